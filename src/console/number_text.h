@@ -1,0 +1,27 @@
+// Numbers as the program reads and writes them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kinrow {
+
+// One blank (or "-" for a negative number) followed by the digits, no blank
+// after: " 7", "-7". Whole numbers up to 2 to the power 53 are written
+// exactly; a number with a fraction keeps it (" 2.5").
+std::string numberText(double value);
+
+// numberText followed by one blank, as printNumber writes it.
+std::string printNumberText(double value);
+
+// The digits alone: numberText without its first character.
+std::string digitsText(double value);
+
+// The value of the longest leading decimal number in `text`, blanks, tabs,
+// line feeds and carriage returns ignored wherever they stand: an optional
+// sign, digits with an optional fraction, an optional exponent (E or D in
+// either case, optional sign, digits). 0 when there is none. A value too
+// large for a double reads as the largest double of its sign.
+double numericValue(std::string_view text);
+
+}  // namespace kinrow

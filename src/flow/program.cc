@@ -1,0 +1,214 @@
+#include "flow/program.h"
+
+#include <string>
+
+#include "charts/ahnentafel/ahnentafel_chart.h"
+#include "charts/descendant/descendant_chart.h"
+#include "console/screen.h"
+#include "flow/error_recovery.h"
+#include "flow/run_state.h"
+#include "flow/step.h"
+#include "index/index_step.h"
+#include "io/file_table.h"
+#include "io/printer_port.h"
+
+namespace kinrow {
+
+namespace {
+
+constexpr const char* NoticeLine = "Charts from PAF 2.x data sets; the data files are only read.";
+
+class Program {
+ public:
+  explicit Program(Platform& platform)
+      : platform_(platform),
+        screen_(platform.console),
+        recovery_(screen_, state_),
+        files_(platform.files, recovery_),
+        printer_(platform.printer, recovery_),
+        session_{screen_, files_, printer_, recovery_, state_} {
+    recovery_.attach(files_);
+    // Chart text reaches the disk before the program waits for the user.
+    screen_.setBeforeKeyWait([this] { files_.flushQuietly(); });
+  }
+
+  int run() {
+    int status = ExitNormal;
+    try {
+      Step step = Step::TitleScreen;
+      while (step != Step::QuitProgram) step = runStep(step);
+      quitProgram();
+    } catch (const QuitProgram& quit) {
+      status = quit.exitStatus;
+    } catch (const InputEnded&) {
+      status = ExitInputEnded;
+    }
+    files_.closeAllQuietly();
+    // Whatever the printer was given is handed over on every way out.
+    (void)platform_.printer.endJob();
+    return status;
+  }
+
+ private:
+  Step runStep(Step step) {
+    switch (step) {
+      case Step::TitleScreen: return titleScreen();
+      case Step::FreshDataSet: return freshDataSet();
+      case Step::DataPathPrompt: return dataPathPrompt();
+      case Step::DataSetCheck: return dataSetCheck();
+      case Step::DataNotFoundPrompt: return dataNotFoundPrompt();
+      case Step::DataNotFoundKey: return dataNotFoundKey();
+      case Step::IndexStep: return runIndexStep(session_);
+      case Step::MainMenu: return mainMenu();
+      case Step::DescendantChart: return runDescendantChart(session_);
+      case Step::AhnentafelChart: return runAhnentafelChart(session_);
+      case Step::EndMenu: return endMenu();
+      case Step::KeepOrEraseQuestion: return keepOrEraseQuestion();
+      case Step::QuitProgram: return Step::QuitProgram;
+    }
+    return Step::QuitProgram;
+  }
+
+  Step titleScreen() {
+    screen_.clearScreen();
+    files_.closeAllQuietly();
+    screen_.setColour(NormalColour, 0);
+    screen_.tabToColumn(35);
+    screen_.print("KINROW.EXE", true);
+    screen_.tabToColumn(28);
+    screen_.print("Version 2.3, 5 Dec 1994", true);
+    screen_.tabToColumn(16);
+    screen_.print(NoticeLine, true);
+    return Step::FreshDataSet;
+  }
+
+  Step freshDataSet() {
+    screen_.emptyLine();
+    screen_.emptyLine();
+    screen_.emptyLine();
+    state_.dataPath.clear();
+    return Step::DataPathPrompt;
+  }
+
+  Step dataPathPrompt() {
+    screen_.tabToColumn(15);
+    screen_.printPieces({{"Enter "}, hl("drive:\\path"), {" of "}, hl("PAF"), {" data files ?  "}});
+    state_.dataPath = screen_.readLine();
+    if (state_.dataPath.empty() || state_.dataPath.back() != '\\') state_.dataPath += '\\';
+    state_.individualsFileName = state_.dataPath + "indiv2.dat";
+    return Step::DataSetCheck;
+  }
+
+  Step dataSetCheck() {
+    state_.lastMarriage.clear();
+    try {
+      ErrorRecovery::DataSetCheckScope scope(recovery_);
+      RecordChannel& individuals = files_.open(FileSlot::Individuals, state_.individualsFileName, 92,
+                                               RecordAccess::ReadWriteCreate, Loc::DataSetOpen);
+      const std::uint64_t length = individuals.lengthBytes(Loc::DataSetLength);
+      files_.close(FileSlot::Individuals, Loc::DataSetClose);
+      if (length > 0) return Step::IndexStep;
+      // The open made the file if it was missing; the check leaves no empty
+      // file behind.
+      files_.remove(state_.individualsFileName, Loc::DataSetDeleteEmpty);
+    } catch (const DataSetCheckFailed&) {
+      return Step::DataNotFoundKey;
+    }
+    return Step::DataNotFoundPrompt;
+  }
+
+  Step dataNotFoundPrompt() {
+    screen_.emptyLine();
+    screen_.tabToColumn(15);
+    screen_.printPieces({hl("PAF "), {"data not found in "}, hl(state_.dataPath)}, true);
+    screen_.emptyLine();
+    screen_.tabToColumn(15);
+    screen_.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
+    return Step::DataNotFoundKey;
+  }
+
+  Step dataNotFoundKey() {
+    return screen_.keyChoicePair("RrQq") == 1 ? Step::DataPathPrompt : Step::EndMenu;
+  }
+
+  Step mainMenu() {
+    screen_.clearScreen();
+    state_.namesFileName = state_.dataPath + "name2.dat";
+    state_.marriagesFileName = state_.dataPath + "marr2.dat";
+    screen_.tabToColumn(15);
+    screen_.printPieces({{"<"}, hl("D"), {">escendant chart or <"}, hl("A"), {">hnentafel or <Q>uit ? "}}, true);
+    const int choice = screen_.keyChoicePair("DdAaQq");
+    if (choice == 3) return Step::QuitProgram;
+
+    screen_.emptyLine();
+    screen_.tabToColumn(13);
+    screen_.printPieces({{"Do you want to print RIN numbers on the chart ["}, hl("Y"), {"/N] ? "}});
+    state_.printRinNumbers = screen_.keyChoicePair("yYnN") == 1 ? "YES" : "NO";
+
+    if (choice == 1) {
+      screen_.clearScreen();
+      state_.chartRole = "Ancestor";
+      return Step::DescendantChart;
+    }
+    return Step::AhnentafelChart;
+  }
+
+  Step endMenu() {
+    screen_.print(std::string(78, '-'), true);
+    if (state_.printerUsed == "Y") {
+      printer_.control("\x1b"
+                       "P",
+                       Loc::EndMenuPrinterReset);
+      state_.printerUsed.clear();
+      printer_.endJob(Loc::EndMenuPrinterReset);
+    }
+    screen_.emptyLine();
+    screen_.emptyLine();
+    screen_.print("Do you wish :   ");
+    screen_.lineEnd();
+    screen_.emptyLine();
+    screen_.printPieces({{"    <"}, hl("N"), {">ew Data Base"}, {"    <"}, hl("S"), {">ame Data Base"},
+                         {"  or   <"}, hl("Q"), {">uit"}},
+                        true);
+    const int choice = screen_.keyChoicePair("NnSsQq");
+    screen_.clearScreen();
+    if (choice == 1) return Step::FreshDataSet;
+    if (choice == 2) return Step::DataSetCheck;
+    return Step::KeepOrEraseQuestion;
+  }
+
+  Step keepOrEraseQuestion() {
+    screen_.emptyLine();
+    screen_.tabToColumn(15);
+    screen_.printPieces({{"Do you want to <"}, hl("K"), {">eep or <"}, hl("E"), {">rase your Index file ? "}}, true);
+    if (screen_.keyChoicePair("kKEe") == 2 && !state_.indexFileName.empty()) {
+      // Opening first (which creates a missing file) means erasing never
+      // fails for want of a file. With no data set found since the program
+      // started there is no index to name, and nothing is erased.
+      files_.close(FileSlot::Index, Loc::EraseIndexClose);
+      files_.open(FileSlot::Index, state_.indexFileName, 12, RecordAccess::ReadWriteCreate, Loc::EraseIndexOpen);
+      files_.close(FileSlot::Index, Loc::EraseIndexClose);
+      files_.remove(state_.indexFileName, Loc::EraseIndexDelete);
+    }
+    return Step::QuitProgram;
+  }
+
+  void quitProgram() { files_.closeAll(Loc::CloseAll); }
+
+  Platform& platform_;
+  Screen screen_;
+  RunState state_;
+  ErrorRecovery recovery_;
+  FileTable files_;
+  PrinterPort printer_;
+  Session session_;
+};
+
+}  // namespace
+
+int runProgram(Platform& platform) {
+  Program program(platform);
+  return program.run();
+}
+
+}  // namespace kinrow

@@ -1,0 +1,57 @@
+// What the steps of one run of the program share.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/screen.h"
+#include "io/file_table.h"
+#include "io/printer_port.h"
+
+namespace kinrow {
+
+// Where a chart goes besides the screen. Both charts set the switches from
+// their output prompts; they keep their values from one chart to the next
+// and are off at program start.
+struct OutputTarget {
+  bool disk = false;
+  bool printer = false;
+};
+
+// The marriage most recently read by a person entry of the descendant chart.
+// It carries from entry to entry and from chart to chart; only the data set
+// check empties it.
+struct LastMarriage {
+  std::string dateText;
+  std::array<std::string, 4> placeTexts;
+  void clear() {
+    dateText.clear();
+    for (auto& place : placeTexts) place.clear();
+  }
+};
+
+struct RunState {
+  std::string dataPath;  // as typed, always ending in "\"
+  std::string individualsFileName;
+  std::string marriagesFileName;
+  std::string namesFileName;
+  std::string indexFileName;  // empty until a data set has been found
+  std::string printRinNumbers = "NO";  // "YES" or "NO"
+  std::string chartRole;               // "Ancestor" or "Descendant"
+  std::string printerUsed;             // "Y" or empty
+  OutputTarget outputs;
+  LastMarriage lastMarriage;
+};
+
+class ErrorRecovery;
+
+// Everything a step works with.
+struct Session {
+  Screen& screen;
+  FileTable& files;
+  PrinterPort& printer;
+  ErrorRecovery& recovery;
+  RunState& state;
+};
+
+}  // namespace kinrow

@@ -1,0 +1,48 @@
+// Failures of file and printer operations, and the ways a run ends early.
+//
+// A failing operation hands its Failure to the one installed FailureHandler
+// from inside the operation. The handler either returns (the user chose Retry
+// after a device fault: the operation counts as done and its output is lost)
+// or throws one of the exceptions below, which unwind to the step machine.
+#pragma once
+
+#include <stdexcept>
+
+#include "io/locations.h"
+
+namespace kinrow {
+
+enum class FailureKind { DeviceFault, Other };
+
+struct Failure {
+  FailureKind kind;
+  Loc location;
+};
+
+class FailureHandler {
+ public:
+  virtual ~FailureHandler() = default;
+  // Returns only when the run may go on after the failed operation.
+  virtual void handle(const Failure& failure) = 0;
+};
+
+// quitProgram from anywhere below the step machine: Abort at the error
+// prompt, or Quit at the search-again prompt.
+struct QuitProgram {
+  int exitStatus = 0;
+};
+
+// The keyboard input has ended for good (a script on standard input ran out).
+struct InputEnded {};
+
+// A failure while the data set is being checked: the handler has shown the
+// "Path " message and the DataSetCheck step goes on at the data-not-found key.
+struct DataSetCheckFailed {};
+
+// Exit statuses of the program.
+constexpr int ExitNormal = 0;
+constexpr int ExitAborted = 1;
+constexpr int ExitInputEnded = 2;
+constexpr int ExitScreenTooSmall = 3;
+
+}  // namespace kinrow

@@ -1,0 +1,149 @@
+#include "io/file_table.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kinrow {
+
+void reportStatus(FailureHandler& handler, IoStatus status, Loc at) {
+  if (status == IoStatus::Ok) return;
+  handler.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at});
+}
+
+namespace {
+
+// Record numbers are formed in 64-bit arithmetic; an offset that would not
+// fit is refused like a negative record number.
+bool offsetOf(std::int64_t n, std::size_t recordLength, std::uint64_t& offset) {
+  if (n < 0) return false;
+  const auto limit = std::numeric_limits<std::uint64_t>::max() / 2 / recordLength;
+  if (static_cast<std::uint64_t>(n) > limit) return false;
+  offset = static_cast<std::uint64_t>(n) * recordLength;
+  return true;
+}
+
+}  // namespace
+
+void RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
+  std::fill(out.begin(), out.end(), std::uint8_t{0});
+  std::uint64_t offset = 0;
+  if (!offsetOf(n, recordLength_, offset)) {
+    handler_.handle(Failure{FailureKind::Other, at});
+    return;
+  }
+  if (!file_) return;
+  IoStatus status = file_->read(offset, out);
+  if (status != IoStatus::Ok) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    reportStatus(handler_, status, at);
+  }
+}
+
+void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at) {
+  std::uint64_t offset = 0;
+  if (!offsetOf(n, recordLength_, offset)) {
+    handler_.handle(Failure{FailureKind::Other, at});
+    return;
+  }
+  if (!file_) return;
+  reportStatus(handler_, file_->write(offset, bytes), at);
+}
+
+std::uint64_t RecordChannel::lengthBytes(Loc at) {
+  if (!file_) return 0;
+  std::uint64_t bytes = 0;
+  IoStatus status = file_->length(bytes);
+  if (status != IoStatus::Ok) {
+    reportStatus(handler_, status, at);
+    return 0;
+  }
+  return bytes;
+}
+
+void TextChannel::writeLine(std::string_view text, Loc at) {
+  if (!file_) return;
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text);
+  line.append("\r\n");
+  reportStatus(handler_, file_->write(line), at);
+}
+
+void TextChannel::flushQuietly() {
+  if (file_) (void)file_->flush();
+}
+
+void FileTable::fail(IoStatus status, Loc at) { reportStatus(handler_, status, at); }
+
+RecordChannel& FileTable::open(FileSlot slot, const std::string& name, std::size_t recordLength,
+                               RecordAccess access, Loc at) {
+  close(slot, at);
+  std::unique_ptr<RecordFile> file;
+  IoStatus status = fs_.openRecordFile(name, access, file);
+  if (status != IoStatus::Ok) file.reset();
+  auto& entry = records_[static_cast<std::size_t>(slot)];
+  entry = std::make_unique<RecordChannel>(std::move(file), recordLength, handler_);
+  // The slot is filled before the failure is reported, so a retried open
+  // leaves a file that reads as empty rather than a hole.
+  fail(status, at);
+  return *entry;
+}
+
+bool FileTable::isOpen(FileSlot slot) const { return records_[static_cast<std::size_t>(slot)] != nullptr; }
+
+RecordChannel& FileTable::records(FileSlot slot) { return *records_[static_cast<std::size_t>(slot)]; }
+
+void FileTable::close(FileSlot slot, Loc at) {
+  if (slot == FileSlot::ChartText) {
+    if (!text_) return;
+    auto channel = std::move(text_);
+    auto file = channel->release();
+    if (file) fail(file->close(), at);
+    return;
+  }
+  auto& entry = records_[static_cast<std::size_t>(slot)];
+  if (!entry) return;
+  auto channel = std::move(entry);
+  auto file = channel->release();
+  if (file) fail(file->close(), at);
+}
+
+TextChannel& FileTable::createText(const std::string& name, Loc at) {
+  close(FileSlot::ChartText, at);
+  std::unique_ptr<TextFile> file;
+  IoStatus status = fs_.createTextFile(name, file);
+  if (status != IoStatus::Ok) file.reset();
+  text_ = std::make_unique<TextChannel>(std::move(file), handler_);
+  fail(status, at);
+  return *text_;
+}
+
+TextChannel* FileTable::text() { return text_.get(); }
+
+void FileTable::closeAll(Loc at) {
+  for (std::size_t i = 0; i < FileSlotCount; ++i) close(static_cast<FileSlot>(i), at);
+}
+
+void FileTable::closeAllQuietly() {
+  for (auto& entry : records_) {
+    if (!entry) continue;
+    auto channel = std::move(entry);
+    if (auto file = channel->release()) (void)file->close();
+  }
+  if (text_) {
+    auto channel = std::move(text_);
+    if (auto file = channel->release()) (void)file->close();
+  }
+}
+
+void FileTable::flushQuietly() {
+  if (text_) text_->flushQuietly();
+}
+
+void FileTable::remove(const std::string& name, Loc at) { fail(fs_.remove(name), at); }
+
+void FileTable::rename(const std::string& from, const std::string& to, Loc at) {
+  fail(fs_.rename(from, to), at);
+}
+
+}  // namespace kinrow

@@ -1,0 +1,109 @@
+// The files the program has open, each in its slot, reached with error
+// recovery: every operation names its location, and a failure goes to the
+// installed FailureHandler from inside the operation. When the handler
+// returns (Retry after a device fault) the operation counts as done: a read
+// yields zero bytes, a write is lost.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "io/failure.h"
+#include "platform/platform.h"
+
+namespace kinrow {
+
+enum class FileSlot { Individuals, Marriages, Names, Index, ChartText };
+constexpr std::size_t FileSlotCount = 5;
+
+// An open file of fixed-length records. Record n (counted from 0, the header
+// being record 0) lies at byte offset n x recordLength.
+class RecordChannel {
+ public:
+  RecordChannel(std::unique_ptr<RecordFile> file, std::size_t recordLength, FailureHandler& handler)
+      : file_(std::move(file)), recordLength_(recordLength), handler_(handler) {}
+
+  std::size_t recordLength() const { return recordLength_; }
+
+  // Fills `out` with the first out.size() bytes of record n. A negative
+  // record number is refused as a failure at `at`, as is any read the file
+  // refuses. Bytes beyond the end of the file read as zero.
+  void read(std::int64_t n, std::span<std::uint8_t> out, Loc at);
+  void write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at);
+  std::uint64_t lengthBytes(Loc at);
+  std::uint64_t recordCount(Loc at) { return lengthBytes(at) / recordLength_; }
+
+  // Hands the platform file back for closing.
+  std::unique_ptr<RecordFile> release() { return std::move(file_); }
+
+ private:
+  std::unique_ptr<RecordFile> file_;  // null after an open that failed and was retried
+  std::size_t recordLength_;
+  FailureHandler& handler_;
+};
+
+// The chart text file being written; lines end with CR LF.
+class TextChannel {
+ public:
+  TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler)
+      : file_(std::move(file)), handler_(handler) {}
+  void writeLine(std::string_view text, Loc at);
+  void flushQuietly();
+  std::unique_ptr<TextFile> release() { return std::move(file_); }
+
+ private:
+  std::unique_ptr<TextFile> file_;
+  FailureHandler& handler_;
+};
+
+class FileTable {
+ public:
+  FileTable(FileSystem& fileSystem, FailureHandler& handler) : fs_(fileSystem), handler_(handler) {}
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+  ~FileTable() { closeAllQuietly(); }
+
+  // Opens `name` in `slot`, closing whatever the slot held first.
+  RecordChannel& open(FileSlot slot, const std::string& name, std::size_t recordLength,
+                      RecordAccess access, Loc at);
+  bool isOpen(FileSlot slot) const;
+  // The record file in `slot`; the slot must hold one.
+  RecordChannel& records(FileSlot slot);
+  void close(FileSlot slot, Loc at);
+
+  // Creates (or empties) the chart text file in the ChartText slot.
+  TextChannel& createText(const std::string& name, Loc at);
+  TextChannel* text();
+
+  // Closes every open file; a failure while closing goes to the handler.
+  void closeAll(Loc at);
+  // Closes every open file and ignores failures: for the ways out after an
+  // abort, where nothing more can be reported.
+  void closeAllQuietly();
+  // Makes text output durable without reporting; a failure stays with the
+  // file and is reported by its next operation.
+  void flushQuietly();
+
+  void remove(const std::string& name, Loc at);
+  void rename(const std::string& from, const std::string& to, Loc at);
+  bool exists(const std::string& name) { return fs_.exists(name); }
+
+  FailureHandler& handler() { return handler_; }
+
+ private:
+  void fail(IoStatus status, Loc at);
+
+  FileSystem& fs_;
+  FailureHandler& handler_;
+  std::array<std::unique_ptr<RecordChannel>, FileSlotCount> records_{};
+  std::unique_ptr<TextChannel> text_;
+};
+
+// Reports a failed platform status to the handler (no-op for Ok).
+void reportStatus(FailureHandler& handler, IoStatus status, Loc at);
+
+}  // namespace kinrow

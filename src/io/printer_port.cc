@@ -1,0 +1,39 @@
+#include "io/printer_port.h"
+
+#include "io/file_table.h"
+
+namespace kinrow {
+
+void PrinterPort::send(const std::string& bytes, Loc at) {
+  reportStatus(handler_, printer_.write(bytes), at);
+}
+
+void PrinterPort::control(std::string_view bytes, Loc at) { send(std::string(bytes), at); }
+
+void PrinterPort::line(std::string_view text, Loc at) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code == '\r' || code == '\n') {
+      out.push_back(c);
+      column_ = 0;
+      continue;
+    }
+    if (code >= 32) {
+      if (width_ > 0 && column_ >= width_) {
+        out.append("\r\n");
+        column_ = 0;
+      }
+      ++column_;
+    }
+    out.push_back(c);
+  }
+  out.append("\r\n");
+  column_ = 0;
+  send(out, at);
+}
+
+void PrinterPort::endJob(Loc at) { reportStatus(handler_, printer_.endJob(), at); }
+
+}  // namespace kinrow

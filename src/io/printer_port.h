@@ -1,0 +1,44 @@
+// The printer as the charts use it: control codes sent as they are, and text
+// lines broken after the set width, each line one operation with error
+// recovery. A line the printer refuses is lost as a whole when the user
+// retries.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "io/failure.h"
+#include "platform/platform.h"
+
+namespace kinrow {
+
+class PrinterPort {
+ public:
+  // A freshly started printer breaks lines after 80 characters.
+  static constexpr int DefaultWidth = 80;
+
+  PrinterPort(Printer& printer, FailureHandler& handler) : printer_(printer), handler_(handler) {}
+
+  // Lines longer than `columns` continue on the next printer line.
+  void setWidth(int columns) { width_ = columns; }
+  int width() const { return width_; }
+
+  // Bytes sent unchanged, with no line end; they take no print columns.
+  void control(std::string_view bytes, Loc at);
+  // `text` followed by CR LF, with CR LF put in after every `width`
+  // printed characters. Codes below 32 take no column; a CR starts the
+  // column count again.
+  void line(std::string_view text, Loc at);
+  // The end of a chart's output: the destination may hand the job over.
+  void endJob(Loc at);
+
+ private:
+  void send(const std::string& bytes, Loc at);
+
+  Printer& printer_;
+  FailureHandler& handler_;
+  int width_ = DefaultWidth;
+  int column_ = 0;
+};
+
+}  // namespace kinrow

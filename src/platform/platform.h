@@ -1,0 +1,104 @@
+// The seam between KINROW and the operating system. Everything the program
+// needs from the machine (the text screen and keyboard, record and text files,
+// the printer) is reached through these interfaces. The POSIX implementations
+// live beside this file; the tests bring in-memory ones.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kinrow {
+
+// What a platform operation reports. A DeviceFault is an output device that
+// is not ready (a printer off line); every other failure is Other.
+enum class IoStatus { Ok, DeviceFault, Other };
+
+// A key as the console convention knows it: one character for a key that
+// produces one, or two characters, the first being character 0, for function
+// and cursor keys.
+using Key = std::string;
+
+// The 80x25 colour text screen and the keyboard.
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void clear() = 0;                       // blank screen, cursor at 1,1
+  virtual void moveCursor(int row, int column) = 0;
+  virtual void setColour(int foreground, int background) = 0;  // background < 0 keeps it
+  virtual void write(std::string_view bytes) = 0;  // every byte is one cell, never a control
+  virtual void lineEnd() = 0;                      // column 1 of the next row, scrolling at the bottom
+  virtual int row() const = 0;
+  virtual int column() const = 0;                  // 81 when the row is full and not yet wrapped
+  // The next key, waiting until there is one; nullopt when the keyboard
+  // input has ended for good (a script that ran out).
+  virtual std::optional<Key> takeKey() = 0;
+  // Makes everything written so far visible.
+  virtual void flush() {}
+};
+
+// One open file of fixed-length records, addressed by byte offset. Reads of
+// bytes beyond the end of the file yield zero bytes.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  virtual IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+  virtual IoStatus length(std::uint64_t& bytes) = 0;
+  virtual IoStatus close() = 0;  // writes back anything still buffered
+};
+
+// One sequential text file being written.
+class TextFile {
+ public:
+  virtual ~TextFile() = default;
+  virtual IoStatus write(std::string_view bytes) = 0;
+  virtual IoStatus flush() = 0;
+  virtual IoStatus close() = 0;
+};
+
+enum class RecordAccess {
+  ReadOnly,         // the file must exist; nothing can write it
+  ReadWriteCreate,  // opened for reading and writing, created when absent
+};
+
+// File names arrive as the program forms them: a DOS-style DataPath with "\"
+// separators followed by a file name. The file system turns "\" into "/",
+// matches an existing file regardless of case, and creates a new file under
+// the name given.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual IoStatus openRecordFile(const std::string& name, RecordAccess access,
+                                  std::unique_ptr<RecordFile>& file) = 0;
+  // Created anew: an existing file of that name (in any case) is emptied.
+  virtual IoStatus createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) = 0;
+  // A file that does not exist is an Other failure.
+  virtual IoStatus remove(const std::string& name) = 0;
+  // Replaces `to` (matched regardless of case) by `from`.
+  virtual IoStatus rename(const std::string& from, const std::string& to) = 0;
+  // Whether a file of that name exists (regardless of case); never fails.
+  virtual bool exists(const std::string& name) = 0;
+};
+
+// The printer: raw bytes. Line breaking at the set width is done above this
+// layer; here bytes go to the device unchanged.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual IoStatus write(std::string_view bytes) = 0;
+  // The end of one chart's output: the destination may be released (a
+  // spooler job is handed over). The next write opens it again.
+  virtual IoStatus endJob() = 0;
+};
+
+struct Platform {
+  Console& console;
+  FileSystem& files;
+  Printer& printer;
+};
+
+}  // namespace kinrow

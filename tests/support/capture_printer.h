@@ -1,0 +1,45 @@
+// A printer for tests: keeps every byte it accepts and can be taken off
+// line for chosen writes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace kinrow::test {
+
+class CapturePrinter : public Printer {
+ public:
+  IoStatus write(std::string_view bytes) override {
+    const int number = writes_++;
+    if (fault_) {
+      IoStatus s = fault_(number, bytes);
+      if (s != IoStatus::Ok) return s;
+    }
+    bytes_.append(bytes);
+    return IoStatus::Ok;
+  }
+  IoStatus endJob() override {
+    ++jobs_;
+    return IoStatus::Ok;
+  }
+
+  const std::string& bytes() const { return bytes_; }
+  int writes() const { return writes_; }
+  int jobsEnded() const { return jobs_; }
+  // Called with the 0-based number of each write and its bytes; a status
+  // other than Ok refuses the write.
+  void setFault(std::function<IoStatus(int, std::string_view)> fault) { fault_ = std::move(fault); }
+  void failWrite(int number, IoStatus status) {
+    setFault([number, status](int n, std::string_view) { return n == number ? status : IoStatus::Ok; });
+  }
+
+ private:
+  std::string bytes_;
+  int writes_ = 0;
+  int jobs_ = 0;
+  std::function<IoStatus(int, std::string_view)> fault_;
+};
+
+}  // namespace kinrow::test

@@ -1,0 +1,248 @@
+#include "support/memory_file_system.h"
+
+#include <algorithm>
+
+namespace kinrow::test {
+
+namespace {
+
+class MemoryRecordFile : public RecordFile {
+ public:
+  MemoryRecordFile(MemoryFileSystem& fs, std::string path, std::shared_ptr<MemoryFileSystem::Stored> stored,
+                   bool writable)
+      : fs_(fs), path_(std::move(path)), stored_(std::move(stored)), writable_(writable) {
+    fs_.opened();
+  }
+  ~MemoryRecordFile() override {
+    if (open_) fs_.closed();
+  }
+
+  IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (IoStatus s = fs_.operation(OpKind::Read, path_, offset); s != IoStatus::Ok) return s;
+    const auto& bytes = stored_->bytes;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const std::uint64_t at = offset + i;
+      out[i] = at < bytes.size() ? bytes[at] : 0;
+    }
+    return IoStatus::Ok;
+  }
+  IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+    if (IoStatus s = fs_.operation(OpKind::Write, path_, offset); s != IoStatus::Ok) return s;
+    if (!writable_) return IoStatus::Other;
+    auto& bytes = stored_->bytes;
+    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size(), 0);
+    std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    ++stored_->writes;
+    return IoStatus::Ok;
+  }
+  IoStatus length(std::uint64_t& out) override {
+    if (IoStatus s = fs_.operation(OpKind::Length, path_); s != IoStatus::Ok) return s;
+    out = stored_->bytes.size();
+    return IoStatus::Ok;
+  }
+  IoStatus close() override {
+    if (!open_) return IoStatus::Ok;
+    open_ = false;
+    fs_.closed();
+    return fs_.operation(OpKind::CloseRecord, path_);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  std::shared_ptr<MemoryFileSystem::Stored> stored_;
+  bool writable_;
+  bool open_ = true;
+};
+
+class MemoryTextFile : public TextFile {
+ public:
+  MemoryTextFile(MemoryFileSystem& fs, std::string path, std::shared_ptr<MemoryFileSystem::Stored> stored)
+      : fs_(fs), path_(std::move(path)), stored_(std::move(stored)) {
+    fs_.opened();
+  }
+  ~MemoryTextFile() override {
+    if (open_) fs_.closed();
+  }
+  IoStatus write(std::string_view data) override {
+    if (IoStatus s = fs_.operation(OpKind::WriteText, path_); s != IoStatus::Ok) return s;
+    stored_->bytes.insert(stored_->bytes.end(), data.begin(), data.end());
+    ++stored_->writes;
+    return IoStatus::Ok;
+  }
+  IoStatus flush() override { return fs_.operation(OpKind::FlushText, path_); }
+  IoStatus close() override {
+    if (!open_) return IoStatus::Ok;
+    open_ = false;
+    fs_.closed();
+    return fs_.operation(OpKind::CloseText, path_);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  std::shared_ptr<MemoryFileSystem::Stored> stored_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+std::string MemoryFileSystem::normalise(const std::string& name) {
+  std::string out = name;
+  std::replace(out.begin(), out.end(), '\\', '/');
+  // "a//b" and a trailing "/" name the same place as "a/b".
+  std::string collapsed;
+  for (char c : out) {
+    if (c == '/' && !collapsed.empty() && collapsed.back() == '/') continue;
+    collapsed.push_back(c);
+  }
+  if (collapsed.size() > 1 && collapsed.back() == '/') collapsed.pop_back();
+  return collapsed;
+}
+
+std::string MemoryFileSystem::lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string MemoryFileSystem::parentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void MemoryFileSystem::addDirectory(const std::string& path) {
+  std::string p = normalise(path);
+  while (!p.empty()) {
+    directories_.insert(lower(p));
+    if (p == "/") break;
+    p = parentOf(p);
+  }
+}
+
+void MemoryFileSystem::protectDirectory(const std::string& path) { protected_.insert(lower(normalise(path))); }
+
+bool MemoryFileSystem::directoryExists(const std::string& path) const { return directories_.count(lower(path)) > 0; }
+
+bool MemoryFileSystem::protectedPath(const std::string& path) const {
+  return protected_.count(lower(parentOf(path))) > 0;
+}
+
+std::optional<std::string> MemoryFileSystem::find(const std::string& path) const {
+  const std::string key = lower(normalise(path));
+  for (const auto& [stored, _] : files_)
+    if (lower(stored) == key) return stored;
+  return std::nullopt;
+}
+
+void MemoryFileSystem::putFile(const std::string& path, std::vector<std::uint8_t> bytes) {
+  const std::string p = normalise(path);
+  addDirectory(parentOf(p));
+  auto existing = find(p);
+  auto stored = std::make_shared<Stored>();
+  stored->bytes = std::move(bytes);
+  files_[existing ? *existing : p] = stored;
+}
+
+void MemoryFileSystem::putFile(const std::string& path, const std::string& bytes) {
+  putFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool MemoryFileSystem::hasFile(const std::string& path) const { return find(path).has_value(); }
+
+std::vector<std::uint8_t> MemoryFileSystem::bytes(const std::string& path) const {
+  auto p = find(path);
+  if (!p) return {};
+  return files_.at(*p)->bytes;
+}
+
+std::string MemoryFileSystem::text(const std::string& path) const {
+  auto b = bytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+std::vector<std::string> MemoryFileSystem::fileNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, _] : files_) names.push_back(name);
+  return names;
+}
+
+int MemoryFileSystem::writeCount(const std::string& path) const {
+  auto p = find(path);
+  return p ? files_.at(*p)->writes : 0;
+}
+
+bool MemoryFileSystem::openedForWriting(const std::string& path) const {
+  auto p = find(path);
+  return p ? files_.at(*p)->openedForWriting : false;
+}
+
+void MemoryFileSystem::failOperation(std::size_t sequence, IoStatus status) {
+  setFault([sequence, status](const Operation& op) { return op.sequence == sequence ? status : IoStatus::Ok; });
+}
+
+IoStatus MemoryFileSystem::operation(OpKind kind, const std::string& path, std::uint64_t offset) {
+  Operation op{log_.size(), kind, path, offset};
+  log_.push_back(op);
+  return fault_ ? fault_(op) : IoStatus::Ok;
+}
+
+IoStatus MemoryFileSystem::openRecordFile(const std::string& name, RecordAccess access,
+                                          std::unique_ptr<RecordFile>& file) {
+  const std::string path = normalise(name);
+  auto existing = find(path);
+  const std::string stored = existing ? *existing : path;
+  if (IoStatus s = operation(OpKind::OpenRecord, stored); s != IoStatus::Ok) return s;
+  if (!directoryExists(parentOf(path))) return IoStatus::Other;
+  const bool writable = access == RecordAccess::ReadWriteCreate;
+  if (writable && protectedPath(path)) return IoStatus::Other;
+  if (!existing) {
+    if (!writable) return IoStatus::Other;
+    files_[stored] = std::make_shared<Stored>();
+  }
+  auto& entry = files_[stored];
+  if (writable) entry->openedForWriting = true;
+  file = std::make_unique<MemoryRecordFile>(*this, stored, entry, writable);
+  return IoStatus::Ok;
+}
+
+IoStatus MemoryFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
+  const std::string path = normalise(name);
+  auto existing = find(path);
+  const std::string stored = existing ? *existing : path;
+  if (IoStatus s = operation(OpKind::CreateText, stored); s != IoStatus::Ok) return s;
+  if (!directoryExists(parentOf(path)) || protectedPath(path)) return IoStatus::Other;
+  auto entry = std::make_shared<Stored>();
+  entry->openedForWriting = true;
+  files_[stored] = entry;
+  file = std::make_unique<MemoryTextFile>(*this, stored, entry);
+  return IoStatus::Ok;
+}
+
+IoStatus MemoryFileSystem::remove(const std::string& name) {
+  auto existing = find(name);
+  if (IoStatus s = operation(OpKind::Remove, existing ? *existing : normalise(name)); s != IoStatus::Ok) return s;
+  if (!existing || protectedPath(*existing)) return IoStatus::Other;
+  files_.erase(*existing);
+  return IoStatus::Ok;
+}
+
+IoStatus MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  auto source = find(from);
+  if (IoStatus s = operation(OpKind::Rename, source ? *source : normalise(from)); s != IoStatus::Ok) return s;
+  if (!source || protectedPath(*source)) return IoStatus::Other;
+  const std::string target = normalise(to);
+  if (!directoryExists(parentOf(target))) return IoStatus::Other;
+  auto entry = files_[*source];
+  files_.erase(*source);
+  auto existingTarget = find(target);
+  files_[existingTarget ? *existingTarget : target] = entry;
+  return IoStatus::Ok;
+}
+
+bool MemoryFileSystem::exists(const std::string& name) { return find(name).has_value(); }
+
+}  // namespace kinrow::test

@@ -1,0 +1,97 @@
+// An in-memory file system for tests, with the name rules of the real one
+// ("\" as "/", existing names matched regardless of case) and fault
+// injection: every operation is logged and any of them can be made to fail.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kinrow::test {
+
+enum class OpKind { OpenRecord, Read, Write, Length, CloseRecord, CreateText, WriteText, FlushText, CloseText, Remove, Rename };
+
+struct Operation {
+  std::size_t sequence;  // 0-based count of operations so far
+  OpKind kind;
+  std::string path;      // the file's stored path
+  std::uint64_t offset = 0;
+};
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem() {
+    directories_.insert("");
+    directories_.insert("/");
+  }
+
+  // Adds a directory (and its parents). Paths use "/" or "\".
+  void addDirectory(const std::string& path);
+  // Puts a file in place (its directory is added as well).
+  void putFile(const std::string& path, std::vector<std::uint8_t> bytes);
+  void putFile(const std::string& path, const std::string& bytes);
+  bool hasFile(const std::string& path) const;
+  // The stored bytes of a file; empty when it does not exist.
+  std::vector<std::uint8_t> bytes(const std::string& path) const;
+  std::string text(const std::string& path) const;
+  // The stored names of all files, in order.
+  std::vector<std::string> fileNames() const;
+  // Number of writes that changed the file (record writes, text writes).
+  int writeCount(const std::string& path) const;
+  // Whether any open of the file asked for write access.
+  bool openedForWriting(const std::string& path) const;
+  // Marks a directory as write-protected: nothing in it can be created,
+  // opened for writing, removed or renamed.
+  void protectDirectory(const std::string& path);
+
+  // Every operation, in order.
+  const std::vector<Operation>& log() const { return log_; }
+  // Called for every operation before it is carried out; a status other
+  // than Ok makes the operation fail with it.
+  void setFault(std::function<IoStatus(const Operation&)> fault) { fault_ = std::move(fault); }
+  // Makes exactly operation number `sequence` fail with `status`.
+  void failOperation(std::size_t sequence, IoStatus status);
+  // Number of files open now.
+  int openFiles() const { return openCount_; }
+
+  IoStatus openRecordFile(const std::string& name, RecordAccess access, std::unique_ptr<RecordFile>& file) override;
+  IoStatus createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) override;
+  IoStatus remove(const std::string& name) override;
+  IoStatus rename(const std::string& from, const std::string& to) override;
+  bool exists(const std::string& name) override;
+
+  // Used by the file handles.
+  struct Stored {
+    std::vector<std::uint8_t> bytes;
+    int writes = 0;
+    bool openedForWriting = false;
+  };
+  IoStatus operation(OpKind kind, const std::string& path, std::uint64_t offset = 0);
+  void opened() { ++openCount_; }
+  void closed() { --openCount_; }
+
+ private:
+  static std::string normalise(const std::string& name);
+  static std::string lower(const std::string& text);
+  static std::string parentOf(const std::string& path);
+  // The stored path matching `path` regardless of case, or nullopt.
+  std::optional<std::string> find(const std::string& path) const;
+  bool directoryExists(const std::string& path) const;
+  bool protectedPath(const std::string& path) const;
+
+  std::map<std::string, std::shared_ptr<Stored>> files_;
+  std::set<std::string> directories_;  // lower case
+  std::set<std::string> protected_;    // lower case
+  std::vector<Operation> log_;
+  std::function<IoStatus(const Operation&)> fault_;
+  int openCount_ = 0;
+};
+
+}  // namespace kinrow::test

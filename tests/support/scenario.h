@@ -1,0 +1,65 @@
+// A whole run of the program in-process: the in-memory file system, the
+// capture printer and the virtual console, a key script in, then the screen,
+// the files and the printer's bytes to look at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/program.h"
+#include "io/failure.h"
+#include "support/capture_printer.h"
+#include "support/memory_file_system.h"
+#include "support/virtual_console.h"
+
+namespace kinrow::test {
+
+struct Scenario {
+  MemoryFileSystem fs;
+  CapturePrinter printer;
+  VirtualConsole console;
+
+  void type(std::string_view text) { console.type(text); }
+
+  // Runs the program to its end and returns the exit status.
+  int run() {
+    Platform platform{console, fs, printer};
+    return runProgram(platform);
+  }
+
+  // Runs the program and expects it to end by itself after taking every key
+  // of the script; otherwise the test fails and shows the screen.
+  void runToEnd(int expectedStatus = ExitNormal) {
+    const int status = run();
+    EXPECT_FALSE(console.waitedAtEnd()) << "the program waited for a key after the script ended:\n"
+                                        << console.dump();
+    EXPECT_EQ(status, expectedStatus) << console.dump();
+    EXPECT_EQ(console.keysLeft(), 0u) << "keys left over:\n" << console.dump();
+  }
+
+  // Runs the program until the script runs out, for tests that look at a
+  // screen the program is waiting on.
+  void runUntilInputEnds() {
+    const int status = run();
+    EXPECT_EQ(status, ExitInputEnded) << console.dump();
+  }
+
+  std::string screen() const { return console.dump(); }
+  std::string row(int r) const { return console.screen().rowText(r); }
+  // The text of row r from column c on, trailing blanks removed.
+  std::string textAt(int r, int c) const {
+    std::string text = console.screen().rowText(r).substr(static_cast<std::size_t>(c - 1));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  int colourAt(int r, int c) const { return console.screen().cell(r, c).foreground; }
+  // The first row (from 1) whose text contains `needle`, or 0.
+  int findRow(std::string_view needle) const {
+    for (int r = 1; r <= 25; ++r)
+      if (console.screen().rowText(r).find(needle) != std::string::npos) return r;
+    return 0;
+  }
+};
+
+}  // namespace kinrow::test
