@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "console/number_text.h"
 #include "io/failure.h"
@@ -22,9 +21,6 @@ constexpr int FirstNameRow = 5;
 constexpr int PromptColumn = 10;
 constexpr int FieldColumn = 43;  // after a 33-character prompt
 constexpr int MessageRow = 10;
-
-// The scan reads INDIV2.DAT this many records at a time.
-constexpr std::size_t ScanBlockRecords = 256;
 
 // Records of which at least one byte lies in a file of `bytes`: the last of
 // them may be short, and reads as zero bytes where the file ends.
@@ -187,25 +183,15 @@ class Selection {
     if (!(highestRin >= 1)) return std::nullopt;
     if (highestRin < static_cast<double>(lastRin)) lastRin = static_cast<std::uint64_t>(highestRin);
 
-    std::vector<std::uint8_t> block(ScanBlockRecords * IndividualRecordLength);
-    for (std::uint64_t first = 1; first <= lastRin; first += ScanBlockRecords) {
-      const std::uint64_t count = std::min<std::uint64_t>(ScanBlockRecords, lastRin - first + 1);
-      // One read for a run of consecutive records: the channel reads bytes
-      // from the start of record `first` on.
-      std::span<std::uint8_t> bytes(block.data(), count * IndividualRecordLength);
-      individuals_->read(static_cast<std::int64_t>(first), bytes, Loc::SelectScanIndividual);
-      for (std::uint64_t i = 0; i < count; ++i) {
-        const IndividualRecord record = decodeIndividualRecord(
-            std::span<const std::uint8_t, IndividualRecordLength>(bytes.data() + i * IndividualRecordLength,
-                                                                  IndividualRecordLength));
-        if (record.surnamePiece != surname) continue;
-        if (given && record.givenPiece1 != *given) continue;
-        const double rin = static_cast<double>(first + i);
-        switch (confirmCandidate(s_, rin, record, SelectionMode::ByName)) {
-          case CandidateOutcome::Accepted: return rin;
-          case CandidateOutcome::ContinueSearch: break;
-          case CandidateOutcome::SearchAgain: abandoned_ = true; return std::nullopt;
-        }
+    for (std::uint64_t rin = 1; rin <= lastRin; ++rin) {
+      const IndividualRecord record =
+          readIndividualRecord(*individuals_, static_cast<std::int64_t>(rin), Loc::SelectScanIndividual);
+      if (record.surnamePiece != surname) continue;
+      if (given && record.givenPiece1 != *given) continue;
+      switch (confirmCandidate(s_, static_cast<double>(rin), record, SelectionMode::ByName)) {
+        case CandidateOutcome::Accepted: return static_cast<double>(rin);
+        case CandidateOutcome::ContinueSearch: break;
+        case CandidateOutcome::SearchAgain: abandoned_ = true; return std::nullopt;
       }
     }
     return std::nullopt;
