@@ -56,6 +56,11 @@ Key KeyDecoder::takeKey() {
 }
 
 void KeyDecoder::feed(std::uint8_t byte) {
+  if (skipping_) {
+    if (byte >= 0x20 && byte < 0x40) return;
+    skipping_ = false;
+    if (byte >= 0x40 && byte <= 0x7e) return;
+  }
   if (pending_.empty()) {
     if (byte == Esc || (byte >= 0xC2 && byte <= 0xF4)) {
       afterCarriageReturn_ = false;
@@ -162,7 +167,10 @@ void KeyDecoder::decodeEscape() {
   }
   if (last < 0x40) {
     // Parameters and intermediates go on; a runaway sequence is dropped.
-    if (pending_.size() > LongestSequence) pending_.clear();
+    if (pending_.size() > LongestSequence) {
+      pending_.clear();
+      skipping_ = true;
+    }
     return;
   }
   // The final byte. The first parameter tells the "~" keys apart; further

@@ -39,6 +39,8 @@ class KeyDecoder {
   std::string pending_;  // an escape sequence or a UTF-8 character begun
   std::deque<Key> keys_;
   bool afterCarriageReturn_ = false;
+  // The rest of an overlong sequence is being skipped up to its final byte.
+  bool skipping_ = false;
 };
 
 }  // namespace kinrow
