@@ -20,6 +20,17 @@ std::string TerminalRenderer::colourSequence(int foreground, int background) {
   return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
+bool TerminalRenderer::bridgesGap(const ScreenModel& model, int row, int column) const {
+  // Rewriting a few unchanged cells costs no more than a cursor move over
+  // them, and keeps the words of a line together in the output.
+  if (row != row_ || column != column_) return false;
+  constexpr int ShortGap = 6;
+  for (int c = column + 1; c <= ScreenModel::Columns && c <= column + ShortGap; ++c) {
+    if (!(model.cell(row, c) == shown_[(row - 1) * ScreenModel::Columns + (c - 1)])) return true;
+  }
+  return false;
+}
+
 void TerminalRenderer::moveTo(std::string& out, int row, int column) {
   if (row == row_ && column == column_) return;
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -39,7 +50,7 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
     for (int c = 1; c <= ScreenModel::Columns; ++c) {
       const Cell& cell = model.cell(r, c);
       Cell& shown = shown_[(r - 1) * ScreenModel::Columns + (c - 1)];
-      if (drawn_ && cell == shown) continue;
+      if (drawn_ && cell == shown && !bridgesGap(model, r, c)) continue;
       moveTo(out, r, c);
       if ((cell.foreground & 15) != foreground_ || (cell.background & 15) != background_) {
         foreground_ = cell.foreground & 15;

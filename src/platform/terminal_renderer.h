@@ -28,6 +28,9 @@ class TerminalRenderer {
 
  private:
   void moveTo(std::string& out, int row, int column);
+  // Whether the unchanged cell at row, column is best drawn again, as the
+  // terminal's cursor is there and a changed cell follows closely.
+  bool bridgesGap(const ScreenModel& model, int row, int column) const;
 
   std::array<Cell, ScreenModel::Rows * ScreenModel::Columns> shown_{};
   bool drawn_ = false;
