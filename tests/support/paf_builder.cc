@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -172,9 +173,11 @@ PafFiles PafBuilder::build() const {
   const std::size_t count = pieces_.size() + 2;
   files.names.assign(count * NameRecordLength, 0);
   {
+    // Bytes 2-21 of the header read as the number of pieces, and so do
+    // bytes 3-19, the text part that a PieceNumber of 0 would read.
     char header[32];
-    std::snprintf(header, sizeof header, "%-17d", static_cast<int>(count - 1));
-    std::copy(header, header + PieceTextLength, files.names.begin() + 2);
+    std::snprintf(header, sizeof header, " %-19d", static_cast<int>(count - 1));
+    std::copy(header, header + 20, files.names.begin() + 1);
     const std::string entry = padded("NAME");
     std::copy(entry.begin(), entry.end(), files.names.begin() + NameRecordLength + 2);
   }
@@ -222,6 +225,7 @@ void PafBuilder::writeTo(MemoryFileSystem& fs, const std::string& directory) con
 
 void PafBuilder::writeToDirectory(const std::string& directory) const {
   const PafFiles files = build();
+  std::filesystem::create_directories(directory);
   auto write = [&directory](const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(directory + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
