@@ -11,6 +11,7 @@
 namespace kinrow::test {
 
 PafDate pafDate(int year, int month, int day, Qualifier qualifier, int secondYearOffset) {
+  if (year == 0) return PafDate{};  // no date: four zero bytes, whatever else was asked
   const std::uint32_t w = (static_cast<std::uint32_t>(year & 0xfff) << 20) | (static_cast<std::uint32_t>(month & 31) << 15) |
                           (static_cast<std::uint32_t>(day & 31) << 10) |
                           (static_cast<std::uint32_t>(static_cast<int>(qualifier) & 3) << 8) |
