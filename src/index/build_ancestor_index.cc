@@ -1,9 +1,8 @@
 #include "index/build_ancestor_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-
-#include "paf/records.h"
 
 namespace kinrow {
 
@@ -22,6 +21,26 @@ std::int64_t individualRecordOf(float rin) {
   if (!(whole < 9007199254740992.0)) return NoRecord;  // beyond every file (infinity included)
   if (whole <= -1.0) return -1;
   return static_cast<std::int64_t>(whole);
+}
+
+// The walk needs two fields only, so it reads no more of a record than
+// reaches them: parentFamily (bytes 79-80 of the IndividualRecord, signed)
+// and husband and wife (bytes 1-4 of the MarriageRecord, unsigned).
+int readParentFamily(RecordChannel& individuals, std::int64_t rin) {
+  std::array<std::uint8_t, 80> bytes;
+  individuals.read(rin, bytes, Loc::IndexReadIndividual);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[78] | (bytes[79] << 8)));
+}
+
+struct Parents {
+  int father = 0;
+  int mother = 0;
+};
+
+Parents readParents(RecordChannel& marriages, std::int64_t mrin) {
+  std::array<std::uint8_t, 4> bytes;
+  marriages.read(mrin, bytes, Loc::IndexReadMarriage);
+  return Parents{bytes[0] | (bytes[1] << 8), bytes[2] | (bytes[3] << 8)};
 }
 
 void writeEntry(RecordChannel& index, std::uint64_t recordNumber, double ahnentafelNumber, double rin, Loc at) {
@@ -67,12 +86,12 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
       }
       const std::int64_t record = individualRecordOf(entry.rin);
       if (record != NoRecord) {
-        const int parentFamily = readIndividualRecord(individuals, record, Loc::IndexReadIndividual).parentFamily;
+        const int parentFamily = readParentFamily(individuals, record);
         if (parentFamily != 0) {
           // A negative family number is refused by the file layer.
-          const MarriageRecord parents = readMarriageRecord(marriages, parentFamily, Loc::IndexReadMarriage);
-          if ((parents.husband != 0 && !append(2 * n, parents.husband, Loc::IndexAppendFather)) ||
-              (parents.wife != 0 && !append(2 * n + 1, parents.wife, Loc::IndexAppendMother))) {
+          const Parents parents = readParents(marriages, parentFamily);
+          if ((parents.father != 0 && !append(2 * n, parents.father, Loc::IndexAppendFather)) ||
+              (parents.mother != 0 && !append(2 * n + 1, parents.mother, Loc::IndexAppendMother))) {
             result.entryCount = next - 1;
             return result;
           }
