@@ -124,7 +124,7 @@ TEST(IndexStep, ExistingIndexIsKeptByteForByteWithE) {
 TEST(IndexStep, CreateReplacesTheExistingIndex) {
   for (const char* keys : {"c\r2\r", "C\r2\r"}) {
     Step_ s(fullPedigree());
-    s.f.fs.putFile("C:/PAF/kinrow.idx", OldIndex);
+    s.f.fs.putFile("C:/PAF/KINROW.IDX", OldIndex);  // replaced whatever its case
     s.f.type(keys);
     EXPECT_EQ(s.run(), Step::MainMenu);
     EXPECT_EQ(s.index(), numbered(3));
@@ -222,6 +222,17 @@ TEST(IndexStep, FailedBuildLeavesTheOldIndexOrNone) {
     }
     EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.tmp"));
   }
+}
+
+TEST(IndexStep, MissingMarriagesFileIsAFailureAndIsNotCreated) {
+  Step_ s(fullPedigree());
+  ASSERT_EQ(s.f.fs.remove("C:\\PAF\\MARR2.DAT"), IoStatus::Ok);
+  s.f.type("a");
+  EXPECT_THROW(s.run(), QuitProgram);
+  EXPECT_EQ(s.textAt(1, 1), " 311") << s.f.screenText();
+  EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/marr2.dat"));
+  EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.tmp"));
+  EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.idx"));
 }
 
 TEST(IndexStep, TemporaryLeftByACrashIsReplaced) {
