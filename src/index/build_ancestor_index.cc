@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace kinrow {
 
@@ -43,8 +44,17 @@ Parents readParents(RecordChannel& marriages, std::int64_t mrin) {
   return Parents{bytes[0] | (bytes[1] << 8), bytes[2] | (bytes[3] << 8)};
 }
 
+// The RIN as the index stores it. A typed base RIN beyond the range of a
+// single is stored as an infinity of its sign rather than converted out of
+// range.
+float rinAsSingle(double rin) {
+  if (rin > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (rin < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(rin);
+}
+
 void writeEntry(RecordChannel& index, std::uint64_t recordNumber, double ahnentafelNumber, double rin, Loc at) {
-  const auto bytes = encodeIndexEntry(AncestorIndexEntry{ahnentafelNumber, static_cast<float>(rin)});
+  const auto bytes = encodeIndexEntry(AncestorIndexEntry{ahnentafelNumber, rinAsSingle(rin)});
   index.write(static_cast<std::int64_t>(recordNumber) - 1, bytes, at);
 }
 

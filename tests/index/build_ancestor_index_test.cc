@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "index/index_fixtures.h"
@@ -155,6 +156,7 @@ TEST(BuildAncestorIndex, BaseRinIsStoredAsTyped) {
       // Past the end of INDIV2.DAT: zero bytes, no parents.
       {900, {{1, 900}}},
       {1e30, {{1, 1e30f}}},
+      {1e300, {{1, std::numeric_limits<float>::infinity()}}},
   };
   for (const Case& c : cases) {
     Build b(fullPedigree());
