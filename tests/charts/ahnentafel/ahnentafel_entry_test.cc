@@ -174,8 +174,8 @@ TEST(AhnentafelEntry, PageBreakFollowsTheEntryThatPassesLine72) {
 }
 
 TEST(AhnentafelEntry, PagesCountOnFromThreeAfterABreak) {
-  // Page 2 starts on line 3 after entry 61; 69 more lines fill it: entries
-  // 62 and 63, banner 7, then 64 to 129 reach line 73 at entry 129.
+  // Page 2 starts on line 3 after entry 61: entries 62 and 63, banner 7,
+  // entries 64 to 127, banner 8, then 128 and 129 reach line 73.
   PageFixture f(false, 131);
   f.state.outputs = {true, false};
   EXPECT_EQ(f.run("B"), Step::EndMenu);
