@@ -56,6 +56,9 @@ enum class Loc : int {
   SelectReadIndividual = 404,
   SelectReadNameNode = 405,
   SelectScanIndividual = 406,
+  SelectCloseFiles = 407,
+  SelectNamesLength = 408,
+  SelectIndividualsLength = 409,
   ConfirmReadNamePiece = 410,
 
   // Descendant chart (500-599).
