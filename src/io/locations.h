@@ -103,6 +103,7 @@ enum class Loc : int {
   TrailerPrinter = 691,
   TrailerPrinterReset = 692,
   TrailerClose = 693,
+  TrailerPrinterJob = 694,
 };
 
 inline int locationNumber(Loc location) { return static_cast<int>(location); }
