@@ -1,0 +1,47 @@
+#include "platform/buffered_text_file.h"
+
+#include <unistd.h>
+
+#include "platform/fd_io.h"
+
+namespace kinrow {
+
+BufferedTextFile::~BufferedTextFile() {
+  if (fd_ >= 0) (void)close();
+}
+
+bool BufferedTextFile::drain() {
+  if (failed_) return false;
+  if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  // What could not be written is given up: the error is what is kept.
+  buffer_.clear();
+  return !failed_;
+}
+
+IoStatus BufferedTextFile::write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return IoStatus::Other;
+  if (buffer_.size() + bytes.size() > BufferBytes) {
+    if (!drain()) return IoStatus::Other;
+    if (bytes.size() >= BufferBytes) {
+      if (!writeAll(fd_, bytes.data(), bytes.size())) failed_ = true;
+      return failed_ ? IoStatus::Other : IoStatus::Ok;
+    }
+  }
+  buffer_.append(bytes);
+  return IoStatus::Ok;
+}
+
+IoStatus BufferedTextFile::flush() {
+  if (fd_ < 0) return IoStatus::Other;
+  return drain() ? IoStatus::Ok : IoStatus::Other;
+}
+
+IoStatus BufferedTextFile::close() {
+  if (fd_ < 0) return IoStatus::Other;
+  bool ok = drain();
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  return ok ? IoStatus::Ok : IoStatus::Other;
+}
+
+}  // namespace kinrow

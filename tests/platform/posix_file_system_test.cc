@@ -1,0 +1,196 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/temp_directory.h"
+
+namespace kinrow {
+namespace {
+
+using test::TempDirectory;
+
+// A name as the program forms it: DOS separators throughout.
+std::string dosName(const std::string& path) {
+  std::string name = path;
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<RecordFile> openRecords(const std::string& relative, RecordAccess access,
+                                          IoStatus expected = IoStatus::Ok) {
+    std::unique_ptr<RecordFile> file;
+    EXPECT_EQ(fs.openRecordFile(dosName(dir.at(relative)), access, file), expected) << relative;
+    EXPECT_EQ(file != nullptr, expected == IoStatus::Ok);
+    return file;
+  }
+  std::string readAt(RecordFile& file, std::uint64_t offset, std::size_t size) {
+    std::vector<std::uint8_t> out(size, 0xEE);
+    EXPECT_EQ(file.read(offset, out), IoStatus::Ok);
+    return textOf(out);
+  }
+
+  TempDirectory dir;
+  PosixFileSystem fs;
+};
+
+TEST_F(PosixFileSystemTest, NamesMatchExistingFilesRegardlessOfCaseInEveryComponent) {
+  dir.put("Paf/Data/INDIV2.DAT", "individuals");
+  auto file = openRecords("paf/DATA/indiv2.dat", RecordAccess::ReadOnly);
+  EXPECT_EQ(readAt(*file, 0, 11), "individuals");
+  EXPECT_EQ(file->close(), IoStatus::Ok);
+
+  EXPECT_TRUE(fs.exists(dosName(dir.at("PAF/data/Indiv2.Dat"))));
+  EXPECT_FALSE(fs.exists(dosName(dir.at("paf/data/marr2.dat"))));
+  EXPECT_FALSE(fs.exists(dosName(dir.at("nowhere/indiv2.dat"))));
+
+  // A file that is not there is made under the name given, in the existing
+  // directory whatever case the name gives it.
+  auto created = openRecords("PAF\\DATA\\kinrow.idx", RecordAccess::ReadWriteCreate);
+  EXPECT_EQ(created->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.listing("Paf/Data"), "INDIV2.DAT kinrow.idx");
+}
+
+TEST_F(PosixFileSystemTest, ReadsBeyondTheEndYieldZeroBytes) {
+  dir.put("INDIV2.DAT", "0123456789");
+  auto file = openRecords("indiv2.dat", RecordAccess::ReadOnly);
+  EXPECT_EQ(readAt(*file, 6, 8), std::string("6789") + std::string(4, '\0'));
+  EXPECT_EQ(readAt(*file, 1000, 5), std::string(5, '\0'));
+  EXPECT_EQ(readAt(*file, 0, 0), "");
+  std::uint64_t length = 0;
+  EXPECT_EQ(file->length(length), IoStatus::Ok);
+  EXPECT_EQ(length, 10u);
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyFilesCannotBeWrittenOrCreated) {
+  dir.put("INDIV2.DAT", "original");
+  auto file = openRecords("indiv2.dat", RecordAccess::ReadOnly);
+  EXPECT_EQ(file->write(0, bytesOf("changed")), IoStatus::Other);
+  EXPECT_EQ(readAt(*file, 0, 8), "original");
+  EXPECT_EQ(file->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.read("INDIV2.DAT"), "original");
+
+  openRecords("marr2.dat", RecordAccess::ReadOnly, IoStatus::Other);
+  EXPECT_EQ(dir.listing(), "INDIV2.DAT");
+}
+
+TEST_F(PosixFileSystemTest, ADirectoryOrAMissingDirectoryIsNoRecordFile) {
+  dir.put("data/x", "");
+  openRecords("data", RecordAccess::ReadOnly, IoStatus::Other);
+  openRecords("data", RecordAccess::ReadWriteCreate, IoStatus::Other);
+  openRecords("missing/kinrow.idx", RecordAccess::ReadWriteCreate, IoStatus::Other);
+}
+
+// Records written and read in an order that crosses block boundaries and
+// forces blocks out of a small cache, against a plain copy of what the file
+// must hold.
+struct CacheCase {
+  const char* name;
+  RecordCacheShape shape;
+};
+
+class RecordCacheTest : public ::testing::TestWithParam<CacheCase> {};
+
+TEST_P(RecordCacheTest, WritesAndReadsAcrossBlocksAgreeWithThePlainFile) {
+  TempDirectory dir;
+  dir.put("KINROW.IDX", std::string(30, 'a'));
+  PosixFileSystem fs(GetParam().shape);
+  std::unique_ptr<RecordFile> file;
+  ASSERT_EQ(fs.openRecordFile(dosName(dir.at("kinrow.idx")), RecordAccess::ReadWriteCreate, file), IoStatus::Ok);
+
+  std::string expected(30, 'a');
+  auto put = [&](std::uint64_t offset, const std::string& bytes) {
+    ASSERT_EQ(file->write(offset, bytesOf(bytes)), IoStatus::Ok);
+    if (expected.size() < offset + bytes.size()) expected.resize(offset + bytes.size(), '\0');
+    expected.replace(offset, bytes.size(), bytes);
+  };
+  const std::uint64_t records[] = {0, 7, 3, 40, 1, 12, 39, 2, 20, 5, 41, 11};
+  for (std::uint64_t n : records) {
+    put(n * 12, std::string(12, static_cast<char>('A' + n % 26)));
+    const std::uint64_t back = records[n % 12] * 12;
+    std::vector<std::uint8_t> out(12);
+    ASSERT_EQ(file->read(back, out), IoStatus::Ok);
+    const std::string want = back < expected.size() ? expected.substr(back, 12) : "";
+    EXPECT_EQ(textOf(out).substr(0, want.size()), want) << "record at " << back;
+  }
+  put(100, "overlapping two blocks and more than sixteen bytes");
+
+  std::uint64_t length = 0;
+  ASSERT_EQ(file->length(length), IoStatus::Ok);
+  EXPECT_EQ(length, expected.size());
+  std::vector<std::uint8_t> all(expected.size());
+  ASSERT_EQ(file->read(0, all), IoStatus::Ok);
+  EXPECT_EQ(textOf(all), expected);
+
+  ASSERT_EQ(file->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.read("KINROW.IDX"), expected);
+  EXPECT_EQ(file->read(0, all), IoStatus::Other);  // closed
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RecordCacheTest,
+                         ::testing::Values(CacheCase{"TinyBlocksTwoInCache", {16, 2}},
+                                           CacheCase{"OneBlock", {7, 1}},
+                                           CacheCase{"Default", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PosixFileSystemTest, TextFilesAreCreatedOrEmptiedUnderTheMatchingName) {
+  dir.put("DESCDAT.TXT", "an old chart that is longer");
+  std::unique_ptr<TextFile> text;
+  ASSERT_EQ(fs.createTextFile(dosName(dir.at("descdat.txt")), text), IoStatus::Ok);
+  const std::string big(100000, 'x');  // more than the buffer holds
+  EXPECT_EQ(text->write("first\r\n"), IoStatus::Ok);
+  EXPECT_EQ(text->write(big), IoStatus::Ok);
+  EXPECT_EQ(text->flush(), IoStatus::Ok);
+  EXPECT_EQ(dir.read("DESCDAT.TXT"), "first\r\n" + big);
+  EXPECT_EQ(text->write("last"), IoStatus::Ok);
+  EXPECT_EQ(text->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.read("DESCDAT.TXT"), "first\r\n" + big + "last");
+  EXPECT_EQ(dir.listing(), "DESCDAT.TXT");
+
+  ASSERT_EQ(fs.createTextFile(dosName(dir.at("AhnenTaf.txt")), text), IoStatus::Ok);
+  EXPECT_EQ(text->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.listing(), "AhnenTaf.txt DESCDAT.TXT");
+  EXPECT_EQ(dir.read("AhnenTaf.txt"), "");
+
+  EXPECT_EQ(fs.createTextFile(dosName(dir.at("missing/x.txt")), text), IoStatus::Other);
+}
+
+TEST_F(PosixFileSystemTest, ATextWriteErrorIsKeptUntilTheClose) {
+  std::unique_ptr<TextFile> text;
+  ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
+  EXPECT_EQ(text->write("buffered"), IoStatus::Ok);
+  EXPECT_EQ(text->flush(), IoStatus::Other);  // the quiet flush before a key wait
+  EXPECT_EQ(text->write("more"), IoStatus::Other);
+  EXPECT_EQ(text->close(), IoStatus::Other);
+
+  ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
+  EXPECT_EQ(text->write("only at the close"), IoStatus::Ok);
+  EXPECT_EQ(text->close(), IoStatus::Other);
+}
+
+TEST_F(PosixFileSystemTest, RemoveAndRenameMatchRegardlessOfCase) {
+  dir.put("KINROW.IDX", "old index");
+  dir.put("kinrow.new", "new index");
+  EXPECT_EQ(fs.rename(dosName(dir.at("KINROW.NEW")), dosName(dir.at("kinrow.idx"))), IoStatus::Ok);
+  // The existing file is replaced, not joined by a second one in other case.
+  EXPECT_EQ(dir.listing(), "KINROW.IDX");
+  EXPECT_EQ(dir.read("KINROW.IDX"), "new index");
+  EXPECT_EQ(fs.rename(dosName(dir.at("kinrow.new")), dosName(dir.at("kinrow.idx"))), IoStatus::Other);
+
+  EXPECT_EQ(fs.remove(dosName(dir.at("Kinrow.Idx"))), IoStatus::Ok);
+  EXPECT_EQ(dir.listing(), "");
+  EXPECT_EQ(fs.remove(dosName(dir.at("kinrow.idx"))), IoStatus::Other);
+}
+
+}  // namespace
+}  // namespace kinrow
