@@ -13,13 +13,6 @@
 namespace kinrow::test {
 namespace {
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-// An event line of the file: the date part filled to 40 characters.
-std::string eventLine(std::size_t indent, const std::string& labelAndDate, const std::string& place) {
-  std::string line = blanks(indent + 3) + labelAndDate;
-  line.resize(40, ' ');
-  return line + place;
-}
 
 PafBuilder couple() {
   PafBuilder paf;
@@ -61,12 +54,12 @@ TEST(DescendantEntry, PersonAndSpouseOfTheFirstGeneration) {
 
   const std::string lines =
       "     1> John Henry  SMITH  (1)\r\n" +
-      eventLine(8, "Born: 5 Jan 1850", "Springfield, Sangamon, Illinois") + "\r\n" +
-      eventLine(8, "Died: 7 Mar 1920", "Springfield") + "\r\n" +
+      fileEventLine(8, "Born: 5 Jan 1850", "Springfield, Sangamon, Illinois") + "\r\n" +
+      fileEventLine(8, "Died: 7 Mar 1920", "Springfield") + "\r\n" +
       "\r" + blanks(9) + "Spouse:  Mary   JONES  (2)\r\n" +
-      eventLine(8, "Chri: 1 Feb 1852", "Salem") + "\r\n" +
-      eventLine(8, "Buri: 1930", "Salem") + "\r\n" +
-      eventLine(8, "Marr: 12 Jun 1872", "Salem, Marion, Oregon") + "\r\n" +
+      fileEventLine(8, "Chri: 1 Feb 1852", "Salem") + "\r\n" +
+      fileEventLine(8, "Buri: 1930", "Salem") + "\r\n" +
+      fileEventLine(8, "Marr: 12 Jun 1872", "Salem, Marion, Oregon") + "\r\n" +
       "\r\n";
   EXPECT_EQ(f.chartFile(), lines);
   EXPECT_EQ(f.capture.bytes(), lines);
@@ -121,7 +114,7 @@ TEST(DescendantEntry, EventLinesTakeBirthOrChristeningAndDeathOrBurial) {
     std::string expected = "     3>    SMITH\r\n";
     for (const std::string& label : c.labels) {
       const char* year = label == "Born:" ? " 1801" : label == "Chri:" ? " 1802" : label == "Died:" ? " 1803" : " 1804";
-      expected += eventLine(8, label + year, "Place") + "\r\n";
+      expected += fileEventLine(8, label + year, "Place") + "\r\n";
     }
     EXPECT_EQ(f.chartFile(), expected) << c.birth << c.christening << c.death << c.burial;
     EXPECT_EQ(chart.printerLines, 0);  // the printer is off
@@ -179,7 +172,7 @@ TEST(DescendantEntry, MarriagePlaceLevelsNeedTheirFirstLevel) {
     writeDescendantEntry(f.session, chart, {1, EntryKind::Person, 2, 8});
     writeDescendantEntry(f.session, chart, {2, EntryKind::Spouse, 2, 8});
     EXPECT_EQ(f.chartFile(), "     2> Ann   SMITH\r\n" + blanks(9) + "Spouse:  Tom   BROWN\r\n" +
-                                 eventLine(8, "Marr: 1900", c.shown) + "\r\n\r\n")
+                                 fileEventLine(8, "Marr: 1900", c.shown) + "\r\n\r\n")
         << c.shown;
     // The texts kept are the levels as read.
     EXPECT_EQ(f.state.lastMarriage.placeTexts[1], c.place.level2);
@@ -235,7 +228,7 @@ TEST(DescendantEntry, FromGenerationTenTheEventsMoveOneColumn) {
   DescendantChartText chart;
   writeDescendantEntry(f.session, chart, {1, EntryKind::Person, 10, 9});
   writeDescendantEntry(f.session, chart, {2, EntryKind::Spouse, 10, 9});
-  EXPECT_EQ(f.chartFile(), "     10> Ann   SMITH  (1)\r\n" + eventLine(9, "Born: 1700", "Rye") + "\r\n" + blanks(10) +
+  EXPECT_EQ(f.chartFile(), "     10> Ann   SMITH  (1)\r\n" + fileEventLine(9, "Born: 1700", "Rye") + "\r\n" + blanks(10) +
                                "Spouse:  Tom   BROWN  (2)\r\n");
   EXPECT_EQ(f.textAt(2, 1), " 10 > Ann   SMITH  (1)");
   EXPECT_EQ(f.row(3).substr(0, 8), blanks(8));

@@ -18,6 +18,22 @@ namespace kinrow::test {
 inline const std::string DataDir = "C:/PAF";
 inline const std::string DataPath = "C:\\PAF\\";
 
+inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// An event line of the chart file: the date part filled to 40 characters.
+inline std::string fileEventLine(std::size_t indent, const std::string& labelAndDate, const std::string& place) {
+  std::string line = blanks(indent + 3) + labelAndDate;
+  line.resize(40, ' ');
+  return line + place;
+}
+
+// Lines joined, each ended by CR LF.
+inline std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 inline void putIndex(MemoryFileSystem& fs, const std::vector<AncestorIndexEntry>& entries) {
   std::vector<std::uint8_t> bytes;
   for (const AncestorIndexEntry& entry : entries) {
