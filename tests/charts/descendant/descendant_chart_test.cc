@@ -283,9 +283,7 @@ TEST(DescendantChart, TheLastMarriageDateCarriesIntoTheNextChart) {
   const std::string file = f.chartFile();
   // The first entry of this chart ends with an empty line for the date left
   // from the first chart.
-  const std::string start = crlfLines({blanks(45) + "T", " ", "     1> Adam1   FAM1",
-                                       fileEventLine(8, "Born: 2 Jan 1870", ""), "", "\r" + blanks(9) + "Spouse:"});
-  EXPECT_EQ(file.substr(0, start.size() - 2), start.substr(0, start.size() - 2));
+  EXPECT_EQ(file, crlfLines({blanks(45) + "T", " ", "     1> Adam1   FAM1", fileEventLine(8, "Born: 2 Jan 1870", ""), ""}));
 }
 
 TEST(DescendantChart, PrinterPagesBreakOnlyBetweenGenerations) {
