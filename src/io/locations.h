@@ -67,6 +67,7 @@ enum class Loc : int {
   DescendantOpenIndex = 504,
   DescendantIndexLength = 505,
   DescendantReadIndex = 506,
+  DescendantCloseFiles = 507,
   DescendantCreateChartFile = 510,
   DescendantWriteTitle = 511,
   DescendantPrinterSetup = 520,
@@ -78,6 +79,7 @@ enum class Loc : int {
   DescendantStatementFile = 540,
   DescendantStatementPrinter = 541,
   DescendantSpouseMarriage = 542,
+  DescendantEndClose = 550,
 
   // Ahnentafel chart and the chart trailer (600-699).
   AhnentafelOpenIndividuals = 601,
