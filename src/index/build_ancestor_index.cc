@@ -72,49 +72,71 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
   std::uint64_t next = 2;  // record number of the next entry to write
   std::uint64_t first = 1;
   std::uint64_t last = 1;
-  AncestorIndexReader reader(index);
 
+  // Entries go to and from the file a few hundred at a time: one channel
+  // call per batch instead of one per entry, in buffers of fixed size.
+  constexpr std::size_t Batch = 256;
+  std::array<std::uint8_t, Batch * AncestorIndexRecordLength> readBuffer;
+  std::array<std::uint8_t, Batch * AncestorIndexRecordLength> appendBuffer;
+  std::size_t appended = 0;  // entries in appendBuffer, from record next - appended on
+  auto flush = [&] {
+    if (appended == 0) return;
+    index.write(static_cast<std::int64_t>(next - appended) - 1,
+                std::span<const std::uint8_t>(appendBuffer.data(), appended * AncestorIndexRecordLength),
+                Loc::IndexAppendEntries);
+    appended = 0;
+  };
   // Appends one parent unless the index is full; false when it is.
-  auto append = [&](double number, int rin, Loc at) {
+  auto append = [&](double number, int rin) {
     if (next > maxEntries) {
       result.full = true;
       return false;
     }
-    writeEntry(index, next, number, rin, at);
+    const auto record = encodeIndexEntry(AncestorIndexEntry{number, static_cast<float>(rin)});
+    std::copy(record.begin(), record.end(), appendBuffer.begin() + static_cast<std::ptrdiff_t>(appended * AncestorIndexRecordLength));
     ++next;
+    if (++appended == Batch) flush();
     return true;
+  };
+  auto finish = [&] {
+    flush();
+    result.entryCount = next - 1;
+    return result;
   };
 
   while (first <= last) {
-    for (std::uint64_t i = first; i <= last; ++i) {
-      const AncestorIndexEntry entry = reader.entry(i, Loc::IndexReadEntry);
-      const double n = entry.ahnentafelNumber;
-      // Later entries have numbers at least as large.
-      if (n >= limit || entry.rin == 0.0f) {
-        result.entryCount = next - 1;
-        return result;
-      }
-      const std::int64_t record = individualRecordOf(entry.rin);
-      if (record != NoRecord) {
-        const int parentFamily = readParentFamily(individuals, record);
-        if (parentFamily != 0) {
-          // A negative family number is refused by the file layer.
-          const Parents parents = readParents(marriages, parentFamily);
-          if ((parents.father != 0 && !append(2 * n, parents.father, Loc::IndexAppendFather)) ||
-              (parents.mother != 0 && !append(2 * n + 1, parents.mother, Loc::IndexAppendMother))) {
-            result.entryCount = next - 1;
-            return result;
+    for (std::uint64_t batchStart = first; batchStart <= last; batchStart += Batch) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, last - batchStart + 1));
+      index.read(static_cast<std::int64_t>(batchStart) - 1,
+                 std::span<std::uint8_t>(readBuffer.data(), count * AncestorIndexRecordLength), Loc::IndexReadEntry);
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::uint64_t i = batchStart + k;
+        const AncestorIndexEntry entry = decodeIndexEntry(
+            std::span<const std::uint8_t, AncestorIndexRecordLength>(readBuffer.data() + k * AncestorIndexRecordLength,
+                                                                     AncestorIndexRecordLength));
+        const double n = entry.ahnentafelNumber;
+        // Later entries have numbers at least as large.
+        if (n >= limit || entry.rin == 0.0f) return finish();
+        const std::int64_t record = individualRecordOf(entry.rin);
+        if (record != NoRecord) {
+          const int parentFamily = readParentFamily(individuals, record);
+          if (parentFamily != 0) {
+            // A negative family number is refused by the file layer.
+            const Parents parents = readParents(marriages, parentFamily);
+            if ((parents.father != 0 && !append(2 * n, parents.father)) ||
+                (parents.mother != 0 && !append(2 * n + 1, parents.mother)))
+              return finish();
           }
         }
+        if (i % 10 == 0 && progress) progress();
       }
-      if (i % 10 == 0 && progress) progress();
     }
     // Every entry this pass appended is read back by the next one.
+    flush();
     first = last + 1;
     last = next - 1;
   }
-  result.entryCount = next - 1;
-  return result;
+  return finish();
 }
 
 std::string temporaryIndexFileName(const std::string& dataPath) { return dataPath + "kinrow.tmp"; }

@@ -228,6 +228,8 @@ TEST(BuildAncestorIndex, StopsWithAValidIndexWhenTheNextEntryWouldPassTheLimit) 
       {101, 60, 101, true},  // cut between a father and the mother of the same child
       {7, 3, 7, false},      // exactly fits: nothing was left out
       {1, 60, 1, true},
+      {1000, 60, 1000, true},                // passes longer than the build's batches
+      {MaxIndexEntries, 11, 2047, false},
   };
   for (const Case& c : cases) {
     Build b(selfLoop());
@@ -236,8 +238,8 @@ TEST(BuildAncestorIndex, StopsWithAValidIndexWhenTheNextEntryWouldPassTheLimit) 
     EXPECT_EQ(b.result.entryCount, c.expectedEntries);
     EXPECT_EQ(b.result.full, c.full) << c.maxEntries;
     expectValidIndex(entries);
-    // Breadth-first: the numbers are exactly 1 .. maxEntries.
-    EXPECT_EQ(entries.back().number, static_cast<double>(c.expectedEntries));
+    // Breadth-first: entry k holds number k.
+    for (std::size_t k = 0; k < entries.size(); ++k) ASSERT_EQ(entries[k].number, static_cast<double>(k + 1)) << k;
   }
 }
 
