@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "flow/program.h"
 #include "io/failure.h"
@@ -22,10 +24,35 @@ struct Scenario {
 
   void type(std::string_view text) { console.type(text); }
 
-  // Runs the program to its end and returns the exit status.
+  // Runs the program to its end and returns the exit status. Every run
+  // also checks the promise that the PAF files are never changed: each one
+  // that holds data keeps its bytes and is never written.
   int run() {
+    struct Kept {
+      std::string name;
+      std::vector<std::uint8_t> bytes;
+      int writes;
+    };
+    std::vector<Kept> kept;
+    for (const std::string& name : fs.fileNames()) {
+      if (isPafFile(name) && !fs.bytes(name).empty()) kept.push_back({name, fs.bytes(name), fs.writeCount(name)});
+    }
     Platform platform{console, fs, printer};
-    return runProgram(platform);
+    const int status = runProgram(platform);
+    for (const Kept& file : kept) {
+      EXPECT_TRUE(fs.hasFile(file.name)) << file.name << " was removed";
+      EXPECT_EQ(fs.bytes(file.name), file.bytes) << file.name << " was changed";
+      EXPECT_EQ(fs.writeCount(file.name), file.writes) << file.name << " was written";
+    }
+    EXPECT_EQ(fs.openFiles(), 0) << "files left open at the end of the program";
+    return status;
+  }
+
+  static bool isPafFile(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
   }
 
   // Runs the program and expects it to end by itself after taking every key
