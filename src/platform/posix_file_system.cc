@@ -38,7 +38,8 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
     ::close(fd);
     return IoStatus::Other;
   }
-  file = std::make_unique<CachedRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size), cache_);
+  file = std::make_unique<CachedRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size),
+                                             writable ? readWrite_ : readOnly_);
   return IoStatus::Ok;
 }
 
