@@ -84,6 +84,7 @@ Step runAhnentafelChart(Session& session) {
   session.screen.clearScreen();
   int generation = 1;
   AhnentafelPages pages;
+  AhnentafelPeople people;
 
   if (printerUsed) {
     // Condensed print, left margin 10, line spacing 1/8 inch, right margin
@@ -134,7 +135,7 @@ Step runAhnentafelChart(Session& session) {
     }
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
-    if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(out, entry, pages);
+    if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(out, entry, pages, &people);
   }
 
   out.toScreen("");

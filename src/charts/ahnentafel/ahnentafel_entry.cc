@@ -1,5 +1,6 @@
 #include "charts/ahnentafel/ahnentafel_entry.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -23,9 +24,20 @@ void appendPlace(std::string& line, const PlaceTexts& place, std::size_t levels)
   for (std::size_t level = 0; level < levels; ++level) line += place[level];
 }
 
-std::string mainLine(double ahnentafelNumber, const PersonSummary& s, const std::string& rin) {
-  std::string line = numberText(ahnentafelNumber);
-  line += "  ";
+// numberText of an AhnentafelNumber; whole numbers below 2 to the power 53
+// (every number an index holds) without going through a general number
+// format.
+std::string ahnentafelNumberText(double number) {
+  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) return numberText(number);
+  char digits[24];
+  digits[0] = ' ';
+  const auto end = std::to_chars(digits + 1, digits + sizeof digits, static_cast<std::int64_t>(number)).ptr;
+  return std::string(digits, end);
+}
+
+// The main line from the blanks after the number on.
+std::string mainLineTail(const PersonSummary& s, const std::string& rin) {
+  std::string line = "  ";
   line += s.fullName();
   line += rin;
   if (!s.birthDateText.empty()) {
@@ -103,14 +115,14 @@ void checkPage(ChartOutput& out, AhnentafelPages& pages) {
 
 // The spouse of the base person's own marriage. Returns false when the
 // marriage names no spouse: then the entry ends without a page check.
-bool writeSpouse(ChartOutput& out, const IndividualRecord& base, AhnentafelPages& pages) {
+bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPages& pages) {
   Session& session = out.session();
   RecordChannel& marriages = session.files.open(FileSlot::Marriages, session.state.marriagesFileName,
                                                 MarriageRecordLength, RecordAccess::ReadOnly,
                                                 Loc::AhnentafelOpenMarriages);
-  const MarriageRecord marriage = readMarriageRecord(marriages, base.spouseFamily, Loc::AhnentafelReadMarriage);
+  const MarriageRecord marriage = readMarriageRecord(marriages, spouseFamily, Loc::AhnentafelReadMarriage);
   // A base person who is neither M nor F is taken as the wife.
-  const int spouseRin = base.sex == 'M' ? marriage.wife : marriage.husband;
+  const int spouseRin = baseSex == 'M' ? marriage.wife : marriage.husband;
   if (spouseRin == 0) return false;
   const LoadedIndividual spouse = loadIndividual(session.files.records(FileSlot::Individuals),
                                                  session.files.records(FileSlot::Names), spouseRin);
@@ -127,16 +139,38 @@ std::optional<std::int64_t> individualOfIndexRin(float rin) {
   return static_cast<std::int64_t>(rin);
 }
 
-void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages) {
-  const std::optional<std::int64_t> rin = individualOfIndexRin(entry.rin);
-  if (!rin) return;
+namespace {
+
+void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& texts) {
   Session& session = out.session();
   const LoadedIndividual person = loadIndividual(session.files.records(FileSlot::Individuals),
-                                                 session.files.records(FileSlot::Names), *rin);
-  writePerson(out, mainLine(entry.ahnentafelNumber, person.summary, rinText(session.state, *rin)),
-              eventLine(person.summary), pages);
-  if (entry.ahnentafelNumber == 1 && person.record.spouseFamily > 0) {
-    if (!writeSpouse(out, person.record, pages)) return;
+                                                 session.files.records(FileSlot::Names), rin);
+  texts.afterNumber = mainLineTail(person.summary, rinText(session.state, rin));
+  texts.event = eventLine(person.summary);
+  texts.spouseFamily = person.record.spouseFamily;
+  texts.sex = person.record.sex;
+  texts.loaded = true;
+}
+
+}  // namespace
+
+const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::int64_t rin) {
+  if (byRin_.empty()) byRin_.resize(65536);
+  Texts& texts = byRin_.at(static_cast<std::size_t>(rin));
+  if (!texts.loaded) loadTexts(out, rin, texts);
+  return texts;
+}
+
+void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
+                          AhnentafelPeople* people) {
+  const std::optional<std::int64_t> rin = individualOfIndexRin(entry.rin);
+  if (!rin) return;
+  AhnentafelPeople::Texts fresh;
+  if (!people) loadTexts(out, *rin, fresh);
+  const AhnentafelPeople::Texts& person = people ? people->texts(out, *rin) : fresh;
+  writePerson(out, ahnentafelNumberText(entry.ahnentafelNumber) + person.afterNumber, person.event, pages);
+  if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
+    if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
   }
   checkPage(out, pages);
 }
