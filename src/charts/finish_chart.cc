@@ -8,12 +8,7 @@ const char* const TrailerLine = "     Created by KINROW.EXE - charts from PAF da
 
 Step finishChart(Session& session) {
   ChartOutput out(session);
-  out.toScreen("");
-  out.toScreen(TrailerLine);
-  out.toFile("", Loc::TrailerFile);
-  out.toFile(TrailerLine, Loc::TrailerFile);
-  out.toPrinter("", Loc::TrailerPrinter);
-  out.toPrinter(TrailerLine, Loc::TrailerPrinter);
+  out.afterEmptyLineEverywhere(TrailerLine, Loc::TrailerFile, Loc::TrailerPrinter);
   // The form feed ejects the last page; it takes no print column.
   out.toPrinter("\f", Loc::TrailerPrinter);
 

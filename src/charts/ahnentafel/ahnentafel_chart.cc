@@ -138,12 +138,7 @@ Step runAhnentafelChart(Session& session) {
     if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(out, entry, pages, &people);
   }
 
-  out.toScreen("");
-  out.toScreen(EndLine);
-  out.toFile("", Loc::AhnentafelEndLineFile);
-  out.toFile(EndLine, Loc::AhnentafelEndLineFile);
-  out.toPrinter("", Loc::AhnentafelEndLinePrinter);
-  out.toPrinter(EndLine, Loc::AhnentafelEndLinePrinter);
+  out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFile, Loc::AhnentafelEndLinePrinter);
   return finishChart(session);
 }
 
