@@ -11,7 +11,8 @@
 namespace kinrow {
 
 // Returns the RIN the user accepted under `role` (the heading of the entry
-// screen). Quit at the search-again prompt ends the program (throws
+// screen), always a whole number: a typed fraction is rounded to the nearest
+// RIN, halves to even. Quit at the search-again prompt ends the program (throws
 // QuitProgram). Closes every open data file on entry and leaves nothing
 // open that a caller may rely on.
 double selectIndividual(Session& session, const std::string& role);

@@ -16,7 +16,10 @@ class VirtualConsole : public Console {
   void clear() override { model_.clear(); }
   void moveCursor(int row, int column) override { model_.moveCursor(row, column); }
   void setColour(int foreground, int background) override { model_.setColour(foreground, background); }
-  void write(std::string_view bytes) override { model_.write(bytes); }
+  void write(std::string_view bytes) override {
+    if (keepTranscript_) transcript_.append(bytes);
+    model_.write(bytes);
+  }
   void lineEnd() override { model_.lineEnd(); }
   int row() const override { return model_.row(); }
   int column() const override { return model_.column(); }
@@ -51,6 +54,11 @@ class VirtualConsole : public Console {
   void keepSnapshots(bool on) { keepSnapshots_ = on; }
   const std::vector<std::string>& snapshots() const { return snapshots_; }
 
+  // When on, every text written is kept, in order, for output that a later
+  // write covers up again (a banner shown while a step runs).
+  void keepTranscript(bool on) { keepTranscript_ = on; }
+  const std::string& transcript() const { return transcript_; }
+
  private:
   ScreenModel model_;
   std::deque<Key> keys_;
@@ -58,6 +66,8 @@ class VirtualConsole : public Console {
   bool waitedAtEnd_ = false;
   bool keepSnapshots_ = false;
   std::vector<std::string> snapshots_;
+  bool keepTranscript_ = false;
+  std::string transcript_;
 };
 
 }  // namespace kinrow::test

@@ -1,0 +1,85 @@
+// A name search whose scan runs over every individual of a 65,535-person
+// data set on the real file system: the time from the typed name to the
+// accepted candidate (the last record of INDIV2.DAT).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "flow/error_recovery.h"
+#include "flow/run_state.h"
+#include "io/file_table.h"
+#include "io/printer_port.h"
+#include "platform/posix_file_system.h"
+#include "select/select_individual.h"
+#include "support/capture_printer.h"
+#include "support/paf_builder.h"
+#include "support/virtual_console.h"
+
+namespace {
+
+using namespace kinrow;
+
+constexpr int People = 65535;
+constexpr int Runs = 20;
+
+std::string syllableName(int n) {
+  static const char* const syllables[] = {"ba", "ker", "mon", "tal", "vi", "ro", "sen", "du", "la", "gre"};
+  std::string name;
+  do {
+    name += syllables[n % 10];
+    n /= 10;
+  } while (n > 0);
+  name[0] = static_cast<char>(name[0] - 32);
+  return name;
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  std::random_device random;
+  const fs::path directory = fs::temp_directory_path() / ("kinrow_name_search_" + std::to_string(random()));
+  fs::create_directories(directory);
+
+  test::PafBuilder paf;
+  for (int rin = 1; rin < People; ++rin) paf.person(rin % 2 ? 'M' : 'F', syllableName(rin % 2000), syllableName(rin % 300 + 5000));
+  paf.person('M', "Quillfeather", "Ezra");  // the one match, at the last RIN
+  paf.writeToDirectory(directory.string());
+
+  PosixFileSystem files;
+  std::vector<double> millis;
+  double accepted = 0;
+  for (int run = 0; run < Runs; ++run) {
+    test::VirtualConsole console;
+    test::CapturePrinter capture;
+    Screen screen(console);
+    RunState state;
+    ErrorRecovery recovery(screen, state);
+    FileTable table(files, recovery);
+    PrinterPort printer(capture, recovery);
+    recovery.attach(table);
+    Session session{screen, table, printer, recovery, state};
+    state.dataPath = directory.string() + "\\";
+    state.individualsFileName = state.dataPath + "indiv2.dat";
+    state.namesFileName = state.dataPath + "name2.dat";
+    console.type("\rquillfeather\rezra\ry");
+
+    const auto start = std::chrono::steady_clock::now();
+    accepted = selectIndividual(session, "Ancestor");
+    const auto stop = std::chrono::steady_clock::now();
+    millis.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+  }
+  fs::remove_all(directory);
+
+  std::sort(millis.begin(), millis.end());
+  std::printf("name search over %d individuals (%d name pieces), accepted RIN %.0f\n", People, paf.pieceCount(),
+              accepted);
+  std::printf("  %d runs: min %.2f ms, median %.2f ms, max %.2f ms\n", Runs, millis.front(), millis[millis.size() / 2],
+              millis.back());
+  return accepted == People ? 0 : 1;
+}
