@@ -10,24 +10,10 @@ void reportStatus(FailureHandler& handler, IoStatus status, Loc at) {
   handler.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at});
 }
 
-namespace {
-
-// Record numbers are formed in 64-bit arithmetic; an offset that would not
-// fit is refused like a negative record number.
-bool offsetOf(std::int64_t n, std::size_t recordLength, std::uint64_t& offset) {
-  if (n < 0) return false;
-  const auto limit = std::numeric_limits<std::uint64_t>::max() / 2 / recordLength;
-  if (static_cast<std::uint64_t>(n) > limit) return false;
-  offset = static_cast<std::uint64_t>(n) * recordLength;
-  return true;
-}
-
-}  // namespace
-
 void RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
   std::fill(out.begin(), out.end(), std::uint8_t{0});
   std::uint64_t offset = 0;
-  if (!offsetOf(n, recordLength_, offset)) {
+  if (!offsetOf(n, offset)) {
     handler_.handle(Failure{FailureKind::Other, at});
     return;
   }
@@ -41,7 +27,7 @@ void RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
 
 void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at) {
   std::uint64_t offset = 0;
-  if (!offsetOf(n, recordLength_, offset)) {
+  if (!offsetOf(n, offset)) {
     handler_.handle(Failure{FailureKind::Other, at});
     return;
   }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,7 +26,13 @@ constexpr std::size_t FileSlotCount = 5;
 class RecordChannel {
  public:
   RecordChannel(std::unique_ptr<RecordFile> file, std::size_t recordLength, FailureHandler& handler)
-      : file_(std::move(file)), recordLength_(recordLength), handler_(handler) {}
+      : file_(std::move(file)),
+        recordLength_(recordLength),
+        // Record numbers are formed in 64-bit arithmetic; one whose offset
+        // would not fit is refused like a negative one. The bound is worked
+        // out once, as every read of a chart passes it.
+        highestRecord_(static_cast<std::int64_t>(std::numeric_limits<std::uint64_t>::max() / 2 / recordLength)),
+        handler_(handler) {}
 
   std::size_t recordLength() const { return recordLength_; }
 
@@ -43,7 +50,14 @@ class RecordChannel {
  private:
   std::unique_ptr<RecordFile> file_;  // null after an open that failed and was retried
   std::size_t recordLength_;
+  std::int64_t highestRecord_;
   FailureHandler& handler_;
+
+  bool offsetOf(std::int64_t n, std::uint64_t& offset) const {
+    if (n < 0 || n > highestRecord_) return false;
+    offset = static_cast<std::uint64_t>(n) * recordLength_;
+    return true;
+  }
 };
 
 // The chart text file being written; lines end with CR LF.

@@ -7,14 +7,77 @@
 
 namespace kinrow {
 
+namespace {
+
+// The length of `text` once trailing codes below 33 or above 127 are
+// dropped, never below one character.
+std::size_t trimmedLength(std::string_view text) {
+  std::size_t length = text.size();
+  while (length > 1) {
+    const auto last = static_cast<unsigned char>(text[length - 1]);
+    if (last >= 33 && last <= 127) break;
+    --length;
+  }
+  return length;
+}
+
+// numericValue(text) > 0. A text whose first character that counts (blanks,
+// tabs and line ends do not) cannot start a number reads as 0 without the
+// full conversion; most pieces are names and leave here.
+bool isPositiveNumber(std::string_view text) {
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if ((c < '0' || c > '9') && c != '+' && c != '-' && c != '.') return false;
+    break;
+  }
+  return numericValue(text) > 0;
+}
+
+// Reads pieces into one buffer; each view stays valid until the next read.
+class PieceReader {
+ public:
+  explicit PieceReader(RecordChannel& names) : names_(names) {}
+
+  // The cleaned text of a piece, as readNamePiece gives it.
+  std::string_view read(std::int64_t pieceNumber) {
+    // A reference of 0 names no piece. (It would read the header record,
+    // whose text is a positive count, and so come out empty as well.)
+    if (pieceNumber == 0) return {};
+    names_.read(pieceNumber, bytes_, Loc::LoadNamePiece);
+    const std::string_view text(reinterpret_cast<const char*>(bytes_.data()) + 2, PieceTextLength);
+    // All zero bytes: a piece past the end of NAME2.DAT, or a refused read.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; })) return {};
+    // The number test sees the 17 stored characters, padding included.
+    if (isPositiveNumber(text)) return {};
+    return text.substr(0, trimmedLength(text));
+  }
+
+ private:
+  RecordChannel& names_;
+  std::array<std::uint8_t, NameRecordLength> bytes_{};
+};
+
+void setJoined(std::string& out, std::string_view separator, std::string_view piece) {
+  out.reserve(separator.size() + piece.size());
+  out.assign(separator);
+  out.append(piece);
+}
+
+// Fills the four level texts of an empty `place`.
+void readPlace(PieceReader& pieces, const PlaceRefs& refs, PlaceTexts& place) {
+  place[0] = pieces.read(refs[0]);
+  for (std::size_t level = 1; level < 4; ++level) {
+    const std::string_view piece = pieces.read(refs[level]);
+    if (!piece.empty()) setJoined(place[level], ", ", piece);
+  }
+}
+
+}  // namespace
+
 std::string joinPlace(const PlaceTexts& place) { return place[0] + place[1] + place[2] + place[3]; }
 
 std::string trimPieceText(std::string text) {
-  while (text.size() > 1) {
-    const auto last = static_cast<unsigned char>(text.back());
-    if (last >= 33 && last <= 127) break;
-    text.pop_back();
-  }
+  text.resize(trimmedLength(text));
   return text;
 }
 
@@ -27,59 +90,43 @@ std::string upcaseText(std::string text) {
 }
 
 std::string readNamePiece(RecordChannel& names, std::int64_t pieceNumber) {
-  // A reference of 0 names no piece. (It would read the header record, whose
-  // text is a positive count, and so come out empty as well.)
-  if (pieceNumber == 0) return "";
-  const NameRecord record = readNameRecord(names, pieceNumber, Loc::LoadNamePiece);
-  if (numericValue(record.pieceText) > 0) return "";
-  if (std::all_of(record.pieceText.begin(), record.pieceText.end(), [](char c) { return c == '\0'; })) return "";
-  return trimPieceText(record.pieceText);
+  PieceReader pieces(names);
+  return std::string(pieces.read(pieceNumber));
 }
-
-namespace {
-
-PlaceTexts readPlace(RecordChannel& names, const PlaceRefs& refs) {
-  PlaceTexts place;
-  place[0] = readNamePiece(names, refs[0]);
-  for (std::size_t level = 1; level < 4; ++level) {
-    std::string piece = readNamePiece(names, refs[level]);
-    if (!piece.empty()) place[level] = ", " + piece;
-  }
-  return place;
-}
-
-}  // namespace
 
 LoadedIndividual loadIndividual(RecordChannel& individuals, RecordChannel& names, std::int64_t rin) {
   LoadedIndividual loaded;
   loaded.record = readIndividualRecord(individuals, rin, Loc::LoadIndividualRecord);
   const IndividualRecord& r = loaded.record;
   PersonSummary& s = loaded.summary;
+  PieceReader pieces(names);
 
   s.birthDateText = decodePafDate(r.birthDate);
   s.deathDateText = decodePafDate(r.deathDate);
   s.christeningDateText = decodePafDate(r.christeningDate);
   s.burialDateText = decodePafDate(r.burialDate);
 
-  const std::string surname = readNamePiece(names, r.surnamePiece);
-  if (surname.empty() || surname == " " || surname.compare(0, 7, "UNKNOWN") == 0 ||
-      surname.compare(0, 8, " UNKNOWN") == 0) {
-    s.surname = std::string(8, '_');
+  // The "UNKNOWN" test is made before upper-casing and is case-sensitive.
+  const std::string_view surname = pieces.read(r.surnamePiece);
+  if (surname.empty() || surname == " " || surname.starts_with("UNKNOWN") || surname.starts_with(" UNKNOWN")) {
+    s.surname.assign(8, '_');
   } else {
-    s.surname = upcaseText(surname);
+    s.surname.assign(surname);
+    s.surname = upcaseText(std::move(s.surname));
   }
 
-  const std::string given1 = readNamePiece(names, r.givenPiece1);
-  const std::string given2 = readNamePiece(names, r.givenPiece2);
-  const std::string given3 = readNamePiece(names, r.givenPiece3);
-  if (!given1.empty()) s.givenName1 = ", " + given1;
-  if (!given2.empty()) s.givenName2 = (s.givenName1.empty() ? ", " : " ") + given2;
-  if (!given3.empty()) s.givenName3 = (s.givenName2.empty() ? ",, " : " ") + given3;
+  // Each given name is read before the next, as the pieces come in order.
+  std::string_view given = pieces.read(r.givenPiece1);
+  if (!given.empty()) setJoined(s.givenName1, ", ", given);
+  given = pieces.read(r.givenPiece2);
+  if (!given.empty()) setJoined(s.givenName2, s.givenName1.empty() ? ", " : " ", given);
+  given = pieces.read(r.givenPiece3);
+  if (!given.empty()) setJoined(s.givenName3, s.givenName2.empty() ? ",, " : " ", given);
 
-  s.birthPlaceText = readPlace(names, r.birthPlace);
-  s.deathPlaceText = readPlace(names, r.deathPlace);
-  if (!s.christeningDateText.empty()) s.christeningPlaceText = readPlace(names, r.christeningPlace);
-  if (!s.burialDateText.empty()) s.burialPlaceText = readPlace(names, r.burialPlace);
+  readPlace(pieces, r.birthPlace, s.birthPlaceText);
+  readPlace(pieces, r.deathPlace, s.deathPlaceText);
+  if (!s.christeningDateText.empty()) readPlace(pieces, r.christeningPlace, s.christeningPlaceText);
+  if (!s.burialDateText.empty()) readPlace(pieces, r.burialPlace, s.burialPlaceText);
   return loaded;
 }
 

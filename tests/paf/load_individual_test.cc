@@ -89,7 +89,13 @@ TEST_F(Loader, NameFormsAndSeparators) {
       {" UNKNOWN", "", "", "", "________"},
       {" UNKNOWN ALSO", "", "", "", "________"},
       {"  UNKNOWN", "", "", "", "  UNKNOWN"},
+      {".5 Main", "", "", "", "________"},
+      {"+7 Main", "", "", "", "________"},
+      {"\t12", "", "", "", "________"},
+      {"1 2", "", "", "", "________"},
       // Not positive numbers: they stay text.
+      {"E5", "", "", "", "E5"},
+      {"-", "", "", "", "-"},
       {"0 Smith", "", "", "", "0 SMITH"},
       {"-3 Smith", "", "", "", "-3 SMITH"},
   };

@@ -165,7 +165,8 @@ class LineParser {
     const int husband = number(fields[2], "husband RIN");
     const int wife = number(fields[3], "wife RIN");
     std::vector<int> children;
-    for (std::string_view child : words(field(fields, 4))) children.push_back(number(child, "child RIN"));
+    const std::string_view childList = fields.size() > 4 ? fields[4] : std::string_view();
+    for (std::string_view child : words(childList)) children.push_back(number(child, "child RIN"));
     for (int rin : children)
       if (rin < 1 || rin > builder_.individualCount()) fail("child RIN " + std::to_string(rin) + " not yet described");
     for (int rin : {husband, wife})
