@@ -49,7 +49,15 @@ echo \$status >"$WORK/status"
 # The pane stays for the test to read; the server is killed at the end.
 read -r _
 WRAPPER
-  tm new-session -d -s "$SESSION" -x "$columns" -y "$rows" "bash $WORK/wrapper.sh"
+  # A new server can fail to come up on a loaded machine ("server exited
+  # unexpectedly"); a second and third try are cheap.
+  local try
+  for try in 1 2 3; do
+    if tm new-session -d -s "$SESSION" -x "$columns" -y "$rows" "bash $WORK/wrapper.sh"; then return 0; fi
+    tm kill-server >/dev/null 2>&1 || true
+    rm -f "$WORK/pid" "$WORK/status" "$WORK/stty.before" "$WORK/stty.after"
+  done
+  fail "tmux could not start a session"
 }
 
 # Polls until `test_command` succeeds, for at most 10 seconds.
