@@ -9,16 +9,26 @@ static_assert(std::endian::native == std::endian::little || std::endian::native 
 
 namespace {
 
+// A build writes and reads back every entry, so on a little-endian machine
+// the bytes are copied as they stand.
 template <typename T, typename U>
 void putLittleEndian(std::uint8_t* out, T value) {
   const U bits = std::bit_cast<U>(value);
-  for (std::size_t i = 0; i < sizeof(U); ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &bits, sizeof(U));
+  } else {
+    for (std::size_t i = 0; i < sizeof(U); ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
 }
 
 template <typename T, typename U>
 T getLittleEndian(const std::uint8_t* in) {
   U bits = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) bits |= static_cast<U>(in[i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, in, sizeof(U));
+  } else {
+    for (std::size_t i = 0; i < sizeof(U); ++i) bits |= static_cast<U>(in[i]) << (8 * i);
+  }
   return std::bit_cast<T>(bits);
 }
 

@@ -136,11 +136,28 @@ void FileTable::closeAllQuietly() {
   }
 }
 
+void FileTable::closeQuietly(FileSlot slot) {
+  if (slot == FileSlot::ChartText) {
+    if (!text_) return;
+    auto channel = std::move(text_);
+    if (auto file = channel->release()) (void)file->close();
+    return;
+  }
+  auto& entry = records_[static_cast<std::size_t>(slot)];
+  if (!entry) return;
+  auto channel = std::move(entry);
+  if (auto file = channel->release()) (void)file->close();
+}
+
 void FileTable::flushQuietly() {
   if (text_) text_->flushQuietly();
 }
 
 void FileTable::remove(const std::string& name, Loc at) { fail(fs_.remove(name), at); }
+
+void FileTable::removeQuietly(const std::string& name) {
+  if (fs_.exists(name)) (void)fs_.remove(name);
+}
 
 void FileTable::rename(const std::string& from, const std::string& to, Loc at) {
   fail(fs_.rename(from, to), at);

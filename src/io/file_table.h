@@ -84,12 +84,17 @@ class FileTable {
   // Closes every open file and ignores failures: for the ways out after an
   // abort, where nothing more can be reported.
   void closeAllQuietly();
+  // Closes one slot and ignores a failure, for the same ways out.
+  void closeQuietly(FileSlot slot);
   // Makes text output durable without reporting; a failure stays with the
   // file and is reported by its next operation.
   void flushQuietly();
 
   void remove(const std::string& name, Loc at);
   void rename(const std::string& from, const std::string& to, Loc at);
+  // Removes a file if it is there and ignores a failure: for cleaning up on
+  // the ways out after an abort.
+  void removeQuietly(const std::string& name);
   bool exists(const std::string& name) { return fs_.exists(name); }
 
   FailureHandler& handler() { return handler_; }

@@ -31,7 +31,6 @@ enum class Loc : int {
   IndexProbeLength = 302,
   IndexProbeClose = 303,
   IndexDeleteEmpty = 304,
-  IndexDeleteForNew = 305,
   IndexBuildOpenIndividuals = 310,
   IndexBuildOpenMarriages = 311,
   IndexBuildOpenIndex = 312,
@@ -39,12 +38,11 @@ enum class Loc : int {
   IndexReadEntry = 321,
   IndexReadIndividual = 322,
   IndexReadMarriage = 323,
-  IndexAppendFather = 324,
-  IndexAppendMother = 325,
-  IndexPassLength = 326,
+  IndexAppendEntries = 324,
   IndexBuildClose = 327,
   IndexPutInPlace = 328,
   IndexRemoveStale = 329,
+  IndexBuildClosePaf = 330,
   IndexOpenForChart = 340,
   IndexLengthForChart = 341,
   IndexReadForChart = 342,
@@ -68,6 +66,7 @@ enum class Loc : int {
   DescendantOpenIndex = 504,
   DescendantIndexLength = 505,
   DescendantReadIndex = 506,
+  DescendantCloseFiles = 507,
   DescendantCreateChartFile = 510,
   DescendantWriteTitle = 511,
   DescendantPrinterSetup = 520,
@@ -79,6 +78,7 @@ enum class Loc : int {
   DescendantStatementFile = 540,
   DescendantStatementPrinter = 541,
   DescendantSpouseMarriage = 542,
+  DescendantEndClose = 550,
 
   // Ahnentafel chart and the chart trailer (600-699).
   AhnentafelOpenIndividuals = 601,
@@ -104,6 +104,7 @@ enum class Loc : int {
   TrailerPrinter = 691,
   TrailerPrinterReset = 692,
   TrailerClose = 693,
+  TrailerPrinterJob = 694,
 };
 
 inline int locationNumber(Loc location) { return static_cast<int>(location); }

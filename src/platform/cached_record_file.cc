@@ -10,6 +10,13 @@
 
 namespace kinrow {
 
+namespace {
+
+// The number of no block: a slot whose read failed.
+constexpr std::uint64_t NoBlock = ~std::uint64_t{0};
+
+}  // namespace
+
 CachedRecordFile::CachedRecordFile(int fd, bool writable, std::uint64_t fileLength, RecordCacheShape shape)
     : fd_(fd),
       writable_(writable),
@@ -29,38 +36,68 @@ bool CachedRecordFile::writeBack(Block& b) {
   return pwriteAll(fd_, b.bytes.data(), size, start);
 }
 
+void CachedRecordFile::unlink(int slot) {
+  Block& b = blocks_[static_cast<std::size_t>(slot)];
+  if (b.newer >= 0) blocks_[static_cast<std::size_t>(b.newer)].older = b.older; else newest_ = b.older;
+  if (b.older >= 0) blocks_[static_cast<std::size_t>(b.older)].newer = b.newer; else oldest_ = b.newer;
+  b.newer = b.older = -1;
+}
+
+void CachedRecordFile::makeOldest(int slot) {
+  Block& b = blocks_[static_cast<std::size_t>(slot)];
+  b.newer = oldest_;
+  b.older = -1;
+  if (oldest_ >= 0) blocks_[static_cast<std::size_t>(oldest_)].older = slot;
+  oldest_ = slot;
+  if (newest_ < 0) newest_ = slot;
+}
+
+void CachedRecordFile::makeNewest(int slot) {
+  Block& b = blocks_[static_cast<std::size_t>(slot)];
+  b.older = newest_;
+  b.newer = -1;
+  if (newest_ >= 0) blocks_[static_cast<std::size_t>(newest_)].newer = slot;
+  newest_ = slot;
+  if (oldest_ < 0) oldest_ = slot;
+}
+
 CachedRecordFile::Block* CachedRecordFile::block(std::uint64_t number) {
-  ++clock_;
-  if (recent_ != nullptr && recent_->number == number) {
-    recent_->lastUse = clock_;
-    return recent_;
+  if (newest_ >= 0 && blocks_[static_cast<std::size_t>(newest_)].number == number) {
+    return &blocks_[static_cast<std::size_t>(newest_)];
   }
-  Block* victim = nullptr;
-  for (Block& b : blocks_) {
-    if (b.used && b.number == number) {
-      b.lastUse = clock_;
-      recent_ = &b;
-      return &b;
-    }
-    if (victim == nullptr || (victim->used && (!b.used || b.lastUse < victim->lastUse))) victim = &b;
+  if (auto found = slots_.find(number); found != slots_.end()) {
+    unlink(found->second);
+    makeNewest(found->second);
+    return &blocks_[static_cast<std::size_t>(found->second)];
   }
-  recent_ = nullptr;
-  if (victim->used && victim->dirty && !writeBack(*victim)) {
-    victim->used = false;
-    lostWrite_ = true;
+  // A free slot while there is one, else the least recently used block.
+  int slot;
+  if (usedSlots_ < blocks_.size()) {
+    slot = static_cast<int>(usedSlots_++);
+  } else {
+    slot = oldest_;
+    unlink(slot);
+    Block& old = blocks_[static_cast<std::size_t>(slot)];
+    slots_.erase(old.number);
+    if (old.dirty && !writeBack(old)) lostWrite_ = true;
+  }
+  Block& b = blocks_[static_cast<std::size_t>(slot)];
+  b.bytes.resize(blockBytes_);
+  const long long got = preadAll(fd_, b.bytes.data(), blockBytes_, number * blockBytes_);
+  if (got < 0) {
+    // The slot holds nothing now and is the first to be taken again.
+    b.number = NoBlock;
+    b.dirty = false;
+    slots_[NoBlock] = slot;
+    makeOldest(slot);
     return nullptr;
   }
-  victim->used = false;
-  victim->bytes.resize(blockBytes_);
-  const long long got = preadAll(fd_, victim->bytes.data(), blockBytes_, number * blockBytes_);
-  if (got < 0) return nullptr;
-  std::fill(victim->bytes.begin() + got, victim->bytes.end(), std::uint8_t{0});
-  victim->number = number;
-  victim->used = true;
-  victim->dirty = false;
-  victim->lastUse = clock_;
-  recent_ = victim;
-  return victim;
+  std::fill(b.bytes.begin() + got, b.bytes.end(), std::uint8_t{0});
+  b.number = number;
+  b.dirty = false;
+  slots_[number] = slot;
+  makeNewest(slot);
+  return &b;
 }
 
 IoStatus CachedRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -75,7 +112,7 @@ IoStatus CachedRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> ou
       break;
     }
     Block* b = block(at / blockBytes_);
-    if (b == nullptr) return IoStatus::Other;
+    if (b == nullptr || lostWrite_) return IoStatus::Other;
     const std::size_t inBlock = static_cast<std::size_t>(at % blockBytes_);
     const std::size_t piece = std::min(out.size() - done, blockBytes_ - inBlock);
     std::memcpy(out.data() + done, b->bytes.data() + inBlock, piece);
@@ -91,7 +128,7 @@ IoStatus CachedRecordFile::write(std::uint64_t offset, std::span<const std::uint
   while (done < bytes.size()) {
     const std::uint64_t at = offset + done;
     Block* b = block(at / blockBytes_);
-    if (b == nullptr) return IoStatus::Other;
+    if (b == nullptr || lostWrite_) return IoStatus::Other;
     const std::size_t inBlock = static_cast<std::size_t>(at % blockBytes_);
     const std::size_t piece = std::min(bytes.size() - done, blockBytes_ - inBlock);
     std::memcpy(b->bytes.data() + inBlock, bytes.data() + done, piece);
@@ -114,14 +151,16 @@ IoStatus CachedRecordFile::close() {
   // Written back in file order, so a growing file grows front to back.
   std::vector<Block*> dirty;
   for (Block& b : blocks_) {
-    if (b.used && b.dirty) dirty.push_back(&b);
+    if (b.dirty) dirty.push_back(&b);
   }
   std::sort(dirty.begin(), dirty.end(), [](const Block* a, const Block* b) { return a->number < b->number; });
   for (Block* b : dirty) ok = writeBack(*b) && ok;
   if (::close(fd_) != 0 && writable_) ok = false;
   fd_ = -1;
   blocks_.clear();
-  recent_ = nullptr;
+  slots_.clear();
+  newest_ = oldest_ = -1;
+  usedSlots_ = 0;
   return ok ? IoStatus::Ok : IoStatus::Other;
 }
 

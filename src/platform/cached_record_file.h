@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -29,9 +30,10 @@ class CachedRecordFile final : public RecordFile {
  private:
   struct Block {
     std::uint64_t number = 0;
-    std::uint64_t lastUse = 0;
-    bool used = false;
     bool dirty = false;
+    // Neighbours in the order of use, most recent first; -1 at the ends.
+    int newer = -1;
+    int older = -1;
     std::vector<std::uint8_t> bytes;
   };
 
@@ -39,6 +41,9 @@ class CachedRecordFile final : public RecordFile {
   // read or the write-back of the block it replaces failed.
   Block* block(std::uint64_t number);
   bool writeBack(Block& block);
+  void unlink(int slot);
+  void makeNewest(int slot);
+  void makeOldest(int slot);
 
   int fd_;
   bool writable_;
@@ -47,10 +52,12 @@ class CachedRecordFile final : public RecordFile {
   std::uint64_t length_;
   std::size_t blockBytes_;
   std::vector<Block> blocks_;
-  Block* recent_ = nullptr;
-  std::uint64_t clock_ = 0;
+  std::unordered_map<std::uint64_t, int> slots_;  // block number -> slot
+  int newest_ = -1;
+  int oldest_ = -1;
+  std::size_t usedSlots_ = 0;
   // A write-back that failed when its block was given up: the data is lost,
-  // so close reports it even if nothing else fails.
+  // so every later read and write, and the close, report it.
   bool lostWrite_ = false;
 };
 

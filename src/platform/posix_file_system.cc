@@ -38,7 +38,8 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
     ::close(fd);
     return IoStatus::Other;
   }
-  file = std::make_unique<CachedRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size), cache_);
+  file = std::make_unique<CachedRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size),
+                                             writable ? readWrite_ : readOnly_);
   return IoStatus::Ok;
 }
 
@@ -54,11 +55,34 @@ IoStatus PosixFileSystem::remove(const std::string& name) {
   return ::unlink(resolveDosPath(name).c_str()) == 0 ? IoStatus::Ok : IoStatus::Other;
 }
 
+namespace {
+
+// Makes the bytes of a file (or the entries of a directory) durable, so a
+// rename that puts a finished file in place never survives a power cut
+// without the file's contents.
+bool syncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
 IoStatus PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string source = resolveDosPath(from);
   // `to` resolves to an existing file of any case, which is replaced: the
   // directory never ends up holding the same name twice in two cases.
-  return ::rename(resolveDosPath(from).c_str(), resolveDosPath(to).c_str()) == 0 ? IoStatus::Ok
-                                                                                 : IoStatus::Other;
+  const std::string target = resolveDosPath(to);
+  if (!syncPath(source, O_RDONLY)) return IoStatus::Other;
+  if (::rename(source.c_str(), target.c_str()) != 0) return IoStatus::Other;
+  const auto slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  // The rename itself is done; a directory that cannot be synced (some file
+  // systems refuse) does not undo it.
+  (void)syncPath(directory, O_RDONLY | O_DIRECTORY);
+  return IoStatus::Ok;
 }
 
 bool PosixFileSystem::exists(const std::string& name) {

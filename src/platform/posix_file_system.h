@@ -22,8 +22,16 @@ struct RecordCacheShape {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  // Read-only files (the PAF files, read at random by record number) keep
+  // up to 8 MiB in small blocks, so a whole data file usually stays in
+  // memory; read-write files (the index, read and appended front to back)
+  // keep 1 MiB in large blocks. Memory is taken only as blocks are used.
+  static constexpr RecordCacheShape ReadOnlyCache{16 * 1024, 512};
+  static constexpr RecordCacheShape ReadWriteCache{64 * 1024, 16};
+
   PosixFileSystem() = default;
-  explicit PosixFileSystem(RecordCacheShape cache) : cache_(cache) {}
+  // The same cache shape for every file.
+  explicit PosixFileSystem(RecordCacheShape cache) : readOnly_(cache), readWrite_(cache) {}
 
   IoStatus openRecordFile(const std::string& name, RecordAccess access,
                           std::unique_ptr<RecordFile>& file) override;
@@ -33,7 +41,8 @@ class PosixFileSystem final : public FileSystem {
   bool exists(const std::string& name) override;
 
  private:
-  RecordCacheShape cache_;
+  RecordCacheShape readOnly_ = ReadOnlyCache;
+  RecordCacheShape readWrite_ = ReadWriteCache;
 };
 
 }  // namespace kinrow

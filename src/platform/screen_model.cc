@@ -9,6 +9,7 @@ void ScreenModel::clear() {
   blank.foreground = static_cast<std::uint8_t>(foreground_);
   blank.background = static_cast<std::uint8_t>(background_);
   cells_.fill(blank);
+  top_ = 0;
   row_ = 1;
   column_ = 1;
 }
@@ -24,13 +25,17 @@ void ScreenModel::setColour(int foreground, int background) {
 }
 
 void ScreenModel::write(std::string_view bytes) {
-  for (char c : bytes) {
+  const auto foreground = static_cast<std::uint8_t>(foreground_);
+  const auto background = static_cast<std::uint8_t>(background_);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
     if (column_ > Columns) lineEnd();
-    Cell& target = cells_[index(row_, column_)];
-    target.code = static_cast<std::uint8_t>(c);
-    target.foreground = static_cast<std::uint8_t>(foreground_);
-    target.background = static_cast<std::uint8_t>(background_);
-    ++column_;
+    // The rest of the text that fits on this row, written in one run.
+    const std::size_t run = std::min(bytes.size() - at, static_cast<std::size_t>(Columns - column_ + 1));
+    Cell* target = &cells_[index(row_, column_)];
+    for (std::size_t i = 0; i < run; ++i) target[i] = Cell{static_cast<std::uint8_t>(bytes[at + i]), foreground, background};
+    at += run;
+    column_ += static_cast<int>(run);
   }
 }
 
@@ -44,11 +49,13 @@ void ScreenModel::lineEnd() {
 }
 
 void ScreenModel::scrollUp() {
-  std::copy(cells_.begin() + Columns, cells_.end(), cells_.begin());
+  // The old row 1 becomes the new bottom row, blanked by one copy.
   Cell blank;
   blank.foreground = static_cast<std::uint8_t>(foreground_);
   blank.background = static_cast<std::uint8_t>(background_);
-  std::fill(cells_.end() - Columns, cells_.end(), blank);
+  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
+  std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + top_ * Columns);
+  top_ = top_ + 1 == Rows ? 0 : top_ + 1;
   ++scrolls_;
 }
 

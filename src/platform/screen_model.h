@@ -46,10 +46,18 @@ class ScreenModel {
   std::uint64_t scrolls() const { return scrolls_; }
 
  private:
-  static int index(int row, int column) { return (row - 1) * Columns + (column - 1); }
+  // The rows are a ring: scrolling moves where row 1 starts instead of
+  // moving every cell, so a long chart scrolls in constant time per line.
+  int index(int row, int column) const {
+    int stored = row - 1 + top_;
+    if (stored >= Rows) stored -= Rows;
+    return stored * Columns + (column - 1);
+  }
   void scrollUp();
 
   std::array<Cell, Rows * Columns> cells_{};
+  int top_ = 0;  // the stored row that shows as row 1
+  std::array<Cell, Columns> blankRow_{};  // a scrolled-in row, in the colours of the last scroll
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;

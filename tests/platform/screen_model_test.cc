@@ -43,3 +43,46 @@ TEST(ScreenModel, ControlBytesAreCellsLikeAnyOther) {
 
 }  // namespace
 }  // namespace kinrow
+
+namespace kinrow {
+namespace {
+
+TEST(ScreenModelRing, RowsKeepTheirOrderThroughManyScrolls) {
+  for (int lines : {24, 25, 26, 49, 50, 51, 1000}) {
+    ScreenModel model;
+    for (int i = 1; i <= lines; ++i) {
+      model.write("line " + std::to_string(i));
+      model.lineEnd();
+    }
+    // The last 24 lines above the cursor's empty bottom row.
+    for (int r = 1; r <= 24; ++r) {
+      const int shown = lines - 24 + r;
+      std::string expected = shown >= 1 ? "line " + std::to_string(shown) : "";
+      expected.resize(ScreenModel::Columns, ' ');
+      EXPECT_EQ(model.rowText(r), expected) << lines << " lines, row " << r;
+    }
+    EXPECT_EQ(model.rowText(25), std::string(ScreenModel::Columns, ' '));
+    // A row written across the bottom wraps onto a fresh row.
+    model.write(std::string(85, 'x'));
+    EXPECT_EQ(model.rowText(24), std::string(80, 'x'));
+    EXPECT_EQ(model.rowText(25).substr(0, 6), "xxxxx ");
+    model.clear();
+    EXPECT_EQ(model.rowText(1), std::string(ScreenModel::Columns, ' '));
+  }
+}
+
+TEST(ScreenModelRing, ScrolledInRowTakesTheCurrentColours) {
+  ScreenModel model;
+  model.moveCursor(25, 1);
+  model.setColour(15, 1);
+  model.lineEnd();
+  EXPECT_EQ(model.cell(25, 40).foreground, 15);
+  EXPECT_EQ(model.cell(25, 40).background, 1);
+  model.setColour(7, 0);
+  model.lineEnd();
+  EXPECT_EQ(model.cell(24, 40).background, 1);
+  EXPECT_EQ(model.cell(25, 40).background, 0);
+}
+
+}  // namespace
+}  // namespace kinrow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 namespace kinrow::test {
 
 PafDate pafDate(int year, int month, int day, Qualifier qualifier, int secondYearOffset) {
+  if (year == 0) return PafDate{};  // no date: four zero bytes, whatever else was asked
   const std::uint32_t w = (static_cast<std::uint32_t>(year & 0xfff) << 20) | (static_cast<std::uint32_t>(month & 31) << 15) |
                           (static_cast<std::uint32_t>(day & 31) << 10) |
                           (static_cast<std::uint32_t>(static_cast<int>(qualifier) & 3) << 8) |
@@ -172,9 +174,11 @@ PafFiles PafBuilder::build() const {
   const std::size_t count = pieces_.size() + 2;
   files.names.assign(count * NameRecordLength, 0);
   {
+    // Bytes 2-21 of the header read as the number of pieces, and so do
+    // bytes 3-19, the text part that a PieceNumber of 0 would read.
     char header[32];
-    std::snprintf(header, sizeof header, "%-17d", static_cast<int>(count - 1));
-    std::copy(header, header + PieceTextLength, files.names.begin() + 2);
+    std::snprintf(header, sizeof header, " %-19d", static_cast<int>(count - 1));
+    std::copy(header, header + 20, files.names.begin() + 1);
     const std::string entry = padded("NAME");
     std::copy(entry.begin(), entry.end(), files.names.begin() + NameRecordLength + 2);
   }
@@ -222,6 +226,7 @@ void PafBuilder::writeTo(MemoryFileSystem& fs, const std::string& directory) con
 
 void PafBuilder::writeToDirectory(const std::string& directory) const {
   const PafFiles files = build();
+  std::filesystem::create_directories(directory);
   auto write = [&directory](const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(directory + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

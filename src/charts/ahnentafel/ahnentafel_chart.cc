@@ -1,8 +1,145 @@
 #include "charts/ahnentafel/ahnentafel_chart.h"
 
+#include <cmath>
+#include <string>
+
+#include "charts/ahnentafel/ahnentafel_entry.h"
+#include "charts/chart_output.h"
+#include "charts/finish_chart.h"
+#include "console/number_text.h"
+#include "index/ancestor_index.h"
+#include "paf/records.h"
+
 namespace kinrow {
 
-// Not built yet.
-Step runAhnentafelChart(Session&) { return Step::EndMenu; }
+namespace {
+
+// Generation 54 would hold AhnentafelNumbers from 2 to the power 53, which a
+// double no longer tells apart; the walk ends before it.
+constexpr int LastGeneration = 53;
+
+const std::string TitleLine = std::string(47, ' ') + "AHNENTAFEL CHART";
+const std::string EndLine = std::string(52, '+') + " THE END " + std::string(52, '+');
+
+std::string generationBanner(int generation) {
+  std::string number = numberText(generation);
+  number.resize(5, ' ');
+  return std::string(48, '+') + " Generation " + number + std::string(48, '+');
+}
+
+// The output prompt takes one key and goes on whatever it is: P, D, B and N
+// set the switches, any other key keeps them as the last chart left them.
+void askOutputs(Session& session) {
+  Screen& screen = session.screen;
+  screen.clearScreen();
+  screen.emptyLine();
+  screen.emptyLine();
+  screen.tabToColumn(10);
+  screen.printPieces({{"Output to <"}, hl("P"), {">rinter, <"}, hl("D"), {">isk file, <"}, hl("B"),
+                      {">oth, or <"}, hl("N"), {">either ? "}},
+                     true);
+  const Key key = screen.waitForKey();
+  if (key.size() != 1) return;
+  OutputTarget& outputs = session.state.outputs;
+  switch (key[0]) {
+    case 'P': case 'p': outputs = {false, true}; break;
+    case 'D': case 'd': outputs = {true, false}; break;
+    case 'B': case 'b': outputs = {true, true}; break;
+    case 'N': case 'n': outputs = {false, false}; break;
+    default: break;
+  }
+}
+
+// An AhnentafelNumber the walk can place: a whole number from 1 up to below
+// 2 to the power 53. A damaged entry (NaN, infinite, negative, a fraction)
+// starts no generation and prints nothing.
+bool placeable(double ahnentafelNumber) {
+  return ahnentafelNumber >= 1 && ahnentafelNumber < 9007199254740992.0 &&
+         std::trunc(ahnentafelNumber) == ahnentafelNumber;
+}
+
+}  // namespace
+
+Step runAhnentafelChart(Session& session) {
+  askOutputs(session);
+  RunState& state = session.state;
+  FileTable& files = session.files;
+  ChartOutput out(session);
+
+  files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength, RecordAccess::ReadOnly,
+             Loc::AhnentafelOpenIndividuals);
+  files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly,
+             Loc::AhnentafelOpenNames);
+  if (out.printer()) state.printerUsed = "Y";
+  const bool printerUsed = state.printerUsed == "Y";
+  if (printerUsed) {
+    session.printer.control("\x1b"
+                            "P\x0f",
+                            Loc::AhnentafelPrinterSelect);
+  }
+  AncestorIndexReader index(files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
+                                       RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex));
+  if (out.disk()) files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
+
+  session.screen.clearScreen();
+  int generation = 1;
+  AhnentafelPages pages;
+  AhnentafelPeople people;
+
+  if (printerUsed) {
+    // Condensed print, left margin 10, line spacing 1/8 inch, right margin
+    // at column 146.
+    session.printer.setWidth(132);
+    session.printer.control("\x0f\x1b"
+                            "l\x0a\x1b"
+                            "0\x1b"
+                            "Q\x92",
+                            Loc::AhnentafelPrinterSetup);
+  }
+
+  const std::string firstBanner = generationBanner(1);
+  if (out.printer()) {
+    for (int i = 0; i < 3; ++i) out.toPrinter("", Loc::AhnentafelHeadingPrinter);
+    out.toPrinter(TitleLine, Loc::AhnentafelHeadingPrinter);
+    out.toPrinter("", Loc::AhnentafelHeadingPrinter);
+    out.toPrinter(firstBanner, Loc::AhnentafelHeadingPrinter);
+    pages.lineCount = 7;
+  }
+  out.toFile(TitleLine, Loc::AhnentafelHeadingFile);
+  out.toFile("", Loc::AhnentafelHeadingFile);
+  out.toFile(firstBanner, Loc::AhnentafelHeadingFile);
+  out.toScreen(TitleLine);
+  out.toScreen("");
+  out.toScreen(firstBanner);
+
+  const std::uint64_t entries = index.entryCount(Loc::AhnentafelIndexLength);
+  // Each generation's first number, 2 to the power g, held exactly.
+  double generationLimit = 2;
+  for (std::uint64_t k = 1; k <= entries; ++k) {
+    const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
+    if (!placeable(entry.ahnentafelNumber)) continue;
+    if (entry.ahnentafelNumber >= generationLimit) {
+      ++generation;
+      if (generation > LastGeneration) break;
+      generationLimit *= 2;
+      const std::string banner = generationBanner(generation);
+      out.toScreen("");
+      out.toScreen(banner);
+      if (out.printer()) {
+        out.toPrinter("", Loc::AhnentafelBannerPrinter);
+        out.toPrinter(banner, Loc::AhnentafelBannerPrinter);
+        ++pages.lineCount;
+      }
+      out.toFile("", Loc::AhnentafelBannerFile);
+      out.toFile(banner, Loc::AhnentafelBannerFile);
+    }
+    // An index with a generation missing leaves numbers beyond this
+    // generation; such an entry is passed over.
+    if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(out, entry, pages, &people);
+  }
+
+  out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFile, Loc::AhnentafelEndLinePrinter);
+  return finishChart(session);
+}
 
 }  // namespace kinrow

@@ -3,6 +3,8 @@
 // generation, closed by the sentence naming the relationship.
 #pragma once
 
+#include <string>
+
 #include "flow/run_state.h"
 #include "flow/step.h"
 
@@ -12,5 +14,14 @@ namespace kinrow {
 // screen with chartRole "Ancestor". Ends at the EndMenu through the chart
 // trailer, or at the MainMenu or EndMenu through its Re-enter/Quit prompt.
 Step runDescendantChart(Session& session);
+
+// The run once both ends are chosen: the standby banner, the files, the
+// line check, the output prompt, the title, the printer set-up, the walk
+// and either end.
+Step runDescendantChartBetween(Session& session, double ancestorRin, double descendantRin);
+
+// The title with 45 - floor(length / 2) blanks in front, centring it on 90
+// columns; a title too long for that gets none.
+std::string centredTitle(const std::string& title);
 
 }  // namespace kinrow

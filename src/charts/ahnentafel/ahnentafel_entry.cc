@@ -1,0 +1,178 @@
+#include "charts/ahnentafel/ahnentafel_entry.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "console/number_text.h"
+#include "paf/load_individual.h"
+#include "paf/records.h"
+
+namespace kinrow {
+
+namespace {
+
+// The 21 blanks that indent an event line.
+constexpr std::string_view EventIndent = "                     ";
+
+std::string rinText(const RunState& state, std::int64_t rin) {
+  if (state.printRinNumbers != "YES") return "";
+  return " (" + digitsText(static_cast<double>(rin)) + ")";
+}
+
+void appendPlace(std::string& line, const PlaceTexts& place, std::size_t levels) {
+  for (std::size_t level = 0; level < levels; ++level) line += place[level];
+}
+
+// numberText of an AhnentafelNumber; whole numbers below 2 to the power 53
+// (every number an index holds) without going through a general number
+// format.
+std::string ahnentafelNumberText(double number) {
+  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) return numberText(number);
+  char digits[24];
+  digits[0] = ' ';
+  const auto end = std::to_chars(digits + 1, digits + sizeof digits, static_cast<std::int64_t>(number)).ptr;
+  return std::string(digits, end);
+}
+
+// The main line from the blanks after the number on.
+std::string mainLineTail(const PersonSummary& s, const std::string& rin) {
+  std::string line = "  ";
+  line += s.fullName();
+  line += rin;
+  if (!s.birthDateText.empty()) {
+    line += " b:";
+    line += s.birthDateText;
+    line += ' ';
+    appendPlace(line, s.birthPlaceText, 4);
+  } else if (!s.christeningDateText.empty()) {
+    line += " ch:";
+    line += s.christeningDateText;
+    line += ' ';
+    appendPlace(line, s.christeningPlaceText, 4);
+  }
+  return line;
+}
+
+// The spouse's birth, always there even without a date, and only three
+// place levels.
+std::string spouseLine(const PersonSummary& s, const std::string& rin) {
+  std::string line = "    Spouse: ";
+  line += s.fullName();
+  line += rin;
+  line += "  b:";
+  line += s.birthDateText;
+  line += ' ';
+  appendPlace(line, s.birthPlaceText, 3);
+  return line;
+}
+
+// The death, or else the burial; empty when the person has neither.
+std::string eventLine(const PersonSummary& s) {
+  std::string line;
+  if (!s.deathDateText.empty()) {
+    line = EventIndent;
+    line += "d:";
+    line += s.deathDateText;
+    line += ' ';
+    appendPlace(line, s.deathPlaceText, 4);
+  } else if (!s.burialDateText.empty()) {
+    line = EventIndent;
+    line += "bu:";
+    line += s.burialDateText;
+    line += ' ';
+    appendPlace(line, s.burialPlaceText, 4);
+  }
+  return line;
+}
+
+// One person's two lines in their order: the screen gets the first line
+// before the file has both, the printer last.
+void writePerson(ChartOutput& out, const std::string& first, const std::string& event, AhnentafelPages& pages) {
+  out.toScreen(first);
+  out.toFile(first, Loc::AhnentafelEntryFile);
+  if (!event.empty()) out.toFile(event, Loc::AhnentafelEntryFile);
+  if (!event.empty()) out.toScreen(event);
+  if (out.printer()) {
+    out.toPrinter(first, Loc::AhnentafelEntryPrinter);
+    ++pages.lineCount;
+    if (!event.empty()) {
+      out.toPrinter(event, Loc::AhnentafelEntryPrinter);
+      ++pages.lineCount;
+    }
+  }
+}
+
+void checkPage(ChartOutput& out, AhnentafelPages& pages) {
+  if (!out.printer() || pages.lineCount <= AhnentafelPageLines) return;
+  out.toPrinter("\f", Loc::AhnentafelPageBreak);
+  out.toPrinter("", Loc::AhnentafelPageBreak);
+  out.toPrinter(std::string(60, ' ') + "Page " + printNumberText(pages.pageNumber), Loc::AhnentafelPageBreak);
+  out.toPrinter("", Loc::AhnentafelPageBreak);
+  pages.lineCount = 3;
+  ++pages.pageNumber;
+}
+
+// The spouse of the base person's own marriage. Returns false when the
+// marriage names no spouse: then the entry ends without a page check.
+bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPages& pages) {
+  Session& session = out.session();
+  RecordChannel& marriages = session.files.open(FileSlot::Marriages, session.state.marriagesFileName,
+                                                MarriageRecordLength, RecordAccess::ReadOnly,
+                                                Loc::AhnentafelOpenMarriages);
+  const MarriageRecord marriage = readMarriageRecord(marriages, spouseFamily, Loc::AhnentafelReadMarriage);
+  // A base person who is neither M nor F is taken as the wife.
+  const int spouseRin = baseSex == 'M' ? marriage.wife : marriage.husband;
+  if (spouseRin == 0) return false;
+  const LoadedIndividual spouse = loadIndividual(session.files.records(FileSlot::Individuals),
+                                                 session.files.records(FileSlot::Names), spouseRin);
+  writePerson(out, spouseLine(spouse.summary, rinText(session.state, spouseRin)), eventLine(spouse.summary), pages);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> individualOfIndexRin(float rin) {
+  // NaN fails every comparison and so falls out here as well.
+  if (!(rin >= 1.0f && rin <= 65535.0f)) return std::nullopt;
+  if (std::trunc(rin) != rin) return std::nullopt;
+  return static_cast<std::int64_t>(rin);
+}
+
+namespace {
+
+void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& texts) {
+  Session& session = out.session();
+  const LoadedIndividual person = loadIndividual(session.files.records(FileSlot::Individuals),
+                                                 session.files.records(FileSlot::Names), rin);
+  texts.afterNumber = mainLineTail(person.summary, rinText(session.state, rin));
+  texts.event = eventLine(person.summary);
+  texts.spouseFamily = person.record.spouseFamily;
+  texts.sex = person.record.sex;
+  texts.loaded = true;
+}
+
+}  // namespace
+
+const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::int64_t rin) {
+  if (byRin_.empty()) byRin_.resize(65536);
+  Texts& texts = byRin_.at(static_cast<std::size_t>(rin));
+  if (!texts.loaded) loadTexts(out, rin, texts);
+  return texts;
+}
+
+void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
+                          AhnentafelPeople* people) {
+  const std::optional<std::int64_t> rin = individualOfIndexRin(entry.rin);
+  if (!rin) return;
+  AhnentafelPeople::Texts fresh;
+  if (!people) loadTexts(out, *rin, fresh);
+  const AhnentafelPeople::Texts& person = people ? people->texts(out, *rin) : fresh;
+  writePerson(out, ahnentafelNumberText(entry.ahnentafelNumber) + person.afterNumber, person.event, pages);
+  if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
+    if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
+  }
+  checkPage(out, pages);
+}
+
+}  // namespace kinrow

@@ -1,0 +1,60 @@
+// One ancestor of the Ahnentafel chart: the main line with the
+// AhnentafelNumber, the name, the RIN and the birth or christening, the line
+// of the death or burial under it, and for the base person the spouse of
+// the person's marriage. The printer's pages are kept here: a page that is
+// full after an entry is closed with a form feed and the next one numbered.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charts/chart_output.h"
+#include "index/ancestor_index.h"
+
+namespace kinrow {
+
+// The printer's page as the chart run and its entries share it.
+struct AhnentafelPages {
+  int lineCount = 0;   // lines printed on the current printer page
+  int pageNumber = 2;  // the number the next page will carry
+};
+
+// A page is full once an entry leaves more lines than this on it.
+constexpr int AhnentafelPageLines = 72;
+
+// The INDIV2.DAT record an index entry's RIN names: a whole number from 1
+// to 65535. Anything else (0, a fraction, a negative, NaN, a value beyond
+// the 16-bit range) names no individual, and the entry prints nothing.
+std::optional<std::int64_t> individualOfIndexRin(float rin);
+
+// The texts of the individuals one chart run has printed, by RIN. An index
+// of many entries names the same individuals again and again (every line
+// of descent through a common ancestor repeats that ancestor's ancestors),
+// and the PAF files do not change while a chart runs, so each individual
+// is loaded once per run.
+class AhnentafelPeople {
+ public:
+  struct Texts {
+    bool loaded = false;
+    std::string afterNumber;  // two blanks, the name, the RIN text, the birth or christening
+    std::string event;        // the event line, or empty
+    int spouseFamily = 0;
+    char sex = 0;
+  };
+  // The texts of `rin` (1 to 65535), loaded on first use.
+  const Texts& texts(ChartOutput& out, std::int64_t rin);
+
+ private:
+  std::vector<Texts> byRin_;
+};
+
+// Prints the entry to the screen and, as the output switches say, to the
+// open chart file and the printer. Needs INDIV2.DAT and NAME2.DAT open in
+// their slots; opens MARR2.DAT for the base person's spouse. Without
+// `people` every entry loads its individual afresh.
+void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
+                          AhnentafelPeople* people = nullptr);
+
+}  // namespace kinrow

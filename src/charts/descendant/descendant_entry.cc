@@ -1,0 +1,173 @@
+#include "charts/descendant/descendant_entry.h"
+
+#include <cmath>
+
+#include "charts/chart_output.h"
+#include "console/number_text.h"
+#include "paf/decode_date.h"
+#include "paf/load_individual.h"
+#include "paf/records.h"
+
+namespace kinrow {
+
+namespace {
+
+// Column of the place on the screen's event lines; in the file and on the
+// printer the date part is filled with blanks to this length.
+constexpr int ScreenPlaceColumn = 38;
+constexpr std::size_t FileDatePartLength = 40;
+
+std::string withoutLeadingSeparators(const std::string& given) {
+  const std::size_t start = given.find_first_not_of(", ");
+  return start == std::string::npos ? std::string() : given.substr(start);
+}
+
+// The given names without their separators, then the surname, always with
+// the three blanks between the parts.
+std::string nameText(const PersonSummary& person) {
+  return withoutLeadingSeparators(person.givenName1) + " " + withoutLeadingSeparators(person.givenName2) + " " +
+         withoutLeadingSeparators(person.givenName3) + " " + person.surname;
+}
+
+std::string rinText(const RunState& state, double rin) {
+  if (state.printRinNumbers != "YES") return "";
+  return "  (" + digitsText(rin) + ")";
+}
+
+struct EventLine {
+  std::string label;  // five characters
+  std::string date;
+  std::string place;
+};
+
+// The marriage place as the marriage line shows it: a level after the first
+// stays only when the first level (for level 4: level 3) is there too.
+std::string joinMarriagePlace(const std::array<std::string, 4>& levels) {
+  const std::string& level1 = levels[0];
+  const std::string level2 = !level1.empty() && !levels[1].empty() ? ", " + levels[1] : "";
+  const std::string level3 = !level1.empty() && !levels[2].empty() ? ", " + levels[2] : "";
+  const std::string level4 = !level3.empty() && !levels[3].empty() ? ", " + levels[3] : "";
+  return level1 + level2 + level3 + level4;
+}
+
+class EntryWriter {
+ public:
+  EntryWriter(Session& session, DescendantChartText& chart, const DescendantEntryRequest& request)
+      : session_(session), out_(session), chart_(chart), request_(request) {}
+
+  PersonEntryReport write() {
+    RecordChannel& individuals = session_.files.records(FileSlot::Individuals);
+    RecordChannel& names = session_.files.records(FileSlot::Names);
+    const LoadedIndividual loaded = loadIndividual(individuals, names, rinRecordNumber(request_.rin));
+    const PersonSummary& person = loaded.summary;
+    const std::string name = nameText(person);
+    const std::string rin = rinText(session_.state, request_.rin);
+    const bool isPerson = request_.kind == EntryKind::Person;
+
+    writeNameLine(name, rin);
+    if (isPerson) {
+      if (request_.generation == 1) {
+        chart_.ancestorName = name;
+        chart_.ancestorSex = loaded.record.sex;
+      }
+      chart_.descendantName = name;
+    }
+
+    if (!person.birthDateText.empty()) {
+      writeEventLine({"Born:", person.birthDateText, joinPlace(person.birthPlaceText)});
+    } else if (!person.christeningDateText.empty()) {
+      writeEventLine({"Chri:", person.christeningDateText, joinPlace(person.christeningPlaceText)});
+    }
+    if (!person.deathDateText.empty()) {
+      writeEventLine({"Died:", person.deathDateText, joinPlace(person.deathPlaceText)});
+    } else if (!person.burialDateText.empty()) {
+      writeEventLine({"Buri:", person.burialDateText, joinPlace(person.burialPlaceText)});
+    }
+
+    LastMarriage& marriage = session_.state.lastMarriage;
+    if (!marriage.dateText.empty()) {
+      if (!isPerson) writeEventLine({"Marr:", marriage.dateText, joinMarriagePlace(marriage.placeTexts)});
+      toFileAndPrinter("");
+    }
+
+    PersonEntryReport report;
+    if (!isPerson) return report;
+    report.sex = loaded.record.sex;
+    report.spouseFamily = loaded.record.spouseFamily;
+    if (report.spouseFamily > 0) {
+      const MarriageRecord record = readMarriageRecord(session_.files.records(FileSlot::Marriages),
+                                                       report.spouseFamily, Loc::DescendantReadMarriage);
+      marriage.dateText = decodePafDate(record.marriageDate);
+      for (std::size_t level = 0; level < 4; ++level)
+        marriage.placeTexts[level] = readNamePiece(names, record.marriagePlace[level]);
+      report.husband = record.husband;
+      report.wife = record.wife;
+    }
+    return report;
+  }
+
+ private:
+  void toFileAndPrinter(const std::string& line) {
+    out_.toFile(line, Loc::DescendantEntryFile);
+    if (out_.printer()) {
+      out_.toPrinter(line, Loc::DescendantEntryPrinter);
+      ++chart_.printerLines;
+    }
+  }
+
+  void writeNameLine(const std::string& name, const std::string& rin) {
+    Screen& screen = session_.screen;
+    const int indent = request_.eventIndent;
+    screen.lineEnd();
+    if (request_.kind == EntryKind::Person) {
+      screen.setColour(NormalColour);
+      screen.printNumber(request_.generation);
+      screen.print("> ");
+      screen.setColour(HighlightColour);
+      screen.print(name + rin, true);
+      screen.setColour(NormalColour);
+      toFileAndPrinter(std::string(5, ' ') + digitsText(request_.generation) + "> " + name + rin);
+    } else {
+      screen.setColour(NormalColour);
+      screen.tabToColumn(indent - 2);
+      screen.print("Spouse: " + name + rin, true);
+      // The ancestor's spouse line starts with a carriage return of its own.
+      const std::string start = request_.generation == 1 ? "\r" : "";
+      toFileAndPrinter(start + std::string(static_cast<std::size_t>(indent + 1), ' ') + "Spouse:  " + name + rin);
+    }
+  }
+
+  void writeEventLine(const EventLine& event) {
+    Screen& screen = session_.screen;
+    const int indent = request_.eventIndent;
+    screen.tabToColumn(indent);
+    screen.print(event.label + event.date);
+    screen.tabToColumn(ScreenPlaceColumn);
+    screen.print(event.place, true);
+
+    std::string line = std::string(static_cast<std::size_t>(indent + 3), ' ') + event.label + event.date;
+    if (line.size() < FileDatePartLength) line.append(FileDatePartLength - line.size(), ' ');
+    toFileAndPrinter(line + event.place);
+  }
+
+  Session& session_;
+  ChartOutput out_;
+  DescendantChartText& chart_;
+  const DescendantEntryRequest& request_;
+};
+
+}  // namespace
+
+std::int64_t rinRecordNumber(double rin) {
+  // Beyond 2 to the power 53 a double holds no fraction; far beyond any
+  // RIN, it still forms a record position the file layer can judge.
+  if (!std::isfinite(rin) || rin < 0 || rin > 9007199254740992.0) return -1;
+  return static_cast<std::int64_t>(std::nearbyint(rin));
+}
+
+PersonEntryReport writeDescendantEntry(Session& session, DescendantChartText& chart,
+                                       const DescendantEntryRequest& request) {
+  return EntryWriter(session, chart, request).write();
+}
+
+}  // namespace kinrow

@@ -1,0 +1,59 @@
+// One entry of the descendant line chart: a person on the line, numbered by
+// generation, or that person's spouse. The entry goes to the screen, laid out
+// by columns, and to the chart file and the printer as lines built with
+// blanks. A person entry also reads the person's marriage, whose date and
+// place the spouse entry after it prints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "flow/run_state.h"
+
+namespace kinrow {
+
+enum class EntryKind { Person, Spouse };
+
+// What the entries of one chart leave for the chart run and the closing
+// sentence.
+struct DescendantChartText {
+  // Lines sent to the printer since the top of the current page.
+  int printerLines = 0;
+  // Name texts as the name lines show them (given names, blanks, surname;
+  // no RIN): the ancestor's from the person entry of generation 1, the
+  // descendant's from the latest person entry.
+  std::string ancestorName;
+  char ancestorSex = 0;
+  std::string descendantName;
+};
+
+struct DescendantEntryRequest {
+  double rin = 0;
+  EntryKind kind = EntryKind::Person;
+  int generation = 1;
+  int eventIndent = 8;  // 9 from generation 10 on
+};
+
+// What a person entry tells the walk. husband and wife are those of the
+// marriage read for the person, both 0 when no marriage was read (the
+// person's spouseFamily is not positive).
+struct PersonEntryReport {
+  char sex = 0;
+  int spouseFamily = 0;
+  int husband = 0;
+  int wife = 0;
+};
+
+// Prints one entry to the screen and, as the output switches say, to the
+// chart file and the printer (counting printer lines in `chart`). Needs
+// INDIV2.DAT, MARR2.DAT and NAME2.DAT open in their slots. The report is
+// meaningful for person entries only.
+PersonEntryReport writeDescendantEntry(Session& session, DescendantChartText& chart,
+                                       const DescendantEntryRequest& request);
+
+// The record number a RIN designates: the nearest whole number. A RIN that
+// is not a finite number of 0 or more yields -1, which every record read
+// refuses.
+std::int64_t rinRecordNumber(double rin);
+
+}  // namespace kinrow

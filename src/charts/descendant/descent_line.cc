@@ -1,0 +1,154 @@
+#include "charts/descendant/descent_line.h"
+
+#include <cmath>
+
+namespace kinrow {
+
+namespace {
+
+constexpr int PageFullLines = 52;
+constexpr int LinesAfterPageBreak = 4;
+
+bool holds(const AncestorIndexEntry& entry, double rin) { return static_cast<double>(entry.rin) == rin; }
+
+// Whether `ancestorNumber` reaches `descendantNumber` by one or more
+// halvings. A number that is equal to start with does not.
+bool halvesTo(double ancestorNumber, double descendantNumber) {
+  double number = ancestorNumber;
+  while (number > descendantNumber) {
+    const double child = std::floor(number / 2);
+    if (child == number) return false;  // 0, -1 or an infinity: no further to go
+    number = child;
+    if (number == descendantNumber) return true;
+  }
+  return false;
+}
+
+class Walk {
+ public:
+  Walk(Session& session, DescendantChartText& chart, AncestorIndexReader& index, std::uint64_t entryCount,
+       double descendantRin)
+      : session_(session), chart_(chart), index_(index), entryCount_(entryCount), descendantRin_(descendantRin) {}
+
+  WalkResult run(const LineCheck& check) {
+    current_ = check.ancestorNumber;
+    Next next = personEntry(check.ancestorRecordRin);
+    if (next == Next::GenerationStep) next = generationStep();
+    if (next == Next::Complete) return {WalkEnd::Complete, generation_};
+
+    // The scan starts at the last record whatever the ancestor's entry did.
+    std::uint64_t cursor = entryCount_;
+    for (;;) {
+      // Past the last record (after a spouse step) nothing matches.
+      if (cursor >= 1 && cursor <= entryCount_) {
+        const AncestorIndexEntry entry = index_.entry(cursor, Loc::DescendantReadIndex);
+        if (entry.ahnentafelNumber == current_) {
+          next = kind_ == EntryKind::Person ? personEntry(entry.rin) : spouseEntry(entry.rin);
+          if (next == Next::SpouseInIndex) cursor += 2;
+          if (next == Next::GenerationStep) next = generationStep();
+          if (next == Next::Complete) return {WalkEnd::Complete, generation_};
+        }
+      }
+      --cursor;
+      if (cursor == 0) return {WalkEnd::Exhausted, generation_};
+    }
+  }
+
+ private:
+  enum class Next { Complete, GenerationStep, SpouseInIndex, Scan };
+
+  DescendantEntryRequest request(double rin, EntryKind kind) const { return {rin, kind, generation_, indent_}; }
+
+  Next personEntry(double rin) {
+    const PersonEntryReport report = writeDescendantEntry(session_, chart_, request(rin, EntryKind::Person));
+    if (current_ == 1 && report.spouseFamily == 0) return Next::Complete;
+
+    // A person of unknown sex takes the side the index gives: an even
+    // number is a father, an odd one a mother. The base individual has no
+    // such number and takes the side of the marriage that names him or her.
+    bool asHusband = report.sex == 'M';
+    if (report.sex != 'M' && report.sex != 'F') {
+      asHusband = current_ > 1 ? std::fmod(current_, 2) == 0
+                               : static_cast<double>(report.husband) == std::nearbyint(rin);
+    }
+    const int spouseRin = asHusband ? report.wife : report.husband;
+    currentRin_ = rin;
+    if (spouseRin == 0) return Next::GenerationStep;
+
+    kind_ = EntryKind::Spouse;
+    if (current_ > 1) {
+      current_ += asHusband ? 1 : -1;
+      return Next::SpouseInIndex;
+    }
+    // The base individual's spouse is not in the index: straight from the
+    // marriage.
+    return spouseEntry(spouseRin);
+  }
+
+  Next spouseEntry(double rin) {
+    writeDescendantEntry(session_, chart_, request(rin, EntryKind::Spouse));
+    kind_ = EntryKind::Person;
+    return Next::GenerationStep;
+  }
+
+  Next generationStep() {
+    if (currentRin_ == descendantRin_ || current_ == 1) return Next::Complete;
+    if (session_.state.outputs.printer && chart_.printerLines > PageFullLines) {
+      session_.printer.line("\f", Loc::DescendantPageBreak);
+      for (int i = 0; i < LinesAfterPageBreak; ++i) session_.printer.line("", Loc::DescendantPageBreak);
+      chart_.printerLines = LinesAfterPageBreak;
+    }
+    current_ = std::floor(current_ / 2);
+    ++generation_;
+    if (generation_ > 9) indent_ = 9;
+    return Next::Scan;
+  }
+
+  Session& session_;
+  DescendantChartText& chart_;
+  AncestorIndexReader& index_;
+  std::uint64_t entryCount_;
+  double descendantRin_;
+
+  double current_ = 0;
+  double currentRin_ = 0;
+  int generation_ = 1;
+  int indent_ = 8;
+  EntryKind kind_ = EntryKind::Person;
+};
+
+}  // namespace
+
+LineCheck checkDescentLine(AncestorIndexReader& index, std::uint64_t entryCount, double ancestorRin,
+                           double descendantRin) {
+  LineCheck check;
+  bool descendantFound = false;
+  for (std::uint64_t i = 1; i <= entryCount && !descendantFound; ++i) {
+    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndex);
+    if (holds(entry, descendantRin)) {
+      check.descendantNumber = entry.ahnentafelNumber;
+      descendantFound = true;
+    }
+  }
+  if (!descendantFound) return check;
+
+  for (std::uint64_t i = entryCount; i >= 1; --i) {
+    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndex);
+    if (!holds(entry, ancestorRin)) continue;
+    if (halvesTo(entry.ahnentafelNumber, check.descendantNumber)) {
+      check.passed = true;
+      check.record = i;
+      check.ancestorRecordRin = entry.rin;
+      check.ancestorNumber = entry.ahnentafelNumber;
+      return check;
+    }
+  }
+  return check;
+}
+
+WalkResult walkDescentLine(Session& session, DescendantChartText& chart, AncestorIndexReader& index,
+                           std::uint64_t entryCount, const LineCheck& check, double descendantRin) {
+  return Walk(session, chart, index, entryCount, descendantRin).run(check);
+}
+
+}  // namespace kinrow

@@ -1,0 +1,33 @@
+#include "charts/finish_chart.h"
+
+#include "charts/chart_output.h"
+
+namespace kinrow {
+
+const char* const TrailerLine = "     Created by KINROW.EXE - charts from PAF data, read-only";
+
+Step finishChart(Session& session) {
+  ChartOutput out(session);
+  out.afterEmptyLineEverywhere(TrailerLine, Loc::TrailerFile, Loc::TrailerPrinter);
+  // The form feed ejects the last page; it takes no print column.
+  out.toPrinter("\f", Loc::TrailerPrinter);
+
+  RunState& state = session.state;
+  if (state.printerUsed == "Y") {
+    // Condensed print off, left margin 0, line spacing 1/6 inch.
+    session.printer.control(std::string_view("\x12\x1b"
+                                             "l\x00\x1b"
+                                             "2",
+                                             6),
+                            Loc::TrailerPrinterReset);
+    // Cleared here, so the EndMenu sends no further reset.
+    state.printerUsed.clear();
+    // A spooler gets the chart as one job now, not when the program ends.
+    session.printer.endJob(Loc::TrailerPrinterJob);
+  }
+
+  session.files.closeAll(Loc::TrailerClose);
+  return Step::EndMenu;
+}
+
+}  // namespace kinrow

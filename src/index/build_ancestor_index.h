@@ -1,0 +1,39 @@
+// The breadth-first walk that writes the ancestor index. The index file is
+// its own queue: each pass reads back, by record number, the entries the
+// previous pass appended and appends the parents of each at the end, so the
+// walk keeps only a handful of numbers and two buffers of a few hundred
+// entries however many ancestors there are.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "index/ancestor_index.h"
+#include "io/file_table.h"
+
+namespace kinrow {
+
+// Called after every 10th processed entry (the step turns its spinner).
+using IndexProgress = std::function<void()>;
+
+struct IndexBuildResult {
+  std::uint64_t entryCount = 0;
+  // The walk stopped because the next entry would have passed the entry
+  // limit: the file is a valid index of what fits, with ancestors left out.
+  bool full = false;
+};
+
+// Writes the index of baseRin into `index` (an empty file, record length
+// 12), reading INDIV2.DAT and MARR2.DAT by record number. Entry 1 holds
+// baseRin as given; all numbers stay below 2 to the power
+// min(generationCount - 1, 52). At most `maxEntries` entries are written.
+IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& marriages, RecordChannel& index,
+                                    double baseRin, double generationCount, const IndexProgress& progress = {},
+                                    std::uint64_t maxEntries = MaxIndexEntries);
+
+// The file a build writes before it is put in place as kinrow.idx, so a
+// build that does not finish never leaves a partial index.
+std::string temporaryIndexFileName(const std::string& dataPath);
+
+}  // namespace kinrow

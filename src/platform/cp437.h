@@ -1,0 +1,22 @@
+// Code page 437, the character set of the text screen the program was made
+// for. Every one of the 256 codes has a glyph (control codes included: code
+// 1 is a smiling face), so a terminal shows any byte of a name or a place as
+// a character and never as a control.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kinrow {
+
+// The UTF-8 text of the glyph of `code`. Code 0 shows as a blank.
+std::string_view cp437Glyph(std::uint8_t code);
+
+// The code of a typed character: printable ASCII as itself, and the
+// characters of codes 128-255 (é is 130). Nothing for characters code page
+// 437 lacks, and nothing for the glyphs of the control codes, so typing can
+// never produce a control code that way.
+std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
+
+}  // namespace kinrow

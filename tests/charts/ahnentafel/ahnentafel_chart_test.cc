@@ -1,0 +1,279 @@
+// The Ahnentafel chart run on a small family: the chart file, the printer's
+// bytes and the screen, the output prompt's switches, the generations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "charts/ahnentafel/ahnentafel_fixture.h"
+
+namespace kinrow::test {
+namespace {
+
+// John Smith and Mary Jones, his parents William Smith and Ann Brown, and
+// William's parents Thomas Smith and Sarah Green.
+void smithFamily(AhnentafelFixture& f) {
+  PafBuilder& p = f.paf;
+  PersonSpec john = personSpec('M', "Smith", "John", "Henry");
+  john.birthDate = pafDate(1850, 1, 5);
+  john.birthPlace = place("Springfield", "Sangamon", "Illinois");
+  john.deathDate = pafDate(1920, 3, 7);
+  john.deathPlace = place("Springfield", "Sangamon", "Illinois");
+  const int johnRin = p.person(john);
+  PersonSpec mary = personSpec('F', "Jones", "Mary");
+  mary.birthDate = pafDate(1852, 0, 0, Qualifier::About);
+  mary.birthPlace = place("Boston", "Suffolk", "Massachusetts", "USA");
+  const int maryRin = p.person(mary);
+  PersonSpec william = personSpec('M', "Smith", "William");
+  william.christeningDate = pafDate(1820, 6, 1);
+  william.christeningPlace = place("Dover", "Kent", "England");
+  william.burialDate = pafDate(1890, 11, 30);
+  william.burialPlace = place("Dover", "Kent", "England");
+  const int williamRin = p.person(william);
+  const int annRin = p.person('F', "Brown", "Ann");
+  PersonSpec thomas = personSpec('M', "Smith", "Thomas");
+  thomas.birthDate = pafDate(1790);
+  const int thomasRin = p.person(thomas);
+  const int sarahRin = p.person('F', "Green", "Sarah");
+  p.family(johnRin, maryRin);
+  p.family(williamRin, annRin, {johnRin});
+  p.family(thomasRin, sarahRin, {williamRin});
+  f.add(1, johnRin);
+  f.add(2, williamRin);
+  f.add(3, annRin);
+  f.add(4, thomasRin);
+  f.add(5, sarahRin);
+}
+
+// Lines joined with CR LF, each ended by it. (Thomas Smith's line ends in
+// a blank: a birth date with no place.)
+std::string crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\r\n";
+    else out += c;
+  }
+  return out;
+}
+
+const std::string Banner1 = std::string(48, '+') + " Generation  1   " + std::string(48, '+');
+const std::string Banner2 = std::string(48, '+') + " Generation  2   " + std::string(48, '+');
+const std::string Banner3 = std::string(48, '+') + " Generation  3   " + std::string(48, '+');
+const std::string End = std::string(52, '+') + " THE END " + std::string(52, '+');
+const std::string Title = std::string(47, ' ') + "AHNENTAFEL CHART";
+const std::string Trailer = "     Created by KINROW.EXE - charts from PAF data, read-only";
+
+std::string withRins() {
+  return crlf(R"(                                               AHNENTAFEL CHART
+
+++++++++++++++++++++++++++++++++++++++++++++++++ Generation  1   ++++++++++++++++++++++++++++++++++++++++++++++++
+ 1  SMITH, John Henry (1) b: 5 Jan 1850 Springfield, Sangamon, Illinois
+                     d: 7 Mar 1920 Springfield, Sangamon, Illinois
+    Spouse: JONES, Mary (2)  b: Abt 1852 Boston, Suffolk, Massachusetts
+
+++++++++++++++++++++++++++++++++++++++++++++++++ Generation  2   ++++++++++++++++++++++++++++++++++++++++++++++++
+ 2  SMITH, William (3) ch: 1 Jun 1820 Dover, Kent, England
+                     bu: 30 Nov 1890 Dover, Kent, England
+ 3  BROWN, Ann (4)
+
+++++++++++++++++++++++++++++++++++++++++++++++++ Generation  3   ++++++++++++++++++++++++++++++++++++++++++++++++
+ 4  SMITH, Thomas (5) b: 1790 
+ 5  GREEN, Sarah (6)
+
+++++++++++++++++++++++++++++++++++++++++++++++++++++ THE END ++++++++++++++++++++++++++++++++++++++++++++++++++++
+
+     Created by KINROW.EXE - charts from PAF data, read-only
+)");
+}
+
+std::string withoutRins() {
+  return crlf(R"(                                               AHNENTAFEL CHART
+
+++++++++++++++++++++++++++++++++++++++++++++++++ Generation  1   ++++++++++++++++++++++++++++++++++++++++++++++++
+ 1  SMITH, John Henry b: 5 Jan 1850 Springfield, Sangamon, Illinois
+                     d: 7 Mar 1920 Springfield, Sangamon, Illinois
+    Spouse: JONES, Mary  b: Abt 1852 Boston, Suffolk, Massachusetts
+
+++++++++++++++++++++++++++++++++++++++++++++++++ Generation  2   ++++++++++++++++++++++++++++++++++++++++++++++++
+ 2  SMITH, William ch: 1 Jun 1820 Dover, Kent, England
+                     bu: 30 Nov 1890 Dover, Kent, England
+ 3  BROWN, Ann
+
+++++++++++++++++++++++++++++++++++++++++++++++++ Generation  3   ++++++++++++++++++++++++++++++++++++++++++++++++
+ 4  SMITH, Thomas b: 1790 
+ 5  GREEN, Sarah
+
+++++++++++++++++++++++++++++++++++++++++++++++++++++ THE END ++++++++++++++++++++++++++++++++++++++++++++++++++++
+
+     Created by KINROW.EXE - charts from PAF data, read-only
+)");
+}
+
+// The screen as the chart's lines leave it: each line wrapped at 80
+// columns, the last rows standing above the cursor.
+void expectScreenShows(const AhnentafelFixture& f, const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    std::size_t at = 0;
+    do {
+      rows.push_back(line.substr(at, 80));
+      at += 80;
+    } while (at < line.size());
+  }
+  const int above = f.console.row() - 1;
+  ASSERT_EQ(f.console.column(), 1);
+  ASSERT_LE(static_cast<std::size_t>(above), rows.size());
+  for (int r = 1; r <= above; ++r) {
+    std::string expected = rows[rows.size() - static_cast<std::size_t>(above) + static_cast<std::size_t>(r) - 1];
+    expected.resize(80, ' ');
+    EXPECT_EQ(f.console.screen().rowText(r), expected) << "row " << r << "\n" << f.screenText();
+  }
+}
+
+TEST(AhnentafelChart, ChartFileWithAndWithoutRinNumbers) {
+  struct Case {
+    const char* printRinNumbers;
+    std::string golden;
+  };
+  for (const Case& c : {Case{"YES", withRins()}, Case{"NO", withoutRins()}}) {
+    AhnentafelFixture f;
+    smithFamily(f);
+    f.state.printRinNumbers = c.printRinNumbers;
+    EXPECT_EQ(f.run("D"), Step::EndMenu);
+    EXPECT_EQ(f.chartFile(), c.golden) << c.printRinNumbers;
+    // Under the name the chart announces, beside the PAF files.
+    const auto names = f.fs.fileNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "C:/PAF/AHNENTAF.TXT"), names.end());
+    EXPECT_EQ(f.capture.bytes(), "");
+    EXPECT_EQ(f.fs.openFiles(), 0);
+    EXPECT_EQ(f.state.outputs.disk, true);
+    EXPECT_EQ(f.state.outputs.printer, false);
+    // The screen had the same lines in the same order, and no more.
+    expectScreenShows(f, linesOf(c.golden));
+  }
+}
+
+TEST(AhnentafelChart, PrinterGetsSetUpHeadingChartFormFeedAndReset) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  f.state.printRinNumbers = "YES";
+  EXPECT_EQ(f.run("b"), Step::EndMenu);
+  const std::string setUp("\x1b" "P\x0f" "\x0f\x1b" "l\x0a\x1b" "0\x1b" "Q\x92");
+  const std::string reset("\x12\x1b" "l\x00\x1b" "2", 6);
+  EXPECT_EQ(f.capture.bytes(), setUp + "\r\n\r\n\r\n" + withRins() + "\f\r\n" + reset);
+  EXPECT_EQ(f.chartFile(), withRins());
+  EXPECT_EQ(f.printer.width(), 132);
+  EXPECT_EQ(f.state.printerUsed, "");
+  EXPECT_EQ(f.capture.jobsEnded(), 1);
+  // No control byte reached the screen.
+  for (int r = 1; r <= 25; ++r)
+    for (char c : f.console.screen().rowText(r)) EXPECT_GE(static_cast<unsigned char>(c), 32) << r;
+}
+
+TEST(AhnentafelChart, OutputPromptSetsTheSwitchesForThisAndLaterCharts) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  f.paf.writeTo(f.fs, "C:/PAF");
+  f.writeIndex();
+  struct Run {
+    Key key;
+    bool disk, printer;  // the switches afterwards
+  };
+  // Both off at the start; a key other than P, D, B or N keeps what the
+  // last chart chose, a function key included.
+  const Run runs[] = {{"x", false, false}, {"P", false, true}, {"\r", false, true}, {"d", true, false},
+                      {Key{'\0', 59}, true, false}, {"N", false, false}, {"B", true, true}};
+  for (const Run& run : runs) {
+    const std::size_t printed = f.capture.bytes().size();
+    f.fs.remove("C:/PAF/AHNENTAF.TXT");
+    f.console.press(run.key);
+    EXPECT_EQ(runAhnentafelChart(f.session), Step::EndMenu);
+    EXPECT_EQ(f.state.outputs.disk, run.disk);
+    EXPECT_EQ(f.state.outputs.printer, run.printer);
+    EXPECT_EQ(f.fs.hasFile("C:/PAF/AHNENTAF.TXT"), run.disk);
+    const std::string printedNow = f.capture.bytes().substr(printed);
+    EXPECT_EQ(printedNow.find("SMITH, John Henry") != std::string::npos, run.printer);
+    EXPECT_EQ(printedNow.empty(), !run.printer);
+  }
+  EXPECT_EQ(f.console.keysLeft(), 0u);
+}
+
+TEST(AhnentafelChart, OutputPromptStandsAtColumnTenWithItsKeysHighlighted) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  f.paf.writeTo(f.fs, "C:/PAF");
+  f.writeIndex();
+  f.console.keepSnapshots(true);
+  f.type("n");
+  runAhnentafelChart(f.session);
+  ASSERT_FALSE(f.console.snapshots().empty());
+  const std::string& prompt = f.console.snapshots().front();
+  EXPECT_EQ(prompt, "\n\n         Output to <P>rinter, <D>isk file, <B>oth, or <N>either ?" + std::string(22, '\n'));
+}
+
+TEST(AhnentafelChart, EmptyIndexPrintsHeadingEndLineAndTrailerOnly) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  f.index.clear();
+  EXPECT_EQ(f.run("D"), Step::EndMenu);
+  EXPECT_EQ(f.chartFile(), crlf(Title + "\n\n" + Banner1 + "\n\n" + End + "\n\n" + Trailer + "\n"));
+}
+
+// A damaged index: entries whose numbers or RINs no individual fits are
+// passed over, the rest print under the right banners, and the walk ends.
+TEST(AhnentafelChart, DamagedEntriesArePassedOver) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  const float nanf = std::numeric_limits<float>::quiet_NaN();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  f.index = {{1, 1},       {nan, 3},  {inf, 3},  {-2, 3},    {0, 3},     {2.5, 3},    {2, 3},
+             {3, nanf},    {3, -4},   {3, 4.5f}, {3, 0},     {3, 1e30f}, {3, 70000}, {3, std::numeric_limits<float>::infinity()},
+             {3, 4},       {1e300, 5}, {4, 5},
+             // A generation missing: 16 opens generation 4 but lies beyond
+             // it and is not printed; 17 opens generation 5.
+             {16, 6}, {17, 6}};
+  EXPECT_EQ(f.run("D"), Step::EndMenu);
+  const auto lines = linesOf(f.chartFile());
+  std::vector<std::string> numbered;
+  for (const std::string& line : lines)
+    if (line.size() > 3 && line[0] == ' ' && line[1] >= '0' && line[1] <= '9') numbered.push_back(line.substr(0, 20));
+  EXPECT_EQ(numbered, (std::vector<std::string>{" 1  SMITH, John Henr", " 2  SMITH, William c", " 3  BROWN, Ann",
+                                                " 4  SMITH, Thomas b:", " 17  GREEN, Sarah"}))
+      << f.chartFile();
+  // 1e300 opened no generation: 4 still stands under the banner of 3.
+  EXPECT_NE(f.chartFile().find(Banner3 + "\r\n 4  SMITH, Thomas"), std::string::npos);
+  const std::string banner5 = std::string(48, '+') + " Generation  5   " + std::string(48, '+');
+  EXPECT_NE(f.chartFile().find(" Generation  4   " + std::string(48, '+') + "\r\n\r\n" + banner5 + "\r\n 17  GREEN"),
+            std::string::npos);
+  EXPECT_NE(f.chartFile().find(End + "\r\n\r\n" + Trailer), std::string::npos);
+}
+
+TEST(AhnentafelChart, PrinterOffLineAtTheSetUpRetriesWithoutTheRefusedBytes) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  f.capture.failWrite(1, IoStatus::DeviceFault);  // the set-up after ESC "P" SI
+  f.console.keepSnapshots(true);
+  EXPECT_EQ(f.run("Pr"), Step::EndMenu);
+  ASSERT_EQ(f.console.snapshots().size(), 2u);
+  const std::string& screen = f.console.snapshots()[1];
+  EXPECT_NE(screen.find(" 610\nDevice I/O error.  Printer not on line or out of paper.\n\nEnter <A>bort, or <R>etry"),
+            std::string::npos)
+      << screen;
+  const std::string& bytes = f.capture.bytes();
+  EXPECT_EQ(bytes.substr(0, 7), "\x1b" "P\x0f\r\n\r\n");
+  EXPECT_NE(bytes.find(withRins().substr(0, 40)), std::string::npos);
+  EXPECT_EQ(f.console.keysLeft(), 0u);
+}
+
+TEST(AhnentafelChart, AbortAtThePrinterPromptEndsTheProgram) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  f.capture.failWrite(0, IoStatus::DeviceFault);
+  EXPECT_THROW(f.run("Pa"), QuitProgram);
+}
+
+}  // namespace
+}  // namespace kinrow::test

@@ -1,0 +1,78 @@
+// A small family in C:\PAF and an ancestor index written entry by entry, for
+// driving the Ahnentafel chart run in a session.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/ahnentafel/ahnentafel_chart.h"
+#include "index/ancestor_index.h"
+#include "support/paf_builder.h"
+#include "support/session_fixture.h"
+
+namespace kinrow::test {
+
+struct AhnentafelFixture : SessionFixture {
+  PafBuilder paf;
+  std::vector<AncestorIndexEntry> index;
+
+  AhnentafelFixture() { useDataPath("C:\\PAF\\"); }
+
+  void add(double ahnentafelNumber, float rin) { index.push_back({ahnentafelNumber, rin}); }
+
+  // Writes the data set and the index, types the output key and runs the
+  // chart; returns the step it ends in.
+  Step run(std::string_view outputKey) {
+    paf.writeTo(fs, "C:/PAF");
+    writeIndex();
+    type(outputKey);
+    return runAhnentafelChart(session);
+  }
+  void writeIndex() {
+    std::vector<std::uint8_t> bytes;
+    for (const AncestorIndexEntry& entry : index) {
+      const auto record = encodeIndexEntry(entry);
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    fs.putFile("C:/PAF/kinrow.idx", bytes);
+  }
+
+  std::string chartFile() const { return fs.text("C:/PAF/AHNENTAF.TXT"); }
+};
+
+inline PersonSpec personSpec(char sex, const std::string& surname, const std::string& given1 = "",
+                             const std::string& given2 = "") {
+  PersonSpec spec;
+  spec.sex = sex;
+  spec.surname = surname;
+  spec.given1 = given1;
+  spec.given2 = given2;
+  return spec;
+}
+
+inline PlaceSpec place(const std::string& level1, const std::string& level2 = "", const std::string& level3 = "",
+                       const std::string& level4 = "") {
+  PlaceSpec spec;
+  spec.level1 = level1;
+  spec.level2 = level2;
+  spec.level3 = level3;
+  spec.level4 = level4;
+  return spec;
+}
+
+// The chart file's lines, without their CR LF.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace kinrow::test

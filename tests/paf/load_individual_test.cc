@@ -1,0 +1,307 @@
+#include "paf/load_individual.h"
+
+#include <gtest/gtest.h>
+
+#include "support/memory_file_system.h"
+#include "support/paf_builder.h"
+#include "support/recording_failure_handler.h"
+
+namespace kinrow {
+namespace {
+
+using test::PafBuilder;
+using test::pafDate;
+using test::PersonSpec;
+using test::PlaceSpec;
+
+const std::string Blanks17(17, ' ');
+
+// A data set written by the builder and opened as the charts open it.
+class Loader : public ::testing::Test {
+ protected:
+  void open(const PafBuilder& builder) { open(builder.build()); }
+  void open(const test::PafFiles& built) {
+    test::PafBuilder::writeFiles(built, fs_, "/data");
+    individuals_ = &files_.open(FileSlot::Individuals, "/data/indiv2.dat", IndividualRecordLength,
+                                RecordAccess::ReadOnly, Loc::PafOpenIndividuals);
+    names_ = &files_.open(FileSlot::Names, "/data/name2.dat", NameRecordLength, RecordAccess::ReadOnly,
+                          Loc::PafOpenNames);
+  }
+  LoadedIndividual load(std::int64_t rin) {
+    logStart_ = fs_.log().size();
+    return loadIndividual(*individuals_, *names_, rin);
+  }
+  // The PieceNumbers that the last load read from NAME2.DAT, in order.
+  std::vector<std::uint64_t> piecesRead() const {
+    std::vector<std::uint64_t> pieces;
+    for (std::size_t i = logStart_; i < fs_.log().size(); ++i) {
+      const test::Operation& op = fs_.log()[i];
+      if (op.kind == test::OpKind::Read && op.path == "/data/NAME2.DAT") pieces.push_back(op.offset / NameRecordLength);
+    }
+    return pieces;
+  }
+
+  test::MemoryFileSystem fs_;
+  test::RecordingFailureHandler failures_;
+  FileTable files_{fs_, failures_};
+  RecordChannel* individuals_ = nullptr;
+  RecordChannel* names_ = nullptr;
+  std::size_t logStart_ = 0;
+};
+
+struct NameCase {
+  std::string surname, given1, given2, given3;
+  std::string fullName;
+};
+
+TEST_F(Loader, NameFormsAndSeparators) {
+  const NameCase cases[] = {
+      {"Smith", "John", "Henry", "", "SMITH, John Henry"},
+      {"Smith", "John", "Henry", "Paul", "SMITH, John Henry Paul"},
+      {"Smith", "John", "", "Paul", "SMITH, John,, Paul"},
+      {"Smith", "", "", "Ann", "SMITH,, Ann"},
+      {"Smith", "", "Mary", "", "SMITH, Mary"},
+      {"Smith", "", "Mary", "Ann", "SMITH, Mary Ann"},
+      {"Smith", "", "", "", "SMITH"},
+      // A piece of blanks reads as one blank and keeps its separator.
+      {"Smith", Blanks17, "", "", "SMITH,  "},
+      {"Smith", "John", Blanks17, "Paul", "SMITH, John   Paul"},
+      // A given name that begins with a positive number is no given name.
+      {"Smith", "12 Main", "Mary", "", "SMITH, Mary"},
+      // Surnames: upper-cased, every code above 90 lowered by 32.
+      {"McDonald", "", "", "", "MCDONALD"},
+      {"O'Brien", "", "", "", "O'BRIEN"},
+      {"Main 12", "", "", "", "MAIN 12"},
+      {"a[b{c", "", "", "", "A;B[C"},
+      {"Unknown", "", "", "", "UNKNOWN"},
+      {"unknown", "", "", "", "UNKNOWN"},
+      {"UNKNOW", "", "", "", "UNKNOW"},
+      {"UNKNOWN ", "", "", "", "________"},
+      {"UNKNOWN ", "Clara", "", "", "________, Clara"},
+      // No surname: none at all, blanks only, a number, or one starting with
+      // "UNKNOWN" or " UNKNOWN" (tested before upper-casing).
+      {"", "Clara", "", "", "________, Clara"},
+      {Blanks17, "", "", "", "________"},
+      {"12 Main", "", "", "", "________"},
+      {"  3rd", "", "", "", "________"},
+      {"UNKNOWN", "", "", "", "________"},
+      {"UNKNOWNSON", "", "", "", "________"},
+      {" UNKNOWN", "", "", "", "________"},
+      {" UNKNOWN ALSO", "", "", "", "________"},
+      {"  UNKNOWN", "", "", "", "  UNKNOWN"},
+      // Not positive numbers: they stay text.
+      {"0 Smith", "", "", "", "0 SMITH"},
+      {"-3 Smith", "", "", "", "-3 SMITH"},
+  };
+  PafBuilder builder;
+  for (const NameCase& c : cases) builder.person('M', c.surname, c.given1, c.given2, c.given3);
+  open(builder);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const LoadedIndividual loaded = load(static_cast<std::int64_t>(i) + 1);
+    EXPECT_EQ(loaded.summary.fullName(), cases[i].fullName)
+        << "pieces \"" << cases[i].surname << "\" \"" << cases[i].given1 << "\" \"" << cases[i].given2 << "\" \""
+        << cases[i].given3 << "\"";
+  }
+  EXPECT_TRUE(failures_.failures.empty());
+}
+
+TEST_F(Loader, GivenNameFieldsCarryTheirOwnSeparators) {
+  PafBuilder builder;
+  builder.person('F', "Smith", "", "", "Ann");
+  builder.person('F', "Smith", "", "Mary", "Ann");
+  open(builder);
+  const PersonSummary ann = load(1).summary;
+  EXPECT_EQ(ann.givenName1, "");
+  EXPECT_EQ(ann.givenName2, "");
+  EXPECT_EQ(ann.givenName3, ",, Ann");
+  const PersonSummary maryAnn = load(2).summary;
+  EXPECT_EQ(maryAnn.givenName2, ", Mary");
+  EXPECT_EQ(maryAnn.givenName3, " Ann");
+}
+
+TEST_F(Loader, TrailingCodesAbove127AreDroppedInnerOnesStay) {
+  PafBuilder builder;
+  builder.person('F', "M\x81ller\xE9\xFF", "Ren\x82" "e\xA0", "Zo\x89\x7F");
+  open(builder);
+  const PersonSummary s = load(1).summary;
+  // The surname is upper-cased after trimming: 0x81 becomes 0x61.
+  EXPECT_EQ(s.surname, "MaLLER");
+  EXPECT_EQ(s.givenName1, ", Ren\x82" "e");
+  EXPECT_EQ(s.givenName2, " Zo\x89\x7F");  // code 127 itself stays
+}
+
+TEST_F(Loader, PlaceLevelsAndTheirSeparators) {
+  PersonSpec spec;
+  spec.surname = "Lincoln";
+  spec.birthPlace = {"Springfield", "Sangamon", "Illinois", ""};
+  spec.deathPlace = {"", "Sangamon", "", ""};
+  spec.christeningDate = pafDate(1850);
+  spec.christeningPlace = {Blanks17, "", "", "USA"};
+  spec.burialDate = pafDate(1900);
+  spec.burialPlace = {"Oak Ridge", "12 Main", "Illinois", "USA"};
+  PafBuilder builder;
+  builder.person(spec);
+  open(builder);
+  const PersonSummary s = load(1).summary;
+  EXPECT_EQ(s.birthPlaceText, (PlaceTexts{"Springfield", ", Sangamon", ", Illinois", ""}));
+  EXPECT_EQ(joinPlace(s.birthPlaceText), "Springfield, Sangamon, Illinois");
+  // Level 1 empty: the place text begins with ", ".
+  EXPECT_EQ(joinPlace(s.deathPlaceText), ", Sangamon");
+  // Level 1 is taken as read, a single blank included.
+  EXPECT_EQ(s.christeningPlaceText, (PlaceTexts{" ", "", "", ", USA"}));
+  // A level that reads as a number drops out with its separator.
+  EXPECT_EQ(joinPlace(s.burialPlaceText), "Oak Ridge, Illinois, USA");
+}
+
+TEST_F(Loader, DatesAndTheRecordComeBack) {
+  PersonSpec spec;
+  spec.sex = 'F';
+  spec.surname = "Smith";
+  spec.birthDate = pafDate(1850, 6, 15);
+  spec.christeningDate = pafDate(1850, 7, 1, test::Qualifier::About);
+  spec.deathDate = pafDate(1901, 12, 31, test::Qualifier::After);
+  spec.burialDate = pafDate(1720, 2, 5, test::Qualifier::Before, 1);
+  PafBuilder builder;
+  const int rin = builder.person(spec);
+  const int husband = builder.person('M', "Jones");
+  const int father = builder.person('M', "Smith");
+  builder.family(husband, rin);
+  builder.family(father, 0, {rin});
+  open(builder);
+  const LoadedIndividual loaded = load(rin);
+  EXPECT_EQ(loaded.summary.birthDateText, " 15 Jun 1850");
+  EXPECT_EQ(loaded.summary.christeningDateText, " Abt 1 Jul 1850");
+  EXPECT_EQ(loaded.summary.deathDateText, " Aft 31 Dec 1901");
+  EXPECT_EQ(loaded.summary.burialDateText, " Bef 5 Feb 1720/1721");
+  EXPECT_EQ(loaded.record.sex, 'F');
+  EXPECT_EQ(loaded.record.spouseFamily, 1);
+  EXPECT_EQ(loaded.record.parentFamily, 2);
+}
+
+// Every piece set, so the reading order shows in the file system's log.
+PersonSpec everyPiece() {
+  PersonSpec spec;
+  spec.surname = "Sur";
+  spec.given1 = "G1";
+  spec.given2 = "G2";
+  spec.given3 = "G3";
+  spec.birthPlace = {"B1", "B2", "B3", "B4"};
+  spec.christeningPlace = {"C1", "C2", "C3", "C4"};
+  spec.deathPlace = {"D1", "D2", "D3", "D4"};
+  spec.burialPlace = {"U1", "U2", "U3", "U4"};
+  return spec;
+}
+
+std::vector<std::uint64_t> piecesOf(PafBuilder& builder, std::initializer_list<const char*> texts) {
+  std::vector<std::uint64_t> pieces;
+  for (const char* text : texts) pieces.push_back(static_cast<std::uint64_t>(builder.piece(text)));
+  return pieces;
+}
+
+TEST_F(Loader, PiecesAreReadInOrderEachOnce) {
+  PafBuilder builder;
+  PersonSpec spec = everyPiece();
+  spec.christeningDate = pafDate(1850);
+  spec.burialDate = pafDate(1900);
+  builder.person(spec);
+  open(builder);
+  const PersonSummary s = load(1).summary;
+  EXPECT_EQ(piecesRead(), piecesOf(builder, {"Sur", "G1", "G2", "G3", "B1", "B2", "B3", "B4", "D1", "D2", "D3",
+                                             "D4", "C1", "C2", "C3", "C4", "U1", "U2", "U3", "U4"}));
+  EXPECT_EQ(joinPlace(s.christeningPlaceText), "C1, C2, C3, C4");
+  // The fourth burial level (record bytes 58-59).
+  EXPECT_EQ(s.burialPlaceText[3], ", U4");
+}
+
+TEST_F(Loader, ChristeningAndBurialPlacesNeedTheirDates) {
+  PafBuilder builder;
+  builder.person(everyPiece());  // no dates at all
+  PersonSpec unusable = everyPiece();
+  unusable.christeningDate = pafDate(2011);  // stored, but no date
+  unusable.burialDate = pafDate(2011);
+  builder.person(unusable);
+  open(builder);
+  const std::vector<std::uint64_t> expected =
+      piecesOf(builder, {"Sur", "G1", "G2", "G3", "B1", "B2", "B3", "B4", "D1", "D2", "D3", "D4"});
+  for (std::int64_t rin : {1, 2}) {
+    const PersonSummary s = load(rin).summary;
+    EXPECT_EQ(piecesRead(), expected) << "RIN " << rin;
+    EXPECT_EQ(s.christeningPlaceText, PlaceTexts{});
+    EXPECT_EQ(s.burialPlaceText, PlaceTexts{});
+    EXPECT_EQ(joinPlace(s.deathPlaceText), "D1, D2, D3, D4");
+  }
+}
+
+TEST_F(Loader, AbsentAndDamagedPieces) {
+  PafBuilder builder;
+  const int rin = builder.person('M', "Smith", "John");
+  test::PafFiles built = builder.build();
+  const std::size_t base = static_cast<std::size_t>(rin) * IndividualRecordLength;
+  test::putInt16(built.individuals, base + 2, 0);      // given 1: no piece, not read
+  test::putInt16(built.individuals, base + 4, 5000);   // given 2: past the end of NAME2.DAT
+  test::putInt16(built.individuals, base + 6, -3);     // given 3: negative, refused
+  test::putInt16(built.individuals, base + 15, 1);     // birth place: the entry node "NAME"
+  open(built);
+  const PersonSummary s = load(rin).summary;
+  EXPECT_EQ(s.fullName(), "SMITH");
+  EXPECT_EQ(s.birthPlaceText[0], "NAME");
+  EXPECT_EQ(failures_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadNamePiece}}));
+  EXPECT_EQ(piecesRead(), (std::vector<std::uint64_t>{static_cast<std::uint64_t>(builder.piece("Smith")), 5000, 1}));
+}
+
+TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
+  PafBuilder builder;
+  PersonSpec spec;
+  spec.surname = "Smith";
+  spec.given1 = "John";
+  spec.birthPlace = {"Springfield", "", "", ""};
+  builder.person(spec);
+  open(builder);
+  // The first read of NAME2.DAT (the surname) fails as a device fault.
+  bool failed = false;
+  fs_.setFault([&failed](const test::Operation& op) {
+    if (op.kind != test::OpKind::Read || op.path != "/data/NAME2.DAT" || failed) return IoStatus::Ok;
+    failed = true;
+    return IoStatus::DeviceFault;
+  });
+  const PersonSummary s = load(1).summary;
+  EXPECT_EQ(failures_.failures, (std::vector<Failure>{{FailureKind::DeviceFault, Loc::LoadNamePiece}}));
+  EXPECT_EQ(s.fullName(), "________, John");
+  EXPECT_EQ(s.birthPlaceText[0], "Springfield");
+
+  fs_.setFault([](const test::Operation& op) {
+    return op.path == "/data/INDIV2.DAT" ? IoStatus::Other : IoStatus::Ok;
+  });
+  const LoadedIndividual none = load(1);
+  EXPECT_EQ(failures_.failures.back(), (Failure{FailureKind::Other, Loc::LoadIndividualRecord}));
+  EXPECT_EQ(none.summary.surname, "________");
+  EXPECT_TRUE(piecesRead().empty());
+}
+
+TEST(TrimPieceText, DropsTrailingBlanksControlsAndHighCodesDownToOneCharacter) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Smith     ", "Smith"},
+      {"Smith\t\r\n", "Smith"},
+      {"Smith\x80\xFF ", "Smith"},
+      {"\x82tienne", "\x82tienne"},
+      {"Smith\x7F", "Smith\x7F"},
+      {"     ", " "},
+      {"\xFF\xFF", "\xFF"},
+      {"", ""},
+      {"A", "A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trimPieceText(c.in), c.out) << "\"" << c.in << "\"";
+}
+
+TEST(UpcaseText, LowersEveryCodeAbove90By32) {
+  EXPECT_EQ(upcaseText("McDonald"), "MCDONALD");
+  EXPECT_EQ(upcaseText("O'Brien-Z9 "), "O'BRIEN-Z9 ");
+  EXPECT_EQ(upcaseText("[{\x7F"), ";[_");
+  EXPECT_EQ(upcaseText("\x80\xFF"), "\x60\xDF");
+}
+
+}  // namespace
+}  // namespace kinrow

@@ -1,0 +1,82 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kinrow {
+namespace {
+
+Key extended(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
+
+std::vector<Key> decode(std::string_view bytes, bool settle = true) {
+  KeyDecoder decoder;
+  decoder.feed(bytes);
+  if (settle) decoder.settle();
+  std::vector<Key> keys;
+  while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+  return keys;
+}
+
+TEST(KeyDecoder, CursorAndFunctionKeysInTheCommonTerminalForms) {
+  const struct {
+    const char* bytes;
+    int scanCode;
+  } cases[] = {
+      {"\x1b[A", 72},   {"\x1b[B", 80},   {"\x1b[C", 77},   {"\x1b[D", 75},    {"\x1bOA", 72},
+      {"\x1bOD", 75},   {"\x1b[H", 71},   {"\x1b[F", 79},   {"\x1bOH", 71},    {"\x1bOF", 79},
+      {"\x1b[1~", 71},  {"\x1b[7~", 71},  {"\x1b[4~", 79},  {"\x1b[8~", 79},   {"\x1b[2~", 82},
+      {"\x1b[3~", 83},  {"\x1b[5~", 73},  {"\x1b[6~", 81},  {"\x1bOP", 59},    {"\x1bOQ", 60},
+      {"\x1bOR", 61},   {"\x1bOS", 62},   {"\x1b[11~", 59}, {"\x1b[15~", 63},  {"\x1b[17~", 64},
+      {"\x1b[21~", 68}, {"\x1b[23~", 133}, {"\x1b[24~", 134}, {"\x1b[[A", 59}, {"\x1b[[E", 63},
+      {"\x1b[1;5A", 72}, {"\x1b[1;2P", 59}, {"\x1b[3;5~", 83},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes, false), std::vector<Key>{extended(c.scanCode)}) << c.bytes + 1;
+  }
+}
+
+TEST(KeyDecoder, EnterBackspaceAndPlainKeys) {
+  EXPECT_EQ(decode("q\r"), (std::vector<Key>{"q", "\r"}));
+  EXPECT_EQ(decode("a\nb"), (std::vector<Key>{"a", "\r", "b"}));
+  // A script with CR LF line ends gives one Enter per line.
+  EXPECT_EQ(decode("x\r\ny\r\n\r\n"), (std::vector<Key>{"x", "\r", "y", "\r", "\r"}));
+  EXPECT_EQ(decode("\x7f\x08"), (std::vector<Key>{"\b", "\b"}));
+  EXPECT_EQ(decode("\t\x03"), (std::vector<Key>{"\t", "\x03"}));
+  EXPECT_EQ(decode(std::string("\0z", 2)), (std::vector<Key>{"z"}));
+  EXPECT_EQ(decode("\x1bOM\x1bOp\x1bOy"), (std::vector<Key>{"\r", "0", "9"}));
+}
+
+TEST(KeyDecoder, ALoneEscapeIsTheEscapeKeyOnceInputPauses) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b");
+  EXPECT_FALSE(decoder.hasKey());
+  EXPECT_TRUE(decoder.incomplete());
+  decoder.settle();
+  ASSERT_TRUE(decoder.hasKey());
+  EXPECT_EQ(decoder.takeKey(), "\x1b");
+  EXPECT_FALSE(decoder.incomplete());
+
+  EXPECT_EQ(decode("\x1b\x1b[A"), (std::vector<Key>{"\x1b", extended(72)}));
+  EXPECT_EQ(decode("\x1bq"), (std::vector<Key>{"\x1b", "q"}));  // Alt+q
+  EXPECT_EQ(decode("\x1b["), (std::vector<Key>{"\x1b", "["}));  // cut short by the pause
+}
+
+TEST(KeyDecoder, UnknownOrBrokenSequencesProduceNoStrayKeys) {
+  EXPECT_EQ(decode("\x1b[99~a"), (std::vector<Key>{"a"}));
+  EXPECT_EQ(decode("\x1b[Zb"), (std::vector<Key>{"b"}));
+  EXPECT_EQ(decode("\x1b[12\rc"), (std::vector<Key>{"\r", "c"}));
+  EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "~d"), (std::vector<Key>{"d"}));
+}
+
+TEST(KeyDecoder, Utf8LettersBecomeTheirCodePage437Codes) {
+  EXPECT_EQ(decode("é ü ñ"), (std::vector<Key>{"\x82", " ", "\x81", " ", "\xa4"}));
+  EXPECT_EQ(decode("Ç░"), (std::vector<Key>{"\x80", "\xb0"}));
+  // Characters the code page lacks, a smiley glyph (a control code's), a
+  // stray continuation byte, a cut-short character and a Latin-1 byte.
+  EXPECT_EQ(decode("€a☺b\x80" "c\xc3" "d\xe9"), (std::vector<Key>{"a", "b", "c", "d"}));
+}
+
+}  // namespace
+}  // namespace kinrow

@@ -1,0 +1,101 @@
+# Shared by the terminal tests: runs the built program in a detached tmux
+# session (its own server socket) and polls the pane with a bounded wait.
+# Usage from a test: source "$(dirname "$0")/terminal_lib.sh" "$@"
+set -euo pipefail
+
+KINROW=$(realpath "$1")
+SOURCE_DIR=${2:-}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kinrow-terminal.XXXXXX")
+SOCKET="kinrow-test-$$-$RANDOM"
+SESSION=kinrow
+
+cleanup() {
+  tmux -L "$SOCKET" kill-server >/dev/null 2>&1 || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  if tm has-session -t "$SESSION" 2>/dev/null; then
+    echo "--- screen:" >&2
+    tm capture-pane -p -t "$SESSION" >&2 || true
+  fi
+  exit 1
+}
+
+# Starts the program in an 80x25 (or the given size) pane through a wrapper
+# that records the terminal mode before and after it and its exit status in
+# $WORK. The wrapper's pid file names the program's own process.
+#   start_program [columns rows] [VAR=value ...]
+start_program() {
+  local columns=80 rows=25
+  if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    columns=$1
+    rows=$2
+    shift 2
+  fi
+  local environment=("$@")
+  cat >"$WORK/wrapper.sh" <<WRAPPER
+cd "$WORK"
+ulimit -c 0
+stty -g >"$WORK/stty.before"
+status=0
+env ${environment[*]:-} bash -c 'echo \$\$ >"$WORK/pid"; exec "\$0"' "$KINROW" || status=\$?
+stty -g >"$WORK/stty.after"
+echo \$status >"$WORK/status"
+# The pane stays for the test to read; the server is killed at the end.
+read -r _
+WRAPPER
+  tm new-session -d -s "$SESSION" -x "$columns" -y "$rows" "bash $WORK/wrapper.sh"
+}
+
+# Polls until `test_command` succeeds, for at most 10 seconds.
+poll() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+screen_text() { tm capture-pane -p -J -t "$SESSION"; }
+screen_has() { screen_text | grep -qF -- "$1"; }
+wait_for_text() { poll "\"$1\" on the screen" screen_has "$1"; }
+wait_for_end() { poll "the program to end" test -s "$WORK/status"; }
+program_pid() {
+  poll "the program to start" test -s "$WORK/pid"
+  cat "$WORK/pid"
+}
+send() { tm send-keys -t "$SESSION" "$@"; }
+# Sends keys and waits until the screen shows that they were taken.
+send_and_wait() {
+  local before
+  before=$(screen_text)
+  send "$@"
+  poll "the screen to change after $*" screen_differs "$before"
+}
+screen_differs() { [[ $(screen_text) != "$1" ]] || test -s "$WORK/status"; }
+
+expect_status() {
+  wait_for_end
+  local status
+  status=$(cat "$WORK/status")
+  [[ $status == "$1" ]] || fail "exit status $status, expected $1"
+}
+
+expect_terminal_restored() {
+  wait_for_end
+  [[ -s $WORK/stty.before ]] || fail "no terminal mode recorded before the run"
+  [[ $(cat "$WORK/stty.before") == "$(cat "$WORK/stty.after")" ]] ||
+    fail "terminal mode changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
+}
+
+stop_session() {
+  tm kill-server >/dev/null 2>&1 || true
+  rm -f "$WORK/status" "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after"
+}

@@ -1,0 +1,67 @@
+# Every way out leaves the terminal in the mode it was in: a normal end,
+# Abort at the error prompt, Ctrl-C, SIGTERM, SIGHUP and a crash.
+source "$(dirname "$0")/terminal_lib.sh" "$@"
+
+at_data_path_prompt() {
+  start_program "$@"
+  wait_for_text "data files ?"
+}
+
+# A normal end: Q at the data-not-found prompt, Q at the end menu, K.
+at_data_path_prompt
+send "$WORK/missing" Enter
+wait_for_text "e-enter or"
+send q
+wait_for_text "Do you wish"
+send q
+wait_for_text "eep or"
+send k
+expect_status 0
+expect_terminal_restored
+stop_session
+
+# Ctrl-C at a prompt.
+at_data_path_prompt
+send C-c
+expect_status 130
+expect_terminal_restored
+stop_session
+
+# SIGTERM and SIGHUP while the program waits for a key end it with status
+# 128 + the signal; a crash signal is taken with its default action after
+# the terminal is restored (the shell reports 128 + the signal as well).
+for signal in TERM HUP SEGV; do
+  at_data_path_prompt
+  kill -s "$signal" "$(program_pid)"
+  expect_status $((128 + $(kill -l "$signal")))
+  expect_terminal_restored
+  stop_session
+done
+
+# Abort at the error prompt. A data set whose index file cannot be opened
+# (a directory stands in its place) fails when the index is opened or erased;
+# the prompts on the way there are answered as they come.
+mkdir -p "$WORK/data/kinrow.idx"
+head -c 920 /dev/zero | tr '\0' 'x' >"$WORK/data/INDIV2.DAT"
+at_data_path_prompt
+send "$WORK/data" Enter
+deadline=$((SECONDS + 10))
+until screen_has "Enter <A>bort"; do
+  ((SECONDS < deadline)) || fail "no Abort prompt"
+  # The latest prompt first: earlier ones may still be on the screen.
+  if screen_has "eep or"; then
+    send_and_wait e
+  elif screen_has "Do you wish"; then
+    send_and_wait q
+  elif screen_has "RIN numbers"; then
+    send_and_wait n
+  elif screen_has "hnentafel or"; then
+    send_and_wait a
+  else
+    sleep 0.05
+  fi
+done
+send a
+expect_status 1
+expect_terminal_restored
+echo "ok"
