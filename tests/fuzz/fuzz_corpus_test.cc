@@ -24,6 +24,7 @@ std::vector<std::string> runHarness(const std::string& harness, const std::strin
   const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
   if (harness == "whole_run_fuzz") return fuzzWholeRun(data, input.size());
   if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
+  if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
   return {"no harness named " + harness};
 }
 

@@ -1,5 +1,7 @@
 #include "support/fuzz_seeds.h"
 
+#include <limits>
+
 #include "index/ancestor_index.h"
 #include "support/fuzz_case.h"
 #include "support/paf_builder.h"
@@ -69,23 +71,23 @@ std::vector<FuzzSeed> wholeRunSeeds() {
   auto add = [&seeds](const std::string& name, const FuzzCase& c) { seeds.push_back({name, joinFuzzInput(c)}); };
 
   // Build an index, then both charts, then the end with the index erased.
-  add("ahnentafel_new_index", withFiles("P\rC6\r4\rAYNNSCEAYYYQE", sound));
-  add("descendant_by_rin", withFiles("P\rC6\r4\rDY1\rY6\rYNNQK", sound));
-  add("descendant_by_name", withFiles("P\rC6\r4\rDN\rsmith\rjohn\rY\reve\r\rCYYYNQE", sound));
-  FuzzCase existing = withFiles("P\rEAYYNQK", sound);
+  add("ahnentafel_new_index", withFiles("P\r6\r4\rAYB XSC1\r3\rANDXQE", sound));
+  add("descendant_by_rin", withFiles("P\r6\r4\rDY1\rY6\rYBTitle\r XQK", sound));
+  add("descendant_by_name", withFiles("P\r6\r4\rDN\rsmith\rjohn\rY\reve\r\rNCYD\rXRQE", sound));
+  FuzzCase existing = withFiles("P\rEAYDXQK", sound);
   existing.index = indexOf(EveIndex);
   add("existing_index", existing);
-  add("missing_path", withFiles("X\rRP\rC1\r2\rQ", sound));
-  add("new_data_base", withFiles("P\rC1\r\rANNNNP\rEQ", sound));
+  add("missing_path", withFiles("X\rRP\r1\r2\rQ", sound));
+  add("new_data_base", withFiles("P\r1\r\rANNXNP\rEQ", sound));
   FuzzCase empty;
   empty.keys = "P\rQQE";
   empty.individuals = "";
   add("empty_individuals", empty);
 
-  FuzzCase printerFault = withFiles("P\rC6\r4\rAYNYRRRRAQ", sound);
+  FuzzCase printerFault = withFiles("P\r6\r4\rAYP RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRXQK", sound);
   printerFault.faults = std::string("\xff\xff\x01\x00\x00\x00", 6);
   add("printer_off_line", printerFault);
-  FuzzCase diskFault = withFiles("P\rC6\r4\rAYYNRA", sound);
+  FuzzCase diskFault = withFiles("P\r6\r4\rAYDRA", sound);
   diskFault.faults = std::string("\x14\x00\x01", 3);
   add("disk_failure", diskFault);
 
@@ -94,17 +96,17 @@ std::vector<FuzzSeed> wholeRunSeeds() {
   PafFiles circle = sound;
   putInt16(circle.names, 21 + 0, 1);
   putInt16(circle.names, 21 + 19, 1);
-  add("name_tree_circle", withFiles("P\rC1\r4\rDY\rzz\r\r\raa\r\rQ", circle));
+  add("name_tree_circle", withFiles("P\r1\r4\rDY\rzz\r\rS\raa\r\rQ", circle));
   PafFiles ownFather = sound;
   putInt16(ownFather.individuals, 3 * 92 + 78, 4);
   putInt16(ownFather.marriages, 4 * 28, 3);
-  add("own_father", withFiles("P\rC3\r9\rAYNNQE", ownFather));
+  add("own_father", withFiles("P\r3\r9\rAYNXQE", ownFather));
   PafFiles pastEnd = sound;
   putInt16(pastEnd.individuals, 6 * 92 + 78, 30000);
   putInt16(pastEnd.individuals, 3 * 92 + 78, -5);
-  add("parent_family_past_end", withFiles("P\rC6\r5\rRAYNNQE", pastEnd));
+  add("parent_family_past_end", withFiles("P\r6\r5\rRAYNXQE", pastEnd));
   FuzzCase ff;
-  ff.keys = "P\rC1\r3\rAYNNDY1\rY";
+  ff.keys = "P\rEAYBXSC1\r3\rDY1\rY1\rYNXQE";
   ff.individuals = std::string(92 * 3, '\xff');
   ff.marriages = std::string(28 * 3, '\xff');
   ff.names = std::string(21 * 3, '\xff');
@@ -139,13 +141,40 @@ std::vector<FuzzSeed> pafReadingSeeds() {
   return seeds;
 }
 
+std::vector<FuzzSeed> indexAndEntriesSeeds() {
+  const PafFiles sound = family();
+  std::vector<FuzzSeed> seeds;
+  auto add = [&seeds](const std::string& name, const FuzzCase& c) { seeds.push_back({name, joinFuzzInput(c)}); };
+  add("eve_four_generations", withFiles("6\r4\rY", sound));
+  add("fractional_generations", withFiles("6\r2.5\rN", sound));
+  add("base_zero", withFiles("0\r5\r", sound));
+  add("base_negative", withFiles("-3\r3\r", sound));
+  add("base_huge", withFiles("1E40\r3\r", sound));
+  PafFiles ownFather = sound;
+  putInt16(ownFather.individuals, 3 * 92 + 78, 4);
+  putInt16(ownFather.marriages, 4 * 28, 3);
+  putInt16(ownFather.marriages, 4 * 28 + 2, 3);
+  add("own_parents_cycle", withFiles("3\r53\rY", ownFather));
+  PafFiles wide = sound;
+  putInt16(wide.marriages, 1 * 28, 40000);
+  putInt16(wide.marriages, 1 * 28 + 2, 65535);
+  add("spouses_past_the_end", withFiles("6\r9\rY", wide));
+  FuzzCase damagedIndex = withFiles("1\r1\rY", sound);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  damagedIndex.index = indexOf({{1, 6}, {nan, 3}, {inf, 4}, {-2, 1}, {2.5, 2}, {7, -5}, {8, 1e9f}, {9, 2.5f}}) + "abc";
+  add("damaged_index", damagedIndex);
+  return seeds;
+}
+
 }  // namespace
 
-std::vector<std::string> fuzzHarnessNames() { return {"whole_run_fuzz", "paf_reading_fuzz"}; }
+std::vector<std::string> fuzzHarnessNames() { return {"whole_run_fuzz", "paf_reading_fuzz", "index_entries_fuzz"}; }
 
 std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
   if (harness == "whole_run_fuzz") return wholeRunSeeds();
   if (harness == "paf_reading_fuzz") return pafReadingSeeds();
+  if (harness == "index_entries_fuzz") return indexAndEntriesSeeds();
   return {};
 }
 

@@ -1,8 +1,15 @@
 #include "support/fuzz_targets.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <set>
 
+#include "charts/ahnentafel/ahnentafel_entry.h"
+#include "charts/chart_output.h"
+#include "charts/descendant/descendant_entry.h"
 #include "flow/program.h"
+#include "index/build_ancestor_index.h"
 #include "console/number_text.h"
 #include "io/failure.h"
 #include "paf/decode_date.h"
@@ -229,6 +236,133 @@ std::vector<std::string> fuzzPafReading(const std::uint8_t* data, std::size_t si
   f.files.closeAllQuietly();
   for (auto& change : before.changes(f.fs)) problems.push_back(change);
   checkScreen(f.console, problems);
+  return problems;
+}
+
+namespace {
+
+// Failures are passed over, as after Retry: the read yields zero bytes, the
+// write is lost, and the run goes on to the next operation.
+struct GoOnHandler : FailureHandler {
+  int failures = 0;
+  void handle(const Failure&) override { ++failures; }
+};
+
+// The most index entries the entry layouts are run over, per index.
+constexpr std::uint64_t PrintedEntryCap = 256;
+
+bool sameSingle(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+void checkBuiltIndex(RecordChannel& index, double baseRin, double generationCount, const IndexBuildResult& result,
+                     std::vector<std::string>& problems) {
+  AncestorIndexReader reader(index);
+  const std::uint64_t count = reader.entryCount(Loc::IndexReadForChart);
+  if (count != result.entryCount) problems.push_back("the build reports another entry count than the file holds");
+  if (count == 0) {
+    problems.push_back("the build wrote no base entry");
+    return;
+  }
+  const AncestorIndexEntry base = reader.entry(1, Loc::IndexReadForChart);
+  const float typed = baseRin > std::numeric_limits<float>::max()    ? std::numeric_limits<float>::infinity()
+                      : baseRin < -std::numeric_limits<float>::max() ? -std::numeric_limits<float>::infinity()
+                                                                       : static_cast<float>(baseRin);
+  if (base.ahnentafelNumber != 1 || !sameSingle(base.rin, typed)) problems.push_back("entry 1 is not the base");
+  const double limit = std::pow(2.0, std::min(generationCount - 1.0, 52.0));
+  std::set<double> seen{1.0};
+  double previous = 1;
+  for (std::uint64_t i = 2; i <= count; ++i) {
+    const AncestorIndexEntry e = reader.entry(i, Loc::IndexReadForChart);
+    const double n = e.ahnentafelNumber;
+    const std::string at = "entry " + std::to_string(i) + ": ";
+    if (!(n > previous)) problems.push_back(at + "number does not increase");
+    if (!(n < 9007199254740992.0) || std::trunc(n) != n) problems.push_back(at + "number is not a whole number below 2^53");
+    if (!(std::floor(n / 2) < limit)) problems.push_back(at + "a parent of an entry at the generation limit");
+    if (!seen.count(std::floor(n / 2))) problems.push_back(at + "its child is not in the index before it");
+    if (!(e.rin >= 1 && e.rin <= 65535 && std::trunc(e.rin) == e.rin)) problems.push_back(at + "RIN out of range");
+    // A mother directly follows the father of the same child when he exists.
+    if (std::fmod(n, 2) == 1 && seen.count(n - 1) && previous != n - 1)
+      problems.push_back(at + "mother not directly after the father");
+    seen.insert(n);
+    previous = n;
+    if (problems.size() > 20) return;
+  }
+}
+
+void printEntries(Session& session, RecordChannel& index, std::vector<std::string>& problems) {
+  AncestorIndexReader reader(index);
+  const std::uint64_t count = std::min(reader.entryCount(Loc::IndexReadForChart), PrintedEntryCap);
+  ChartOutput out(session);
+  AhnentafelPages pages;
+  AhnentafelPeople people;
+  DescendantChartText chart;
+  for (std::uint64_t i = 1; i <= count; ++i) {
+    const AncestorIndexEntry entry = reader.entry(i, Loc::IndexReadForChart);
+    writeAhnentafelEntry(out, entry, pages, i % 2 == 0 ? &people : nullptr);
+    if (pages.lineCount < 0 || pages.lineCount > AhnentafelPageLines + 8)
+      problems.push_back("printer page line count " + std::to_string(pages.lineCount));
+    DescendantEntryRequest request;
+    request.rin = static_cast<double>(entry.rin);
+    request.kind = i % 3 == 0 ? EntryKind::Spouse : EntryKind::Person;
+    request.generation = static_cast<int>(i % 14) + 1;
+    request.eventIndent = request.generation >= 10 ? 9 : 8;
+    (void)writeDescendantEntry(session, chart, request);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size_t size) {
+  const FuzzCase input = splitFuzzInput(data, size);
+  std::vector<std::string> problems;
+  const std::vector<std::string> lines = keyLines(input.keys);
+  const double baseRin = lines.empty() || lines[0].empty() ? 1.0 : numericValue(lines[0]);
+  const double generationCount = lines.size() > 1 ? numericValue(lines[1]) : 0.0;
+
+  MemoryFileSystem fs;
+  placeFuzzFiles(input, fs);
+  const PafSnapshot before(fs);
+  VirtualConsole console;
+  Screen screen(console);
+  RunState state;
+  state.dataPath = FuzzDataPath;
+  state.individualsFileName = state.dataPath + "indiv2.dat";
+  state.marriagesFileName = state.dataPath + "marr2.dat";
+  state.namesFileName = state.dataPath + "name2.dat";
+  state.indexFileName = state.dataPath + "kinrow.idx";
+  state.printRinNumbers = lines.size() > 2 && !lines[2].empty() && lines[2][0] == 'Y' ? "YES" : "NO";
+  state.outputs = {true, true};
+  ErrorRecovery recovery(screen, state);
+  GoOnHandler goOn;
+  FileTable files(fs, goOn);
+  CapturePrinter capture;
+  PrinterPort printer(capture, goOn);
+  Session session{screen, files, printer, recovery, state};
+
+  RecordChannel& individuals = files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength,
+                                          RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
+  RecordChannel& marriages = files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength,
+                                        RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
+  RecordChannel& built = files.open(FileSlot::Index, state.dataPath + "built.idx", AncestorIndexRecordLength,
+                                    RecordAccess::ReadWriteCreate, Loc::IndexBuildOpenIndex);
+  int spins = 0;
+  const IndexBuildResult result =
+      buildAncestorIndex(individuals, marriages, built, baseRin, generationCount, [&spins] { ++spins; }, FuzzIndexEntryCap);
+  if (result.entryCount > FuzzIndexEntryCap) problems.push_back("the build passed its entry limit");
+  if (goOn.failures == 0 && input.individuals && input.marriages)
+    checkBuiltIndex(built, baseRin, generationCount, result, problems);
+
+  files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly, Loc::PafOpenNames);
+  files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
+  printEntries(session, built, problems);
+  if (input.index) {
+    RecordChannel& given = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
+                                      RecordAccess::ReadOnly, Loc::IndexOpenForChart);
+    printEntries(session, given, problems);
+  }
+  files.closeAll(Loc::CloseAll);
+  if (fs.openFiles() != 0) problems.push_back("files left open");
+  for (auto& change : before.changes(fs)) problems.push_back(change);
+  checkScreen(console, problems);
   return problems;
 }
 

@@ -37,4 +37,11 @@ std::vector<std::string> fuzzWholeRun(const std::uint8_t* data, std::size_t size
 // selection driven by the key script.
 std::vector<std::string> fuzzPafReading(const std::uint8_t* data, std::size_t size);
 
+// The index builder and the chart entries on their own: the key script's
+// first two lines are the base RIN and the number of generations; the index
+// built is checked against the properties every reader relies on, then each
+// entry of it and of the input's index file is printed by the entry layouts
+// of both charts to the screen, a chart file and the printer.
+std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size_t size);
+
 }  // namespace kinrow::test
