@@ -155,8 +155,7 @@ void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& text
 }  // namespace
 
 const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::int64_t rin) {
-  if (byRin_.empty()) byRin_.resize(65536);
-  Texts& texts = byRin_.at(static_cast<std::size_t>(rin));
+  Texts& texts = byRin_[rin];
   if (!texts.loaded) loadTexts(out, rin, texts);
   return texts;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "charts/chart_output.h"
 #include "index/ancestor_index.h"
@@ -33,7 +33,8 @@ std::optional<std::int64_t> individualOfIndexRin(float rin);
 // of many entries names the same individuals again and again (every line
 // of descent through a common ancestor repeats that ancestor's ancestors),
 // and the PAF files do not change while a chart runs, so each individual
-// is loaded once per run.
+// is loaded once per run. Only the individuals printed are kept, so a short
+// chart costs no more than its own people.
 class AhnentafelPeople {
  public:
   struct Texts {
@@ -47,7 +48,7 @@ class AhnentafelPeople {
   const Texts& texts(ChartOutput& out, std::int64_t rin);
 
  private:
-  std::vector<Texts> byRin_;
+  std::unordered_map<std::int64_t, Texts> byRin_;
 };
 
 // Prints the entry to the screen and, as the output switches say, to the
