@@ -132,10 +132,19 @@ bool MemoryFileSystem::protectedPath(const std::string& path) const {
 }
 
 std::optional<std::string> MemoryFileSystem::find(const std::string& path) const {
-  const std::string key = lower(normalise(path));
-  for (const auto& [stored, _] : files_)
-    if (lower(stored) == key) return stored;
-  return std::nullopt;
+  const auto it = byLower_.find(lower(normalise(path)));
+  if (it == byLower_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryFileSystem::store(const std::string& stored, std::shared_ptr<Stored> entry) {
+  files_[stored] = std::move(entry);
+  byLower_[lower(stored)] = stored;
+}
+
+void MemoryFileSystem::unstore(const std::string& stored) {
+  files_.erase(stored);
+  byLower_.erase(lower(stored));
 }
 
 void MemoryFileSystem::putFile(const std::string& path, std::vector<std::uint8_t> bytes) {
@@ -144,7 +153,7 @@ void MemoryFileSystem::putFile(const std::string& path, std::vector<std::uint8_t
   auto existing = find(p);
   auto stored = std::make_shared<Stored>();
   stored->bytes = std::move(bytes);
-  files_[existing ? *existing : p] = stored;
+  store(existing ? *existing : p, std::move(stored));
 }
 
 void MemoryFileSystem::putFile(const std::string& path, const std::string& bytes) {
@@ -185,9 +194,9 @@ void MemoryFileSystem::failOperation(std::size_t sequence, IoStatus status) {
 }
 
 IoStatus MemoryFileSystem::operation(OpKind kind, const std::string& path, std::uint64_t offset) {
-  Operation op{log_.size(), kind, path, offset};
-  log_.push_back(op);
-  return fault_ ? fault_(op) : IoStatus::Ok;
+  last_ = Operation{operationCount_++, kind, path, offset};
+  if (log_.size() < logLimit_) log_.push_back(last_);
+  return fault_ ? fault_(last_) : IoStatus::Ok;
 }
 
 IoStatus MemoryFileSystem::openRecordFile(const std::string& name, RecordAccess access,
@@ -201,7 +210,7 @@ IoStatus MemoryFileSystem::openRecordFile(const std::string& name, RecordAccess 
   if (writable && protectedPath(path)) return IoStatus::Other;
   if (!existing) {
     if (!writable) return IoStatus::Other;
-    files_[stored] = std::make_shared<Stored>();
+    store(stored, std::make_shared<Stored>());
   }
   auto& entry = files_[stored];
   if (writable) entry->openedForWriting = true;
@@ -217,7 +226,7 @@ IoStatus MemoryFileSystem::createTextFile(const std::string& name, std::unique_p
   if (!directoryExists(parentOf(path)) || protectedPath(path)) return IoStatus::Other;
   auto entry = std::make_shared<Stored>();
   entry->openedForWriting = true;
-  files_[stored] = entry;
+  store(stored, entry);
   file = std::make_unique<MemoryTextFile>(*this, stored, entry);
   return IoStatus::Ok;
 }
@@ -226,7 +235,7 @@ IoStatus MemoryFileSystem::remove(const std::string& name) {
   auto existing = find(name);
   if (IoStatus s = operation(OpKind::Remove, existing ? *existing : normalise(name)); s != IoStatus::Ok) return s;
   if (!existing || protectedPath(*existing)) return IoStatus::Other;
-  files_.erase(*existing);
+  unstore(*existing);
   return IoStatus::Ok;
 }
 
@@ -237,9 +246,9 @@ IoStatus MemoryFileSystem::rename(const std::string& from, const std::string& to
   const std::string target = normalise(to);
   if (!directoryExists(parentOf(target))) return IoStatus::Other;
   auto entry = files_[*source];
-  files_.erase(*source);
+  unstore(*source);
   auto existingTarget = find(target);
-  files_[existingTarget ? *existingTarget : target] = entry;
+  store(existingTarget ? *existingTarget : target, entry);
   return IoStatus::Ok;
 }
 

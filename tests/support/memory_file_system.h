@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -51,8 +52,16 @@ class MemoryFileSystem : public FileSystem {
   // opened for writing, removed or renamed.
   void protectDirectory(const std::string& path);
 
-  // Every operation, in order.
+  // Every operation, in order, up to the log limit.
   const std::vector<Operation>& log() const { return log_; }
+  // Keeps at most `entries` operations in the log (0: none); those after
+  // are still counted, offered to the fault and seen by lastOperation.
+  // Without a limit the log keeps every operation.
+  void setLogLimit(std::size_t entries) { logLimit_ = entries; }
+  // Number of operations so far, logged or not.
+  std::size_t operationCount() const { return operationCount_; }
+  // The latest operation; only valid once there was one.
+  const Operation& lastOperation() const { return last_; }
   // Called for every operation before it is carried out; a status other
   // than Ok makes the operation fail with it.
   void setFault(std::function<IoStatus(const Operation&)> fault) { fault_ = std::move(fault); }
@@ -83,13 +92,20 @@ class MemoryFileSystem : public FileSystem {
   static std::string parentOf(const std::string& path);
   // The stored path matching `path` regardless of case, or nullopt.
   std::optional<std::string> find(const std::string& path) const;
+  // Puts or takes away a stored file, keeping byLower_ in step.
+  void store(const std::string& stored, std::shared_ptr<Stored> entry);
+  void unstore(const std::string& stored);
   bool directoryExists(const std::string& path) const;
   bool protectedPath(const std::string& path) const;
 
   std::map<std::string, std::shared_ptr<Stored>> files_;
+  std::unordered_map<std::string, std::string> byLower_;  // lower-cased stored path -> stored path
   std::set<std::string> directories_;  // lower case
   std::set<std::string> protected_;    // lower case
   std::vector<Operation> log_;
+  std::size_t logLimit_ = static_cast<std::size_t>(-1);
+  std::size_t operationCount_ = 0;
+  Operation last_{0, OpKind::OpenRecord, "", 0};
   std::function<IoStatus(const Operation&)> fault_;
   int openCount_ = 0;
 };

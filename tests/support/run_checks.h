@@ -31,9 +31,9 @@ class AuditedFileSystem : public FileSystem {
   const std::vector<RecordOpen>& recordOpens() const { return opens_; }
 
   IoStatus openRecordFile(const std::string& name, RecordAccess access, std::unique_ptr<RecordFile>& file) override {
-    const std::size_t sequence = inner_.log().size();
+    const std::size_t sequence = inner_.operationCount();
     const IoStatus status = inner_.openRecordFile(name, access, file);
-    if (inner_.log().size() > sequence) opens_.push_back({sequence, inner_.log()[sequence].path, access});
+    if (inner_.operationCount() > sequence) opens_.push_back({sequence, inner_.lastOperation().path, access});
     return status;
   }
   IoStatus createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) override {
@@ -67,7 +67,8 @@ class PafSnapshot {
 
 // Broken promises of the log and the opens: a PAF file written, created as
 // text, renamed, or opened for writing other than for the INDIV2.DAT presence
-// test (open, length, close and nothing else).
+// test (open, length, close and nothing else). Needs the log of every
+// operation of the run (no log limit).
 std::vector<std::string> pafAccessViolations(const MemoryFileSystem& fs,
                                              const std::vector<AuditedFileSystem::RecordOpen>& opens);
 
