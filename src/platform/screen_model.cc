@@ -5,10 +5,12 @@
 namespace kinrow {
 
 void ScreenModel::clear() {
+  // Row by row from the one blank row, a block copy each.
   Cell blank;
   blank.foreground = static_cast<std::uint8_t>(foreground_);
   blank.background = static_cast<std::uint8_t>(background_);
-  cells_.fill(blank);
+  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
+  for (int row = 0; row < Rows; ++row) std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + row * Columns);
   top_ = 0;
   row_ = 1;
   column_ = 1;

@@ -57,7 +57,7 @@ class ScreenModel {
 
   std::array<Cell, Rows * Columns> cells_{};
   int top_ = 0;  // the stored row that shows as row 1
-  std::array<Cell, Columns> blankRow_{};  // a scrolled-in row, in the colours of the last scroll
+  std::array<Cell, Columns> blankRow_{};  // a blank row in the colours of the last clear or scroll
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;

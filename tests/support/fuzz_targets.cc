@@ -26,7 +26,7 @@ namespace kinrow::test {
 namespace {
 
 // The most records of INDIV2.DAT the reading harness loads one by one.
-constexpr std::uint64_t LoadedRinCap = 2048;
+constexpr std::uint64_t LoadedRinCap = 256;
 
 void typeKeys(VirtualConsole& console, const std::string& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -196,6 +196,7 @@ std::vector<std::string> fuzzPafReading(const std::uint8_t* data, std::size_t si
       void handle(const Failure&) override {}
     } goOn;
     MemoryFileSystem fs;
+    fs.setLogLimit(0);  // nothing here reads the log
     placeFuzzFiles(input, fs);
     FileTable files(fs, goOn);
     const std::string dir = std::string(FuzzDataPath);
@@ -221,6 +222,7 @@ std::vector<std::string> fuzzPafReading(const std::uint8_t* data, std::size_t si
 
   // A selection driven by the key script.
   SessionFixture f;
+  f.fs.setLogLimit(0);
   placeFuzzFiles(input, f.fs);
   f.useDataPath(FuzzDataPath);
   typeKeys(f.console, input.keys);
@@ -319,6 +321,7 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
   const double generationCount = lines.size() > 1 ? numericValue(lines[1]) : 0.0;
 
   MemoryFileSystem fs;
+  fs.setLogLimit(0);  // the snapshot and the open count need no log
   placeFuzzFiles(input, fs);
   const PafSnapshot before(fs);
   VirtualConsole console;

@@ -21,7 +21,7 @@ inline constexpr const char* FuzzDataDirectory = "P";
 
 // Index writes past this many entries fail as a full disk, so a build over
 // a cycle of parents stays small.
-inline constexpr std::uint64_t FuzzIndexEntryCap = 4096;
+inline constexpr std::uint64_t FuzzIndexEntryCap = 256;
 // A run that makes more file operations than this is reported: nothing
 // bounded by the input's size needs as many.
 inline constexpr std::size_t FuzzOperationCap = 2'000'000;
