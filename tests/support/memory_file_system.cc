@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kinrow::test {
 
@@ -19,11 +20,12 @@ class MemoryRecordFile : public RecordFile {
 
   IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override {
     if (IoStatus s = fs_.operation(OpKind::Read, path_, offset); s != IoStatus::Ok) return s;
+    // Bytes past the end read as zeros.
     const auto& bytes = stored_->bytes;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const std::uint64_t at = offset + i;
-      out[i] = at < bytes.size() ? bytes[at] : 0;
-    }
+    const std::size_t present =
+        offset < bytes.size() ? static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size() - offset, out.size())) : 0;
+    if (present > 0) std::memcpy(out.data(), bytes.data() + offset, present);
+    if (present < out.size()) std::memset(out.data() + present, 0, out.size() - present);
     return IoStatus::Ok;
   }
   IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> data) override {
@@ -90,6 +92,7 @@ class MemoryTextFile : public TextFile {
 std::string MemoryFileSystem::normalise(const std::string& name) {
   std::string out = name;
   std::replace(out.begin(), out.end(), '\\', '/');
+  if (out.find("//") == std::string::npos && (out.size() <= 1 || out.back() != '/')) return out;
   // "a//b" and a trailing "/" name the same place as "a/b".
   std::string collapsed;
   for (char c : out) {

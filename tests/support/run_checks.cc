@@ -1,5 +1,7 @@
 #include "support/run_checks.h"
 
+#include <string_view>
+
 namespace kinrow::test {
 
 namespace {
@@ -14,8 +16,17 @@ std::string baseNameUpper(const std::string& path) {
 }  // namespace
 
 bool isPafFileName(const std::string& path) {
-  const std::string name = baseNameUpper(path);
-  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
+  // Called for every logged operation: compared in place, nothing copied.
+  const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+  auto is = [&name](std::string_view upper) {
+    if (name.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+      if (c != upper[i]) return false;
+    }
+    return true;
+  };
+  return is("INDIV2.DAT") || is("MARR2.DAT") || is("NAME2.DAT");
 }
 
 PafSnapshot::PafSnapshot(const MemoryFileSystem& fs) {
