@@ -251,7 +251,7 @@ struct GoOnHandler : FailureHandler {
 };
 
 // The most index entries the entry layouts are run over, per index.
-constexpr std::uint64_t PrintedEntryCap = 256;
+constexpr std::uint64_t PrintedEntryCap = 128;
 
 bool sameSingle(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
