@@ -41,7 +41,8 @@ class Console {
 };
 
 // One open file of fixed-length records, addressed by byte offset. Reads of
-// bytes beyond the end of the file yield zero bytes.
+// bytes beyond the end of the file yield zero bytes: a read that reports Ok
+// has filled all of its buffer.
 class RecordFile {
  public:
   virtual ~RecordFile() = default;
