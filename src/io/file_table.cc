@@ -53,11 +53,7 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
 
 void TextChannel::writeLine(std::string_view text, Loc at) {
   if (!file_) return;
-  std::string line;
-  line.reserve(text.size() + 2);
-  line.append(text);
-  line.append("\r\n");
-  reportStatus(handler_, file_->write(line), at);
+  reportStatus(handler_, file_->writeLine(text), at);
 }
 
 void TextChannel::flushQuietly() {

@@ -31,6 +31,17 @@ IoStatus BufferedTextFile::write(std::string_view bytes) {
   return IoStatus::Ok;
 }
 
+IoStatus BufferedTextFile::writeLine(std::string_view text) {
+  // A line that fits in the buffer goes in as it would joined; a longer one
+  // takes the joined way.
+  if (text.size() + 2 >= BufferBytes) return TextFile::writeLine(text);
+  if (fd_ < 0 || failed_) return IoStatus::Other;
+  if (buffer_.size() + text.size() + 2 > BufferBytes && !drain()) return IoStatus::Other;
+  buffer_.append(text);
+  buffer_.append("\r\n", 2);
+  return IoStatus::Ok;
+}
+
 IoStatus BufferedTextFile::flush() {
   if (fd_ < 0) return IoStatus::Other;
   return drain() ? IoStatus::Ok : IoStatus::Other;

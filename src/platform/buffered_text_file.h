@@ -20,6 +20,7 @@ class BufferedTextFile final : public TextFile {
   BufferedTextFile& operator=(const BufferedTextFile&) = delete;
 
   IoStatus write(std::string_view bytes) override;
+  IoStatus writeLine(std::string_view text) override;
   IoStatus flush() override;
   IoStatus close() override;
 

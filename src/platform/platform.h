@@ -57,6 +57,15 @@ class TextFile {
  public:
   virtual ~TextFile() = default;
   virtual IoStatus write(std::string_view bytes) = 0;
+  // `text` and CR LF as one write; a file with a buffer puts the two in it
+  // without joining them first.
+  virtual IoStatus writeLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text);
+    line.append("\r\n");
+    return write(line);
+  }
   virtual IoStatus flush() = 0;
   virtual IoStatus close() = 0;
 };

@@ -165,6 +165,28 @@ TEST_F(PosixFileSystemTest, TextFilesAreCreatedOrEmptiedUnderTheMatchingName) {
   EXPECT_EQ(fs.createTextFile(dosName(dir.at("missing/x.txt")), text), IoStatus::Other);
 }
 
+TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
+  std::unique_ptr<TextFile> text;
+  ASSERT_EQ(fs.createTextFile(dosName(dir.at("AHNENTAF.TXT")), text), IoStatus::Ok);
+  std::string expected;
+  // Lines of uneven lengths fill the buffer several times over; one is
+  // longer than the whole buffer, one is empty.
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = i == 1500 ? std::string(70000, 'L') : std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26);
+    EXPECT_EQ(text->writeLine(line), IoStatus::Ok);
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(text->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.read("AHNENTAF.TXT"), expected);
+
+  ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
+  IoStatus status = IoStatus::Ok;
+  for (int i = 0; i < 2000 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
+  EXPECT_EQ(status, IoStatus::Other);  // once the buffer could not be written
+  EXPECT_EQ(text->writeLine(""), IoStatus::Other);
+  EXPECT_EQ(text->close(), IoStatus::Other);
+}
+
 TEST_F(PosixFileSystemTest, ATextWriteErrorIsKeptUntilTheClose) {
   std::unique_ptr<TextFile> text;
   ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
