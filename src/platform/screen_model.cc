@@ -1,14 +1,18 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kinrow {
 
+void ScreenModel::blank(int at, std::size_t count) {
+  std::memset(codes_.data() + at, ' ', count);
+  std::memset(foregrounds_.data() + at, foreground_, count);
+  std::memset(backgrounds_.data() + at, background_, count);
+}
+
 void ScreenModel::clear() {
-  Cell blank;
-  blank.foreground = static_cast<std::uint8_t>(foreground_);
-  blank.background = static_cast<std::uint8_t>(background_);
-  cells_.fill(blank);
+  blank(0, codes_.size());
   top_ = 0;
   row_ = 1;
   column_ = 1;
@@ -32,8 +36,10 @@ void ScreenModel::write(std::string_view bytes) {
     if (column_ > Columns) lineEnd();
     // The rest of the text that fits on this row, written in one run.
     const std::size_t run = std::min(bytes.size() - at, static_cast<std::size_t>(Columns - column_ + 1));
-    Cell* target = &cells_[index(row_, column_)];
-    for (std::size_t i = 0; i < run; ++i) target[i] = Cell{static_cast<std::uint8_t>(bytes[at + i]), foreground, background};
+    const int target = index(row_, column_);
+    std::memcpy(codes_.data() + target, bytes.data() + at, run);
+    std::memset(foregrounds_.data() + target, foreground, run);
+    std::memset(backgrounds_.data() + target, background, run);
     at += run;
     column_ += static_cast<int>(run);
   }
@@ -49,21 +55,14 @@ void ScreenModel::lineEnd() {
 }
 
 void ScreenModel::scrollUp() {
-  // The old row 1 becomes the new bottom row, blanked by one copy.
-  Cell blank;
-  blank.foreground = static_cast<std::uint8_t>(foreground_);
-  blank.background = static_cast<std::uint8_t>(background_);
-  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
-  std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + top_ * Columns);
+  // The old row 1 becomes the new bottom row, blanked in the current colours.
+  blank(top_ * Columns, Columns);
   top_ = top_ + 1 == Rows ? 0 : top_ + 1;
   ++scrolls_;
 }
 
 std::string ScreenModel::rowText(int row) const {
-  std::string text;
-  text.reserve(Columns);
-  for (int c = 1; c <= Columns; ++c) text.push_back(static_cast<char>(cell(row, c).code));
-  return text;
+  return std::string(reinterpret_cast<const char*>(codes_.data()) + index(row, 1), Columns);
 }
 
 std::string ScreenModel::dump() const {
