@@ -27,12 +27,15 @@ void appendPlace(std::string& line, const PlaceTexts& place, std::size_t levels)
 // numberText of an AhnentafelNumber; whole numbers below 2 to the power 53
 // (every number an index holds) without going through a general number
 // format.
-std::string ahnentafelNumberText(double number) {
-  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) return numberText(number);
+void appendAhnentafelNumber(std::string& line, double number) {
+  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) {
+    line += numberText(number);
+    return;
+  }
   char digits[24];
   digits[0] = ' ';
   const auto end = std::to_chars(digits + 1, digits + sizeof digits, static_cast<std::int64_t>(number)).ptr;
-  return std::string(digits, end);
+  line.append(digits, end);
 }
 
 // The main line from the blanks after the number on.
@@ -168,7 +171,14 @@ void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, Ahn
   AhnentafelPeople::Texts fresh;
   if (!people) loadTexts(out, *rin, fresh);
   const AhnentafelPeople::Texts& person = people ? people->texts(out, *rin) : fresh;
-  writePerson(out, ahnentafelNumberText(entry.ahnentafelNumber) + person.afterNumber, person.event, pages);
+  // The main line is built in the run's line buffer, which keeps its room
+  // from entry to entry.
+  std::string freshLine;
+  std::string& line = people ? people->lineBuffer() : freshLine;
+  line.clear();
+  appendAhnentafelNumber(line, entry.ahnentafelNumber);
+  line += person.afterNumber;
+  writePerson(out, line, person.event, pages);
   if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
     if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
   }
