@@ -5,14 +5,19 @@
 
 namespace kinrow {
 
-void ScreenModel::blank(int at, std::size_t count) {
-  std::memset(codes_.data() + at, ' ', count);
+void ScreenModel::colour(int stored, int at, std::size_t count) {
+  const int wanted = colours();
+  if (rowColours_[static_cast<std::size_t>(stored)] == wanted) return;
   std::memset(foregrounds_.data() + at, foreground_, count);
   std::memset(backgrounds_.data() + at, background_, count);
+  rowColours_[static_cast<std::size_t>(stored)] = count == static_cast<std::size_t>(Columns) ? wanted : -1;
 }
 
 void ScreenModel::clear() {
-  blank(0, codes_.size());
+  codes_.fill(' ');
+  foregrounds_.fill(static_cast<std::uint8_t>(foreground_));
+  backgrounds_.fill(static_cast<std::uint8_t>(background_));
+  rowColours_.fill(colours());
   top_ = 0;
   row_ = 1;
   column_ = 1;
@@ -29,8 +34,6 @@ void ScreenModel::setColour(int foreground, int background) {
 }
 
 void ScreenModel::write(std::string_view bytes) {
-  const auto foreground = static_cast<std::uint8_t>(foreground_);
-  const auto background = static_cast<std::uint8_t>(background_);
   std::size_t at = 0;
   while (at < bytes.size()) {
     if (column_ > Columns) lineEnd();
@@ -38,8 +41,7 @@ void ScreenModel::write(std::string_view bytes) {
     const std::size_t run = std::min(bytes.size() - at, static_cast<std::size_t>(Columns - column_ + 1));
     const int target = index(row_, column_);
     std::memcpy(codes_.data() + target, bytes.data() + at, run);
-    std::memset(foregrounds_.data() + target, foreground, run);
-    std::memset(backgrounds_.data() + target, background, run);
+    colour(target / Columns, target, run);
     at += run;
     column_ += static_cast<int>(run);
   }
@@ -56,7 +58,8 @@ void ScreenModel::lineEnd() {
 
 void ScreenModel::scrollUp() {
   // The old row 1 becomes the new bottom row, blanked in the current colours.
-  blank(top_ * Columns, Columns);
+  std::memset(codes_.data() + top_ * Columns, ' ', Columns);
+  colour(top_, top_ * Columns, Columns);
   top_ = top_ + 1 == Rows ? 0 : top_ + 1;
   ++scrolls_;
 }

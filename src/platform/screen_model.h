@@ -57,15 +57,20 @@ class ScreenModel {
     return stored * Columns + (column - 1);
   }
   void scrollUp();
-  // Sets `count` cells from `at` on, all on one stored row, to blanks in the
+  int colours() const { return foreground_ | background_ << 8; }
+  // Gives `count` cells from `at` on, all on the stored row `stored`, the
   // current colours.
-  void blank(int at, std::size_t count);
+  void colour(int stored, int at, std::size_t count);
 
   // The cells as three planes (codes, foregrounds, backgrounds), so a run
   // of text is one copy and two fills.
   std::array<std::uint8_t, Rows * Columns> codes_{};
   std::array<std::uint8_t, Rows * Columns> foregrounds_{};
   std::array<std::uint8_t, Rows * Columns> backgrounds_{};
+  // For each stored row the colours all its cells have (foreground + 256 x
+  // background), or -1 when they differ: text written in a row's own
+  // colours leaves the colour planes as they are.
+  std::array<int, Rows> rowColours_{};
   int top_ = 0;  // the stored row that shows as row 1
   int row_ = 1;
   int column_ = 1;
