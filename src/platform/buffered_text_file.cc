@@ -12,22 +12,22 @@ BufferedTextFile::~BufferedTextFile() {
 
 bool BufferedTextFile::drain() {
   if (failed_) return false;
-  if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  if (used_ != 0 && !writeAll(fd_, buffer_.get(), used_)) failed_ = true;
   // What could not be written is given up: the error is what is kept.
-  buffer_.clear();
+  used_ = 0;
   return !failed_;
 }
 
 IoStatus BufferedTextFile::write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return IoStatus::Other;
-  if (buffer_.size() + bytes.size() > BufferBytes) {
+  if (used_ + bytes.size() > BufferBytes) {
     if (!drain()) return IoStatus::Other;
     if (bytes.size() >= BufferBytes) {
       if (!writeAll(fd_, bytes.data(), bytes.size())) failed_ = true;
       return failed_ ? IoStatus::Other : IoStatus::Ok;
     }
   }
-  buffer_.append(bytes);
+  put(bytes);
   return IoStatus::Ok;
 }
 
@@ -36,9 +36,10 @@ IoStatus BufferedTextFile::writeLine(std::string_view text) {
   // takes the joined way.
   if (text.size() + 2 >= BufferBytes) return TextFile::writeLine(text);
   if (fd_ < 0 || failed_) return IoStatus::Other;
-  if (buffer_.size() + text.size() + 2 > BufferBytes && !drain()) return IoStatus::Other;
-  buffer_.append(text);
-  buffer_.append("\r\n", 2);
+  if (used_ + text.size() + 2 > BufferBytes && !drain()) return IoStatus::Other;
+  put(text);
+  buffer_[used_++] = '\r';
+  buffer_[used_++] = '\n';
   return IoStatus::Ok;
 }
 
