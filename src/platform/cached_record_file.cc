@@ -125,13 +125,26 @@ CachedRecordFile::Block* CachedRecordFile::otherBlock(std::uint64_t number) {
 IoStatus CachedRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0) return IoStatus::Other;
   if (out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
-  // Most reads are one record inside the file, in the block used last.
+  // Most reads are one record inside the file, in a block used lately:
+  // the one used last, or one the table of recent blocks still names.
   if (newest_ >= 0 && !lostWrite_ && offset + out.size() <= length_) {
-    Block& b = blocks_[static_cast<std::size_t>(newest_)];
+    const std::uint64_t number = blockOf(offset);
     const std::size_t inBlock = offsetInBlock(offset);
-    if (b.number == blockOf(offset) && out.size() <= blockBytes_ - inBlock) {
-      std::memcpy(out.data(), b.bytes.data() + inBlock, out.size());
-      return IoStatus::Ok;
+    if (out.size() <= blockBytes_ - inBlock) {
+      int slot = newest_;
+      if (blocks_[static_cast<std::size_t>(slot)].number != number) {
+        slot = recent_[static_cast<std::size_t>(number % RecentSlots)];
+        if (slot >= 0 && blocks_[static_cast<std::size_t>(slot)].number == number) {
+          unlink(slot);
+          makeNewest(slot);
+        } else {
+          slot = -1;
+        }
+      }
+      if (slot >= 0) {
+        std::memcpy(out.data(), blocks_[static_cast<std::size_t>(slot)].bytes.data() + inBlock, out.size());
+        return IoStatus::Ok;
+      }
     }
   }
   std::size_t done = 0;
