@@ -160,7 +160,7 @@ class Program {
                        "P",
                        Loc::EndMenuPrinterReset);
       state_.printerUsed.clear();
-      printer_.endJob(Loc::EndMenuPrinterReset);
+      printer_.endJob(Loc::EndMenuPrinterJob);
     }
     screen_.emptyLine();
     screen_.emptyLine();

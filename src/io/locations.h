@@ -12,6 +12,7 @@ enum class Loc : int {
   DataSetClose = 112,
   DataSetDeleteEmpty = 113,
   EndMenuPrinterReset = 160,
+  EndMenuPrinterJob = 161,
   EraseIndexOpen = 170,
   EraseIndexClose = 171,
   EraseIndexDelete = 172,
