@@ -16,6 +16,7 @@ enum class Loc : int {
   EraseIndexOpen = 170,
   EraseIndexClose = 171,
   EraseIndexDelete = 172,
+  EraseIndexCloseCreated = 173,
   CloseAll = 180,
   RetryStep = 199,
 

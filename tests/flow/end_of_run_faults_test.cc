@@ -1,10 +1,13 @@
-// Failures in the last steps of a run: the printer reset of the EndMenu. Each failing step reports a location number of
+// Failures in the last steps of a run: the printer reset of the EndMenu and
+// the erasing of the index. Each failing step reports a location number of
 // its own, and the run goes on or ends as error recovery says.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "charts/descendant/descendant_fixture.h"
+#include "console/number_text.h"
 #include "support/scenario.h"
 
 namespace kinrow::test {
@@ -82,6 +85,34 @@ TEST(EndOfRunFaults, PrinterResetAndJobHandOverReportDistinctLocations) {
   // After Retry the EndMenu is shown as usual.
   EXPECT_TRUE(shownAfter(reset, deviceMessage, "<N>ew Data Base"));
   EXPECT_TRUE(shownAfter(job, deviceMessage, "<N>ew Data Base"));
+}
+
+TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
+  // An Ahnentafel chart to the screen only, then Q at the EndMenu and E.
+  const std::string keys = "C:\\PAF\re" "an" "n" "qE";
+  std::set<std::string> locations;
+  for (OpKind failing : {OpKind::OpenRecord, OpKind::CloseRecord, OpKind::Remove}) {
+    Scenario s;
+    DescentLine line(2);
+    line.paf.writeTo(s.fs, DataDir);
+    putIndex(s.fs, line.index);
+    // Only the operations that follow the E fail.
+    s.fs.setFault([&s, failing, &keys](const Operation& op) {
+      const bool erasing = s.console.keysTaken() >= static_cast<int>(keys.size());
+      return erasing && op.kind == failing && op.path.find("kinrow.idx") != std::string::npos ? IoStatus::Other
+                                                                                                : IoStatus::Ok;
+    });
+    s.console.keepSnapshots(true);
+    s.type(keys);
+    s.type("a");  // Abort at the error prompt
+    s.runToEnd(ExitAborted);
+    const std::string location = locationAbove(s, "Unknown Error Encountered.  Program Terminating.");
+    ASSERT_FALSE(location.empty()) << s.screen();
+    locations.insert(location);
+  }
+  // The close before the open (of an index left open) is a step of its own too.
+  locations.insert(numberText(locationNumber(Loc::EraseIndexClose)));
+  EXPECT_EQ(locations.size(), 4u);
 }
 
 }  // namespace
