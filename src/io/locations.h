@@ -12,9 +12,11 @@ enum class Loc : int {
   DataSetClose = 112,
   DataSetDeleteEmpty = 113,
   EndMenuPrinterReset = 160,
+  EndMenuPrinterJob = 161,
   EraseIndexOpen = 170,
   EraseIndexClose = 171,
   EraseIndexDelete = 172,
+  EraseIndexCloseCreated = 173,
   CloseAll = 180,
   RetryStep = 199,
 
