@@ -13,6 +13,7 @@
 #include "io/failure.h"
 #include "support/capture_printer.h"
 #include "support/memory_file_system.h"
+#include "support/run_checks.h"
 #include "support/virtual_console.h"
 
 namespace kinrow::test {
@@ -26,7 +27,9 @@ struct Scenario {
 
   // Runs the program to its end and returns the exit status. Every run
   // also checks the promise that the PAF files are never changed: each one
-  // that holds data keeps its bytes and is never written.
+  // that holds data keeps its bytes and is never written, and every open of
+  // them is read-only but the presence test of INDIV2.DAT, which takes only
+  // the length.
   int run() {
     struct Kept {
       std::string name;
@@ -37,8 +40,10 @@ struct Scenario {
     for (const std::string& name : fs.fileNames()) {
       if (isPafFile(name) && !fs.bytes(name).empty()) kept.push_back({name, fs.bytes(name), fs.writeCount(name)});
     }
-    Platform platform{console, fs, printer};
+    AuditedFileSystem audited(fs);
+    Platform platform{console, audited, printer};
     const int status = runProgram(platform);
+    for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens())) ADD_FAILURE() << violation;
     for (const Kept& file : kept) {
       EXPECT_TRUE(fs.hasFile(file.name)) << file.name << " was removed";
       EXPECT_EQ(fs.bytes(file.name), file.bytes) << file.name << " was changed";
