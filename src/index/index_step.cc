@@ -122,11 +122,15 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     const IndexBuildResult result =
         buildAncestorIndex(individuals, marriages, index, baseRin, generationCount, [&] { spinner.turn(); }, maxEntries);
 
-    files.close(FileSlot::Index, Loc::IndexBuildClose);
-    // Only a complete index ever carries the index file's name.
+    // Only a complete index ever carries the index file's name: after a
+    // write or the close was refused and retried, the built file is not
+    // whole and is not put in place.
+    const bool whole = !index.writeLost();
+    if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole)
+      files.handler().handle(Failure{FailureKind::Other, Loc::IndexPutInPlace});
     files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
-    files.close(FileSlot::Individuals, Loc::IndexBuildClosePaf);
-    files.close(FileSlot::Marriages, Loc::IndexBuildClosePaf);
+    files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
+    files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);
     if (result.full) showIndexFull(screen, result.entryCount);
   } catch (...) {
     // Abort, or the end of the input: the unfinished file goes, the old

@@ -36,8 +36,13 @@ void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, L
     handler_.handle(Failure{FailureKind::Other, at});
     return;
   }
-  if (!file_) return;
-  reportStatus(handler_, file_->write(offset, bytes), at);
+  if (!file_) {
+    writeLost_ = true;
+    return;
+  }
+  const IoStatus status = file_->write(offset, bytes);
+  if (status != IoStatus::Ok) writeLost_ = true;
+  reportStatus(handler_, status, at);
 }
 
 std::uint64_t RecordChannel::lengthBytes(Loc at) {
@@ -80,19 +85,22 @@ bool FileTable::isOpen(FileSlot slot) const { return records_[static_cast<std::s
 
 RecordChannel& FileTable::records(FileSlot slot) { return *records_[static_cast<std::size_t>(slot)]; }
 
-void FileTable::close(FileSlot slot, Loc at) {
+bool FileTable::close(FileSlot slot, Loc at) {
+  std::unique_ptr<RecordFile> recordFile;
+  std::unique_ptr<TextFile> textFile;
   if (slot == FileSlot::ChartText) {
-    if (!text_) return;
+    if (!text_) return true;
     auto channel = std::move(text_);
-    auto file = channel->release();
-    if (file) fail(file->close(), at);
-    return;
+    textFile = channel->release();
+  } else {
+    auto& entry = records_[static_cast<std::size_t>(slot)];
+    if (!entry) return true;
+    auto channel = std::move(entry);
+    recordFile = channel->release();
   }
-  auto& entry = records_[static_cast<std::size_t>(slot)];
-  if (!entry) return;
-  auto channel = std::move(entry);
-  auto file = channel->release();
-  if (file) fail(file->close(), at);
+  const IoStatus status = recordFile ? recordFile->close() : textFile ? textFile->close() : IoStatus::Ok;
+  fail(status, at);
+  return status == IoStatus::Ok;
 }
 
 TextChannel& FileTable::createText(const std::string& name, Loc at) {

@@ -47,8 +47,13 @@ class RecordChannel {
   // Hands the platform file back for closing.
   std::unique_ptr<RecordFile> release() { return std::move(file_); }
 
+  // Whether a write did not reach the file (refused and retried, or the
+  // open was): the file is not what its writer made.
+  bool writeLost() const { return writeLost_; }
+
  private:
   std::unique_ptr<RecordFile> file_;  // null after an open that failed and was retried
+  bool writeLost_ = false;
   std::size_t recordLength_;
   std::int64_t highestRecord_;
   FailureHandler& handler_;
@@ -87,7 +92,9 @@ class FileTable {
   bool isOpen(FileSlot slot) const;
   // The record file in `slot`; the slot must hold one.
   RecordChannel& records(FileSlot slot);
-  void close(FileSlot slot, Loc at);
+  // False when the close failed (and the user retried): what the file was
+  // given may not all have reached it.
+  bool close(FileSlot slot, Loc at);
 
   // Creates (or empties) the chart text file in the ChartText slot.
   TextChannel& createText(const std::string& name, Loc at);

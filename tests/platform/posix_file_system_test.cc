@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,20 @@ TEST_F(PosixFileSystemTest, RemoveAndRenameMatchRegardlessOfCase) {
   EXPECT_EQ(fs.remove(dosName(dir.at("Kinrow.Idx"))), IoStatus::Ok);
   EXPECT_EQ(dir.listing(), "");
   EXPECT_EQ(fs.remove(dosName(dir.at("kinrow.idx"))), IoStatus::Other);
+}
+
+TEST_F(PosixFileSystemTest, ANamedPipeInPlaceOfADataFileIsRefusedWithoutWaiting) {
+  // A pipe opens only when another process opens its other end; the program
+  // must not wait for one.
+  dir.put("INDIV2.DAT", "");
+  for (const char* name : {"NAME2.DAT", "DESCDAT.TXT"}) {
+    const std::string command = "mkfifo '" + dir.at(name) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  openRecords("name2.dat", RecordAccess::ReadOnly, IoStatus::Other);
+  std::unique_ptr<TextFile> text;
+  EXPECT_EQ(fs.createTextFile(dosName(dir.at("DESCDAT.TXT")), text), IoStatus::Other);
+  EXPECT_EQ(text, nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "io/failure.h"
 #include "support/capture_printer.h"
 #include "support/memory_file_system.h"
+#include "support/run_checks.h"
 #include "support/virtual_console.h"
 
 namespace kinrow::test {
@@ -26,7 +27,9 @@ struct Scenario {
 
   // Runs the program to its end and returns the exit status. Every run
   // also checks the promise that the PAF files are never changed: each one
-  // that holds data keeps its bytes and is never written.
+  // that holds data keeps its bytes and is never written, and every open of
+  // them is read-only but the presence test of INDIV2.DAT, which takes only
+  // the length.
   int run() {
     struct Kept {
       std::string name;
@@ -37,8 +40,10 @@ struct Scenario {
     for (const std::string& name : fs.fileNames()) {
       if (isPafFile(name) && !fs.bytes(name).empty()) kept.push_back({name, fs.bytes(name), fs.writeCount(name)});
     }
-    Platform platform{console, fs, printer};
+    AuditedFileSystem audited(fs);
+    Platform platform{console, audited, printer};
     const int status = runProgram(platform);
+    for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens())) ADD_FAILURE() << violation;
     for (const Kept& file : kept) {
       EXPECT_TRUE(fs.hasFile(file.name)) << file.name << " was removed";
       EXPECT_EQ(fs.bytes(file.name), file.bytes) << file.name << " was changed";
@@ -75,12 +80,8 @@ struct Scenario {
   std::string screen() const { return console.dump(); }
   std::string row(int r) const { return console.screen().rowText(r); }
   // The text of row r from column c on, trailing blanks removed.
-  std::string textAt(int r, int c) const {
-    std::string text = console.screen().rowText(r).substr(static_cast<std::size_t>(c - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  int colourAt(int r, int c) const { return console.screen().cell(r, c).foreground; }
+  std::string textAt(int r, int c) const { return console.textAt(r, c); }
+  int colourAt(int r, int c) const { return console.colourAt(r, c); }
   // The first row (from 1) whose text contains `needle`, or 0.
   int findRow(std::string_view needle) const {
     for (int r = 1; r <= 25; ++r)

@@ -89,18 +89,29 @@ std::string eventLine(const PersonSummary& s) {
   return line;
 }
 
+// Where each of a person's lines fails: the ancestor's lines and the
+// spouse's are steps of their own.
+struct PersonLocations {
+  Loc firstFile, eventFile, firstPrinter, eventPrinter;
+};
+constexpr PersonLocations AncestorLocations{Loc::AhnentafelEntryFile, Loc::AhnentafelEventFile,
+                                            Loc::AhnentafelEntryPrinter, Loc::AhnentafelEventPrinter};
+constexpr PersonLocations SpouseLocations{Loc::AhnentafelSpouseFile, Loc::AhnentafelSpouseEventFile,
+                                          Loc::AhnentafelSpousePrinter, Loc::AhnentafelSpouseEventPrinter};
+
 // One person's two lines in their order: the screen gets the first line
 // before the file has both, the printer last.
-void writePerson(ChartOutput& out, const std::string& first, const std::string& event, AhnentafelPages& pages) {
+void writePerson(ChartOutput& out, const std::string& first, const std::string& event, AhnentafelPages& pages,
+                 const PersonLocations& at) {
   out.toScreen(first);
-  out.toFile(first, Loc::AhnentafelEntryFile);
-  if (!event.empty()) out.toFile(event, Loc::AhnentafelEntryFile);
+  out.toFile(first, at.firstFile);
+  if (!event.empty()) out.toFile(event, at.eventFile);
   if (!event.empty()) out.toScreen(event);
   if (out.printer()) {
-    out.toPrinter(first, Loc::AhnentafelEntryPrinter);
+    out.toPrinter(first, at.firstPrinter);
     ++pages.lineCount;
     if (!event.empty()) {
-      out.toPrinter(event, Loc::AhnentafelEntryPrinter);
+      out.toPrinter(event, at.eventPrinter);
       ++pages.lineCount;
     }
   }
@@ -109,9 +120,9 @@ void writePerson(ChartOutput& out, const std::string& first, const std::string& 
 void checkPage(ChartOutput& out, AhnentafelPages& pages) {
   if (!out.printer() || pages.lineCount <= AhnentafelPageLines) return;
   out.toPrinter("\f", Loc::AhnentafelPageBreak);
-  out.toPrinter("", Loc::AhnentafelPageBreak);
-  out.toPrinter(std::string(60, ' ') + "Page " + printNumberText(pages.pageNumber), Loc::AhnentafelPageBreak);
-  out.toPrinter("", Loc::AhnentafelPageBreak);
+  out.toPrinter("", Loc::AhnentafelPageBreakGap);
+  out.toPrinter(std::string(60, ' ') + "Page " + printNumberText(pages.pageNumber), Loc::AhnentafelPageNumber);
+  out.toPrinter("", Loc::AhnentafelPageNumberGap);
   pages.lineCount = 3;
   ++pages.pageNumber;
 }
@@ -129,7 +140,8 @@ bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPag
   if (spouseRin == 0) return false;
   const LoadedIndividual spouse = loadIndividual(session.files.records(FileSlot::Individuals),
                                                  session.files.records(FileSlot::Names), spouseRin);
-  writePerson(out, spouseLine(spouse.summary, rinText(session.state, spouseRin)), eventLine(spouse.summary), pages);
+  writePerson(out, spouseLine(spouse.summary, rinText(session.state, spouseRin)), eventLine(spouse.summary), pages,
+              SpouseLocations);
   return true;
 }
 
@@ -178,7 +190,7 @@ void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, Ahn
   line.clear();
   appendAhnentafelNumber(line, entry.ahnentafelNumber);
   line += person.afterNumber;
-  writePerson(out, line, person.event, pages);
+  writePerson(out, line, person.event, pages, AncestorLocations);
   if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
     if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
   }
