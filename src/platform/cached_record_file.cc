@@ -122,30 +122,35 @@ CachedRecordFile::Block* CachedRecordFile::otherBlock(std::uint64_t number) {
   return &b;
 }
 
+const std::uint8_t* CachedRecordFile::recentBytes(std::uint64_t offset, std::size_t size) {
+  if (size == 0 || newest_ < 0 || lostWrite_ || size > length_ || offset > length_ - size) return nullptr;
+  const std::uint64_t number = blockOf(offset);
+  const std::size_t inBlock = offsetInBlock(offset);
+  if (size > blockBytes_ - inBlock) return nullptr;
+  int slot = newest_;
+  if (blocks_[static_cast<std::size_t>(slot)].number != number) {
+    slot = recent_[static_cast<std::size_t>(number % RecentSlots)];
+    if (slot < 0 || blocks_[static_cast<std::size_t>(slot)].number != number) return nullptr;
+    unlink(slot);
+    makeNewest(slot);
+  }
+  return blocks_[static_cast<std::size_t>(slot)].bytes.data() + inBlock;
+}
+
+std::span<const std::uint8_t> CachedRecordFile::peek(std::uint64_t offset, std::size_t size) {
+  if (fd_ < 0) return {};
+  const std::uint8_t* bytes = recentBytes(offset, size);
+  if (bytes == nullptr) return {};
+  return {bytes, size};
+}
+
 IoStatus CachedRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0) return IoStatus::Other;
   if (out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
-  // Most reads are one record inside the file, in a block used lately:
-  // the one used last, or one the table of recent blocks still names.
-  if (newest_ >= 0 && !lostWrite_ && offset + out.size() <= length_) {
-    const std::uint64_t number = blockOf(offset);
-    const std::size_t inBlock = offsetInBlock(offset);
-    if (out.size() <= blockBytes_ - inBlock) {
-      int slot = newest_;
-      if (blocks_[static_cast<std::size_t>(slot)].number != number) {
-        slot = recent_[static_cast<std::size_t>(number % RecentSlots)];
-        if (slot >= 0 && blocks_[static_cast<std::size_t>(slot)].number == number) {
-          unlink(slot);
-          makeNewest(slot);
-        } else {
-          slot = -1;
-        }
-      }
-      if (slot >= 0) {
-        std::memcpy(out.data(), blocks_[static_cast<std::size_t>(slot)].bytes.data() + inBlock, out.size());
-        return IoStatus::Ok;
-      }
-    }
+  // Most reads are one record inside the file, in a block used lately.
+  if (const std::uint8_t* bytes = recentBytes(offset, out.size())) {
+    std::memcpy(out.data(), bytes, out.size());
+    return IoStatus::Ok;
   }
   std::size_t done = 0;
   while (done < out.size()) {

@@ -24,6 +24,7 @@ class CachedRecordFile final : public RecordFile {
   CachedRecordFile& operator=(const CachedRecordFile&) = delete;
 
   IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  std::span<const std::uint8_t> peek(std::uint64_t offset, std::size_t size) override;
   IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
   IoStatus length(std::uint64_t& bytes) override;
   IoStatus close() override;
@@ -44,6 +45,10 @@ class CachedRecordFile final : public RecordFile {
   // The same for a block that was not the one used last: the lookup in the
   // small table of recent blocks, then the full map, then the read.
   Block* otherBlock(std::uint64_t number);
+  // Where the `size` bytes at `offset` lie in a block used lately (the one
+  // used last, or one the recent table names), made the newest; null when
+  // they do not lie so, or lie beyond the file, or a write was lost.
+  const std::uint8_t* recentBytes(std::uint64_t offset, std::size_t size);
   std::uint64_t blockOf(std::uint64_t offset) const {
     return shift_ >= 0 ? offset >> shift_ : offset / blockBytes_;
   }
