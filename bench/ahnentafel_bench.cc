@@ -1,7 +1,8 @@
 // The Ahnentafel chart of an index of about 1,000,000 entries on the real
-// file system, to AHNENTAF.TXT, with every line also written to a screen
-// that keeps its cells (the rendering discarded), against writing the same
-// final text to a file with one buffered write.
+// file system, to AHNENTAF.TXT, with every line also written to the
+// terminal console as the program has it (its screen model, drawn now and
+// then while the chart scrolls by, the frames going to /dev/null), against
+// writing the same final text to a file with one buffered write.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,9 +21,9 @@
 #include "io/file_table.h"
 #include "io/printer_port.h"
 #include "platform/posix_file_system.h"
+#include "platform/terminal_console.h"
 #include "support/capture_printer.h"
 #include "support/paf_builder.h"
-#include "support/virtual_console.h"
 
 #ifndef KINROW_BENCH_RUNS
 #define KINROW_BENCH_RUNS 5
@@ -98,8 +99,21 @@ int main() {
   std::vector<double> chartMillis, writeMillis;
   std::string chart;
   std::uint64_t scrolls = 0;
+  // The key the output prompt takes, read as a script; the screen's frames
+  // are thrown away.
+  { std::ofstream((directory / "keys").string(), std::ios::binary) << "D"; }
+  std::FILE* const frames = std::fopen("/dev/null", "wb");
+  if (frames == nullptr) {
+    std::fprintf(stderr, "cannot open /dev/null\n");
+    return 1;
+  }
   for (int run = 0; run < Runs; ++run) {
-    test::VirtualConsole console;
+    std::FILE* const keys = std::fopen((directory / "keys").string().c_str(), "rb");
+    if (keys == nullptr) {
+      std::fprintf(stderr, "cannot open the key script\n");
+      return 1;
+    }
+    TerminalConsole console(fileno(keys), fileno(frames), false);
     test::CapturePrinter capture;
     Screen screen(console);
     RunState state;
@@ -114,12 +128,12 @@ int main() {
     state.namesFileName = state.dataPath + "name2.dat";
     state.indexFileName = state.dataPath + "kinrow.idx";
     state.printRinNumbers = "YES";
-    console.type("D");
 
     auto start = std::chrono::steady_clock::now();
     runAhnentafelChart(session);
     chartMillis.push_back(millisSince(start));
     scrolls = console.screen().scrolls();
+    std::fclose(keys);
 
     std::ifstream in((directory / "AHNENTAF.TXT").string(), std::ios::binary);
     chart.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -133,6 +147,7 @@ int main() {
     }
     writeMillis.push_back(millisSince(start));
   }
+  std::fclose(frames);
   fs::remove_all(directory);
 
   const double chartMs = median(chartMillis), writeMs = median(writeMillis);

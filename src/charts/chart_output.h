@@ -33,13 +33,14 @@ class ChartOutput {
   // A whole line to the screen, at the cursor, then a line end.
   void toScreen(std::string_view line) { session_.screen.print(line, true); }
   // An empty line and then `line`, on the screen, in the chart file and on
-  // the printer, in that order.
-  void afterEmptyLineEverywhere(std::string_view line, Loc fileAt, Loc printerAt) {
+  // the printer, in that order. Each line is a step of its own.
+  void afterEmptyLineEverywhere(std::string_view line, Loc fileEmptyAt, Loc fileAt, Loc printerEmptyAt,
+                                Loc printerAt) {
     toScreen("");
     toScreen(line);
-    toFile("", fileAt);
+    toFile("", fileEmptyAt);
     toFile(line, fileAt);
-    toPrinter("", printerAt);
+    toPrinter("", printerEmptyAt);
     toPrinter(line, printerAt);
   }
 

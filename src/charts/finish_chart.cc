@@ -8,9 +8,10 @@ const char* const TrailerLine = "     Created by KINROW.EXE - charts from PAF da
 
 Step finishChart(Session& session) {
   ChartOutput out(session);
-  out.afterEmptyLineEverywhere(TrailerLine, Loc::TrailerFile, Loc::TrailerPrinter);
+  out.afterEmptyLineEverywhere(TrailerLine, Loc::TrailerFileGap, Loc::TrailerFile, Loc::TrailerPrinterGap,
+                               Loc::TrailerPrinter);
   // The form feed ejects the last page; it takes no print column.
-  out.toPrinter("\f", Loc::TrailerPrinter);
+  out.toPrinter("\f", Loc::TrailerFormFeed);
 
   RunState& state = session.state;
   if (state.printerUsed == "Y") {

@@ -160,7 +160,7 @@ class Program {
                        "P",
                        Loc::EndMenuPrinterReset);
       state_.printerUsed.clear();
-      printer_.endJob(Loc::EndMenuPrinterReset);
+      printer_.endJob(Loc::EndMenuPrinterJob);
     }
     screen_.emptyLine();
     screen_.emptyLine();
@@ -187,7 +187,7 @@ class Program {
       // started there is no index to name, and nothing is erased.
       files_.close(FileSlot::Index, Loc::EraseIndexClose);
       files_.open(FileSlot::Index, state_.indexFileName, 12, RecordAccess::ReadWriteCreate, Loc::EraseIndexOpen);
-      files_.close(FileSlot::Index, Loc::EraseIndexClose);
+      files_.close(FileSlot::Index, Loc::EraseIndexCloseCreated);
       files_.remove(state_.indexFileName, Loc::EraseIndexDelete);
     }
     return Step::QuitProgram;

@@ -47,9 +47,9 @@ AncestorIndexEntry decodeIndexEntry(std::span<const std::uint8_t, AncestorIndexR
 }
 
 AncestorIndexEntry AncestorIndexReader::entry(std::uint64_t i, Loc at) {
-  std::array<std::uint8_t, AncestorIndexRecordLength> bytes{};
-  index_.read(static_cast<std::int64_t>(i) - 1, bytes, at);
-  return decodeIndexEntry(bytes);
+  std::array<std::uint8_t, AncestorIndexRecordLength> buffer;
+  const std::span<const std::uint8_t> bytes = index_.view(static_cast<std::int64_t>(i) - 1, buffer, at);
+  return decodeIndexEntry(bytes.first<AncestorIndexRecordLength>());
 }
 
 }  // namespace kinrow

@@ -129,8 +129,8 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole)
       files.handler().handle(Failure{FailureKind::Other, Loc::IndexPutInPlace});
     files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
-    files.close(FileSlot::Individuals, Loc::IndexBuildClosePaf);
-    files.close(FileSlot::Marriages, Loc::IndexBuildClosePaf);
+    files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
+    files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);
     if (result.full) showIndexFull(screen, result.entryCount);
   } catch (...) {
     // Abort, or the end of the input: the unfinished file goes, the old

@@ -11,13 +11,18 @@ void reportStatus(FailureHandler& handler, IoStatus status, Loc at) {
 }
 
 void RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
-  std::fill(out.begin(), out.end(), std::uint8_t{0});
+  // A read the file takes fills all of `out` (past the end with zero
+  // bytes), so `out` is only cleared on the ways that do not reach it.
   std::uint64_t offset = 0;
   if (!offsetOf(n, offset)) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
     handler_.handle(Failure{FailureKind::Other, at});
     return;
   }
-  if (!file_) return;
+  if (!file_) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    return;
+  }
   IoStatus status = file_->read(offset, out);
   if (status != IoStatus::Ok) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
@@ -53,11 +58,7 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
 
 void TextChannel::writeLine(std::string_view text, Loc at) {
   if (!file_) return;
-  std::string line;
-  line.reserve(text.size() + 2);
-  line.append(text);
-  line.append("\r\n");
-  reportStatus(handler_, file_->write(line), at);
+  reportStatus(handler_, file_->writeLine(text), at);
 }
 
 void TextChannel::flushQuietly() {

@@ -8,14 +8,21 @@ const std::array<std::string_view, 4> QualifierTexts = {" Bef", " Abt", "", " Af
 
 namespace {
 
-void appendNumber(std::string& text, unsigned value) {
-  char digits[8];
+// Writes the decimal digits of `value` at `out`; returns the end.
+char* putNumber(char* out, unsigned value) {
+  char digits[10];
   int n = 0;
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (n > 0) text.push_back(digits[--n]);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char* putText(char* out, std::string_view text) {
+  for (char c : text) *out++ = c;
+  return out;
 }
 
 }  // namespace
@@ -29,23 +36,23 @@ std::string decodePafDate(const PafDate& date) {
   const unsigned qualifier = b3 & 3;
   const unsigned offset = b4;
 
-  // Built in place: most texts fit in the string itself, the longest
+  // Built in a buffer and copied once: the longest text
   // (" Bef 31 Dec 2010/2265") has 21 characters.
-  std::string text;
-  text.append(QualifierTexts[qualifier]);
+  char buffer[32];
+  char* end = putText(buffer, QualifierTexts[qualifier]);
   if (day != 0) {
-    text.push_back(' ');
-    appendNumber(text, day);
+    *end++ = ' ';
+    end = putNumber(end, day);
   }
   // A month past 12 is damage; the date keeps its other parts.
-  if (month < MonthTexts.size()) text.append(MonthTexts[month]);
-  text.push_back(' ');
-  appendNumber(text, year);
+  if (month < MonthTexts.size()) end = putText(end, MonthTexts[month]);
+  *end++ = ' ';
+  end = putNumber(end, year);
   if (offset != 0) {
-    text.push_back('/');
-    appendNumber(text, year + offset);
+    *end++ = '/';
+    end = putNumber(end, year + offset);
   }
-  return text;
+  return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 }  // namespace kinrow

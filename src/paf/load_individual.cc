@@ -1,6 +1,8 @@
 #include "paf/load_individual.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "console/number_text.h"
 #include "paf/decode_date.h"
@@ -13,6 +15,15 @@ namespace {
 // dropped, never below one character.
 std::size_t trimmedLength(std::string_view text) {
   std::size_t length = text.size();
+  // The padding of a stored piece is blanks: eight of them are dropped at a
+  // time while at least one character stays before them.
+  constexpr std::uint64_t EightBlanks = 0x2020202020202020u;
+  while (length > 8) {
+    std::uint64_t last8;
+    std::memcpy(&last8, text.data() + length - 8, 8);
+    if (last8 != EightBlanks) break;
+    length -= 8;
+  }
   while (length > 1) {
     const auto last = static_cast<unsigned char>(text[length - 1]);
     if (last >= 33 && last <= 127) break;
@@ -43,8 +54,8 @@ class PieceReader {
     // A reference of 0 names no piece. (It would read the header record,
     // whose text is a positive count, and so come out empty as well.)
     if (pieceNumber == 0) return {};
-    names_.read(pieceNumber, bytes_, Loc::LoadNamePiece);
-    const std::string_view text(reinterpret_cast<const char*>(bytes_.data()) + 2, PieceTextLength);
+    const std::span<const std::uint8_t> record = names_.view(pieceNumber, bytes_, Loc::LoadNamePiece);
+    const std::string_view text(reinterpret_cast<const char*>(record.data()) + 2, PieceTextLength);
     // All zero bytes: a piece past the end of NAME2.DAT, or a refused read.
     if (std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; })) return {};
     // The number test sees the 17 stored characters, padding included.
@@ -57,10 +68,18 @@ class PieceReader {
   std::array<std::uint8_t, NameRecordLength> bytes_{};
 };
 
+// `out` = separator + piece, joined in a buffer and copied once (a piece
+// has at most 17 characters, a separator 3).
 void setJoined(std::string& out, std::string_view separator, std::string_view piece) {
-  out.reserve(separator.size() + piece.size());
-  out.assign(separator);
-  out.append(piece);
+  char joined[3 + PieceTextLength];
+  if (separator.size() + piece.size() > sizeof joined) {
+    out.assign(separator);
+    out.append(piece);
+    return;
+  }
+  std::memcpy(joined, separator.data(), separator.size());
+  std::memcpy(joined + separator.size(), piece.data(), piece.size());
+  out.assign(joined, separator.size() + piece.size());
 }
 
 // Fills the four level texts of an empty `place`.

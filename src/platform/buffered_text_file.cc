@@ -12,22 +12,34 @@ BufferedTextFile::~BufferedTextFile() {
 
 bool BufferedTextFile::drain() {
   if (failed_) return false;
-  if (!buffer_.empty() && !writeAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  if (used_ != 0 && !writeAll(fd_, buffer_.get(), used_)) failed_ = true;
   // What could not be written is given up: the error is what is kept.
-  buffer_.clear();
+  used_ = 0;
   return !failed_;
 }
 
 IoStatus BufferedTextFile::write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return IoStatus::Other;
-  if (buffer_.size() + bytes.size() > BufferBytes) {
+  if (used_ + bytes.size() > BufferBytes) {
     if (!drain()) return IoStatus::Other;
     if (bytes.size() >= BufferBytes) {
       if (!writeAll(fd_, bytes.data(), bytes.size())) failed_ = true;
       return failed_ ? IoStatus::Other : IoStatus::Ok;
     }
   }
-  buffer_.append(bytes);
+  put(bytes);
+  return IoStatus::Ok;
+}
+
+IoStatus BufferedTextFile::writeLine(std::string_view text) {
+  // A line that fits in the buffer goes in as it would joined; a longer one
+  // takes the joined way.
+  if (text.size() + 2 >= BufferBytes) return TextFile::writeLine(text);
+  if (fd_ < 0 || failed_) return IoStatus::Other;
+  if (used_ + text.size() + 2 > BufferBytes && !drain()) return IoStatus::Other;
+  put(text);
+  buffer_[used_++] = '\r';
+  buffer_[used_++] = '\n';
   return IoStatus::Ok;
 }
 

@@ -3,7 +3,8 @@
 // it, so a quiet flush before a key wait never loses an error.
 #pragma once
 
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -14,20 +15,29 @@ class BufferedTextFile final : public TextFile {
  public:
   static constexpr std::size_t BufferBytes = 64 * 1024;
 
-  explicit BufferedTextFile(int fd) : fd_(fd) { buffer_.reserve(BufferBytes); }
+  explicit BufferedTextFile(int fd) : fd_(fd), buffer_(new char[BufferBytes]) {}
   ~BufferedTextFile() override;
   BufferedTextFile(const BufferedTextFile&) = delete;
   BufferedTextFile& operator=(const BufferedTextFile&) = delete;
 
   IoStatus write(std::string_view bytes) override;
+  IoStatus writeLine(std::string_view text) override;
   IoStatus flush() override;
   IoStatus close() override;
 
  private:
   bool drain();
 
+  // Copies `bytes` behind what the buffer holds; they fit.
+  void put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   bool failed_ = false;
 };
 

@@ -15,6 +15,13 @@ namespace {
 // The number of no block: a slot whose read failed.
 constexpr std::uint64_t NoBlock = ~std::uint64_t{0};
 
+int log2IfPowerOfTwo(std::size_t n) {
+  if ((n & (n - 1)) != 0) return -1;
+  int shift = 0;
+  while ((std::size_t{1} << shift) < n) ++shift;
+  return shift;
+}
+
 }  // namespace
 
 CachedRecordFile::CachedRecordFile(int fd, bool writable, std::uint64_t fileLength, RecordCacheShape shape)
@@ -22,7 +29,10 @@ CachedRecordFile::CachedRecordFile(int fd, bool writable, std::uint64_t fileLeng
       writable_(writable),
       length_(fileLength),
       blockBytes_(std::max<std::size_t>(shape.blockBytes, 1)),
-      blocks_(std::max<std::size_t>(shape.blocks, 1)) {}
+      shift_(log2IfPowerOfTwo(blockBytes_)),
+      blocks_(std::max<std::size_t>(shape.blocks, 1)) {
+  recent_.fill(-1);
+}
 
 CachedRecordFile::~CachedRecordFile() {
   if (fd_ >= 0) (void)close();
@@ -65,7 +75,18 @@ CachedRecordFile::Block* CachedRecordFile::block(std::uint64_t number) {
   if (newest_ >= 0 && blocks_[static_cast<std::size_t>(newest_)].number == number) {
     return &blocks_[static_cast<std::size_t>(newest_)];
   }
+  return otherBlock(number);
+}
+
+CachedRecordFile::Block* CachedRecordFile::otherBlock(std::uint64_t number) {
+  int& recent = recent_[static_cast<std::size_t>(number % RecentSlots)];
+  if (recent >= 0 && blocks_[static_cast<std::size_t>(recent)].number == number) {
+    unlink(recent);
+    makeNewest(recent);
+    return &blocks_[static_cast<std::size_t>(recent)];
+  }
   if (auto found = slots_.find(number); found != slots_.end()) {
+    recent = found->second;
     unlink(found->second);
     makeNewest(found->second);
     return &blocks_[static_cast<std::size_t>(found->second)];
@@ -96,13 +117,41 @@ CachedRecordFile::Block* CachedRecordFile::block(std::uint64_t number) {
   b.number = number;
   b.dirty = false;
   slots_[number] = slot;
+  recent = slot;
   makeNewest(slot);
   return &b;
+}
+
+const std::uint8_t* CachedRecordFile::recentBytes(std::uint64_t offset, std::size_t size) {
+  if (size == 0 || newest_ < 0 || lostWrite_ || size > length_ || offset > length_ - size) return nullptr;
+  const std::uint64_t number = blockOf(offset);
+  const std::size_t inBlock = offsetInBlock(offset);
+  if (size > blockBytes_ - inBlock) return nullptr;
+  int slot = newest_;
+  if (blocks_[static_cast<std::size_t>(slot)].number != number) {
+    slot = recent_[static_cast<std::size_t>(number % RecentSlots)];
+    if (slot < 0 || blocks_[static_cast<std::size_t>(slot)].number != number) return nullptr;
+    unlink(slot);
+    makeNewest(slot);
+  }
+  return blocks_[static_cast<std::size_t>(slot)].bytes.data() + inBlock;
+}
+
+std::span<const std::uint8_t> CachedRecordFile::peek(std::uint64_t offset, std::size_t size) {
+  if (fd_ < 0) return {};
+  const std::uint8_t* bytes = recentBytes(offset, size);
+  if (bytes == nullptr) return {};
+  return {bytes, size};
 }
 
 IoStatus CachedRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0) return IoStatus::Other;
   if (out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
+  // Most reads are one record inside the file, in a block used lately.
+  if (const std::uint8_t* bytes = recentBytes(offset, out.size())) {
+    std::memcpy(out.data(), bytes, out.size());
+    return IoStatus::Ok;
+  }
   std::size_t done = 0;
   while (done < out.size()) {
     const std::uint64_t at = offset + done;
@@ -111,9 +160,9 @@ IoStatus CachedRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> ou
       std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::uint8_t{0});
       break;
     }
-    Block* b = block(at / blockBytes_);
+    Block* b = block(blockOf(at));
     if (b == nullptr || lostWrite_) return IoStatus::Other;
-    const std::size_t inBlock = static_cast<std::size_t>(at % blockBytes_);
+    const std::size_t inBlock = offsetInBlock(at);
     const std::size_t piece = std::min(out.size() - done, blockBytes_ - inBlock);
     std::memcpy(out.data() + done, b->bytes.data() + inBlock, piece);
     done += piece;
@@ -127,9 +176,9 @@ IoStatus CachedRecordFile::write(std::uint64_t offset, std::span<const std::uint
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::uint64_t at = offset + done;
-    Block* b = block(at / blockBytes_);
+    Block* b = block(blockOf(at));
     if (b == nullptr || lostWrite_) return IoStatus::Other;
-    const std::size_t inBlock = static_cast<std::size_t>(at % blockBytes_);
+    const std::size_t inBlock = offsetInBlock(at);
     const std::size_t piece = std::min(bytes.size() - done, blockBytes_ - inBlock);
     std::memcpy(b->bytes.data() + inBlock, bytes.data() + done, piece);
     b->dirty = true;
@@ -159,6 +208,7 @@ IoStatus CachedRecordFile::close() {
   fd_ = -1;
   blocks_.clear();
   slots_.clear();
+  recent_.fill(-1);
   newest_ = oldest_ = -1;
   usedSlots_ = 0;
   return ok ? IoStatus::Ok : IoStatus::Other;

@@ -4,6 +4,7 @@
 // back when they are given up and on close.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -23,6 +24,7 @@ class CachedRecordFile final : public RecordFile {
   CachedRecordFile& operator=(const CachedRecordFile&) = delete;
 
   IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  std::span<const std::uint8_t> peek(std::uint64_t offset, std::size_t size) override;
   IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
   IoStatus length(std::uint64_t& bytes) override;
   IoStatus close() override;
@@ -40,6 +42,19 @@ class CachedRecordFile final : public RecordFile {
   // The cached block `number`, read in when it is not cached; null when the
   // read or the write-back of the block it replaces failed.
   Block* block(std::uint64_t number);
+  // The same for a block that was not the one used last: the lookup in the
+  // small table of recent blocks, then the full map, then the read.
+  Block* otherBlock(std::uint64_t number);
+  // Where the `size` bytes at `offset` lie in a block used lately (the one
+  // used last, or one the recent table names), made the newest; null when
+  // they do not lie so, or lie beyond the file, or a write was lost.
+  const std::uint8_t* recentBytes(std::uint64_t offset, std::size_t size);
+  std::uint64_t blockOf(std::uint64_t offset) const {
+    return shift_ >= 0 ? offset >> shift_ : offset / blockBytes_;
+  }
+  std::size_t offsetInBlock(std::uint64_t offset) const {
+    return static_cast<std::size_t>(shift_ >= 0 ? offset & (blockBytes_ - 1) : offset % blockBytes_);
+  }
   bool writeBack(Block& block);
   void unlink(int slot);
   void makeNewest(int slot);
@@ -51,8 +66,16 @@ class CachedRecordFile final : public RecordFile {
   // what has been written into the cache beyond it.
   std::uint64_t length_;
   std::size_t blockBytes_;
+  // log2 of blockBytes_ when it is a power of two, so a block number is a
+  // shift away; -1 otherwise.
+  int shift_;
   std::vector<Block> blocks_;
   std::unordered_map<std::uint64_t, int> slots_;  // block number -> slot
+  // A direct-mapped table in front of slots_: the slot that last held a
+  // block whose number ends in these bits, or -1. A hit is checked against
+  // the block's number, so an entry that went stale is just a miss.
+  static constexpr std::size_t RecentSlots = 64;
+  std::array<int, RecentSlots> recent_;
   int newest_ = -1;
   int oldest_ = -1;
   std::size_t usedSlots_ = 0;

@@ -21,11 +21,17 @@ long long preadAll(int fd, void* buffer, std::size_t size, std::uint64_t offset)
   return static_cast<long long>(done);
 }
 
-bool pwriteAll(int fd, const void* bytes, std::size_t size, std::uint64_t offset) {
+namespace {
+
+// Writes all `size` bytes through `step` (one write call that takes the
+// bytes still to go and how many are done), retrying when a signal
+// interrupts it.
+template <typename Step>
+bool writeFully(const void* bytes, std::size_t size, Step step) {
   const auto* in = static_cast<const unsigned char*>(bytes);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
+    const ssize_t n = step(in + done, size - done, done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -39,22 +45,18 @@ bool pwriteAll(int fd, const void* bytes, std::size_t size, std::uint64_t offset
   return true;
 }
 
+}  // namespace
+
+bool pwriteAll(int fd, const void* bytes, std::size_t size, std::uint64_t offset) {
+  return writeFully(bytes, size, [fd, offset](const unsigned char* from, std::size_t count, std::size_t done) {
+    return ::pwrite(fd, from, count, static_cast<off_t>(offset + done));
+  });
+}
+
 bool writeAll(int fd, const void* bytes, std::size_t size) {
-  const auto* in = static_cast<const unsigned char*>(bytes);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, in + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return writeFully(bytes, size, [fd](const unsigned char* from, std::size_t count, std::size_t) {
+    return ::write(fd, from, count);
+  });
 }
 
 }  // namespace kinrow

@@ -175,9 +175,11 @@ void KeyDecoder::decodeEscape() {
   }
   // The final byte. The first parameter tells the "~" keys apart; further
   // ones (modifier keys) do not change the key.
+  // A number past every key's stops growing, so it cannot overflow into one.
+  constexpr int NoKeyNumber = 1000;
   int number = 0;
   for (std::size_t i = 2; i + 1 < pending_.size() && pending_[i] >= '0' && pending_[i] <= '9'; ++i) {
-    number = number * 10 + (pending_[i] - '0');
+    if (number < NoKeyNumber) number = number * 10 + (pending_[i] - '0');
   }
   const char final = static_cast<char>(last);
   pending_.clear();

@@ -41,11 +41,16 @@ class Console {
 };
 
 // One open file of fixed-length records, addressed by byte offset. Reads of
-// bytes beyond the end of the file yield zero bytes.
+// bytes beyond the end of the file yield zero bytes: a read that reports Ok
+// has filled all of its buffer.
 class RecordFile {
  public:
   virtual ~RecordFile() = default;
   virtual IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // The `size` bytes at `offset`, to be read in place, where the file holds
+  // them in memory now and a read of them would succeed; empty otherwise
+  // (then read them). The view lasts until the next operation on the file.
+  virtual std::span<const std::uint8_t> peek(std::uint64_t /*offset*/, std::size_t /*size*/) { return {}; }
   virtual IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
   virtual IoStatus length(std::uint64_t& bytes) = 0;
   virtual IoStatus close() = 0;  // writes back anything still buffered
@@ -56,6 +61,15 @@ class TextFile {
  public:
   virtual ~TextFile() = default;
   virtual IoStatus write(std::string_view bytes) = 0;
+  // `text` and CR LF as one write; a file with a buffer puts the two in it
+  // without joining them first.
+  virtual IoStatus writeLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text);
+    line.append("\r\n");
+    return write(line);
+  }
   virtual IoStatus flush() = 0;
   virtual IoStatus close() = 0;
 };

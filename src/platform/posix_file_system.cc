@@ -22,6 +22,21 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Opens without blocking, so a named pipe in place of a data or chart file
+// is refused at once (a pipe for reading opens only when a process has its
+// other end; for writing with none there it fails) instead of waiting for
+// ever; the descriptor is then made blocking for ordinary use.
+int openWithoutWaiting(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = openRetrying(path, flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess access,
@@ -31,7 +46,7 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
   const bool writable = access == RecordAccess::ReadWriteCreate;
   // A file opened read-only cannot be written through this descriptor by
   // any path of the program: the PAF files stay as they are.
-  const int fd = writable ? openRetrying(path, O_RDWR | O_CREAT, 0666) : openRetrying(path, O_RDONLY);
+  const int fd = writable ? openWithoutWaiting(path, O_RDWR | O_CREAT, 0666) : openWithoutWaiting(path, O_RDONLY);
   if (fd < 0) return IoStatus::Other;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -45,7 +60,7 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
 
 IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
   file.reset();
-  const int fd = openRetrying(resolveDosPath(name), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int fd = openWithoutWaiting(resolveDosPath(name), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return IoStatus::Other;
   file = std::make_unique<BufferedTextFile>(fd);
   return IoStatus::Ok;

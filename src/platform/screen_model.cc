@@ -1,16 +1,23 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kinrow {
 
+void ScreenModel::colour(int stored, int at, std::size_t count) {
+  const int wanted = colours();
+  if (rowColours_[static_cast<std::size_t>(stored)] == wanted) return;
+  std::memset(foregrounds_.data() + at, foreground_, count);
+  std::memset(backgrounds_.data() + at, background_, count);
+  rowColours_[static_cast<std::size_t>(stored)] = count == static_cast<std::size_t>(Columns) ? wanted : -1;
+}
+
 void ScreenModel::clear() {
-  // Row by row from the one blank row, a block copy each.
-  Cell blank;
-  blank.foreground = static_cast<std::uint8_t>(foreground_);
-  blank.background = static_cast<std::uint8_t>(background_);
-  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
-  for (int row = 0; row < Rows; ++row) std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + row * Columns);
+  codes_.fill(' ');
+  foregrounds_.fill(static_cast<std::uint8_t>(foreground_));
+  backgrounds_.fill(static_cast<std::uint8_t>(background_));
+  rowColours_.fill(colours());
   top_ = 0;
   row_ = 1;
   column_ = 1;
@@ -27,15 +34,14 @@ void ScreenModel::setColour(int foreground, int background) {
 }
 
 void ScreenModel::write(std::string_view bytes) {
-  const auto foreground = static_cast<std::uint8_t>(foreground_);
-  const auto background = static_cast<std::uint8_t>(background_);
   std::size_t at = 0;
   while (at < bytes.size()) {
     if (column_ > Columns) lineEnd();
     // The rest of the text that fits on this row, written in one run.
     const std::size_t run = std::min(bytes.size() - at, static_cast<std::size_t>(Columns - column_ + 1));
-    Cell* target = &cells_[index(row_, column_)];
-    for (std::size_t i = 0; i < run; ++i) target[i] = Cell{static_cast<std::uint8_t>(bytes[at + i]), foreground, background};
+    const int target = index(row_, column_);
+    std::memcpy(codes_.data() + target, bytes.data() + at, run);
+    colour(target / Columns, target, run);
     at += run;
     column_ += static_cast<int>(run);
   }
@@ -51,21 +57,15 @@ void ScreenModel::lineEnd() {
 }
 
 void ScreenModel::scrollUp() {
-  // The old row 1 becomes the new bottom row, blanked by one copy.
-  Cell blank;
-  blank.foreground = static_cast<std::uint8_t>(foreground_);
-  blank.background = static_cast<std::uint8_t>(background_);
-  if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
-  std::copy(blankRow_.begin(), blankRow_.end(), cells_.begin() + top_ * Columns);
+  // The old row 1 becomes the new bottom row, blanked in the current colours.
+  std::memset(codes_.data() + top_ * Columns, ' ', Columns);
+  colour(top_, top_ * Columns, Columns);
   top_ = top_ + 1 == Rows ? 0 : top_ + 1;
   ++scrolls_;
 }
 
 std::string ScreenModel::rowText(int row) const {
-  std::string text;
-  text.reserve(Columns);
-  for (int c = 1; c <= Columns; ++c) text.push_back(static_cast<char>(cell(row, c).code));
-  return text;
+  return std::string(reinterpret_cast<const char*>(codes_.data()) + index(row, 1), Columns);
 }
 
 std::string ScreenModel::dump() const {

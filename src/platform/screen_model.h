@@ -37,7 +37,10 @@ class ScreenModel {
   int foreground() const { return foreground_; }
   int background() const { return background_; }
 
-  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  Cell cell(int row, int column) const {
+    const int at = index(row, column);
+    return Cell{codes_[at], foregrounds_[at], backgrounds_[at]};
+  }
   // The codes of one row, trailing blanks included (80 characters).
   std::string rowText(int row) const;
   // All rows, trailing blanks removed, joined by "\n": for test failure output.
@@ -54,10 +57,21 @@ class ScreenModel {
     return stored * Columns + (column - 1);
   }
   void scrollUp();
+  int colours() const { return foreground_ | background_ << 8; }
+  // Gives `count` cells from `at` on, all on the stored row `stored`, the
+  // current colours.
+  void colour(int stored, int at, std::size_t count);
 
-  std::array<Cell, Rows * Columns> cells_{};
+  // The cells as three planes (codes, foregrounds, backgrounds), so a run
+  // of text is one copy and two fills.
+  std::array<std::uint8_t, Rows * Columns> codes_{};
+  std::array<std::uint8_t, Rows * Columns> foregrounds_{};
+  std::array<std::uint8_t, Rows * Columns> backgrounds_{};
+  // For each stored row the colours all its cells have (foreground + 256 x
+  // background), or -1 when they differ: text written in a row's own
+  // colours leaves the colour planes as they are.
+  std::array<int, Rows> rowColours_{};
   int top_ = 0;  // the stored row that shows as row 1
-  std::array<Cell, Columns> blankRow_{};  // a blank row in the colours of the last clear or scroll
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;

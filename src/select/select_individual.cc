@@ -223,8 +223,8 @@ class Selection {
   }
 
   void closeDataFiles() {
-    s_.files.close(FileSlot::Individuals, Loc::SelectCloseFiles);
-    s_.files.close(FileSlot::Names, Loc::SelectCloseFiles);
+    s_.files.close(FileSlot::Individuals, Loc::SelectCloseIndividualsAccepted);
+    s_.files.close(FileSlot::Names, Loc::SelectCloseNamesAccepted);
     individuals_ = names_ = nullptr;
   }
 
@@ -243,7 +243,7 @@ std::optional<int> findNamePiece(RecordChannel& names, const std::string& key) {
   // than the file has records; a walk past that follows links in a circle
   // and finds nothing.
   const std::uint64_t steps = recordsBegun(names.lengthBytes(Loc::SelectNamesLength), NameRecordLength);
-  const NameRecord entry = readNameRecord(names, 1, Loc::SelectReadNameNode);
+  const NameRecord entry = readNameRecord(names, 1, Loc::SelectReadNameRoot);
   int v = compareCodes(key, "NAME") > 0 ? entry.higherLink : entry.lowerLink;
   for (std::uint64_t step = 0; v > 0; ++step) {
     if (step >= steps) return std::nullopt;

@@ -235,6 +235,26 @@ TEST(IndexStep, MissingMarriagesFileIsAFailureAndIsNotCreated) {
   EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.idx"));
 }
 
+// After a build the two PAF files are closed one after the other; each
+// close is its own step with its own location number.
+TEST(IndexStep, ClosingEachPafFileAfterTheBuildFailsAtItsOwnLocation) {
+  std::vector<std::string> locations;
+  for (const char* file : {"INDIV2.DAT", "MARR2.DAT"}) {
+    Step_ s(fullPedigree());
+    const std::string path = std::string("C:/PAF/") + file;
+    s.f.fs.setFault([path](const Operation& op) {
+      return op.kind == OpKind::CloseRecord && op.path == path ? IoStatus::Other : IoStatus::Ok;
+    });
+    s.f.type("\r3\ra");
+    EXPECT_THROW(s.run(), QuitProgram);
+    EXPECT_EQ(s.textAt(5, 1), "Unknown Error Encountered.  Program Terminating.") << s.f.screenText();
+    locations.push_back(s.textAt(4, 1));
+    // The index was complete and in place before the failure.
+    EXPECT_EQ(s.index(), numbered(7));
+  }
+  EXPECT_NE(locations[0], locations[1]);
+}
+
 TEST(IndexStep, TemporaryLeftByACrashIsReplaced) {
   Step_ s(fullPedigree());
   s.f.fs.putFile("C:/PAF/kinrow.tmp", std::vector<std::uint8_t>(100, 0xAB));

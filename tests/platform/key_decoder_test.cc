@@ -68,6 +68,10 @@ TEST(KeyDecoder, UnknownOrBrokenSequencesProduceNoStrayKeys) {
   EXPECT_EQ(decode("\x1b[Zb"), (std::vector<Key>{"b"}));
   EXPECT_EQ(decode("\x1b[12\rc"), (std::vector<Key>{"\r", "c"}));
   EXPECT_EQ(decode("\x1b[" + std::string(40, '1') + "~d"), (std::vector<Key>{"d"}));
+  // A number too large for any key (2^32 + 3, 2^32 + 11) is no key, not
+  // the Del or F1 its low bits would name.
+  EXPECT_EQ(decode("\x1b[4294967299~e"), (std::vector<Key>{"e"}));
+  EXPECT_EQ(decode("\x1b[4294967307;5~f"), (std::vector<Key>{"f"}));
 }
 
 TEST(KeyDecoder, Utf8LettersBecomeTheirCodePage437Codes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,48 @@ TEST_P(RecordCacheTest, WritesAndReadsAcrossBlocksAgreeWithThePlainFile) {
   EXPECT_EQ(file->read(0, all), IoStatus::Other);  // closed
 }
 
+// A record read in place agrees with the read of it; bytes the cache does
+// not hold in one recent block, or that lie past the end, are not offered.
+TEST(RecordCachePeek, OffersOnlyWhatAReadWouldGiveFromARecentBlock) {
+  TempDirectory dir;
+  std::string content;
+  for (int i = 0; i < 100; ++i) content += static_cast<char>('A' + i % 26);
+  dir.put("NAME2.DAT", content);
+  PosixFileSystem fs(RecordCacheShape{32, 4});
+  std::unique_ptr<RecordFile> file;
+  ASSERT_EQ(fs.openRecordFile(dosName(dir.at("name2.dat")), RecordAccess::ReadOnly, file), IoStatus::Ok);
+
+  EXPECT_TRUE(file->peek(0, 21).empty());  // nothing read yet
+  std::vector<std::uint8_t> out(21);
+  ASSERT_EQ(file->read(0, out), IoStatus::Ok);
+  struct Case {
+    std::uint64_t offset;
+    std::size_t size;
+    bool offered;
+  };
+  const Case cases[] = {
+      {0, 21, true},   // the block just read
+      {11, 21, true},  // to its last byte
+      {12, 21, false}, // across into the next block
+      {40, 8, false},  // a block not read yet
+  };
+  for (const Case& c : cases) {
+    const auto view = file->peek(c.offset, c.size);
+    EXPECT_EQ(!view.empty(), c.offered) << c.offset;
+    if (!view.empty()) {
+      EXPECT_EQ(std::string(view.begin(), view.end()), content.substr(c.offset, c.size));
+    }
+  }
+  ASSERT_EQ(file->read(96, out), IoStatus::Ok);  // the last block, mostly past the end
+  const auto last = file->peek(96, 4);
+  EXPECT_EQ(std::string(last.begin(), last.end()), content.substr(96));
+  EXPECT_TRUE(file->peek(96, 5).empty());  // one byte past the end
+  const auto first = file->peek(0, 21);  // block 0 is still cached
+  EXPECT_EQ(std::string(first.begin(), first.end()), content.substr(0, 21));
+  ASSERT_EQ(file->close(), IoStatus::Ok);
+  EXPECT_TRUE(file->peek(0, 21).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, RecordCacheTest,
                          ::testing::Values(CacheCase{"TinyBlocksTwoInCache", {16, 2}},
                                            CacheCase{"OneBlock", {7, 1}},
@@ -165,6 +208,28 @@ TEST_F(PosixFileSystemTest, TextFilesAreCreatedOrEmptiedUnderTheMatchingName) {
   EXPECT_EQ(fs.createTextFile(dosName(dir.at("missing/x.txt")), text), IoStatus::Other);
 }
 
+TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
+  std::unique_ptr<TextFile> text;
+  ASSERT_EQ(fs.createTextFile(dosName(dir.at("AHNENTAF.TXT")), text), IoStatus::Ok);
+  std::string expected;
+  // Lines of uneven lengths fill the buffer several times over; one is
+  // longer than the whole buffer, one is empty.
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = i == 1500 ? std::string(70000, 'L') : std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26);
+    EXPECT_EQ(text->writeLine(line), IoStatus::Ok);
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(text->close(), IoStatus::Ok);
+  EXPECT_EQ(dir.read("AHNENTAF.TXT"), expected);
+
+  ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
+  IoStatus status = IoStatus::Ok;
+  for (int i = 0; i < 2000 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
+  EXPECT_EQ(status, IoStatus::Other);  // once the buffer could not be written
+  EXPECT_EQ(text->writeLine(""), IoStatus::Other);
+  EXPECT_EQ(text->close(), IoStatus::Other);
+}
+
 TEST_F(PosixFileSystemTest, ATextWriteErrorIsKeptUntilTheClose) {
   std::unique_ptr<TextFile> text;
   ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
@@ -190,6 +255,20 @@ TEST_F(PosixFileSystemTest, RemoveAndRenameMatchRegardlessOfCase) {
   EXPECT_EQ(fs.remove(dosName(dir.at("Kinrow.Idx"))), IoStatus::Ok);
   EXPECT_EQ(dir.listing(), "");
   EXPECT_EQ(fs.remove(dosName(dir.at("kinrow.idx"))), IoStatus::Other);
+}
+
+TEST_F(PosixFileSystemTest, ANamedPipeInPlaceOfADataFileIsRefusedWithoutWaiting) {
+  // A pipe opens only when another process opens its other end; the program
+  // must not wait for one.
+  dir.put("INDIV2.DAT", "");
+  for (const char* name : {"NAME2.DAT", "DESCDAT.TXT"}) {
+    const std::string command = "mkfifo '" + dir.at(name) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  openRecords("name2.dat", RecordAccess::ReadOnly, IoStatus::Other);
+  std::unique_ptr<TextFile> text;
+  EXPECT_EQ(fs.createTextFile(dosName(dir.at("DESCDAT.TXT")), text), IoStatus::Other);
+  EXPECT_EQ(text, nullptr);
 }
 
 }  // namespace

@@ -58,14 +58,6 @@ struct SelectFixture : SessionFixture {
     EXPECT_EQ(console.keysLeft(), 0u) << screenText();
   }
 
-  std::string row(int r) const { return console.screen().rowText(r); }
-  // Row r from column c on, trailing blanks removed.
-  std::string textAt(int r, int c) const {
-    std::string text = row(r).substr(static_cast<std::size_t>(c - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  int colourAt(int r, int c) const { return console.screen().cell(r, c).foreground; }
 };
 
 }  // namespace kinrow::test

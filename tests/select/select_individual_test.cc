@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 
 #include "paf/load_individual.h"
 #include "select/select_fixture.h"
@@ -448,6 +450,45 @@ TEST(SelectDamagedData, AnAbsurdHighestRinStopsTheScanAtTheEndOfTheFile) {
   f.selectUntilInputEnds();
   EXPECT_EQ(f.textAt(10, 24), "SMITH,  not found.");
   EXPECT_LE(readsOf(f.fs, "INDIV2"), 3);
+}
+
+TEST(SelectFailures, DistinctStepsShowDistinctLocations) {
+  // One operation fails as a device fault and is retried; error recovery
+  // shows where. The entry node of the name tree and the node below it, and
+  // the closes on acceptance and the close of everything at a fresh entry
+  // screen, are different steps.
+  struct Case {
+    OpKind kind;
+    std::string file;  // part of the path, or empty for any file
+    int failing;       // 0-based among the matching operations
+    std::string keys;
+  };
+  const Case cases[] = {
+      {OpKind::Read, "NAME2", 0, "\rsmith\r\rr"},  // the entry node
+      {OpKind::Read, "NAME2", 1, "\rsmith\r\rr"},  // Smith's node
+      {OpKind::CloseRecord, "", 0, "1\ryr"},       // INDIV2.DAT on acceptance
+      {OpKind::CloseRecord, "", 1, "1\ryr"},       // NAME2.DAT on acceptance
+      {OpKind::CloseRecord, "", 0, "1\rnsr"},      // everything, at the fresh entry screen
+  };
+  std::set<int> locations;
+  for (const Case& c : cases) {
+    SelectFixture f;
+    f.paf.person('M', "Smith", "John");
+    f.write();
+    f.console.keepTranscript(true);
+    int seen = 0;
+    f.fs.setFault([&seen, &c](const Operation& op) {
+      if (op.kind != c.kind || op.path.find(c.file) == std::string::npos) return IoStatus::Ok;
+      return seen++ == c.failing ? IoStatus::DeviceFault : IoStatus::Ok;
+    });
+    f.type(c.keys);
+    f.select();
+    const std::string transcript = f.console.transcript();
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(transcript, shown, std::regex(" (\\d+) Device I/O error\\."))) << c.keys;
+    locations.insert(std::stoi(shown[1].str()));
+  }
+  EXPECT_EQ(locations.size(), std::size(cases));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ class CapturePrinter : public Printer {
     return IoStatus::Ok;
   }
   IoStatus endJob() override {
-    ++jobs_;
+    const int number = jobs_++;
+    if (jobFault_) return jobFault_(number);
     return IoStatus::Ok;
   }
 
@@ -34,12 +35,16 @@ class CapturePrinter : public Printer {
   void failWrite(int number, IoStatus status) {
     setFault([number, status](int n, std::string_view) { return n == number ? status : IoStatus::Ok; });
   }
+  // Called with the 0-based number of each endJob; a status other than Ok
+  // is the destination refusing the job (a spooler command that failed).
+  void setJobFault(std::function<IoStatus(int)> fault) { jobFault_ = std::move(fault); }
 
  private:
   std::string bytes_;
   int writes_ = 0;
   int jobs_ = 0;
   std::function<IoStatus(int, std::string_view)> fault_;
+  std::function<IoStatus(int)> jobFault_;
 };
 
 }  // namespace kinrow::test

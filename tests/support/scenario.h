@@ -80,12 +80,8 @@ struct Scenario {
   std::string screen() const { return console.dump(); }
   std::string row(int r) const { return console.screen().rowText(r); }
   // The text of row r from column c on, trailing blanks removed.
-  std::string textAt(int r, int c) const {
-    std::string text = console.screen().rowText(r).substr(static_cast<std::size_t>(c - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  int colourAt(int r, int c) const { return console.screen().cell(r, c).foreground; }
+  std::string textAt(int r, int c) const { return console.textAt(r, c); }
+  int colourAt(int r, int c) const { return console.colourAt(r, c); }
   // The first row (from 1) whose text contains `needle`, or 0.
   int findRow(std::string_view needle) const {
     for (int r = 1; r <= 25; ++r)

@@ -39,6 +39,9 @@ struct SessionFixture {
 
   void type(std::string_view text) { console.type(text); }
   std::string screenText() const { return console.dump(); }
+  std::string row(int r) const { return console.screen().rowText(r); }
+  std::string textAt(int r, int c) const { return console.textAt(r, c); }
+  int colourAt(int r, int c) const { return console.colourAt(r, c); }
 };
 
 }  // namespace kinrow::test

@@ -44,6 +44,13 @@ class VirtualConsole : public Console {
   void pressExtended(char scanCode) { keys_.push_back(Key{'\0', scanCode}); }
 
   const ScreenModel& screen() const { return model_; }
+  // Row r from column c on, trailing blanks removed.
+  std::string textAt(int r, int c) const {
+    std::string text = model_.rowText(r).substr(static_cast<std::size_t>(c - 1));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  int colourAt(int r, int c) const { return model_.cell(r, c).foreground; }
   std::string dump() const { return model_.dump(); }
   std::size_t keysLeft() const { return keys_.size(); }
   int keysTaken() const { return keysTaken_; }

@@ -99,15 +99,17 @@ Step runAhnentafelChart(Session& session) {
 
   const std::string firstBanner = generationBanner(1);
   if (out.printer()) {
-    for (int i = 0; i < 3; ++i) out.toPrinter("", Loc::AhnentafelHeadingPrinter);
+    out.toPrinter("", Loc::AhnentafelHeadingPrinterTop1);
+    out.toPrinter("", Loc::AhnentafelHeadingPrinterTop2);
+    out.toPrinter("", Loc::AhnentafelHeadingPrinterTop3);
     out.toPrinter(TitleLine, Loc::AhnentafelHeadingPrinter);
-    out.toPrinter("", Loc::AhnentafelHeadingPrinter);
-    out.toPrinter(firstBanner, Loc::AhnentafelHeadingPrinter);
+    out.toPrinter("", Loc::AhnentafelHeadingPrinterGap);
+    out.toPrinter(firstBanner, Loc::AhnentafelHeadingPrinterBanner);
     pages.lineCount = 7;
   }
   out.toFile(TitleLine, Loc::AhnentafelHeadingFile);
-  out.toFile("", Loc::AhnentafelHeadingFile);
-  out.toFile(firstBanner, Loc::AhnentafelHeadingFile);
+  out.toFile("", Loc::AhnentafelHeadingFileGap);
+  out.toFile(firstBanner, Loc::AhnentafelHeadingFileBanner);
   out.toScreen(TitleLine);
   out.toScreen("");
   out.toScreen(firstBanner);
@@ -126,11 +128,11 @@ Step runAhnentafelChart(Session& session) {
       out.toScreen("");
       out.toScreen(banner);
       if (out.printer()) {
-        out.toPrinter("", Loc::AhnentafelBannerPrinter);
+        out.toPrinter("", Loc::AhnentafelBannerPrinterGap);
         out.toPrinter(banner, Loc::AhnentafelBannerPrinter);
         ++pages.lineCount;
       }
-      out.toFile("", Loc::AhnentafelBannerFile);
+      out.toFile("", Loc::AhnentafelBannerFileGap);
       out.toFile(banner, Loc::AhnentafelBannerFile);
     }
     // An index with a generation missing leaves numbers beyond this
@@ -138,7 +140,8 @@ Step runAhnentafelChart(Session& session) {
     if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(out, entry, pages, &people);
   }
 
-  out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFile, Loc::AhnentafelEndLinePrinter);
+  out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFileGap, Loc::AhnentafelEndLineFile,
+                               Loc::AhnentafelEndLinePrinterGap, Loc::AhnentafelEndLinePrinter);
   return finishChart(session);
 }
 

@@ -27,12 +27,15 @@ void appendPlace(std::string& line, const PlaceTexts& place, std::size_t levels)
 // numberText of an AhnentafelNumber; whole numbers below 2 to the power 53
 // (every number an index holds) without going through a general number
 // format.
-std::string ahnentafelNumberText(double number) {
-  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) return numberText(number);
+void appendAhnentafelNumber(std::string& line, double number) {
+  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) {
+    line += numberText(number);
+    return;
+  }
   char digits[24];
   digits[0] = ' ';
   const auto end = std::to_chars(digits + 1, digits + sizeof digits, static_cast<std::int64_t>(number)).ptr;
-  return std::string(digits, end);
+  line.append(digits, end);
 }
 
 // The main line from the blanks after the number on.
@@ -86,18 +89,29 @@ std::string eventLine(const PersonSummary& s) {
   return line;
 }
 
+// Where each of a person's lines fails: the ancestor's lines and the
+// spouse's are steps of their own.
+struct PersonLocations {
+  Loc firstFile, eventFile, firstPrinter, eventPrinter;
+};
+constexpr PersonLocations AncestorLocations{Loc::AhnentafelEntryFile, Loc::AhnentafelEventFile,
+                                            Loc::AhnentafelEntryPrinter, Loc::AhnentafelEventPrinter};
+constexpr PersonLocations SpouseLocations{Loc::AhnentafelSpouseFile, Loc::AhnentafelSpouseEventFile,
+                                          Loc::AhnentafelSpousePrinter, Loc::AhnentafelSpouseEventPrinter};
+
 // One person's two lines in their order: the screen gets the first line
 // before the file has both, the printer last.
-void writePerson(ChartOutput& out, const std::string& first, const std::string& event, AhnentafelPages& pages) {
+void writePerson(ChartOutput& out, const std::string& first, const std::string& event, AhnentafelPages& pages,
+                 const PersonLocations& at) {
   out.toScreen(first);
-  out.toFile(first, Loc::AhnentafelEntryFile);
-  if (!event.empty()) out.toFile(event, Loc::AhnentafelEntryFile);
+  out.toFile(first, at.firstFile);
+  if (!event.empty()) out.toFile(event, at.eventFile);
   if (!event.empty()) out.toScreen(event);
   if (out.printer()) {
-    out.toPrinter(first, Loc::AhnentafelEntryPrinter);
+    out.toPrinter(first, at.firstPrinter);
     ++pages.lineCount;
     if (!event.empty()) {
-      out.toPrinter(event, Loc::AhnentafelEntryPrinter);
+      out.toPrinter(event, at.eventPrinter);
       ++pages.lineCount;
     }
   }
@@ -106,9 +120,9 @@ void writePerson(ChartOutput& out, const std::string& first, const std::string& 
 void checkPage(ChartOutput& out, AhnentafelPages& pages) {
   if (!out.printer() || pages.lineCount <= AhnentafelPageLines) return;
   out.toPrinter("\f", Loc::AhnentafelPageBreak);
-  out.toPrinter("", Loc::AhnentafelPageBreak);
-  out.toPrinter(std::string(60, ' ') + "Page " + printNumberText(pages.pageNumber), Loc::AhnentafelPageBreak);
-  out.toPrinter("", Loc::AhnentafelPageBreak);
+  out.toPrinter("", Loc::AhnentafelPageBreakGap);
+  out.toPrinter(std::string(60, ' ') + "Page " + printNumberText(pages.pageNumber), Loc::AhnentafelPageNumber);
+  out.toPrinter("", Loc::AhnentafelPageNumberGap);
   pages.lineCount = 3;
   ++pages.pageNumber;
 }
@@ -126,7 +140,8 @@ bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPag
   if (spouseRin == 0) return false;
   const LoadedIndividual spouse = loadIndividual(session.files.records(FileSlot::Individuals),
                                                  session.files.records(FileSlot::Names), spouseRin);
-  writePerson(out, spouseLine(spouse.summary, rinText(session.state, spouseRin)), eventLine(spouse.summary), pages);
+  writePerson(out, spouseLine(spouse.summary, rinText(session.state, spouseRin)), eventLine(spouse.summary), pages,
+              SpouseLocations);
   return true;
 }
 
@@ -167,7 +182,14 @@ void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, Ahn
   AhnentafelPeople::Texts fresh;
   if (!people) loadTexts(out, *rin, fresh);
   const AhnentafelPeople::Texts& person = people ? people->texts(out, *rin) : fresh;
-  writePerson(out, ahnentafelNumberText(entry.ahnentafelNumber) + person.afterNumber, person.event, pages);
+  // The main line is built in the run's line buffer, which keeps its room
+  // from entry to entry.
+  std::string freshLine;
+  std::string& line = people ? people->lineBuffer() : freshLine;
+  line.clear();
+  appendAhnentafelNumber(line, entry.ahnentafelNumber);
+  line += person.afterNumber;
+  writePerson(out, line, person.event, pages, AncestorLocations);
   if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
     if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
   }

@@ -46,9 +46,12 @@ class AhnentafelPeople {
   };
   // The texts of `rin` (1 to 65535), loaded on first use.
   const Texts& texts(ChartOutput& out, std::int64_t rin);
+  // Room for building one line at a time.
+  std::string& lineBuffer() { return line_; }
 
  private:
   std::unordered_map<std::int64_t, Texts> byRin_;
+  std::string line_;
 };
 
 // Prints the entry to the screen and, as the output switches say, to the

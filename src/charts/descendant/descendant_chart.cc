@@ -88,7 +88,7 @@ std::string askTitle(Session& session) {
   const std::string title = centredTitle(screen.readLine());
   ChartOutput out(session);
   out.toFile(title, Loc::DescendantWriteTitle);
-  out.toFile(" ", Loc::DescendantWriteTitle);
+  out.toFile(" ", Loc::DescendantWriteTitleBlank);
   return title;
 }
 
@@ -105,10 +105,10 @@ void setUpPrinter(Session& session, DescendantChartText& chart, const std::strin
   printer.control("\x1b"
                   "M",
                   Loc::DescendantPrinterSetup);
-  printer.line("", Loc::DescendantPrinterTitle);
-  printer.line("", Loc::DescendantPrinterTitle);
+  printer.line("", Loc::DescendantPrinterTopLine1);
+  printer.line("", Loc::DescendantPrinterTopLine2);
   printer.line(title, Loc::DescendantPrinterTitle);
-  printer.line("", Loc::DescendantPrinterTitle);
+  printer.line("", Loc::DescendantPrinterBelowTitle);
   chart.printerLines = 5;
 }
 

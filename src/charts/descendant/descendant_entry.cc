@@ -87,7 +87,7 @@ class EntryWriter {
     LastMarriage& marriage = session_.state.lastMarriage;
     if (!marriage.dateText.empty()) {
       if (!isPerson) writeEventLine({"Marr:", marriage.dateText, joinMarriagePlace(marriage.placeTexts)});
-      toFileAndPrinter("");
+      toFileAndPrinter("", Loc::DescendantMarriageEndFile, Loc::DescendantMarriageEndPrinter);
     }
 
     PersonEntryReport report;
@@ -107,10 +107,10 @@ class EntryWriter {
   }
 
  private:
-  void toFileAndPrinter(const std::string& line) {
-    out_.toFile(line, Loc::DescendantEntryFile);
+  void toFileAndPrinter(const std::string& line, Loc fileAt, Loc printerAt) {
+    out_.toFile(line, fileAt);
     if (out_.printer()) {
-      out_.toPrinter(line, Loc::DescendantEntryPrinter);
+      out_.toPrinter(line, printerAt);
       ++chart_.printerLines;
     }
   }
@@ -126,14 +126,16 @@ class EntryWriter {
       screen.setColour(HighlightColour);
       screen.print(name + rin, true);
       screen.setColour(NormalColour);
-      toFileAndPrinter(std::string(5, ' ') + digitsText(request_.generation) + "> " + name + rin);
+      toFileAndPrinter(std::string(5, ' ') + digitsText(request_.generation) + "> " + name + rin,
+                       Loc::DescendantEntryFile, Loc::DescendantEntryPrinter);
     } else {
       screen.setColour(NormalColour);
       screen.tabToColumn(indent - 2);
       screen.print("Spouse: " + name + rin, true);
       // The ancestor's spouse line starts with a carriage return of its own.
       const std::string start = request_.generation == 1 ? "\r" : "";
-      toFileAndPrinter(start + std::string(static_cast<std::size_t>(indent + 1), ' ') + "Spouse:  " + name + rin);
+      toFileAndPrinter(start + std::string(static_cast<std::size_t>(indent + 1), ' ') + "Spouse:  " + name + rin,
+                       Loc::DescendantEntryFile, Loc::DescendantEntryPrinter);
     }
   }
 
@@ -147,7 +149,7 @@ class EntryWriter {
 
     std::string line = std::string(static_cast<std::size_t>(indent + 3), ' ') + event.label + event.date;
     if (line.size() < FileDatePartLength) line.append(FileDatePartLength - line.size(), ' ');
-    toFileAndPrinter(line + event.place);
+    toFileAndPrinter(line + event.place, Loc::DescendantEventFile, Loc::DescendantEventPrinter);
   }
 
   Session& session_;

@@ -41,7 +41,7 @@ class Walk {
     for (;;) {
       // Past the last record (after a spouse step) nothing matches.
       if (cursor >= 1 && cursor <= entryCount_) {
-        const AncestorIndexEntry entry = index_.entry(cursor, Loc::DescendantReadIndex);
+        const AncestorIndexEntry entry = index_.entry(cursor, Loc::DescendantReadIndexWalk);
         if (entry.ahnentafelNumber == current_) {
           next = kind_ == EntryKind::Person ? personEntry(entry.rin) : spouseEntry(entry.rin);
           if (next == Next::SpouseInIndex) cursor += 2;
@@ -95,7 +95,7 @@ class Walk {
     if (currentRin_ == descendantRin_ || current_ == 1) return Next::Complete;
     if (session_.state.outputs.printer && chart_.printerLines > PageFullLines) {
       session_.printer.line("\f", Loc::DescendantPageBreak);
-      for (int i = 0; i < LinesAfterPageBreak; ++i) session_.printer.line("", Loc::DescendantPageBreak);
+      for (int i = 0; i < LinesAfterPageBreak; ++i) session_.printer.line("", Loc::DescendantPageBreakLines);
       chart_.printerLines = LinesAfterPageBreak;
     }
     current_ = std::floor(current_ / 2);
@@ -133,7 +133,7 @@ LineCheck checkDescentLine(AncestorIndexReader& index, std::uint64_t entryCount,
   if (!descendantFound) return check;
 
   for (std::uint64_t i = entryCount; i >= 1; --i) {
-    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndex);
+    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndexAncestor);
     if (!holds(entry, ancestorRin)) continue;
     if (halvesTo(entry.ahnentafelNumber, check.descendantNumber)) {
       check.passed = true;

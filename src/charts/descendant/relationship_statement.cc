@@ -27,9 +27,9 @@ void writeRelationshipStatement(Session& session, const DescendantChartText& cha
 
   ChartOutput out(session);
   const std::string line = std::string(6, ' ') + sentence;
-  out.toFile("", Loc::DescendantStatementFile);
+  out.toFile("", Loc::DescendantStatementGapFile);
   out.toFile(line, Loc::DescendantStatementFile);
-  out.toPrinter("", Loc::DescendantStatementPrinter);
+  out.toPrinter("", Loc::DescendantStatementGapPrinter);
   out.toPrinter(line, Loc::DescendantStatementPrinter);
 }
 

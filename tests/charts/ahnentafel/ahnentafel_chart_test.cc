@@ -275,5 +275,123 @@ TEST(AhnentafelChart, AbortAtThePrinterPromptEndsTheProgram) {
   EXPECT_THROW(f.run("Pa"), QuitProgram);
 }
 
+// Every line of the chart is a step of its own: a failure at it is reported
+// under a location number that no other step of the chart shares, and the
+// same step met again (the next entry's main line) reports the same number.
+struct LocationFixture : AhnentafelFixture {
+  void addFamily() {
+    PersonSpec tom = personSpec('M', "Doe", "Tom");
+    tom.deathDate = pafDate(1901);
+    const int tomRin = paf.person(tom);
+    PersonSpec kim = personSpec('F', "Lee", "Kim");
+    kim.deathDate = pafDate(1950);
+    const int kimRin = paf.person(kim);
+    PersonSpec will = personSpec('M', "Doe", "Will");
+    will.deathDate = pafDate(1870);
+    const int willRin = paf.person(will);
+    PersonSpec ann = personSpec('F', "Ash", "Ann");
+    ann.deathDate = pafDate(1880);
+    const int annRin = paf.person(ann);
+    paf.family(tomRin, kimRin);
+    paf.family(willRin, annRin, {tomRin});
+    add(1, static_cast<float>(tomRin));
+    add(2, static_cast<float>(willRin));
+    add(3, static_cast<float>(annRin));
+  }
+  LocationFixture() { console.keepSnapshots(true); }
+  // The location number error recovery printed above its message, as the
+  // screen stood at the Abort/Retry prompt (a failure before the chart's
+  // clearScreen is wiped off the screen afterwards).
+  std::string reportedLocation() const {
+    for (const std::string& screen : console.snapshots()) {
+      std::size_t message = screen.find("\nDevice I/O error.");
+      if (message == std::string::npos) message = screen.find("\nUnknown Error Encountered.");
+      if (message == std::string::npos) continue;
+      const std::size_t start = screen.rfind('\n', message - 1);
+      std::string line = screen.substr(start + 1, message - start - 1);
+      line.erase(line.find_last_not_of(' ') + 1);
+      return line;
+    }
+    return "none";
+  }
+};
+
+// Same role, same number; different roles, different numbers.
+void expectOneLocationPerRole(const std::vector<std::string>& roles, const std::vector<std::string>& locations,
+                              const char* output) {
+  ASSERT_EQ(roles.size(), locations.size()) << output;
+  for (std::size_t i = 0; i < roles.size(); ++i) {
+    EXPECT_NE(locations[i], "none") << output << " " << roles[i];
+    for (std::size_t j = i + 1; j < roles.size(); ++j)
+      EXPECT_EQ(roles[i] == roles[j], locations[i] == locations[j])
+          << output << ": " << roles[i] << " at" << locations[i] << ", " << roles[j] << " at" << locations[j];
+  }
+}
+
+TEST(AhnentafelChart, EveryPrinterAndChartFileLineFailsAtItsOwnLocation) {
+  const std::vector<std::string> printerRoles = {
+      "select", "set-up", "top 1", "top 2", "top 3", "title", "after title", "first banner",
+      "main", "event", "spouse", "spouse event", "before banner", "banner", "main", "event", "main", "event",
+      "before end", "end", "before trailer", "trailer", "form feed", "reset"};
+  std::vector<std::string> printerLocations;
+  for (std::size_t k = 0; k < printerRoles.size(); ++k) {
+    LocationFixture f;
+    f.addFamily();
+    f.capture.failWrite(static_cast<int>(k), IoStatus::DeviceFault);
+    EXPECT_EQ(f.run("Br"), Step::EndMenu);
+    EXPECT_EQ(f.console.keysLeft(), 0u) << k;
+    printerLocations.push_back(f.reportedLocation());
+  }
+  expectOneLocationPerRole(printerRoles, printerLocations, "printer");
+
+  const std::vector<std::string> fileRoles = {
+      "title", "after title", "first banner", "main", "event", "spouse", "spouse event", "before banner", "banner",
+      "main", "event", "main", "event", "before end", "end", "before trailer", "trailer"};
+  std::vector<std::string> fileLocations;
+  for (std::size_t k = 0; k < fileRoles.size(); ++k) {
+    LocationFixture f;
+    f.addFamily();
+    std::size_t lineWrites = 0;
+    f.fs.setFault([&lineWrites, k](const Operation& op) {
+      return op.kind == OpKind::WriteText && lineWrites++ == k ? IoStatus::Other : IoStatus::Ok;
+    });
+    EXPECT_THROW(f.run("Da"), QuitProgram);
+    fileLocations.push_back(f.reportedLocation());
+  }
+  expectOneLocationPerRole(fileRoles, fileLocations, "chart file");
+}
+
+TEST(AhnentafelChart, PageBreakLinesFailAtTheirOwnLocations) {
+  // 62 one-line entries: entry 61 passes line 72 and the break follows it.
+  auto entries = [](LocationFixture& f) {
+    const int pat = f.paf.person('M', "Plain", "Pat");
+    for (int a = 1; a <= 62; ++a) f.add(a, static_cast<float>(pat));
+  };
+  LocationFixture probe;
+  entries(probe);
+  std::vector<std::string> writes;
+  probe.capture.setFault([&writes](int, std::string_view bytes) {
+    writes.emplace_back(bytes);
+    return IoStatus::Ok;
+  });
+  ASSERT_EQ(probe.run("P"), Step::EndMenu);
+  const auto formFeed = std::find(writes.begin(), writes.end(), "\f\r\n");
+  ASSERT_NE(formFeed, writes.end());
+  const int first = static_cast<int>(formFeed - writes.begin()) - 1;  // entry 61's main line
+  ASSERT_EQ(writes[static_cast<std::size_t>(first + 3)], std::string(60, ' ') + "Page  2 \r\n");
+
+  const std::vector<std::string> roles = {"main", "form feed", "before page number", "page number",
+                                          "after page number", "main"};
+  std::vector<std::string> locations;
+  for (int k = first; k < first + static_cast<int>(roles.size()); ++k) {
+    LocationFixture f;
+    entries(f);
+    f.capture.failWrite(k, IoStatus::DeviceFault);
+    EXPECT_EQ(f.run("Pr"), Step::EndMenu);
+    locations.push_back(f.reportedLocation());
+  }
+  expectOneLocationPerRole(roles, locations, "page break");
+}
+
 }  // namespace
 }  // namespace kinrow::test

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <regex>
+#include <set>
 
 #include "charts/descendant/descendant_fixture.h"
 #include "charts/finish_chart.h"
@@ -368,6 +371,101 @@ TEST(DescendantChart, DamagedIndexNumbersEndTheWalk) {
   g.type("na");
   EXPECT_THROW(g.run(2, 1), QuitProgram);
   EXPECT_GT(g.findRow("Unknown Error Encountered."), 0);
+}
+
+// The location numbers error recovery showed, in order.
+std::vector<int> shownLocations(const std::string& transcript) {
+  std::vector<int> numbers;
+  const std::regex shown(" (\\d+) Device I/O error\\.");
+  for (std::sregex_iterator it(transcript.begin(), transcript.end(), shown), end; it != end; ++it)
+    numbers.push_back(std::stoi((*it)[1].str()));
+  return numbers;
+}
+
+// Steps of one kind share a number, steps of different kinds never do.
+void expectOneNumberPerStep(const std::vector<std::string>& steps, const std::vector<int>& numbers) {
+  ASSERT_GE(numbers.size(), steps.size());
+  std::map<std::string, int> numberOf;
+  std::map<int, std::string> stepOf;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const auto [step, newStep] = numberOf.emplace(steps[i], numbers[i]);
+    EXPECT_EQ(step->second, numbers[i]) << steps[i] << " at failure " << i;
+    const auto [number, newNumber] = stepOf.emplace(numbers[i], steps[i]);
+    EXPECT_EQ(number->second, steps[i]) << numbers[i] << " at failure " << i;
+  }
+}
+
+TEST(DescendantChart, EveryOutputStepHasALocationOfItsOwn) {
+  // Every line to the chart file and the printer fails once as a device
+  // fault and is retried.
+  DescentLine line(2);
+  ChartFixture f(line);
+  f.console.keepTranscript(true);
+  f.fs.setFault([](const Operation& op) { return op.kind == OpKind::WriteText ? IoStatus::DeviceFault : IoStatus::Ok; });
+  f.capture.setFault([](int, std::string_view) { return IoStatus::DeviceFault; });
+  f.type("bT\rx" + std::string(60, 'r'));
+  EXPECT_EQ(f.run(2, 1), Step::EndMenu);
+  const std::vector<std::string> steps = {
+      "file title", "file blank after title",
+      "printer ESC M", "printer first empty line", "printer second empty line", "printer title",
+      "printer empty line after title",
+      // Adam1, then his spouse Eve1 with their marriage; then Bob.
+      "file name line", "printer name line", "file event line", "printer event line",
+      "file name line", "printer name line", "file event line", "printer event line",
+      "file event line", "printer event line", "file line closing a marriage", "printer line closing a marriage",
+      "file name line", "printer name line", "file line closing a marriage", "printer line closing a marriage",
+      "file empty line before the statement", "file statement",
+      "printer empty line before the statement", "printer statement"};
+  expectOneNumberPerStep(steps, shownLocations(f.console.transcript()));
+}
+
+TEST(DescendantChart, APageBreakAndTheLinesAfterItHaveLocationsOfTheirOwn) {
+  DescentLine line(13);
+  ChartFixture f(line);
+  f.console.keepTranscript(true);
+  std::vector<std::string> writes;
+  f.capture.setFault([&writes](int, std::string_view bytes) {
+    writes.emplace_back(bytes);
+    return IoStatus::DeviceFault;
+  });
+  f.type("pT\rx" + std::string(400, 'r'));
+  EXPECT_EQ(f.run(line.line.back(), line.line[0]), Step::EndMenu);
+  const std::vector<int> numbers = shownLocations(f.console.transcript());
+  ASSERT_EQ(numbers.size(), writes.size());
+  const auto feed = std::find(writes.begin(), writes.end(), "\f\r\n");
+  ASSERT_NE(feed, writes.end());
+  const std::size_t at = static_cast<std::size_t>(feed - writes.begin());
+  ASSERT_LT(at + 5, writes.size());
+  // The generation before the break ends with the line closing its
+  // marriage; the next one starts with its name line.
+  expectOneNumberPerStep({"line closing a marriage", "form feed", "empty line after a form feed",
+                          "empty line after a form feed", "empty line after a form feed",
+                          "empty line after a form feed", "name line"},
+                         std::vector<int>(numbers.begin() + static_cast<long>(at) - 1,
+                                          numbers.begin() + static_cast<long>(at) + 6));
+}
+
+TEST(DescendantChart, TheThreeIndexPassesHaveLocationsOfTheirOwn) {
+  // One index read fails as a device fault and reads as zero bytes: the
+  // first of the search for the descendant, of the search for the ancestor
+  // (from the last record up) and of the walk.
+  DescentLine line(2);
+  std::set<int> numbers;
+  for (const int failing : {0, 1, 3}) {
+    ChartFixture f(line);
+    f.console.keepTranscript(true);
+    int reads = 0;
+    f.fs.setFault([&reads, failing](const Operation& op) {
+      if (op.kind != OpKind::Read || op.path.find("kinrow.idx") == std::string::npos) return IoStatus::Ok;
+      return reads++ == failing ? IoStatus::DeviceFault : IoStatus::Ok;
+    });
+    f.type("rnrq");
+    f.run(2, 1);
+    const std::vector<int> shown = shownLocations(f.console.transcript());
+    ASSERT_EQ(shown.size(), 1u) << failing;
+    numbers.insert(shown[0]);
+  }
+  EXPECT_EQ(numbers.size(), 3u);
 }
 
 }  // namespace

@@ -63,14 +63,6 @@ struct EntryFixture : SessionFixture {
     files.flushQuietly();
     return fs.text(DataDir + "/DESCDAT.TXT");
   }
-  std::string row(int r) const { return console.screen().rowText(r); }
-  // Row r from column c on, trailing blanks removed.
-  std::string textAt(int r, int c) const {
-    std::string text = row(r).substr(static_cast<std::size_t>(c - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  int colourAt(int r, int c) const { return console.screen().cell(r, c).foreground; }
 };
 
 // A straight line of descent: line[0] is the base individual (number 1),

@@ -1,0 +1,119 @@
+// Failures in the last steps of a run: the printer reset of the EndMenu and
+// the erasing of the index. Each failing step reports a location number of
+// its own, and the run goes on or ends as error recovery says.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "charts/descendant/descendant_fixture.h"
+#include "console/number_text.h"
+#include "support/scenario.h"
+
+namespace kinrow::test {
+namespace {
+
+// The location number error recovery printed on the row above `message`,
+// on the first screen the program waited on that showed it; empty when none
+// did.
+std::string locationAbove(const Scenario& s, const std::string& message) {
+  for (const std::string& screen : s.console.snapshots()) {
+    const std::size_t at = screen.find("\n" + message);
+    if (at == std::string::npos) continue;
+    const std::size_t start = screen.rfind('\n', at - 1);
+    return screen.substr(start == std::string::npos ? 0 : start + 1, at - (start == std::string::npos ? 0 : start + 1));
+  }
+  return "";
+}
+
+// Whether the program waited on a screen that showed `text` after one that
+// showed `before`.
+bool shownAfter(const Scenario& s, const std::string& before, const std::string& text) {
+  bool seen = false;
+  for (const std::string& screen : s.console.snapshots()) {
+    if (screen.find(before) != std::string::npos) seen = true;
+    if (seen && screen.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A descendant chart sent to the printer whose scan runs out (Eve2's
+// husband is missing from the index), so it ends at its R/Q prompt with the
+// printer still marked as used; Q there leads to the EndMenu.
+void putRunOutLine(Scenario& s) {
+  DescentLine line(3);
+  std::vector<AncestorIndexEntry> index;
+  for (const AncestorIndexEntry& e : line.index)
+    if (e.ahnentafelNumber != 4) index.push_back(e);
+  line.paf.writeTo(s.fs, DataDir);
+  putIndex(s.fs, index);
+}
+constexpr const char* ToEndMenuWithPrinterUsed = "C:\\PAF\re" "dn" "5\ry" "1\ry" "pT\rx" "q";
+
+TEST(EndOfRunFaults, PrinterResetAndJobHandOverReportDistinctLocations) {
+  const std::string deviceMessage = "Device I/O error.  Printer not on line or out of paper.";
+
+  // The reset's two bytes refused: Retry goes on without them.
+  Scenario reset;
+  putRunOutLine(reset);
+  reset.printer.setFault(
+      [](int, std::string_view bytes) { return bytes == "\x1b" "P" ? IoStatus::DeviceFault : IoStatus::Ok; });
+  reset.console.keepSnapshots(true);
+  reset.type(ToEndMenuWithPrinterUsed);
+  reset.type("r" "qk");
+  reset.runToEnd();
+  EXPECT_EQ(reset.printer.bytes().find("\x1b" "P"), std::string::npos);
+  const std::string resetLocation = locationAbove(reset, deviceMessage);
+
+  // The reset accepted, the job refused when it is handed over.
+  Scenario job;
+  putRunOutLine(job);
+  job.printer.setJobFault([&job](int) {
+    const std::string& bytes = job.printer.bytes();
+    return bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\x1b" "P") == 0 ? IoStatus::DeviceFault
+                                                                                      : IoStatus::Ok;
+  });
+  job.console.keepSnapshots(true);
+  job.type(ToEndMenuWithPrinterUsed);
+  job.type("r" "qk");
+  job.runToEnd();
+  const std::string jobLocation = locationAbove(job, deviceMessage);
+
+  ASSERT_FALSE(resetLocation.empty()) << reset.screen();
+  ASSERT_FALSE(jobLocation.empty()) << job.screen();
+  EXPECT_NE(resetLocation, jobLocation) << "two steps of the EndMenu share one location number";
+  // After Retry the EndMenu is shown as usual.
+  EXPECT_TRUE(shownAfter(reset, deviceMessage, "<N>ew Data Base"));
+  EXPECT_TRUE(shownAfter(job, deviceMessage, "<N>ew Data Base"));
+}
+
+TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
+  // An Ahnentafel chart to the screen only, then Q at the EndMenu and E.
+  const std::string keys = "C:\\PAF\re" "an" "n" "qE";
+  std::set<std::string> locations;
+  for (OpKind failing : {OpKind::OpenRecord, OpKind::CloseRecord, OpKind::Remove}) {
+    Scenario s;
+    DescentLine line(2);
+    line.paf.writeTo(s.fs, DataDir);
+    putIndex(s.fs, line.index);
+    // Only the operations that follow the E fail.
+    s.fs.setFault([&s, failing, &keys](const Operation& op) {
+      const bool erasing = s.console.keysTaken() >= static_cast<int>(keys.size());
+      return erasing && op.kind == failing && op.path.find("kinrow.idx") != std::string::npos ? IoStatus::Other
+                                                                                                : IoStatus::Ok;
+    });
+    s.console.keepSnapshots(true);
+    s.type(keys);
+    s.type("a");  // Abort at the error prompt
+    s.runToEnd(ExitAborted);
+    const std::string location = locationAbove(s, "Unknown Error Encountered.  Program Terminating.");
+    ASSERT_FALSE(location.empty()) << s.screen();
+    locations.insert(location);
+  }
+  // The close before the open (of an index left open) is a step of its own too.
+  locations.insert(numberText(locationNumber(Loc::EraseIndexClose)));
+  EXPECT_EQ(locations.size(), 4u);
+}
+
+}  // namespace
+}  // namespace kinrow::test
