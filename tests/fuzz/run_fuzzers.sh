@@ -32,6 +32,12 @@ for harness in build/fuzz/*_fuzz; do
     tail -n 40 "$log"
     status=1
   fi
-  grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -n 2 || true
+  # One process reports its executions at the end; with JOBS > 1 the last
+  # status line counts those of all the jobs.
+  if [ "$jobs" -gt 1 ]; then
+    grep -E '^#[0-9]+: cov' "$log" | tail -n 1 || true
+  else
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -n 2 || true
+  fi
 done
 exit "$status"
