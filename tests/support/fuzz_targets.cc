@@ -39,12 +39,20 @@ void typeKeys(VirtualConsole& console, const std::string& keys) {
   }
 }
 
-bool endsWithIndexName(const std::string& path) {
-  if (path.size() < 10) return false;
-  std::string tail = path.substr(path.size() - 10);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == "kinrow.idx";
+// The index and the file a build writes before it is put in place as the
+// index: both fill the disk.
+bool isIndexFile(const std::string& path) {
+  auto endsWith = [&path](const std::string& name) {
+    if (path.size() < name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = path[path.size() - name.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != name[i]) return false;
+    }
+    return true;
+  };
+  static const std::string temporary = temporaryIndexFileName("");
+  return endsWith("kinrow.idx") || endsWith(temporary);
 }
 
 IoStatus kindOf(std::uint8_t byte) { return byte % 2 == 0 ? IoStatus::DeviceFault : IoStatus::Other; }
@@ -140,7 +148,7 @@ std::vector<std::string> fuzzWholeRun(const std::uint8_t* data, std::size_t size
       return IoStatus::Other;
     }
     if (failedOperation && op.sequence == *failedOperation) return operationFault;
-    if (op.kind == OpKind::Write && endsWithIndexName(op.path) &&
+    if (op.kind == OpKind::Write && isIndexFile(op.path) &&
         op.offset >= FuzzIndexEntryCap * 12)
       return IoStatus::Other;
     return IoStatus::Ok;
