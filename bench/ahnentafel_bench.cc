@@ -51,7 +51,7 @@ std::string syllableName(int n) {
 void buildDataSet(const std::filesystem::path& directory) {
   test::PafBuilder paf;
   for (int i = 1; i <= People; ++i) {
-    test::PersonSpec person;
+    test::PersonDetails person;
     person.sex = i % 2 ? 'M' : 'F';
     person.surname = syllableName(i % 700);
     person.given1 = syllableName(i % 90 + 1000);

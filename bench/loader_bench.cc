@@ -46,11 +46,11 @@ PafBuilder dataSet() {
     return static_cast<int>((state >> 8) % n);
   };
   auto place = [&](void) {
-    return test::PlaceSpec{word("Town", next(400)), word("County", next(120)), word("State", next(50)),
+    return test::PlaceDetails{word("Town", next(400)), word("County", next(120)), word("State", next(50)),
                            next(4) == 0 ? "" : word("Land", next(10))};
   };
   for (int i = 0; i < People; ++i) {
-    test::PersonSpec p;
+    test::PersonDetails p;
     p.sex = i % 2 == 0 ? 'M' : 'F';
     p.surname = word("Surname", next(800));
     p.given1 = word("Given", next(300));

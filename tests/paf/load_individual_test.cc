@@ -11,8 +11,8 @@ namespace {
 
 using test::PafBuilder;
 using test::pafDate;
-using test::PersonSpec;
-using test::PlaceSpec;
+using test::PersonDetails;
+using test::PlaceDetails;
 
 const std::string Blanks17(17, ' ');
 
@@ -137,16 +137,16 @@ TEST_F(Loader, TrailingCodesAbove127AreDroppedInnerOnesStay) {
 }
 
 TEST_F(Loader, PlaceLevelsAndTheirSeparators) {
-  PersonSpec spec;
-  spec.surname = "Lincoln";
-  spec.birthPlace = {"Springfield", "Sangamon", "Illinois", ""};
-  spec.deathPlace = {"", "Sangamon", "", ""};
-  spec.christeningDate = pafDate(1850);
-  spec.christeningPlace = {Blanks17, "", "", "USA"};
-  spec.burialDate = pafDate(1900);
-  spec.burialPlace = {"Oak Ridge", "12 Main", "Illinois", "USA"};
+  PersonDetails details;
+  details.surname = "Lincoln";
+  details.birthPlace = {"Springfield", "Sangamon", "Illinois", ""};
+  details.deathPlace = {"", "Sangamon", "", ""};
+  details.christeningDate = pafDate(1850);
+  details.christeningPlace = {Blanks17, "", "", "USA"};
+  details.burialDate = pafDate(1900);
+  details.burialPlace = {"Oak Ridge", "12 Main", "Illinois", "USA"};
   PafBuilder builder;
-  builder.person(spec);
+  builder.person(details);
   open(builder);
   const PersonSummary s = load(1).summary;
   EXPECT_EQ(s.birthPlaceText, (PlaceTexts{"Springfield", ", Sangamon", ", Illinois", ""}));
@@ -160,15 +160,15 @@ TEST_F(Loader, PlaceLevelsAndTheirSeparators) {
 }
 
 TEST_F(Loader, DatesAndTheRecordComeBack) {
-  PersonSpec spec;
-  spec.sex = 'F';
-  spec.surname = "Smith";
-  spec.birthDate = pafDate(1850, 6, 15);
-  spec.christeningDate = pafDate(1850, 7, 1, test::Qualifier::About);
-  spec.deathDate = pafDate(1901, 12, 31, test::Qualifier::After);
-  spec.burialDate = pafDate(1720, 2, 5, test::Qualifier::Before, 1);
+  PersonDetails details;
+  details.sex = 'F';
+  details.surname = "Smith";
+  details.birthDate = pafDate(1850, 6, 15);
+  details.christeningDate = pafDate(1850, 7, 1, test::Qualifier::About);
+  details.deathDate = pafDate(1901, 12, 31, test::Qualifier::After);
+  details.burialDate = pafDate(1720, 2, 5, test::Qualifier::Before, 1);
   PafBuilder builder;
-  const int rin = builder.person(spec);
+  const int rin = builder.person(details);
   const int husband = builder.person('M', "Jones");
   const int father = builder.person('M', "Smith");
   builder.family(husband, rin);
@@ -185,17 +185,17 @@ TEST_F(Loader, DatesAndTheRecordComeBack) {
 }
 
 // Every piece set, so the reading order shows in the file system's log.
-PersonSpec everyPiece() {
-  PersonSpec spec;
-  spec.surname = "Sur";
-  spec.given1 = "G1";
-  spec.given2 = "G2";
-  spec.given3 = "G3";
-  spec.birthPlace = {"B1", "B2", "B3", "B4"};
-  spec.christeningPlace = {"C1", "C2", "C3", "C4"};
-  spec.deathPlace = {"D1", "D2", "D3", "D4"};
-  spec.burialPlace = {"U1", "U2", "U3", "U4"};
-  return spec;
+PersonDetails everyPiece() {
+  PersonDetails details;
+  details.surname = "Sur";
+  details.given1 = "G1";
+  details.given2 = "G2";
+  details.given3 = "G3";
+  details.birthPlace = {"B1", "B2", "B3", "B4"};
+  details.christeningPlace = {"C1", "C2", "C3", "C4"};
+  details.deathPlace = {"D1", "D2", "D3", "D4"};
+  details.burialPlace = {"U1", "U2", "U3", "U4"};
+  return details;
 }
 
 std::vector<std::uint64_t> piecesOf(PafBuilder& builder, std::initializer_list<const char*> texts) {
@@ -206,10 +206,10 @@ std::vector<std::uint64_t> piecesOf(PafBuilder& builder, std::initializer_list<c
 
 TEST_F(Loader, PiecesAreReadInOrderEachOnce) {
   PafBuilder builder;
-  PersonSpec spec = everyPiece();
-  spec.christeningDate = pafDate(1850);
-  spec.burialDate = pafDate(1900);
-  builder.person(spec);
+  PersonDetails details = everyPiece();
+  details.christeningDate = pafDate(1850);
+  details.burialDate = pafDate(1900);
+  builder.person(details);
   open(builder);
   const PersonSummary s = load(1).summary;
   EXPECT_EQ(piecesRead(), piecesOf(builder, {"Sur", "G1", "G2", "G3", "B1", "B2", "B3", "B4", "D1", "D2", "D3",
@@ -222,7 +222,7 @@ TEST_F(Loader, PiecesAreReadInOrderEachOnce) {
 TEST_F(Loader, ChristeningAndBurialPlacesNeedTheirDates) {
   PafBuilder builder;
   builder.person(everyPiece());  // no dates at all
-  PersonSpec unusable = everyPiece();
+  PersonDetails unusable = everyPiece();
   unusable.christeningDate = pafDate(2011);  // stored, but no date
   unusable.burialDate = pafDate(2011);
   builder.person(unusable);
@@ -257,11 +257,11 @@ TEST_F(Loader, AbsentAndDamagedPieces) {
 
 TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
   PafBuilder builder;
-  PersonSpec spec;
-  spec.surname = "Smith";
-  spec.given1 = "John";
-  spec.birthPlace = {"Springfield", "", "", ""};
-  builder.person(spec);
+  PersonDetails details;
+  details.surname = "Smith";
+  details.given1 = "John";
+  details.birthPlace = {"Springfield", "", "", ""};
+  builder.person(details);
   open(builder);
   // The first read of NAME2.DAT (the surname) fails as a device fault.
   bool failed = false;

@@ -115,12 +115,12 @@ TEST(SampleDescription, LinesMakePeopleAndFamilies) {
       "person | 3 | ? |       | Ann\n"
       "family | 1 | 1 | 2 | 3 | 1849 | Springfield\n");
   ASSERT_EQ(b.individualCount(), 3);
-  EXPECT_EQ(b.spec(1).birthDate, pafDate(1850, 6, 15));
-  EXPECT_EQ(b.spec(1).birthPlace.level1, "");
-  EXPECT_EQ(b.spec(1).birthPlace.level2, "Sangamon");
-  EXPECT_EQ(b.spec(3).sex, ' ');
-  EXPECT_EQ(b.spec(3).surname, "");
-  EXPECT_EQ(b.spec(3).given1, "Ann");
+  EXPECT_EQ(b.details(1).birthDate, pafDate(1850, 6, 15));
+  EXPECT_EQ(b.details(1).birthPlace.level1, "");
+  EXPECT_EQ(b.details(1).birthPlace.level2, "Sangamon");
+  EXPECT_EQ(b.details(3).sex, ' ');
+  EXPECT_EQ(b.details(3).surname, "");
+  EXPECT_EQ(b.details(3).given1, "Ann");
   const PafFiles files = b.build();
   ASSERT_EQ(files.marriages.size(), 2 * MarriageRecordLength);
   const MarriageRecord m = decodeMarriageRecord(

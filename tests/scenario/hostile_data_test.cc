@@ -27,7 +27,7 @@ const std::string Index = Dir + "/kinrow.idx";
 // Adam 7.
 PafBuilder family() {
   PafBuilder b;
-  PersonSpec eve;
+  PersonDetails eve;
   eve.sex = 'F';
   eve.surname = "Smith";
   eve.given1 = "Eve";

@@ -16,7 +16,7 @@ std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(by
 // Jones; Ann's mother Ruth; their daughter Eve.
 PafFiles family() {
   PafBuilder b;
-  PersonSpec john;
+  PersonDetails john;
   john.sex = 'M';
   john.surname = "Smith";
   john.given1 = "John";
@@ -27,7 +27,7 @@ PafFiles family() {
   john.burialDate = pafDate(1890, 12, 1);
   john.burialPlace = {"Salem", "", "", ""};
   const int johnRin = b.person(john);
-  PersonSpec mary;
+  PersonDetails mary;
   mary.sex = 'F';
   mary.surname = "Brown";
   mary.given1 = "Mary";

@@ -77,38 +77,38 @@ int PafBuilder::piece(const std::string& text) {
   return number;
 }
 
-PlaceRefs PafBuilder::placeRefs(const PlaceSpec& place) {
+PlaceRefs PafBuilder::placeRefs(const PlaceDetails& place) {
   return {optionalPiece(place.level1), optionalPiece(place.level2), optionalPiece(place.level3),
           optionalPiece(place.level4)};
 }
 
-int PafBuilder::person(const PersonSpec& spec) {
-  people_.push_back(Person{spec, 0, 0});
+int PafBuilder::person(const PersonDetails& details) {
+  people_.push_back(Person{details, 0, 0});
   // Pieces are numbered as they are first used, so a test can predict them.
-  optionalPiece(spec.surname);
-  optionalPiece(spec.given1);
-  optionalPiece(spec.given2);
-  optionalPiece(spec.given3);
-  placeRefs(spec.birthPlace);
-  placeRefs(spec.christeningPlace);
-  placeRefs(spec.deathPlace);
-  placeRefs(spec.burialPlace);
+  optionalPiece(details.surname);
+  optionalPiece(details.given1);
+  optionalPiece(details.given2);
+  optionalPiece(details.given3);
+  placeRefs(details.birthPlace);
+  placeRefs(details.christeningPlace);
+  placeRefs(details.deathPlace);
+  placeRefs(details.burialPlace);
   return static_cast<int>(people_.size());
 }
 
 int PafBuilder::person(char sex, const std::string& surname, const std::string& given1, const std::string& given2,
                        const std::string& given3) {
-  PersonSpec spec;
-  spec.sex = sex;
-  spec.surname = surname;
-  spec.given1 = given1;
-  spec.given2 = given2;
-  spec.given3 = given3;
-  return person(spec);
+  PersonDetails details;
+  details.sex = sex;
+  details.surname = surname;
+  details.given1 = given1;
+  details.given2 = given2;
+  details.given3 = given3;
+  return person(details);
 }
 
 int PafBuilder::family(int husband, int wife, const std::vector<int>& children, PafDate marriageDate,
-                       const PlaceSpec& marriagePlace) {
+                       const PlaceDetails& marriagePlace) {
   families_.push_back(Family{husband, wife, marriageDate, marriagePlace});
   placeRefs(marriagePlace);
   const int mrin = static_cast<int>(families_.size());
@@ -141,19 +141,19 @@ PafFiles PafBuilder::build() const {
     const Person& p = people_[i];
     const std::size_t base = (i + 1) * IndividualRecordLength;
     auto& b = files.individuals;
-    putInt16(b, base + 0, self.optionalPiece(p.spec.surname));
-    putInt16(b, base + 2, self.optionalPiece(p.spec.given1));
-    putInt16(b, base + 4, self.optionalPiece(p.spec.given2));
-    putInt16(b, base + 6, self.optionalPiece(p.spec.given3));
-    b[base + 10] = static_cast<std::uint8_t>(p.spec.sex);
-    putDate(b, base + 11, p.spec.birthDate);
-    putPlace(b, base + 15, self.placeRefs(p.spec.birthPlace));
-    putDate(b, base + 23, p.spec.christeningDate);
-    putPlace(b, base + 27, self.placeRefs(p.spec.christeningPlace));
-    putDate(b, base + 35, p.spec.deathDate);
-    putPlace(b, base + 39, self.placeRefs(p.spec.deathPlace));
-    putDate(b, base + 47, p.spec.burialDate);
-    putPlace(b, base + 51, self.placeRefs(p.spec.burialPlace));
+    putInt16(b, base + 0, self.optionalPiece(p.details.surname));
+    putInt16(b, base + 2, self.optionalPiece(p.details.given1));
+    putInt16(b, base + 4, self.optionalPiece(p.details.given2));
+    putInt16(b, base + 6, self.optionalPiece(p.details.given3));
+    b[base + 10] = static_cast<std::uint8_t>(p.details.sex);
+    putDate(b, base + 11, p.details.birthDate);
+    putPlace(b, base + 15, self.placeRefs(p.details.birthPlace));
+    putDate(b, base + 23, p.details.christeningDate);
+    putPlace(b, base + 27, self.placeRefs(p.details.christeningPlace));
+    putDate(b, base + 35, p.details.deathDate);
+    putPlace(b, base + 39, self.placeRefs(p.details.deathPlace));
+    putDate(b, base + 47, p.details.burialDate);
+    putPlace(b, base + 51, self.placeRefs(p.details.burialPlace));
     putInt16(b, base + 76, p.spouseFamily);
     putInt16(b, base + 78, p.parentFamily);
   }

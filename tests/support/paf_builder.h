@@ -21,21 +21,21 @@ enum class Qualifier { Before = 0, About = 1, Exact = 2, After = 3 };
 // The packed 4 bytes of a date; year 0 gives the empty date.
 PafDate pafDate(int year, int month = 0, int day = 0, Qualifier qualifier = Qualifier::Exact, int secondYearOffset = 0);
 
-struct PlaceSpec {
+struct PlaceDetails {
   std::string level1, level2, level3, level4;  // an empty level has no piece
 };
 
-struct PersonSpec {
+struct PersonDetails {
   char sex = 'M';
   std::string surname, given1, given2, given3;
   PafDate birthDate{};
-  PlaceSpec birthPlace;
+  PlaceDetails birthPlace;
   PafDate christeningDate{};
-  PlaceSpec christeningPlace;
+  PlaceDetails christeningPlace;
   PafDate deathDate{};
-  PlaceSpec deathPlace;
+  PlaceDetails deathPlace;
   PafDate burialDate{};
-  PlaceSpec burialPlace;
+  PlaceDetails burialPlace;
 };
 
 struct PafFiles {
@@ -51,16 +51,16 @@ void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
 class PafBuilder {
  public:
   // Adds an individual and returns its RIN (1, 2, ...).
-  int person(const PersonSpec& spec);
+  int person(const PersonDetails& details);
   int person(char sex, const std::string& surname, const std::string& given1 = "",
              const std::string& given2 = "", const std::string& given3 = "");
-  PersonSpec& spec(int rin) { return people_.at(static_cast<std::size_t>(rin - 1)).spec; }
+  PersonDetails& details(int rin) { return people_.at(static_cast<std::size_t>(rin - 1)).details; }
 
   // Adds a marriage and returns its MRIN (1, 2, ...). Husband or wife 0 means
   // none. Sets the children's parentFamily and, when still unset, the
   // spouses' spouseFamily.
   int family(int husband, int wife, const std::vector<int>& children = {}, PafDate marriageDate = {},
-             const PlaceSpec& marriagePlace = {});
+             const PlaceDetails& marriagePlace = {});
 
   void setSpouseFamily(int rin, int mrin) { people_.at(static_cast<std::size_t>(rin - 1)).spouseFamily = mrin; }
   void setParentFamily(int rin, int mrin) { people_.at(static_cast<std::size_t>(rin - 1)).parentFamily = mrin; }
@@ -86,16 +86,16 @@ class PafBuilder {
 
  private:
   struct Person {
-    PersonSpec spec;
+    PersonDetails details;
     int spouseFamily = 0;
     int parentFamily = 0;
   };
   struct Family {
     int husband = 0, wife = 0;
     PafDate marriageDate{};
-    PlaceSpec marriagePlace;
+    PlaceDetails marriagePlace;
   };
-  PlaceRefs placeRefs(const PlaceSpec& place);
+  PlaceRefs placeRefs(const PlaceDetails& place);
   int optionalPiece(const std::string& text) { return text.empty() ? 0 : piece(text); }
 
   std::vector<Person> people_;

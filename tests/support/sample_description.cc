@@ -112,24 +112,24 @@ class LineParser {
     const int rin = number(fields[1], "RIN");
     if (rin != builder_.individualCount() + 1)
       fail("RIN " + std::to_string(rin) + " out of order, expected " + std::to_string(builder_.individualCount() + 1));
-    PersonSpec spec;
+    PersonDetails details;
     if (fields[2] == "M" || fields[2] == "F") {
-      spec.sex = fields[2][0];
+      details.sex = fields[2][0];
     } else if (fields[2] == "?") {
-      spec.sex = ' ';
+      details.sex = ' ';
     } else {
       fail("sex must be M, F or ?");
     }
-    spec.surname = pieceText(fields, 3);
-    spec.given1 = pieceText(fields, 4);
-    spec.given2 = pieceText(fields, 5);
-    spec.given3 = pieceText(fields, 6);
-    builder_.person(spec);
+    details.surname = pieceText(fields, 3);
+    details.given1 = pieceText(fields, 4);
+    details.given2 = pieceText(fields, 5);
+    details.given3 = pieceText(fields, 6);
+    builder_.person(details);
   }
 
-  PlaceSpec place(const std::vector<std::string_view>& fields, std::size_t first) const {
+  PlaceDetails place(const std::vector<std::string_view>& fields, std::size_t first) const {
     if (fields.size() > first + 4) fail("a place has at most four levels");
-    return PlaceSpec{pieceText(fields, first), pieceText(fields, first + 1), pieceText(fields, first + 2),
+    return PlaceDetails{pieceText(fields, first), pieceText(fields, first + 1), pieceText(fields, first + 2),
                      pieceText(fields, first + 3)};
   }
 
@@ -144,13 +144,13 @@ class LineParser {
   void event(std::string_view kind, const std::vector<std::string_view>& fields) {
     if (builder_.individualCount() == 0) fail("an event before the first person");
     if (fields.size() < 2) fail(std::string(kind) + " | date | place level 1 | ... | level 4");
-    PersonSpec& spec = builder_.spec(builder_.individualCount());
+    PersonDetails& details = builder_.details(builder_.individualCount());
     const PafDate when = date(fields[1]);
-    const PlaceSpec where = place(fields, 2);
-    if (kind == "birth") spec.birthDate = when, spec.birthPlace = where;
-    if (kind == "christening") spec.christeningDate = when, spec.christeningPlace = where;
-    if (kind == "death") spec.deathDate = when, spec.deathPlace = where;
-    if (kind == "burial") spec.burialDate = when, spec.burialPlace = where;
+    const PlaceDetails where = place(fields, 2);
+    if (kind == "birth") details.birthDate = when, details.birthPlace = where;
+    if (kind == "christening") details.christeningDate = when, details.christeningPlace = where;
+    if (kind == "death") details.deathDate = when, details.deathPlace = where;
+    if (kind == "burial") details.burialDate = when, details.burialPlace = where;
     // The builder numbers pieces as they are first used; places added after
     // the person line get theirs now, in level order.
     for (const std::string& level : {where.level1, where.level2, where.level3, where.level4})

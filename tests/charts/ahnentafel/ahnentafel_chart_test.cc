@@ -16,24 +16,24 @@ namespace {
 // William's parents Thomas Smith and Sarah Green.
 void smithFamily(AhnentafelFixture& f) {
   PafBuilder& p = f.paf;
-  PersonSpec john = personSpec('M', "Smith", "John", "Henry");
+  PersonDetails john = personDetails('M', "Smith", "John", "Henry");
   john.birthDate = pafDate(1850, 1, 5);
   john.birthPlace = place("Springfield", "Sangamon", "Illinois");
   john.deathDate = pafDate(1920, 3, 7);
   john.deathPlace = place("Springfield", "Sangamon", "Illinois");
   const int johnRin = p.person(john);
-  PersonSpec mary = personSpec('F', "Jones", "Mary");
+  PersonDetails mary = personDetails('F', "Jones", "Mary");
   mary.birthDate = pafDate(1852, 0, 0, Qualifier::About);
   mary.birthPlace = place("Boston", "Suffolk", "Massachusetts", "USA");
   const int maryRin = p.person(mary);
-  PersonSpec william = personSpec('M', "Smith", "William");
+  PersonDetails william = personDetails('M', "Smith", "William");
   william.christeningDate = pafDate(1820, 6, 1);
   william.christeningPlace = place("Dover", "Kent", "England");
   william.burialDate = pafDate(1890, 11, 30);
   william.burialPlace = place("Dover", "Kent", "England");
   const int williamRin = p.person(william);
   const int annRin = p.person('F', "Brown", "Ann");
-  PersonSpec thomas = personSpec('M', "Smith", "Thomas");
+  PersonDetails thomas = personDetails('M', "Smith", "Thomas");
   thomas.birthDate = pafDate(1790);
   const int thomasRin = p.person(thomas);
   const int sarahRin = p.person('F', "Green", "Sarah");
@@ -280,16 +280,16 @@ TEST(AhnentafelChart, AbortAtThePrinterPromptEndsTheProgram) {
 // same step met again (the next entry's main line) reports the same number.
 struct LocationFixture : AhnentafelFixture {
   void addFamily() {
-    PersonSpec tom = personSpec('M', "Doe", "Tom");
+    PersonDetails tom = personDetails('M', "Doe", "Tom");
     tom.deathDate = pafDate(1901);
     const int tomRin = paf.person(tom);
-    PersonSpec kim = personSpec('F', "Lee", "Kim");
+    PersonDetails kim = personDetails('F', "Lee", "Kim");
     kim.deathDate = pafDate(1950);
     const int kimRin = paf.person(kim);
-    PersonSpec will = personSpec('M', "Doe", "Will");
+    PersonDetails will = personDetails('M', "Doe", "Will");
     will.deathDate = pafDate(1870);
     const int willRin = paf.person(will);
-    PersonSpec ann = personSpec('F', "Ash", "Ann");
+    PersonDetails ann = personDetails('F', "Ash", "Ann");
     ann.deathDate = pafDate(1880);
     const int annRin = paf.person(ann);
     paf.family(tomRin, kimRin);

@@ -45,7 +45,7 @@ TEST(AhnentafelEntry, BirthOrElseChristeningDeathOrElseBurial) {
   };
   for (const Case& c : cases) {
     AhnentafelFixture f;
-    PersonSpec ann = personSpec('F', "Roe", "Ann");
+    PersonDetails ann = personDetails('F', "Roe", "Ann");
     ann.birthPlace = place("Leeds", "York");
     ann.christeningPlace = place("Selby");
     ann.deathPlace = place("Hull");
@@ -86,7 +86,7 @@ TEST(AhnentafelEntry, BasePersonsSpouse) {
     AhnentafelFixture f;
     f.state.printRinNumbers = "YES";
     const int tom = f.paf.person(c.baseSex, "Doe", "Tom");
-    PersonSpec kim = personSpec('X', "Lee", "Kim");
+    PersonDetails kim = personDetails('X', "Lee", "Kim");
     kim.birthPlace = place("Ely", "Cambs", "England", "UK");
     if (c.spouseDied) {
       kim.deathDate = pafDate(1901);
@@ -105,7 +105,7 @@ TEST(AhnentafelEntry, BasePersonsSpouse) {
 TEST(AhnentafelEntry, SpouseLineHasThreePlaceLevelsAndNoChristeningAlternative) {
   AhnentafelFixture f;
   const int tom = f.paf.person('M', "Doe", "Tom");
-  PersonSpec kim = personSpec('F', "Lee", "Kim");
+  PersonDetails kim = personDetails('F', "Lee", "Kim");
   kim.birthDate = pafDate(1880, 8, 8);
   kim.birthPlace = place("Ely", "Cambs", "England", "UK");
   kim.christeningDate = pafDate(1880, 9, 9);
@@ -141,7 +141,7 @@ TEST(AhnentafelEntry, IndexRinsThatNameNoIndividual) {
 struct PageFixture : AhnentafelFixture {
   PageFixture(bool sixtyOneDied, int entries) {
     const int plain = paf.person('M', "Plain", "Pat");
-    PersonSpec died = personSpec('M', "Died", "Dan");
+    PersonDetails died = personDetails('M', "Died", "Dan");
     died.deathDate = pafDate(1900);
     const int withEvent = paf.person(died);
     for (int a = 1; a <= entries; ++a) add(a, static_cast<float>(a == 61 && sixtyOneDied ? withEvent : plain));

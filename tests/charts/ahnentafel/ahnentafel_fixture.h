@@ -42,24 +42,24 @@ struct AhnentafelFixture : SessionFixture {
   std::string chartFile() const { return fs.text("C:/PAF/AHNENTAF.TXT"); }
 };
 
-inline PersonSpec personSpec(char sex, const std::string& surname, const std::string& given1 = "",
+inline PersonDetails personDetails(char sex, const std::string& surname, const std::string& given1 = "",
                              const std::string& given2 = "") {
-  PersonSpec spec;
-  spec.sex = sex;
-  spec.surname = surname;
-  spec.given1 = given1;
-  spec.given2 = given2;
-  return spec;
+  PersonDetails details;
+  details.sex = sex;
+  details.surname = surname;
+  details.given1 = given1;
+  details.given2 = given2;
+  return details;
 }
 
-inline PlaceSpec place(const std::string& level1, const std::string& level2 = "", const std::string& level3 = "",
+inline PlaceDetails place(const std::string& level1, const std::string& level2 = "", const std::string& level3 = "",
                        const std::string& level4 = "") {
-  PlaceSpec spec;
-  spec.level1 = level1;
-  spec.level2 = level2;
-  spec.level3 = level3;
-  spec.level4 = level4;
-  return spec;
+  PlaceDetails details;
+  details.level1 = level1;
+  details.level2 = level2;
+  details.level3 = level3;
+  details.level4 = level4;
+  return details;
 }
 
 // The chart file's lines, without their CR LF.

@@ -149,7 +149,7 @@ TEST(DescendantChart, FiveAndThirteenGenerations) {
       const std::size_t indent = g >= 10 ? 9 : 8;
       const auto& paf = line.paf;
       auto name = [&paf](int rin) {
-        const PersonSpec& p = const_cast<PafBuilder&>(paf).spec(rin);
+        const PersonDetails& p = const_cast<PafBuilder&>(paf).details(rin);
         std::string surname = p.surname;
         for (char& ch : surname) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         return p.given1 + "   " + surname + "  (" + std::to_string(rin) + ")";

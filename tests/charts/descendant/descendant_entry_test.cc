@@ -16,7 +16,7 @@ namespace {
 
 PafBuilder couple() {
   PafBuilder paf;
-  PersonSpec husband;
+  PersonDetails husband;
   husband.sex = 'M';
   husband.surname = "Smith";
   husband.given1 = "John";
@@ -25,7 +25,7 @@ PafBuilder couple() {
   husband.birthPlace = {"Springfield", "Sangamon", "Illinois", ""};
   husband.deathDate = pafDate(1920, 3, 7);
   husband.deathPlace = {"Springfield", "", "", ""};
-  PersonSpec wife;
+  PersonDetails wife;
   wife.sex = 'F';
   wife.surname = "Jones";
   wife.given1 = "Mary";
@@ -100,7 +100,7 @@ TEST(DescendantEntry, EventLinesTakeBirthOrChristeningAndDeathOrBurial) {
   };
   for (const Case& c : cases) {
     PafBuilder paf;
-    PersonSpec p;
+    PersonDetails p;
     p.surname = "Smith";
     p.birthPlace = p.christeningPlace = p.deathPlace = p.burialPlace = {"Place", "", "", ""};
     if (c.birth) p.birthDate = pafDate(1801);
@@ -150,7 +150,7 @@ TEST(DescendantEntry, GivenNamesLoseTheirSeparatorsAndKeepTheirBlanks) {
 
 TEST(DescendantEntry, MarriagePlaceLevelsNeedTheirFirstLevel) {
   struct Case {
-    PlaceSpec place;
+    PlaceDetails place;
     std::string shown;
   };
   const Case cases[] = {
@@ -216,7 +216,7 @@ TEST(DescendantEntry, LastMarriageDateCarriesUntilTheNextMarriageIsRead) {
 
 TEST(DescendantEntry, FromGenerationTenTheEventsMoveOneColumn) {
   PafBuilder paf;
-  PersonSpec p;
+  PersonDetails p;
   p.surname = "Smith";
   p.given1 = "Ann";
   p.birthDate = pafDate(1700);

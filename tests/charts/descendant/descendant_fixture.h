@@ -85,8 +85,8 @@ struct DescentLine {
       const std::string level = std::to_string(k);
       const int father = paf.person('M', "Fam" + level, "Adam" + level);
       const int mother = paf.person('F', "Mat" + level, "Eve" + level);
-      paf.spec(father).birthDate = pafDate(1900 - 30 * k, 1, 2);
-      paf.spec(mother).birthDate = pafDate(1902 - 30 * k, 3, 4);
+      paf.details(father).birthDate = pafDate(1900 - 30 * k, 1, 2);
+      paf.details(mother).birthDate = pafDate(1902 - 30 * k, 3, 4);
       paf.family(father, mother, {line.back()}, pafDate(1925 - 30 * k, 5, 6), {"Town" + level, "", "", ""});
       const bool throughFather = k % 2 == 1;
       const double child = number.back();
