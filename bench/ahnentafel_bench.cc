@@ -15,7 +15,7 @@
 
 #include "charts/ahnentafel/ahnentafel_chart.h"
 #include "console/screen.h"
-#include "flow/error_recovery.h"
+#include "flow/run_parts.h"
 #include "flow/run_state.h"
 #include "index/ancestor_index.h"
 #include "io/file_table.h"
@@ -115,19 +115,11 @@ int main() {
     }
     TerminalConsole console(fileno(keys), fileno(frames), false);
     test::CapturePrinter capture;
-    Screen screen(console);
-    RunState state;
-    ErrorRecovery recovery(screen, state);
-    FileTable table(files, recovery);
-    PrinterPort printer(capture, recovery);
-    recovery.attach(table);
-    Session session{screen, table, printer, recovery, state};
-    state.dataPath = directory.string() + "\\";
-    state.individualsFileName = state.dataPath + "indiv2.dat";
-    state.marriagesFileName = state.dataPath + "marr2.dat";
-    state.namesFileName = state.dataPath + "name2.dat";
-    state.indexFileName = state.dataPath + "kinrow.idx";
-    state.printRinNumbers = "YES";
+    Platform platform{console, files, capture};
+    RunParts parts(platform);
+    parts.useDataPath(directory.string() + "\\");
+    parts.state.printRinNumbers = "YES";
+    Session& session = parts.session;
 
     auto start = std::chrono::steady_clock::now();
     runAhnentafelChart(session);

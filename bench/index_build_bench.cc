@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/error_recovery.h"
+#include "flow/run_parts.h"
 #include "index/ancestor_index.h"
 #include "index/index_step.h"
 #include "platform/posix_file_system.h"
@@ -158,15 +158,10 @@ std::uint64_t builderBuild(const std::filesystem::path& dir, double generationCo
   PosixFileSystem fs;
   test::VirtualConsole console;
   test::CapturePrinter capture;
-  Screen screen(console);
-  RunState state;
-  ErrorRecovery recovery(screen, state);
-  FileTable files(fs, recovery);
-  PrinterPort printer(capture, recovery);
-  recovery.attach(files);
-  Session session{screen, files, printer, recovery, state};
-  state.dataPath = dir.string() + "\\";
-  state.individualsFileName = state.dataPath + "indiv2.dat";
+  Platform platform{console, fs, capture};
+  RunParts run(platform);
+  run.useDataPath(dir.string() + "\\");
+  Session& session = run.session;
   std::ostringstream answers;
   answers << "\r" << generationCount << "\r";
   console.type(answers.str());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "flow/error_recovery.h"
+#include "flow/run_parts.h"
 #include "flow/run_state.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
@@ -57,16 +57,10 @@ int main() {
   for (int run = 0; run < Runs; ++run) {
     test::VirtualConsole console;
     test::CapturePrinter capture;
-    Screen screen(console);
-    RunState state;
-    ErrorRecovery recovery(screen, state);
-    FileTable table(files, recovery);
-    PrinterPort printer(capture, recovery);
-    recovery.attach(table);
-    Session session{screen, table, printer, recovery, state};
-    state.dataPath = directory.string() + "\\";
-    state.individualsFileName = state.dataPath + "indiv2.dat";
-    state.namesFileName = state.dataPath + "name2.dat";
+    Platform platform{console, files, capture};
+    RunParts parts(platform);
+    parts.useDataPath(directory.string() + "\\");
+    Session& session = parts.session;
     console.type("\rquillfeather\rezra\ry");
 
     const auto start = std::chrono::steady_clock::now();

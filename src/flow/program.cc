@@ -6,6 +6,7 @@
 #include "charts/descendant/descendant_chart.h"
 #include "console/screen.h"
 #include "flow/error_recovery.h"
+#include "flow/run_parts.h"
 #include "flow/run_state.h"
 #include "flow/step.h"
 #include "index/index_step.h"
@@ -20,14 +21,7 @@ constexpr const char* NoticeLine = "Charts from PAF 2.x data sets; the data file
 
 class Program {
  public:
-  explicit Program(Platform& platform)
-      : platform_(platform),
-        screen_(platform.console),
-        recovery_(screen_, state_),
-        files_(platform.files, recovery_),
-        printer_(platform.printer, recovery_),
-        session_{screen_, files_, printer_, recovery_, state_} {
-    recovery_.attach(files_);
+  explicit Program(Platform& platform) : platform_(platform), parts_(platform) {
     // Chart text reaches the disk before the program waits for the user.
     screen_.setBeforeKeyWait([this] { files_.flushQuietly(); });
   }
@@ -196,12 +190,13 @@ class Program {
   void quitProgram() { files_.closeAll(Loc::CloseAll); }
 
   Platform& platform_;
-  Screen screen_;
-  RunState state_;
-  ErrorRecovery recovery_;
-  FileTable files_;
-  PrinterPort printer_;
-  Session session_;
+  RunParts parts_;
+  Screen& screen_ = parts_.screen;
+  RunState& state_ = parts_.state;
+  ErrorRecovery& recovery_ = parts_.recovery;
+  FileTable& files_ = parts_.files;
+  PrinterPort& printer_ = parts_.printer;
+  Session& session_ = parts_.session;
 };
 
 }  // namespace

@@ -3,11 +3,7 @@
 // error recovery is the real one, on the virtual console.
 #pragma once
 
-#include "console/screen.h"
-#include "flow/error_recovery.h"
-#include "flow/run_state.h"
-#include "io/file_table.h"
-#include "io/printer_port.h"
+#include "flow/run_parts.h"
 #include "support/capture_printer.h"
 #include "support/memory_file_system.h"
 #include "support/virtual_console.h"
@@ -18,24 +14,22 @@ struct SessionFixture {
   MemoryFileSystem fs;
   CapturePrinter capture;
   VirtualConsole console;
-  Screen screen{console};
-  RunState state;
-  ErrorRecovery recovery{screen, state};
-  FileTable files{fs, recovery};
-  PrinterPort printer{capture, recovery};
-  Session session{screen, files, printer, recovery, state};
+  Platform platform{console, fs, capture};
+  RunParts parts{platform};
+  Screen& screen = parts.screen;
+  RunState& state = parts.state;
+  ErrorRecovery& recovery = parts.recovery;
+  FileTable& files = parts.files;
+  PrinterPort& printer = parts.printer;
+  Session& session = parts.session;
 
-  SessionFixture() { recovery.attach(files); }
+  SessionFixture() = default;
+  SessionFixture(const SessionFixture&) = delete;
+  SessionFixture& operator=(const SessionFixture&) = delete;
 
   // Sets the DataPath and the file names as the program forms them once a
   // data set has been found in `dataPath` (which ends in "\").
-  void useDataPath(const std::string& dataPath) {
-    state.dataPath = dataPath;
-    state.individualsFileName = dataPath + "indiv2.dat";
-    state.marriagesFileName = dataPath + "marr2.dat";
-    state.namesFileName = dataPath + "name2.dat";
-    state.indexFileName = dataPath + "kinrow.idx";
-  }
+  void useDataPath(const std::string& dataPath) { parts.useDataPath(dataPath); }
 
   void type(std::string_view text) { console.type(text); }
   std::string screenText() const { return console.dump(); }
