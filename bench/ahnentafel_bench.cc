@@ -37,16 +37,7 @@ constexpr int People = 5000;
 constexpr int Entries = 1000000;
 constexpr int Runs = KINROW_BENCH_RUNS;
 
-std::string syllableName(int n) {
-  static const char* const syllables[] = {"ba", "ker", "mon", "tal", "vi", "ro", "sen", "du", "la", "gre"};
-  std::string name;
-  do {
-    name += syllables[n % 10];
-    n /= 10;
-  } while (n > 0);
-  name[0] = static_cast<char>(name[0] - 32);
-  return name;
-}
+using test::syllableName;
 
 void buildDataSet(const std::filesystem::path& directory) {
   test::PafBuilder paf;

@@ -27,16 +27,7 @@ using namespace kinrow;
 constexpr int People = 65535;
 constexpr int Runs = 20;
 
-std::string syllableName(int n) {
-  static const char* const syllables[] = {"ba", "ker", "mon", "tal", "vi", "ro", "sen", "du", "la", "gre"};
-  std::string name;
-  do {
-    name += syllables[n % 10];
-    n /= 10;
-  } while (n > 0);
-  name[0] = static_cast<char>(name[0] - 32);
-  return name;
-}
+using test::syllableName;
 
 }  // namespace
 

@@ -20,6 +20,17 @@ PafDate pafDate(int year, int month, int day, Qualifier qualifier, int secondYea
           static_cast<std::uint8_t>(w)};
 }
 
+std::string syllableName(int n) {
+  static const char* const syllables[] = {"ba", "ker", "mon", "tal", "vi", "ro", "sen", "du", "la", "gre"};
+  std::string name;
+  do {
+    name += syllables[n % 10];
+    n /= 10;
+  } while (n > 0);
+  name[0] = static_cast<char>(name[0] - 32);
+  return name;
+}
+
 void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
   if (bytes.size() < offset + 2) bytes.resize(offset + 2, 0);
   const auto raw = static_cast<std::uint16_t>(value);

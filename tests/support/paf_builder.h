@@ -48,6 +48,10 @@ struct PafFiles {
 // needed: for patching built files.
 void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
 
+// A made-up name, distinct for every n from 0 up ("Ba", "Ker", ... "Baker"):
+// names for data sets too big to write by hand.
+std::string syllableName(int n);
+
 class PafBuilder {
  public:
   // Adds an individual and returns its RIN (1, 2, ...).
