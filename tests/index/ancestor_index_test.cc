@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/session_fixture.h"
+#include "support/index_file.h"
 
 namespace kinrow::test {
 namespace {
@@ -23,12 +24,8 @@ TEST(AncestorIndexRecord, LittleEndianDoubleThenSingle) {
 TEST(AncestorIndexReader, CountsWholeRecordsAndReadsByRecordNumber) {
   // Two entries and a partial third: the partial tail is not an entry.
   SessionFixture f;
-  std::vector<std::uint8_t> bytes;
-  for (const AncestorIndexEntry& e : {AncestorIndexEntry{1, 7}, AncestorIndexEntry{3, 12}}) {
-    const auto record = encodeIndexEntry(e);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  bytes.resize(bytes.size() + 6, 0xFF);
+  std::string bytes = indexFileBytes({{1, 7}, {3, 12}});
+  bytes.append(6, '\xFF');
   f.fs.putFile("C:/PAF/kinrow.idx", bytes);
   RecordChannel& channel = f.files.open(FileSlot::Index, "C:\\PAF\\kinrow.idx", AncestorIndexRecordLength,
                                         RecordAccess::ReadOnly, Loc::IndexOpenForChart);

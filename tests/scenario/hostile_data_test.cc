@@ -14,6 +14,7 @@
 #include "platform/terminal_renderer.h"
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/index_file.h"
 
 namespace kinrow::test {
 namespace {
@@ -47,14 +48,6 @@ PafBuilder family() {
 // index.
 const std::string StandardScript = "C:\\PAF\r1\r4\rAYD" "SE" "DN\rsmith\r\rY1\rYDT\r" "QK";
 
-std::string indexBytes(const std::vector<std::pair<double, float>>& entries) {
-  std::string out;
-  for (const auto& [number, rin] : entries) {
-    const auto bytes = encodeIndexEntry({number, rin});
-    out.append(bytes.begin(), bytes.end());
-  }
-  return out;
-}
 
 std::size_t count(const std::string& text, const std::string& needle) {
   std::size_t n = 0;
@@ -259,7 +252,7 @@ const HostileCase Cases[] = {
        expectFailureAt(s, status, "323");
      }},
     {"IndexLengthNotAMultipleOf12", nullptr,
-     [](Scenario& s) { s.fs.putFile(Index, indexBytes({{1, 1}, {2, 2}}) + "xyzzy"); }, "C:\\PAF\rEAYD" "QK",
+     [](Scenario& s) { s.fs.putFile(Index, indexFileBytes({{1, 1}, {2, 2}}) + "xyzzy"); }, "C:\\PAF\rEAYD" "QK",
      [](Scenario& s, int) {
        // The partial record at the end is not an entry.
        expectCompleteChart(s);
@@ -273,7 +266,7 @@ const HostileCase Cases[] = {
        const double nan = std::numeric_limits<double>::quiet_NaN();
        const double inf = std::numeric_limits<double>::infinity();
        const float fnan = std::numeric_limits<float>::quiet_NaN();
-       s.fs.putFile(Index, indexBytes({{1, 1}, {nan, 2}, {inf, 3}, {-4, 4}, {2, -2}, {3, fnan}, {5, 1e30f}}));
+       s.fs.putFile(Index, indexFileBytes({{1, 1}, {nan, 2}, {inf, 3}, {-4, 4}, {2, -2}, {3, fnan}, {5, 1e30f}}));
      },
      "C:\\PAF\rEAYD" "SE" "DN2\rY1\rY" "QK",
      [](Scenario& s, int) {

@@ -5,6 +5,7 @@
 #include "index/ancestor_index.h"
 #include "support/fuzz_case.h"
 #include "support/paf_builder.h"
+#include "support/index_file.h"
 
 namespace kinrow::test {
 
@@ -44,14 +45,6 @@ PafFiles family() {
   return b.build();
 }
 
-std::string indexOf(const std::vector<std::pair<double, float>>& entries) {
-  std::string out;
-  for (const auto& [number, rin] : entries) {
-    const auto bytes = encodeIndexEntry({number, rin});
-    out.append(bytes.begin(), bytes.end());
-  }
-  return out;
-}
 
 FuzzCase withFiles(const std::string& keys, const PafFiles& files) {
   FuzzCase c;
@@ -63,7 +56,7 @@ FuzzCase withFiles(const std::string& keys, const PafFiles& files) {
 }
 
 // The index the family gives for Eve (RIN 6) over four generations.
-const std::vector<std::pair<double, float>> EveIndex = {{1, 6}, {2, 3}, {3, 4}, {4, 1}, {5, 2}, {7, 5}};
+const std::vector<AncestorIndexEntry> EveIndex = {{1, 6}, {2, 3}, {3, 4}, {4, 1}, {5, 2}, {7, 5}};
 
 std::vector<FuzzSeed> wholeRunSeeds() {
   const PafFiles sound = family();
@@ -75,7 +68,7 @@ std::vector<FuzzSeed> wholeRunSeeds() {
   add("descendant_by_rin", withFiles("P\r6\r4\rDY1\rY6\rYBTitle\r XQK", sound));
   add("descendant_by_name", withFiles("P\r6\r4\rDN\rsmith\rjohn\rY\reve\r\rNCYD\rXRQE", sound));
   FuzzCase existing = withFiles("P\rEAYDXQK", sound);
-  existing.index = indexOf(EveIndex);
+  existing.index = indexFileBytes(EveIndex);
   add("existing_index", existing);
   add("missing_path", withFiles("X\rRP\r1\r2\rQ", sound));
   add("new_data_base", withFiles("P\r1\r\rANNXNP\rEQ", sound));
@@ -162,7 +155,7 @@ std::vector<FuzzSeed> indexAndEntriesSeeds() {
   FuzzCase damagedIndex = withFiles("1\r1\rY", sound);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  damagedIndex.index = indexOf({{1, 6}, {nan, 3}, {inf, 4}, {-2, 1}, {2.5, 2}, {7, -5}, {8, 1e9f}, {9, 2.5f}}) + "abc";
+  damagedIndex.index = indexFileBytes({{1, 6}, {nan, 3}, {inf, 4}, {-2, 1}, {2.5, 2}, {7, -5}, {8, 1e9f}, {9, 2.5f}}) + "abc";
   add("damaged_index", damagedIndex);
   return seeds;
 }

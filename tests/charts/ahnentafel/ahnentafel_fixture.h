@@ -11,6 +11,7 @@
 #include "index/ancestor_index.h"
 #include "support/paf_builder.h"
 #include "support/session_fixture.h"
+#include "support/index_file.h"
 
 namespace kinrow::test {
 
@@ -30,14 +31,7 @@ struct AhnentafelFixture : SessionFixture {
     type(outputKey);
     return runAhnentafelChart(session);
   }
-  void writeIndex() {
-    std::vector<std::uint8_t> bytes;
-    for (const AncestorIndexEntry& entry : index) {
-      const auto record = encodeIndexEntry(entry);
-      bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    fs.putFile("C:/PAF/kinrow.idx", bytes);
-  }
+  void writeIndex() { fs.putFile("C:/PAF/kinrow.idx", indexFileBytes(index)); }
 
   std::string chartFile() const { return fs.text("C:/PAF/AHNENTAF.TXT"); }
 };

@@ -12,6 +12,7 @@
 #include "support/memory_file_system.h"
 #include "support/paf_builder.h"
 #include "support/session_fixture.h"
+#include "support/index_file.h"
 
 namespace kinrow::test {
 
@@ -35,12 +36,7 @@ inline std::string crlfLines(const std::vector<std::string>& lines) {
 }
 
 inline void putIndex(MemoryFileSystem& fs, const std::vector<AncestorIndexEntry>& entries) {
-  std::vector<std::uint8_t> bytes;
-  for (const AncestorIndexEntry& entry : entries) {
-    const auto record = encodeIndexEntry(entry);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  fs.putFile(DataDir + "/kinrow.idx", bytes);
+  fs.putFile(DataDir + "/kinrow.idx", indexFileBytes(entries));
 }
 
 // A session on a data set in C:\PAF, with INDIV2.DAT, MARR2.DAT and
