@@ -99,6 +99,7 @@ struct CacheCase {
   const char* name;
   RecordCacheShape shape;
 };
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordCacheTest : public ::testing::TestWithParam<CacheCase> {};
 
