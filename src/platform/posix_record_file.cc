@@ -14,17 +14,18 @@ IoStatus PosixRecordFile::open(int fd, bool writable, std::uint64_t fileLength, 
                                std::unique_ptr<RecordFile>& file) {
   file.reset();
   if (writable || fileLength > wholeFileLimit) {
-    file.reset(new PosixRecordFile(fd, writable, fileLength, {}, false));
+    file.reset(new PosixRecordFile(fd, writable, fileLength, nullptr));
     return IoStatus::Ok;
   }
-  std::vector<std::uint8_t> contents(static_cast<std::size_t>(fileLength));
-  const long long got = preadAll(fd, contents.data(), contents.size(), 0);
+  const auto size = static_cast<std::size_t>(fileLength);
+  std::unique_ptr<std::uint8_t[]> contents(new std::uint8_t[std::max<std::size_t>(size, 1)]);
+  const long long got = preadAll(fd, contents.get(), size, 0);
   ::close(fd);
   if (got < 0) return IoStatus::Other;
   // A file that shrank since it was measured reads as zero bytes where it
   // ended, as any read beyond the end does.
-  std::fill(contents.begin() + static_cast<std::ptrdiff_t>(got), contents.end(), std::uint8_t{0});
-  file.reset(new PosixRecordFile(-1, false, fileLength, std::move(contents), true));
+  std::fill(contents.get() + got, contents.get() + size, std::uint8_t{0});
+  file.reset(new PosixRecordFile(-1, false, fileLength, std::move(contents)));
   return IoStatus::Ok;
 }
 
@@ -40,7 +41,7 @@ IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out
   std::size_t got = inside;
   if (inside > 0) {
     if (whole_) {
-      std::memcpy(out.data(), contents_.data() + offset, inside);
+      std::memcpy(out.data(), contents_.get() + offset, inside);
     } else {
       const long long n = preadAll(fd_, out.data(), inside, offset);
       if (n < 0) return IoStatus::Other;
@@ -68,7 +69,7 @@ IoStatus PosixRecordFile::length(std::uint64_t& bytes) {
 IoStatus PosixRecordFile::close() {
   if (!open_) return IoStatus::Other;
   open_ = false;
-  contents_ = {};
+  contents_.reset();
   if (fd_ < 0) return IoStatus::Ok;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -32,8 +31,9 @@ class PosixRecordFile final : public RecordFile {
   IoStatus close() override;
 
  private:
-  PosixRecordFile(int fd, bool writable, std::uint64_t fileLength, std::vector<std::uint8_t> contents, bool whole)
-      : fd_(fd), writable_(writable), whole_(whole), open_(true), length_(fileLength), contents_(std::move(contents)) {}
+  PosixRecordFile(int fd, bool writable, std::uint64_t fileLength, std::unique_ptr<std::uint8_t[]> contents)
+      : fd_(fd), writable_(writable), whole_(contents != nullptr), open_(true), length_(fileLength),
+        contents_(std::move(contents)) {}
 
   int fd_;          // -1 for a file held whole
   bool writable_;
@@ -41,7 +41,9 @@ class PosixRecordFile final : public RecordFile {
   bool open_;
   // The length of the file: what was there at the open, grown by writes.
   std::uint64_t length_;
-  std::vector<std::uint8_t> contents_;
+  // Left uninitialised until the read fills it: a fresh buffer of some
+  // megabytes costs as much to clear as to read.
+  std::unique_ptr<std::uint8_t[]> contents_;
 };
 
 }  // namespace kinrow
