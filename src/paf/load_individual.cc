@@ -45,7 +45,7 @@ bool isPositiveNumber(std::string_view text) {
   return numericValue(text) > 0;
 }
 
-// Reads pieces into one buffer; each view stays valid until the next read.
+// Reads pieces into one buffer; each text stays valid until the next read.
 class PieceReader {
  public:
   explicit PieceReader(RecordChannel& names) : names_(names) {}
@@ -55,8 +55,8 @@ class PieceReader {
     // A reference of 0 names no piece. (It would read the header record,
     // whose text is a positive count, and so come out empty as well.)
     if (pieceNumber == 0) return {};
-    const std::span<const std::uint8_t> record = names_.view(pieceNumber, bytes_, Loc::LoadNamePiece);
-    const std::string_view text(reinterpret_cast<const char*>(record.data()) + 2, PieceTextLength);
+    names_.read(pieceNumber, bytes_, Loc::LoadNamePiece);
+    const std::string_view text(reinterpret_cast<const char*>(bytes_.data()) + 2, PieceTextLength);
     // All zero bytes: a piece past the end of NAME2.DAT, or a refused read.
     if (std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; })) return {};
     // The number test sees the 17 stored characters, padding included.
