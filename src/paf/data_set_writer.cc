@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "paf/load_individual.h"
+
 namespace kinrow {
 
 PafDate pafDate(int year, int month, int day, Qualifier qualifier, int secondYearOffset) {
@@ -45,11 +47,7 @@ std::string nameTreeKey(std::string_view text) {
     if (c >= 33 && c <= 127) break;
     t.pop_back();
   }
-  for (char& c : t) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code > 90) c = static_cast<char>(code - 32);
-  }
-  return t;
+  return upcaseText(std::move(t));
 }
 
 namespace {

@@ -51,8 +51,8 @@ struct PafFiles {
 // needed.
 void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
 
-// The order of the name tree: trailing codes below 33 or above 127 dropped,
-// then every code above 90 lowered by 32. Texts with the same key are the
+// The order of the name tree, as the lookup compares: trailing codes below
+// 33 or above 127 dropped, then upcaseText. Texts with the same key are the
 // same name to the lookup.
 std::string nameTreeKey(std::string_view text);
 
