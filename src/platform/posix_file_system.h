@@ -31,6 +31,7 @@ class PosixFileSystem final : public FileSystem {
   IoStatus remove(const std::string& name) override;
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
+  IoStatus makeDirectory(const std::string& name) override;
 
  private:
   std::uint64_t wholeFileLimit_ = WholeFileLimit;

@@ -75,6 +75,7 @@ class MemoryFileSystem : public FileSystem {
   IoStatus remove(const std::string& name) override;
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
+  IoStatus makeDirectory(const std::string& name) override;
 
   // Used by the file handles.
   struct Stored {
