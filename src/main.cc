@@ -1,5 +1,4 @@
 // KINROW: charts from a PAF 2.x data set on a text terminal.
-#include "flow/program.h"
-#include "platform/posix_platform.h"
+#include "cli/command_line.h"
 
-int main() { return kinrow::runOnPosix([](kinrow::Platform& platform) { return kinrow::runProgram(platform); }); }
+int main(int argc, char** argv) { return kinrow::cli::runCommandLine(argc, argv); }

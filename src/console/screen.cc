@@ -55,10 +55,16 @@ int Screen::keyChoice(std::string_view acceptedKeys) {
   }
 }
 
-std::string Screen::readLine() {
+std::string Screen::readLine(std::span<const Key> typedFirst) {
   std::string line;
   for (;;) {
-    Key key = waitForKey();
+    Key key;
+    if (!typedFirst.empty()) {
+      key = typedFirst.front();
+      typedFirst = typedFirst.subspan(1);
+    } else {
+      key = waitForKey();
+    }
     if (key.size() != 1) continue;
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == '\r' || code == '\n') {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,8 +59,10 @@ class Screen {
   // The pair of acceptedKeys that was chosen: 1 for positions 1-2, and so on.
   int keyChoicePair(std::string_view acceptedKeys) { return (keyChoice(acceptedKeys) + 1) / 2; }
   // A line typed with echo in the current colour and Backspace editing;
-  // Enter ends it and moves to the next line.
-  std::string readLine();
+  // Enter ends it and moves to the next line. The keys of `typedFirst` are
+  // taken as typed before any key of the keyboard: an answer given ahead (on
+  // the command line) is shown and edited exactly as one typed at the prompt.
+  std::string readLine(std::span<const Key> typedFirst = {});
 
   int row() const { return console_.row(); }
   int column() const { return console_.column(); }

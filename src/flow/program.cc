@@ -1,6 +1,8 @@
 #include "flow/program.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "charts/ahnentafel/ahnentafel_chart.h"
 #include "charts/descendant/descendant_chart.h"
@@ -12,6 +14,7 @@
 #include "index/index_step.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
+#include "platform/key_decoder.h"
 
 namespace kinrow {
 
@@ -21,7 +24,8 @@ constexpr const char* NoticeLine = "Charts from PAF 2.x data sets; the data file
 
 class Program {
  public:
-  explicit Program(Platform& platform) : platform_(platform), parts_(platform) {
+  Program(Platform& platform, const ProgramOptions& options)
+      : platform_(platform), parts_(platform), dataPathAnswer_(options.dataPath) {
     // Chart text reaches the disk before the program waits for the user.
     screen_.setBeforeKeyWait([this] { files_.flushQuietly(); });
   }
@@ -87,10 +91,28 @@ class Program {
   Step dataPathPrompt() {
     screen_.tabToColumn(15);
     screen_.printPieces({{"Enter "}, hl("drive:\\path"), {" of "}, hl("PAF"), {" data files ?  "}});
-    state_.dataPath = screen_.readLine();
+    state_.dataPath = screen_.readLine(answerGivenAhead());
     if (state_.dataPath.empty() || state_.dataPath.back() != '\\') state_.dataPath += '\\';
     state_.individualsFileName = state_.dataPath + "indiv2.dat";
     return Step::DataSetCheck;
+  }
+
+  // The keys of a DataPath given on the command line, once: a Re-enter after
+  // it asks at the keyboard.
+  std::vector<Key> answerGivenAhead() {
+    std::vector<Key> keys;
+    if (!dataPathAnswer_) return keys;
+    KeyDecoder decoder;
+    decoder.feed(*dataPathAnswer_);
+    decoder.settle();
+    dataPathAnswer_.reset();
+    while (decoder.hasKey()) {
+      Key key = decoder.takeKey();
+      // A line end inside the argument is no Enter: the answer is all of it.
+      if (key != "\r") keys.push_back(std::move(key));
+    }
+    keys.push_back("\r");
+    return keys;
   }
 
   Step dataSetCheck() {
@@ -191,6 +213,7 @@ class Program {
 
   Platform& platform_;
   RunParts parts_;
+  std::optional<std::string> dataPathAnswer_;
   Screen& screen_ = parts_.screen;
   RunState& state_ = parts_.state;
   ErrorRecovery& recovery_ = parts_.recovery;
@@ -201,8 +224,8 @@ class Program {
 
 }  // namespace
 
-int runProgram(Platform& platform) {
-  Program program(platform);
+int runProgram(Platform& platform, const ProgramOptions& options) {
+  Program program(platform, options);
   return program.run();
 }
 

@@ -2,13 +2,24 @@
 // the end of the program.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/platform.h"
 
 namespace kinrow {
 
+// What the command line says about one run of the dialogue.
+struct ProgramOptions {
+  // The answer to the first DataPathPrompt, as the bytes a terminal would
+  // send for it (UTF-8 under a UTF-8 locale): it is shown typed at the
+  // prompt and the DataSetCheck follows as usual. Re-enter asks again.
+  std::optional<std::string> dataPath;
+};
+
 // Runs the whole dialogue and returns the exit status: ExitNormal after
 // quitProgram, ExitAborted after Abort at the error prompt, ExitInputEnded
 // when the keyboard input ran out.
-int runProgram(Platform& platform);
+int runProgram(Platform& platform, const ProgramOptions& options = {});
 
 }  // namespace kinrow

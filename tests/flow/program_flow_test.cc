@@ -201,6 +201,32 @@ TEST(ProgramFlow, WriteProtectedDataSetShowsThePathMessage) {
   EXPECT_EQ(s.fs.bytes("A:/PAF/INDIV2.DAT").size(), 184u);
 }
 
+TEST(ProgramFlow, DataDirFromTheCommandLineIsShownTypedAndChecked) {
+  Scenario s;
+  putDataSet(s, "C:/PAF");
+  s.options.dataPath = "C:\\PAF";
+  s.type("e");  // keep the existing index
+  s.type("q");  // quit at the main menu
+  s.runToEnd();
+  EXPECT_NE(s.findRow("<D>escendant chart or <A>hnentafel or <Q>uit ?"), 0) << s.screen();
+}
+
+TEST(ProgramFlow, DataDirNotFoundOffersReentryAtTheKeyboard) {
+  Scenario s;
+  s.fs.addDirectory("C:/PAF");
+  // A directory name in UTF-8 whose letters code page 437 has; the line end
+  // inside it is no Enter.
+  s.options.dataPath = "D:\\G\xc3\xa9n\xc3\xa9\x61logie\nX";
+  s.type("r");
+  s.type("C:\\PAF\r");
+  s.runUntilInputEnds();
+  EXPECT_EQ(s.textAt(7, 15), "Enter drive:\\path of PAF data files ?  D:\\G\x82n\x82\x61logieX") << s.screen();
+  EXPECT_EQ(s.textAt(10, 15), "Path D:\\G\x82n\x82\x61logieX\\ not found") << s.screen();
+  // R asks again, and the answer now comes from the keyboard.
+  EXPECT_NE(s.findRow("Enter drive:\\path of PAF data files ?  C:\\PAF"), 0) << s.screen();
+  EXPECT_NE(s.findRow("PAF data not found in C:\\PAF\\"), 0) << s.screen();
+}
+
 TEST(ProgramFlow, EndOfInputEndsTheProgramWithEveryFileClosed) {
   Scenario s;
   putDataSet(s, "C:/PAF");

@@ -13,6 +13,7 @@ struct AuditCase {
   bool readAfterLength;
   std::size_t violations;
 };
+void PrintTo(const AuditCase& c, std::ostream* os) { *os << c.name; }
 
 class PafAccessAudit : public ::testing::TestWithParam<AuditCase> {};
 

@@ -22,6 +22,7 @@ struct Scenario {
   MemoryFileSystem fs;
   CapturePrinter printer;
   VirtualConsole console;
+  ProgramOptions options;  // what the command line would say
 
   void type(std::string_view text) { console.type(text); }
 
@@ -42,7 +43,7 @@ struct Scenario {
     }
     AuditedFileSystem audited(fs);
     Platform platform{console, audited, printer};
-    const int status = runProgram(platform);
+    const int status = runProgram(platform, options);
     for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens())) ADD_FAILURE() << violation;
     for (const Kept& file : kept) {
       EXPECT_TRUE(fs.hasFile(file.name)) << file.name << " was removed";

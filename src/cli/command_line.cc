@@ -1,0 +1,93 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <string_view>
+
+#include "cli/dialogue_options.h"
+#include "platform/posix_platform.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+constexpr std::string_view Description =
+    "KINROW prints the Ahnentafel chart and the descendant line chart of a PAF 2.x data set\n"
+    "(INDIV2.DAT, MARR2.DAT, NAME2.DAT, which it only reads) on an 80-column text screen,\n"
+    "to a chart file and to a printer. Without a subcommand it starts the dialogue.";
+
+constexpr std::string_view Settings =
+    "Settings:\n"
+    "  KINROW_PRINTER  where printer output goes: a path (a device or a file, raw\n"
+    "                  printer bytes appended), |COMMAND (the bytes piped to it);\n"
+    "                  unset: the system spooler\n";
+
+// The first line of a CLI11 message: messages here are one line each.
+std::string firstLine(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  return std::string(text.substr(0, end));
+}
+
+std::string commandPath(const CLI::App& app) {
+  std::string path;
+  for (const CLI::App* level = &app; level != nullptr; level = level->get_parent()) {
+    path = path.empty() ? level->get_name() : level->get_name() + " " + path;
+  }
+  return path;
+}
+
+// The deepest subcommand the parse reached, where a message about its
+// arguments points to.
+const CLI::App& chosenCommand(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (sub->parsed()) return chosenCommand(*sub);
+  }
+  return app;
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& arguments, const CommandLineEnvironment& environment) {
+  CLI::App app{std::string(Description), "kinrow"};
+  app.footer(std::string(Settings));
+  app.set_version_flag("--version", std::string("kinrow ") + KINROW_VERSION, "Print the version and exit");
+  app.require_subcommand(0, 1);
+
+  ProgramOptions options;
+  addDialogueOptions(app, options);
+  CommandAction action;
+  environment.addSubcommands(app, action);
+
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    environment.out << chosenCommand(app).help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    environment.out << app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    environment.out << version.what() << '\n';
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    environment.err << "kinrow: " << firstLine(error.what()) << '\n'
+                    << "Try '" << commandPath(chosenCommand(app)) << " --help' for more information.\n";
+    return ExitUsage;
+  }
+  if (action) return action();
+  return environment.runDialogue(options);
+}
+
+int runCommandLine(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
+  CommandLineEnvironment environment{
+      std::cout, std::cerr, [](const ProgramOptions& options) {
+        return runOnPosix([&options](Platform& platform) { return runProgram(platform, options); });
+      }};
+  return runCommandLine(arguments, environment);
+}
+
+}  // namespace kinrow::cli

@@ -1,0 +1,148 @@
+// The kinrow command line in-process: what each kind of command line does,
+// read from the two streams, the exit status and whether the dialogue ran.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+
+#include "io/failure.h"
+
+#include <optional>
+#include <sstream>
+
+namespace kinrow::cli {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::optional<ProgramOptions> dialogue;  // set when the dialogue ran
+  std::optional<std::string> subcommandFile;  // set when the test subcommand ran
+};
+
+// Runs a command line with one subcommand of the test's own beside the real
+// ones, so the frame's handling of subcommands is seen even before a real
+// one is there.
+Outcome runWith(const std::vector<std::string>& arguments) {
+  Outcome outcome;
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandLineEnvironment environment{out, err, [&outcome](const ProgramOptions& options) {
+                                       outcome.dialogue = options;
+                                       return 0;
+                                     }};
+  auto file = std::make_shared<std::string>();
+  environment.addSubcommands = [&outcome, file](CLI::App& app, CommandAction& action) {
+    addSubcommands(app, action);
+    CLI::App* sub = app.add_subcommand("probe", "A subcommand of the test");
+    sub->add_option("FILE", *file, "A file")->required();
+    sub->callback([&outcome, &action, file] {
+      action = [&outcome, file] {
+        outcome.subcommandFile = *file;
+        return 7;
+      };
+    });
+  };
+  outcome.status = runCommandLine(arguments, environment);
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CommandLine, HelpNamesTheSynopsisEveryArgumentAndTheSettings) {
+  for (const char* flag : {"--help", "-h"}) {
+    const Outcome o = runWith({flag});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_FALSE(o.dialogue);
+    EXPECT_EQ(o.err, "");
+    for (const char* needle : {"Usage: kinrow [OPTIONS] [DATADIR] [SUBCOMMAND]", "DATADIR", "--help", "--version",
+                               "probe", "A subcommand of the test", "KINROW_PRINTER"}) {
+      EXPECT_NE(o.out.find(needle), std::string::npos) << needle << " missing from:\n" << o.out;
+    }
+  }
+}
+
+TEST(CommandLine, VersionIsTheProjectVersionOnTheFirstLine) {
+  const Outcome o = runWith({"--version"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_FALSE(o.dialogue);
+  ASSERT_FALSE(linesOf(o.out).empty());
+  EXPECT_EQ(linesOf(o.out)[0], std::string("kinrow ") + KINROW_VERSION);
+  EXPECT_NE(std::string(KINROW_VERSION).find('.'), std::string::npos);
+}
+
+TEST(CommandLine, UsageErrorsAreTwoLinesOnStandardErrorAndNoDialogue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;  // what the first line names
+    std::string helpCommand;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus", "kinrow --help"},
+      {{"-x"}, "-x", "kinrow --help"},
+      {{"one", "two"}, "two", "kinrow --help"},
+      {{"probe"}, "FILE", "kinrow probe --help"},
+      {{"probe", "a", "b"}, "b", "kinrow probe --help"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = runWith(c.arguments);
+    SCOPED_TRACE(c.arguments[0]);
+    EXPECT_EQ(o.status, ExitUsage);
+    EXPECT_FALSE(o.dialogue);
+    EXPECT_FALSE(o.subcommandFile);
+    EXPECT_EQ(o.out, "");
+    const auto lines = linesOf(o.err);
+    ASSERT_EQ(lines.size(), 2u) << o.err;
+    EXPECT_EQ(lines[0].rfind("kinrow: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("'" + c.helpCommand + "'"), std::string::npos) << lines[1];
+  }
+}
+
+TEST(CommandLine, TheUsageStatusIsApartFromTheDialoguesAndTheSignals) {
+  for (int status : {ExitNormal, ExitAborted, ExitInputEnded, ExitScreenTooSmall}) EXPECT_NE(ExitUsage, status);
+  EXPECT_LT(ExitUsage, 128);
+}
+
+TEST(CommandLine, NoArgumentStartsTheDialogueAsBefore) {
+  const Outcome o = runWith({});
+  EXPECT_EQ(o.status, 0);
+  ASSERT_TRUE(o.dialogue);
+  EXPECT_FALSE(o.dialogue->dataPath);
+  EXPECT_EQ(o.out + o.err, "");
+}
+
+TEST(CommandLine, DataDirAnswersThePathPromptUnchanged) {
+  for (const std::string path : {"samples/family", "C:\\PAF\\", "/home/anne/G\xc3\xa9n\xc3\xa9\x61logie", "-"}) {
+    const Outcome o = runWith({path});
+    ASSERT_TRUE(o.dialogue) << path;
+    EXPECT_EQ(o.dialogue->dataPath, path);
+  }
+  // After "--" a name that looks like an option is a directory.
+  const Outcome o = runWith({"--", "--odd"});
+  ASSERT_TRUE(o.dialogue);
+  EXPECT_EQ(o.dialogue->dataPath, "--odd");
+}
+
+TEST(CommandLine, ASubcommandRunsInsteadOfTheDialogue) {
+  const Outcome o = runWith({"probe", "tree.ged"});
+  EXPECT_EQ(o.status, 7);
+  EXPECT_FALSE(o.dialogue);
+  EXPECT_EQ(o.subcommandFile, "tree.ged");
+  const Outcome help = runWith({"probe", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_FALSE(help.subcommandFile);
+  EXPECT_NE(help.out.find("FILE"), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace kinrow::cli
