@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "console/number_text.h"
+#include "paf/load_individual.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_reader.h"
@@ -62,7 +63,7 @@ std::string lowerAscii(std::string_view text) {
 
 class Importer {
  public:
-  explicit Importer(Reports& reports) : reports_(reports) {}
+  explicit Importer(Reports& reports) : reports_(reports) { writer_.setOneNodePerName(true); }
 
   void individual(const GedcomRecord& record);
   void family(const GedcomRecord& record);
@@ -71,7 +72,8 @@ class Importer {
  private:
   // Code page 437 text cut to a piece, the changes reported.
   std::string pieceText(std::string_view utf8, int line, std::string_view what);
-  int piece(std::string_view utf8, int line, std::string_view what);
+  enum class Search { No, Surname, GivenName };
+  int piece(std::string_view utf8, int line, std::string_view what, Search search = Search::No);
   PlaceRefs place(std::string_view utf8, int line);
   PafDate date(const GedcomLine& line);
   // The date and place of the event at `index`.
@@ -90,7 +92,6 @@ class Importer {
   int individualsSeen_ = 0;
   int familiesSeen_ = 0;
   int changed_ = 0;
-  bool pieceRoomReported_ = false;
 };
 
 std::string Importer::pieceText(std::string_view utf8, int line, std::string_view what) {
@@ -111,29 +112,44 @@ std::string Importer::pieceText(std::string_view utf8, int line, std::string_vie
   return text;
 }
 
-int Importer::piece(std::string_view utf8, int line, std::string_view what) {
+int Importer::piece(std::string_view utf8, int line, std::string_view what, Search search) {
   std::string text = pieceText(utf8, line, what);
   if (text.empty()) return 0;
-  const std::string key = nameTreeKey(text);
-  if (!key.empty()) {
+  if (search != Search::No) {
+    // The name search finds one piece per name: the surnames and first given
+    // names it must find share the spelling met first. Surnames print in
+    // capitals, so that changes nothing on a chart, except where one
+    // spelling is an unknown surname to the charts ("UNKNOWN") and the
+    // other is not ("Unknown"): those stay apart.
+    const std::string key = nameTreeKey(text);
+    auto unknown = [](const std::string& t) { return t.rfind("UNKNOWN", 0) == 0 || t.rfind(" UNKNOWN", 0) == 0; };
     auto [it, added] = spellings_.emplace(key, text);
-    if (!added && it->second != text) {
-      reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " stored as " +
-                             quoted(cp437ToUtf8(it->second)) + ", the spelling met first (the name search holds them as one)");
-      text = it->second;
+    if (!key.empty() && !added && it->second != text) {
+      if (search == Search::Surname && unknown(it->second) != unknown(text)) {
+        reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " and " + quoted(cp437ToUtf8(it->second)) +
+                               " are one name to the name search, which finds only those with the spelling met first");
+      } else {
+        reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " stored as " +
+                               quoted(cp437ToUtf8(it->second)) +
+                               ", the spelling met first (the name search holds them as one)");
+        text = it->second;
+      }
     }
+  }
+  if (static_cast<unsigned char>(text.back()) > 127) {
+    const std::string shown = trimPieceText(text);
+    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in letters the charts do not print: " +
+                           quoted(cp437ToUtf8(shown)));
   }
   std::string stored = text;
   stored.resize(PieceTextLength, ' ');
   if (numericValue(stored) > 0)
     reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) +
                            " begins with a number, which the charts read as no text");
-  const int number = writer_.piece(text);
-  if (number == 0) {
+  const int number = search == Search::No ? writer_.piece(text) : writer_.searchedPiece(text);
+  if (number == 0)
     reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " left out: NAME2.DAT holds no more than " +
                            std::to_string(MaxPieceNumber - 1) + " pieces");
-    pieceRoomReported_ = true;
-  }
   return number;
 }
 
@@ -201,9 +217,9 @@ void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRec
   if (!suffix.empty())
     reports_.add(line.lineNumber, "name suffix " + quoted(suffix) + " left out (a data set has no place for it)");
 
-  r.surnamePiece = piece(surname, line.lineNumber, "surname");
+  r.surnamePiece = piece(surname, line.lineNumber, "surname", Search::Surname);
   const std::vector<std::string_view> pieces = words(given);
-  if (pieces.size() > 0) r.givenPiece1 = piece(pieces[0], line.lineNumber, "given name");
+  if (pieces.size() > 0) r.givenPiece1 = piece(pieces[0], line.lineNumber, "given name", Search::GivenName);
   if (pieces.size() > 1) r.givenPiece2 = piece(pieces[1], line.lineNumber, "given name");
   if (pieces.size() > 2) {
     // The third piece takes the rest of the given names.
