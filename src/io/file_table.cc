@@ -11,24 +11,26 @@ void reportStatus(FailureHandler& handler, IoStatus status, Loc at) {
   handler.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at});
 }
 
-void RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
+bool RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
   // A read the file takes fills all of `out` (past the end with zero
   // bytes), so `out` is only cleared on the ways that do not reach it.
   std::uint64_t offset = 0;
   if (!offsetOf(n, offset)) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     handler_.handle(Failure{FailureKind::Other, at});
-    return;
+    return false;
   }
   if (!file_) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    return;
+    return false;
   }
   IoStatus status = file_->read(offset, out);
   if (status != IoStatus::Ok) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     reportStatus(handler_, status, at);
+    return false;
   }
+  return true;
 }
 
 void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at) {

@@ -57,22 +57,12 @@ class RecordChannel {
 
   std::size_t recordLength() const { return recordLength_; }
 
-  // Fills `out` with the first out.size() bytes of record n. A negative
+  // Fills `out` with the first out.size() bytes of record n (a buffer
+  // longer than a record takes the records after it as well). A negative
   // record number is refused as a failure at `at`, as is any read the file
-  // refuses. Bytes beyond the end of the file read as zero.
-  void read(std::int64_t n, std::span<std::uint8_t> out, Loc at);
-  // The first buffer.size() bytes of record n as read gives them: in place
-  // in the file's memory where the file holds them (valid until the next
-  // operation on the channel), else read into `buffer`.
-  std::span<const std::uint8_t> view(std::int64_t n, std::span<std::uint8_t> buffer, Loc at) {
-    std::uint64_t offset = 0;
-    if (file_ && offsetOf(n, offset)) {
-      const std::span<const std::uint8_t> bytes = file_->peek(offset, buffer.size());
-      if (!bytes.empty() && bytes.size() == buffer.size()) return bytes;
-    }
-    read(n, buffer, at);
-    return buffer;
-  }
+  // refuses. Bytes beyond the end of the file read as zero. False when the
+  // bytes were not read (the failure was handled and they read as zeros).
+  bool read(std::int64_t n, std::span<std::uint8_t> out, Loc at);
   void write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at);
   std::uint64_t lengthBytes(Loc at);
   std::uint64_t recordCount(Loc at) { return lengthBytes(at) / recordLength_; }

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/buffered_text_file.h"
-#include "platform/cached_record_file.h"
+#include "platform/posix_record_file.h"
 #include "platform/dos_path.h"
 
 namespace kinrow {
@@ -53,9 +53,7 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
     ::close(fd);
     return IoStatus::Other;
   }
-  file = std::make_unique<CachedRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size),
-                                             writable ? readWrite_ : readOnly_);
-  return IoStatus::Ok;
+  return PosixRecordFile::open(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_, file);
 }
 
 IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
