@@ -53,7 +53,8 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
     ::close(fd);
     return IoStatus::Other;
   }
-  return PosixRecordFile::open(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_, file);
+  file = std::make_unique<PosixRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_);
+  return IoStatus::Ok;
 }
 
 IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
