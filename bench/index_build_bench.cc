@@ -1,53 +1,62 @@
-// The ancestor index build at scale, on the real file system.
+// The ancestor index build at scale, each run a whole process on the real
+// file system: the program itself (kinrow, driven by a key script, from its
+// start to the written index and its end) against the tightest walk done in
+// memory (both data files read whole into tables, the whole index in one
+// vector, one write).
 //
-//   index_build_bench            makes the data sets in a temporary directory
-//                                and runs every case, each in a process of
-//                                its own so its peak memory is its own
-//   index_build_bench DIR CASE builder|baseline
-//                                one run (what the first form starts)
-//   index_build_bench DIR        only makes the data sets in DIR (for
-//                                profiling one run)
+//   index_build_bench [RUNS]     makes the data sets in a temporary directory
+//                                and runs every case RUNS times (default 5),
+//                                program and baseline in turn, and prints
+//                                the medians, their ratio and peak memory
+//   index_build_bench DIR        only makes the data sets in DIR
+//   index_build_bench DIR CASE   one run of the baseline (what the first
+//                                form starts)
 //
-// Cases: loop10 (a self-loop data set, 10 generations, 1,023 entries),
-// pop20 / pop30 / pop53 (65,000 people over 50 generations of a closed
-// population, so ancestors recur through many lines), loop60 (the self-loop
-// to the limit of 16,777,216 entries).
-//
-// The builder is the index step itself (prompts answered, spinner turning
-// on a virtual console, temporary file put in place) on PosixFileSystem.
-// The baseline does the same walk with INDIV2.DAT, MARR2.DAT and the whole
-// index in memory and writes the file with one call.
+// Cases: loop60 (one individual who is his own father and mother, 60
+// generations: the index fills up at 16,777,216 entries), pop30 and pop20
+// (65,000 people in 50 generations of 1,300, whose parents are couples of
+// the generation before drawn at random, so that lines run together: the
+// pedigree collapses), and session1 (the program alone: start, an index of
+// one generation, end).
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "flow/run_parts.h"
 #include "index/ancestor_index.h"
-#include "index/index_step.h"
-#include "platform/posix_file_system.h"
-#include "support/capture_printer.h"
-#include "support/virtual_console.h"
+
+extern char** environ;
 
 namespace {
 
 using namespace kinrow;
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int PopulationGenerations = 50;
 constexpr int PerGeneration = 1300;  // 65,000 people
-constexpr double ParentsRecorded = 0.8;
+// Parents are recorded for nearly everyone of the younger generations and
+// for fewer of the older ones.
+constexpr int WellRecordedGenerations = 20;
+constexpr double YoungParentsRecorded = 0.965;
+constexpr double OldParentsRecorded = 0.52;
 
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) {
@@ -62,9 +71,8 @@ void put16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
 }
 
 // Generation 0 is the youngest; the parents of a person of generation g are
-// a couple of generation g + 1, drawn at random, so after a dozen
-// generations every line runs through the same few hundred couples.
-void makePopulation(const std::filesystem::path& dir) {
+// a couple of generation g + 1, drawn at random.
+void makePopulation(const fs::path& dir) {
   const int people = PopulationGenerations * PerGeneration;
   const int couplesPerGeneration = PerGeneration / 2;
   std::vector<std::uint8_t> individuals(static_cast<std::size_t>(people + 1) * 92, 0);
@@ -72,7 +80,7 @@ void makePopulation(const std::filesystem::path& dir) {
       static_cast<std::size_t>((PopulationGenerations - 1) * couplesPerGeneration + 1) * 28, 0);
   std::mt19937 random(1994);
   std::uniform_int_distribution<int> couple(0, couplesPerGeneration - 1);
-  std::bernoulli_distribution recorded(ParentsRecorded);
+  std::bernoulli_distribution youngRecorded(YoungParentsRecorded), oldRecorded(OldParentsRecorded);
   auto rinOf = [](int generation, int j) { return generation * PerGeneration + j + 1; };
   auto mrinOf = [&](int generation, int c) { return (generation - 1) * couplesPerGeneration + c + 1; };
   for (int g = 1; g < PopulationGenerations; ++g)
@@ -84,157 +92,207 @@ void makePopulation(const std::filesystem::path& dir) {
   for (int g = 0; g + 1 < PopulationGenerations; ++g)
     for (int j = 0; j < PerGeneration; ++j) {
       const bool base = g == 0 && j == 0;
-      if (!base && !recorded(random)) continue;
+      const bool recorded = g < WellRecordedGenerations ? youngRecorded(random) : oldRecorded(random);
+      if (!base && !recorded) continue;
       put16(individuals, static_cast<std::size_t>(rinOf(g, j)) * 92 + 78, mrinOf(g + 1, couple(random)));
     }
-  std::filesystem::create_directories(dir);
+  fs::create_directories(dir);
   writeBytes(dir / "INDIV2.DAT", individuals);
   writeBytes(dir / "MARR2.DAT", marriages);
 }
 
 // One individual who is his own father and mother.
-void makeSelfLoop(const std::filesystem::path& dir) {
+void makeSelfLoop(const fs::path& dir) {
   std::vector<std::uint8_t> individuals(2 * 92, 0);
   std::vector<std::uint8_t> marriages(2 * 28, 0);
   put16(individuals, 92 + 78, 1);
   put16(marriages, 28, 1);
   put16(marriages, 28 + 2, 1);
-  std::filesystem::create_directories(dir);
+  fs::create_directories(dir);
   writeBytes(dir / "INDIV2.DAT", individuals);
   writeBytes(dir / "MARR2.DAT", marriages);
 }
 
-std::vector<std::uint8_t> readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-int signed16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  if (at + 1 >= bytes.size()) return 0;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
-}
-
-int unsigned16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  if (at + 1 >= bytes.size()) return 0;
-  return bytes[at] | (bytes[at + 1] << 8);
-}
-
-// The same walk with everything in memory, the index written in one call.
-std::uint64_t baselineBuild(const std::filesystem::path& dir, double baseRin, double generationCount) {
-  const auto individuals = readWhole(dir / "INDIV2.DAT");
-  const auto marriages = readWhole(dir / "MARR2.DAT");
-  const double limit = std::pow(2.0, std::min(generationCount - 1.0, 52.0));
-  std::vector<AncestorIndexEntry> entries;
-  entries.push_back({1.0, static_cast<float>(baseRin)});
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const double n = entries[i].ahnentafelNumber;
-    const float r = entries[i].rin;
-    if (n >= limit || r == 0.0f) break;
-    const int m = signed16(individuals, static_cast<std::size_t>(r) * 92 + 78);
-    if (m == 0) continue;
-    const int father = unsigned16(marriages, static_cast<std::size_t>(m) * 28);
-    const int mother = unsigned16(marriages, static_cast<std::size_t>(m) * 28 + 2);
-    if (father != 0) {
-      if (entries.size() == MaxIndexEntries) break;
-      entries.push_back({2 * n, static_cast<float>(father)});
-    }
-    if (mother != 0) {
-      if (entries.size() == MaxIndexEntries) break;
-      entries.push_back({2 * n + 1, static_cast<float>(mother)});
-    }
-  }
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(entries.size() * AncestorIndexRecordLength);
-  for (const auto& e : entries) {
-    const auto record = encodeIndexEntry(e);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  writeBytes(dir / "kinrow.idx", bytes);
-  return entries.size();
-}
-
-// The index step as the program runs it, on the real file system.
-std::uint64_t builderBuild(const std::filesystem::path& dir, double generationCount) {
-  PosixFileSystem fs;
-  test::VirtualConsole console;
-  test::CapturePrinter capture;
-  Platform platform{console, fs, capture};
-  RunParts run(platform);
-  run.useDataPath(dir.string() + "\\");
-  Session& session = run.session;
-  std::ostringstream answers;
-  answers << "\r" << generationCount << "\r";
-  console.type(answers.str());
-  console.type(" ");  // the key the full-index message waits for
-  try {
-    runIndexStep(session);
-  } catch (...) {
-    std::cerr << "the build failed:\n" << console.dump() << "\n";
-    std::exit(1);
-  }
-  return std::filesystem::file_size(dir / "kinrow.idx") / AncestorIndexRecordLength;
-}
-
-long peakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
-
-struct Case {
-  const char* name;
-  const char* dataSet;  // "population" or "loop"
-  double generations;
-};
-constexpr Case Cases[] = {
-    {"loop10", "loop", 10}, {"pop20", "population", 20}, {"pop30", "population", 30},
-    {"pop53", "population", 53}, {"loop60", "loop", 60},
-};
-
-int runOne(const std::filesystem::path& root, const std::string& caseName, const std::string& how) {
-  for (const Case& c : Cases) {
-    if (caseName != c.name) continue;
-    const auto dir = root / c.dataSet;
-    std::filesystem::remove(dir / "kinrow.idx");
-    const auto start = Clock::now();
-    const std::uint64_t entries = how == "baseline" ? baselineBuild(dir, 1, c.generations) : builderBuild(dir, c.generations);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%-7s %-8s %9llu entries %8.3f s %8.1f ns/entry  peak RSS %6.1f MiB\n", c.name, how.c_str(),
-                static_cast<unsigned long long>(entries), seconds, seconds * 1e9 / static_cast<double>(entries),
-                static_cast<double>(peakResidentKiB()) / 1024.0);
-    return 0;
-  }
-  std::cerr << "no case " << caseName << "\n";
-  return 2;
-}
-
-}  // namespace
-
-void makeDataSets(const std::filesystem::path& root) {
+void makeDataSets(const fs::path& root) {
   makePopulation(root / "population");
   makeSelfLoop(root / "loop");
 }
 
+struct Case {
+  const char* name;
+  const char* dataSet;
+  int generations;
+  bool baseline;
+};
+constexpr Case Cases[] = {
+    {"loop60", "loop", 60, true},
+    {"pop30", "population", 30, true},
+    {"pop20", "population", 20, true},
+    {"session1", "population", 1, false},
+};
+
+// The tightest walk: the parent family of every RIN and the parents of
+// every MRIN in arrays, the index in one vector, one write.
+int baseline(const fs::path& dir, int generations) {
+  static std::int16_t parentFamily[65536];
+  static std::uint16_t husband[65536], wife[65536];
+  {
+    std::vector<std::uint8_t> bytes(65536 * 92);
+    std::FILE* in = std::fopen((dir / "INDIV2.DAT").c_str(), "rb");
+    const std::size_t got = in ? std::fread(bytes.data(), 1, bytes.size(), in) : 0;
+    if (in) std::fclose(in);
+    for (std::size_t r = 0; (r + 1) * 92 <= got; ++r)
+      parentFamily[r] = static_cast<std::int16_t>(bytes[r * 92 + 78] | (bytes[r * 92 + 79] << 8));
+    in = std::fopen((dir / "MARR2.DAT").c_str(), "rb");
+    const std::size_t gotMarriages = in ? std::fread(bytes.data(), 1, 32768 * 28, in) : 0;
+    if (in) std::fclose(in);
+    for (std::size_t m = 0; (m + 1) * 28 <= gotMarriages; ++m) {
+      husband[m] = static_cast<std::uint16_t>(bytes[m * 28] | (bytes[m * 28 + 1] << 8));
+      wife[m] = static_cast<std::uint16_t>(bytes[m * 28 + 2] | (bytes[m * 28 + 3] << 8));
+    }
+  }
+  const double limit = std::pow(2.0, std::min(generations - 1.0, 52.0));
+  // The index as it is written, grown in place: room for the most entries
+  // an index holds, of which only the pages written are ever touched.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(MaxIndexEntries * AncestorIndexRecordLength);
+  std::uint64_t count = 0;
+  auto append = [&](double number, int rin) {
+    bytes.resize(bytes.size() + AncestorIndexRecordLength);
+    encodeIndexEntry({number, static_cast<float>(rin)}, bytes.data() + count++ * AncestorIndexRecordLength);
+  };
+  append(1.0, 1);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const AncestorIndexEntry e = decodeIndexEntry(bytes.data() + i * AncestorIndexRecordLength);
+    if (e.ahnentafelNumber >= limit) break;
+    const int m = parentFamily[static_cast<int>(e.rin)];
+    if (m <= 0) continue;
+    if (husband[m] != 0) {
+      if (count == MaxIndexEntries) break;
+      append(2 * e.ahnentafelNumber, husband[m]);
+    }
+    if (wife[m] != 0) {
+      if (count == MaxIndexEntries) break;
+      append(2 * e.ahnentafelNumber + 1, wife[m]);
+    }
+  }
+  const int fd = ::open((dir / "baseline.idx").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return 1;
+  ::close(fd);
+  return 0;
+}
+
+struct Run {
+  double seconds = 0;
+  double cpuSeconds = 0;  // user and system
+  double peakMiB = 0;
+};
+
+// Starts `argv` with standard input from `input` (or none) and standard
+// output thrown away; its wall time from the start to its end and its peak
+// resident memory.
+Run runProcess(const std::vector<std::string>& argv, const std::string& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::cerr << "cannot start " << argv[0] << "\n";
+    std::exit(1);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  Run run{std::chrono::duration<double>(Clock::now() - start).count(), secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+          static_cast<double>(usage.ru_maxrss) / 1024.0};
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << argv[0] << " ended with status " << status << "\n";
+    std::exit(1);
+  }
+  return run;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(x), {}, std::istreambuf_iterator<char>(y), {});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc == 4) return runOne(argv[1], argv[2], argv[3]);
-  if (argc == 2) {
+  if (argc == 3) {
+    for (const Case& c : Cases)
+      if (argv[2] == std::string(c.name)) return baseline(fs::path(argv[1]) / c.dataSet, c.generations);
+    std::cerr << "no case " << argv[2] << "\n";
+    return 2;
+  }
+  if (argc == 2 && !std::all_of(argv[1], argv[1] + std::strlen(argv[1]), ::isdigit)) {
     makeDataSets(argv[1]);
     return 0;
   }
-  const auto root = std::filesystem::temp_directory_path() / "kinrow_index_bench";
-  std::filesystem::remove_all(root);
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
+  const fs::path self = fs::canonical("/proc/self/exe");
+  const fs::path program = self.parent_path() / "kinrow";
+  const fs::path root = fs::temp_directory_path() / ("kinrow_index_bench_" + std::to_string(::getpid()));
+  fs::remove_all(root);
   makeDataSets(root);
-  std::printf("data sets in %s: %d people over %d generations (parents recorded with p = %.2f); a self-loop\n",
-              root.c_str(), PopulationGenerations * PerGeneration, PopulationGenerations, ParentsRecorded);
+
+  std::printf("%-9s %10s %9s %9s %6s %9s %9s %6s %8s %8s\n", "case", "entries", "kinrow s", "base s", "ratio",
+              "kinrow", "base", "ratio", "kinrow", "base");
+  std::printf("%-9s %10s %9s %9s %6s %9s %9s %6s %8s %8s\n", "", "", "wall", "wall", "", "CPU s", "CPU s", "CPU",
+              "MiB", "MiB");
   int failures = 0;
-  for (const Case& c : Cases)
-    for (const char* how : {"builder", "baseline"}) {
-      const std::string command = std::string("\"") + argv[0] + "\" \"" + root.string() + "\" " + c.name + " " + how;
-      std::fflush(stdout);
-      if (std::system(command.c_str()) != 0) ++failures;
+  for (const Case& c : Cases) {
+    const fs::path dir = root / c.dataSet;
+    const fs::path script = root / (std::string(c.name) + ".keys");
+    // Data path, Enter for RIN 1, the generations; a key for the message
+    // of a full index (ignored at the main menu otherwise), Quit, Keep.
+    std::ofstream(script, std::ios::binary) << dir.string() << "\r\r" << c.generations << "\r QK";
+    std::vector<double> ours, theirs, ourCpu, theirCpu, ourMiB, theirMiB;
+    for (int r = 0; r < runs; ++r) {
+      fs::remove(dir / "kinrow.idx");
+      const Run mine = runProcess({program.string()}, script.string());
+      ours.push_back(mine.seconds);
+      ourCpu.push_back(mine.cpuSeconds);
+      ourMiB.push_back(mine.peakMiB);
+      if (!c.baseline) continue;
+      const Run base = runProcess({self.string(), root.string(), c.name}, "");
+      theirs.push_back(base.seconds);
+      theirCpu.push_back(base.cpuSeconds);
+      theirMiB.push_back(base.peakMiB);
     }
-  std::filesystem::remove_all(root);
+    const auto entries = fs::file_size(dir / "kinrow.idx") / AncestorIndexRecordLength;
+    if (c.baseline) {
+      if (!sameBytes(dir / "kinrow.idx", dir / "baseline.idx")) {
+        std::printf("%s: the index differs from the baseline's\n", c.name);
+        ++failures;
+      }
+      std::printf("%-9s %10llu %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %8.1f %8.1f\n", c.name,
+                  static_cast<unsigned long long>(entries), median(ours), median(theirs), median(ours) / median(theirs),
+                  median(ourCpu), median(theirCpu), median(ourCpu) / median(theirCpu), median(ourMiB), median(theirMiB));
+    } else {
+      std::printf("%-9s %10llu %9.4f %9s %6s %9.4f %9s %6s %8.1f %8s\n", c.name, static_cast<unsigned long long>(entries),
+                  median(ours), "-", "-", median(ourCpu), "-", "-", median(ourMiB), "-");
+    }
+    std::fflush(stdout);
+    fs::remove(dir / "baseline.idx");
+  }
+  std::printf("medians of %d runs, each a whole process; wall time includes the program's wait for the disk\n"
+              "(the sync before the finished index takes its name), which the baseline does not make\n",
+              runs);
+  fs::remove_all(root);
   return failures == 0 ? 0 : 1;
 }

@@ -7,7 +7,7 @@ namespace kinrow::cli {
 void addDialogueOptions(CLI::App& app, ProgramOptions& options) {
   app.add_option_function<std::string>(
          "DATADIR", [&options](const std::string& path) { options.dataPath = path; },
-         "Directory of a PAF data set; answers the first \"drive:\\path\" prompt as if typed")
+         "A PAF data set's directory, the first answer at the path prompt")
       ->type_name("");
 }
 

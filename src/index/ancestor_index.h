@@ -5,8 +5,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <vector>
 
 #include "io/file_table.h"
 
@@ -21,10 +24,47 @@ struct AncestorIndexEntry {
   float rin = 0;
 };
 
-std::array<std::uint8_t, AncestorIndexRecordLength> encodeIndexEntry(const AncestorIndexEntry& entry);
-AncestorIndexEntry decodeIndexEntry(std::span<const std::uint8_t, AncestorIndexRecordLength> bytes);
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
 
-// Reads an open index file (record length 12) for the charts.
+// A build writes and reads back every entry, so the coding is inline and,
+// on a little-endian machine, copies the bytes as they stand.
+inline void encodeIndexEntry(const AncestorIndexEntry& entry, std::uint8_t* out) {
+  const auto number = std::bit_cast<std::uint64_t>(entry.ahnentafelNumber);
+  const auto rin = std::bit_cast<std::uint32_t>(entry.rin);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &number, 8);
+    std::memcpy(out + 8, &rin, 4);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(number >> (8 * i));
+    for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(rin >> (8 * i));
+  }
+}
+
+inline std::array<std::uint8_t, AncestorIndexRecordLength> encodeIndexEntry(const AncestorIndexEntry& entry) {
+  std::array<std::uint8_t, AncestorIndexRecordLength> bytes;
+  encodeIndexEntry(entry, bytes.data());
+  return bytes;
+}
+
+inline AncestorIndexEntry decodeIndexEntry(const std::uint8_t* in) {
+  std::uint64_t number = 0;
+  std::uint32_t rin = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&number, in, 8);
+    std::memcpy(&rin, in + 8, 4);
+  } else {
+    for (int i = 0; i < 8; ++i) number |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+    for (int i = 0; i < 4; ++i) rin |= static_cast<std::uint32_t>(in[8 + i]) << (8 * i);
+  }
+  return AncestorIndexEntry{std::bit_cast<double>(number), std::bit_cast<float>(rin)};
+}
+
+inline AncestorIndexEntry decodeIndexEntry(std::span<const std::uint8_t, AncestorIndexRecordLength> bytes) {
+  return decodeIndexEntry(bytes.data());
+}
+
+// Reads an open index file (record length 12) for the charts, one entry
+// per read, wherever the reader goes.
 class AncestorIndexReader {
  public:
   explicit AncestorIndexReader(RecordChannel& index) : index_(index) {}
@@ -36,6 +76,33 @@ class AncestorIndexReader {
 
  private:
   RecordChannel& index_;
+};
+
+// Reads the entries of an open index front to back, a batch of them per
+// read of the file.
+class AncestorIndexSequence {
+ public:
+  static constexpr std::size_t Batch = 4096;
+
+  explicit AncestorIndexSequence(RecordChannel& index) : index_(index) {}
+  // Entry i, counted from 1; each call asks for the entry after the one
+  // before. An entry past the end reads as zero bytes, as does every entry
+  // of a batch whose read failed: the next entry reads its batch again.
+  AncestorIndexEntry entry(std::uint64_t i, Loc at) {
+    if (i < first_ || i - first_ >= held_) {
+      if (bytes_.empty()) bytes_.resize(Batch * AncestorIndexRecordLength);
+      first_ = i;
+      held_ = index_.read(static_cast<std::int64_t>(i) - 1, bytes_, at) ? Batch : 0;
+      if (held_ == 0) return AncestorIndexEntry{};
+    }
+    return decodeIndexEntry(bytes_.data() + (i - first_) * AncestorIndexRecordLength);
+  }
+
+ private:
+  RecordChannel& index_;
+  std::vector<std::uint8_t> bytes_;
+  std::uint64_t first_ = 0;
+  std::uint64_t held_ = 0;
 };
 
 }  // namespace kinrow

@@ -1,8 +1,9 @@
 // The breadth-first walk that writes the ancestor index. The index file is
 // its own queue: each pass reads back, by record number, the entries the
 // previous pass appended and appends the parents of each at the end, so the
-// walk keeps only a handful of numbers and two buffers of a few hundred
-// entries however many ancestors there are.
+// walk keeps only a handful of numbers, two buffers of some thousand entries
+// and the parent families of the data files (at most 65,535 individuals and
+// 32,767 marriages) however many ancestors there are.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace kinrow {
 
@@ -10,24 +11,26 @@ void reportStatus(FailureHandler& handler, IoStatus status, Loc at) {
   handler.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at});
 }
 
-void RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
+bool RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
   // A read the file takes fills all of `out` (past the end with zero
   // bytes), so `out` is only cleared on the ways that do not reach it.
   std::uint64_t offset = 0;
   if (!offsetOf(n, offset)) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     handler_.handle(Failure{FailureKind::Other, at});
-    return;
+    return false;
   }
   if (!file_) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    return;
+    return false;
   }
   IoStatus status = file_->read(offset, out);
   if (status != IoStatus::Ok) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     reportStatus(handler_, status, at);
+    return false;
   }
+  return true;
 }
 
 void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at) {
@@ -69,7 +72,7 @@ void FileTable::fail(IoStatus status, Loc at) { reportStatus(handler_, status, a
 
 RecordChannel& FileTable::open(FileSlot slot, const std::string& name, std::size_t recordLength,
                                RecordAccess access, Loc at) {
-  close(slot, at);
+  if (isOpen(slot)) throw std::logic_error("a file is opened in a slot that is still taken");
   std::unique_ptr<RecordFile> file;
   IoStatus status = fs_.openRecordFile(name, access, file);
   if (status != IoStatus::Ok) file.reset();
@@ -104,7 +107,7 @@ bool FileTable::close(FileSlot slot, Loc at) {
 }
 
 TextChannel& FileTable::createText(const std::string& name, Loc at) {
-  close(FileSlot::ChartText, at);
+  if (text_) throw std::logic_error("the chart text file is created while one is still open");
   std::unique_ptr<TextFile> file;
   IoStatus status = fs_.createTextFile(name, file);
   if (status != IoStatus::Ok) file.reset();
@@ -115,8 +118,11 @@ TextChannel& FileTable::createText(const std::string& name, Loc at) {
 
 TextChannel* FileTable::text() { return text_.get(); }
 
-void FileTable::closeAll(Loc at) {
-  for (std::size_t i = 0; i < FileSlotCount; ++i) close(static_cast<FileSlot>(i), at);
+void FileTable::closeAll(const CloseAllLocations& at) {
+  for (std::size_t i = 0; i < FileSlotCount; ++i) {
+    const auto slot = static_cast<FileSlot>(i);
+    close(slot, at.of(slot));
+  }
 }
 
 void FileTable::closeAllQuietly() {

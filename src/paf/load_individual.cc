@@ -1,6 +1,7 @@
 #include "paf/load_individual.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -44,7 +45,7 @@ bool isPositiveNumber(std::string_view text) {
   return numericValue(text) > 0;
 }
 
-// Reads pieces into one buffer; each view stays valid until the next read.
+// Reads pieces into one buffer; each text stays valid until the next read.
 class PieceReader {
  public:
   explicit PieceReader(RecordChannel& names) : names_(names) {}
@@ -54,8 +55,8 @@ class PieceReader {
     // A reference of 0 names no piece. (It would read the header record,
     // whose text is a positive count, and so come out empty as well.)
     if (pieceNumber == 0) return {};
-    const std::span<const std::uint8_t> record = names_.view(pieceNumber, bytes_, Loc::LoadNamePiece);
-    const std::string_view text(reinterpret_cast<const char*>(record.data()) + 2, PieceTextLength);
+    names_.read(pieceNumber, bytes_, Loc::LoadNamePiece);
+    const std::string_view text(reinterpret_cast<const char*>(bytes_.data()) + 2, PieceTextLength);
     // All zero bytes: a piece past the end of NAME2.DAT, or a refused read.
     if (std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; })) return {};
     // The number test sees the 17 stored characters, padding included.
@@ -100,11 +101,32 @@ std::string trimPieceText(std::string text) {
   return text;
 }
 
-std::string upcaseText(std::string text) {
-  for (char& c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code > 90) c = static_cast<char>(code - 32);
+namespace {
+
+// The capital of each code: up to 127 every code above "Z" lowered by 32
+// (a-z to A-Z, and "[" to ";", "{" to "[" as the stored data sets expect);
+// from 128 on, the small letters of code page 437 that have a capital there
+// take it (u umlaut 129 to 154, e acute 130 to 144, a umlaut 132 to 142,
+// a ring 134 to 143, c cedilla 135 to 128, ae 145 to 146, o umlaut 148 to
+// 153, n tilde 164 to 165, sigma 229 to 228, phi 237 to 232) and every other
+// code stays as it is.
+constexpr std::array<std::uint8_t, 256> makeCapitals() {
+  std::array<std::uint8_t, 256> capitals{};
+  for (int code = 0; code < 256; ++code) {
+    capitals[code] = static_cast<std::uint8_t>(code > 90 && code < 128 ? code - 32 : code);
   }
+  constexpr std::uint8_t Pairs[][2] = {{129, 154}, {130, 144}, {132, 142}, {134, 143}, {135, 128},
+                                       {145, 146}, {148, 153}, {164, 165}, {229, 228}, {237, 232}};
+  for (const auto& pair : Pairs) capitals[pair[0]] = pair[1];
+  return capitals;
+}
+
+constexpr std::array<std::uint8_t, 256> Capitals = makeCapitals();
+
+}  // namespace
+
+std::string upcaseText(std::string text) {
+  for (char& c : text) c = static_cast<char>(Capitals[static_cast<unsigned char>(c)]);
   return text;
 }
 

@@ -45,7 +45,10 @@ struct LoadedIndividual {
 // Drops trailing codes below 33 or above 127 while the text is longer than
 // one character.
 std::string trimPieceText(std::string text);
-// Every code above 90 lowered by 32.
+// The surnames, search keys and name tree texts in capitals: a code from 91
+// to 127 lowered by 32 (a-z become A-Z), a small letter of code page 437
+// that has a capital there (ü, é, ä, å, ç, æ, ö, ñ, σ, φ) becomes it, and
+// every other code stays.
 std::string upcaseText(std::string text);
 
 // The cleaned text of a NAME2.DAT piece: empty when the stored 17 characters

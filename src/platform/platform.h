@@ -47,10 +47,6 @@ class RecordFile {
  public:
   virtual ~RecordFile() = default;
   virtual IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-  // The `size` bytes at `offset`, to be read in place, where the file holds
-  // them in memory now and a read of them would succeed; empty otherwise
-  // (then read them). The view lasts until the next operation on the file.
-  virtual std::span<const std::uint8_t> peek(std::uint64_t /*offset*/, std::size_t /*size*/) { return {}; }
   virtual IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
   virtual IoStatus length(std::uint64_t& bytes) = 0;
   virtual IoStatus close() = 0;  // writes back anything still buffered

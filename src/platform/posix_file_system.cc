@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/buffered_text_file.h"
-#include "platform/cached_record_file.h"
+#include "platform/posix_record_file.h"
 #include "platform/dos_path.h"
 
 namespace kinrow {
@@ -53,8 +53,7 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
     ::close(fd);
     return IoStatus::Other;
   }
-  file = std::make_unique<CachedRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size),
-                                             writable ? readWrite_ : readOnly_);
+  file = std::make_unique<PosixRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_);
   return IoStatus::Ok;
 }
 

@@ -1,11 +1,12 @@
 // The file system of a POSIX machine behind the FileSystem seam. Names come
 // as the program forms them (DOS style, "\" separators, any case) and are
-// matched against the files that exist; record files keep a small block
-// cache so record-by-record access does not cost a system call per record;
-// text files are buffered.
+// matched against the files that exist; the read-only data files are held
+// in memory from their first read, so record-by-record access costs no
+// system call; text files are buffered.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,25 +14,17 @@
 
 namespace kinrow {
 
-// How much of each open record file is kept in memory: `blocks` blocks of
-// `blockBytes` bytes each, the least recently used one given up first.
-struct RecordCacheShape {
-  std::size_t blockBytes = 64 * 1024;
-  std::size_t blocks = 16;
-};
-
 class PosixFileSystem final : public FileSystem {
  public:
-  // Read-only files (the PAF files, read at random by record number) keep
-  // up to 8 MiB in small blocks, so a whole data file usually stays in
-  // memory; read-write files (the index, read and appended front to back)
-  // keep 1 MiB in large blocks. Memory is taken only as blocks are used.
-  static constexpr RecordCacheShape ReadOnlyCache{16 * 1024, 512};
-  static constexpr RecordCacheShape ReadWriteCache{64 * 1024, 16};
+  // A read-only file of at most this many bytes is read whole when it is
+  // first read:
+  // room for the largest PAF file (65,536 records of 92 bytes) and an index
+  // of some hundred thousand entries; a larger file is read where it lies.
+  static constexpr std::uint64_t WholeFileLimit = 8 * 1024 * 1024;
 
   PosixFileSystem() = default;
-  // The same cache shape for every file.
-  explicit PosixFileSystem(RecordCacheShape cache) : readOnly_(cache), readWrite_(cache) {}
+  // Another limit, so both ways of reading can be tried on small files.
+  explicit PosixFileSystem(std::uint64_t wholeFileLimit) : wholeFileLimit_(wholeFileLimit) {}
 
   IoStatus openRecordFile(const std::string& name, RecordAccess access,
                           std::unique_ptr<RecordFile>& file) override;
@@ -41,8 +34,7 @@ class PosixFileSystem final : public FileSystem {
   bool exists(const std::string& name) override;
 
  private:
-  RecordCacheShape readOnly_ = ReadOnlyCache;
-  RecordCacheShape readWrite_ = ReadWriteCache;
+  std::uint64_t wholeFileLimit_ = WholeFileLimit;
 };
 
 }  // namespace kinrow

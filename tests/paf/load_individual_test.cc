@@ -1,6 +1,13 @@
 #include "paf/load_individual.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/cp437.h"
 
 #include "support/memory_file_system.h"
 #include "support/paf_builder.h"
@@ -130,8 +137,9 @@ TEST_F(Loader, TrailingCodesAbove127AreDroppedInnerOnesStay) {
   builder.person('F', "M\x81ller\xE9\xFF", "Ren\x82" "e\xA0", "Zo\x89\x7F");
   open(builder);
   const PersonSummary s = load(1).summary;
-  // The surname is upper-cased after trimming: 0x81 becomes 0x61.
-  EXPECT_EQ(s.surname, "MaLLER");
+  // The surname is upper-cased after trimming: u umlaut (0x81) becomes its
+  // capital (0x9A).
+  EXPECT_EQ(s.surname, "M\x9ALLER");
   EXPECT_EQ(s.givenName1, ", Ren\x82" "e");
   EXPECT_EQ(s.givenName2, " Zo\x89\x7F");  // code 127 itself stays
 }
@@ -245,14 +253,27 @@ TEST_F(Loader, AbsentAndDamagedPieces) {
   const std::size_t base = static_cast<std::size_t>(rin) * IndividualRecordLength;
   test::putInt16(built.individuals, base + 2, 0);      // given 1: no piece, not read
   test::putInt16(built.individuals, base + 4, 5000);   // given 2: past the end of NAME2.DAT
-  test::putInt16(built.individuals, base + 6, -3);     // given 3: negative, refused
   test::putInt16(built.individuals, base + 15, 1);     // birth place: the entry node "NAME"
   open(built);
   const PersonSummary s = load(rin).summary;
   EXPECT_EQ(s.fullName(), "SMITH");
   EXPECT_EQ(s.birthPlaceText[0], "NAME");
-  EXPECT_EQ(failures_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadNamePiece}}));
+  EXPECT_TRUE(failures_.failures.empty());
   EXPECT_EQ(piecesRead(), (std::vector<std::uint64_t>{static_cast<std::uint64_t>(builder.piece("Smith")), 5000, 1}));
+}
+
+TEST_F(Loader, ANegativePieceNumberIsRefusedAndEndsTheRun) {
+  PafBuilder builder;
+  const int rin = builder.person('M', "Smith", "John");
+  test::PafFiles built = builder.build();
+  const std::size_t base = static_cast<std::size_t>(rin) * IndividualRecordLength;
+  test::putInt16(built.individuals, base + 6, -3);     // given 3: negative, refused
+  test::putInt16(built.individuals, base + 15, 1);     // birth place: never reached
+  open(built);
+  EXPECT_THROW(load(rin), QuitProgram);
+  EXPECT_EQ(failures_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadNamePiece}}));
+  EXPECT_EQ(piecesRead(), (std::vector<std::uint64_t>{static_cast<std::uint64_t>(builder.piece("Smith")),
+                                                       static_cast<std::uint64_t>(builder.piece("John"))}));
 }
 
 TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
@@ -275,12 +296,12 @@ TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
   EXPECT_EQ(s.fullName(), "________, John");
   EXPECT_EQ(s.birthPlaceText[0], "Springfield");
 
+  // Any other failure ends the run there: no piece is read.
   fs_.setFault([](const test::Operation& op) {
     return op.path == "/data/INDIV2.DAT" ? IoStatus::Other : IoStatus::Ok;
   });
-  const LoadedIndividual none = load(1);
+  EXPECT_THROW(load(1), QuitProgram);
   EXPECT_EQ(failures_.failures.back(), (Failure{FailureKind::Other, Loc::LoadIndividualRecord}));
-  EXPECT_EQ(none.summary.surname, "________");
   EXPECT_TRUE(piecesRead().empty());
 }
 
@@ -302,11 +323,61 @@ TEST(TrimPieceText, DropsTrailingBlanksControlsAndHighCodesDownToOneCharacter) {
   for (const Case& c : cases) EXPECT_EQ(trimPieceText(c.in), c.out) << "\"" << c.in << "\"";
 }
 
-TEST(UpcaseText, LowersEveryCodeAbove90By32) {
+TEST(UpcaseText, AsciiCodesAbove90AreLoweredBy32) {
   EXPECT_EQ(upcaseText("McDonald"), "MCDONALD");
   EXPECT_EQ(upcaseText("O'Brien-Z9 "), "O'BRIEN-Z9 ");
   EXPECT_EQ(upcaseText("[{\x7F"), ";[_");
-  EXPECT_EQ(upcaseText("\x80\xFF"), "\x60\xDF");
+}
+
+TEST(UpcaseText, SmallLettersOfCodePage437TakeTheirCapitals) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"M\x81ller", "M\x9ALLER"},               // Müller: MÜLLER
+      {"\x82mile", "\x90MILE"},                 // émile: ÉMILE
+      {"\x84\x86\x87\x91\x94\xA4", "\x8E\x8F\x80\x92\x99\xA5"},  // äåçæöñ: ÄÅÇÆÖÑ
+      {"\xE5\xED", "\xE4\xE8"},                 // σφ: ΣΦ
+      // Capitals, and small letters without a capital in the code page
+      // (â à ê ë è ï î ì ô ò û ù ÿ á í ó ú ß), stay; so do signs and lines.
+      {"\x80\x8E\x90\x9A\xA5", "\x80\x8E\x90\x9A\xA5"},
+      {"\x83\x85\x88\x89\x8A\x8B\x8C\x8D\x93\x95\x96\x97\x98\xA0\xA1\xA2\xA3\xE1",
+       "\x83\x85\x88\x89\x8A\x8B\x8C\x8D\x93\x95\x96\x97\x98\xA0\xA1\xA2\xA3\xE1"},
+      {"\x9B\xB3\xDB\xFF", "\x9B\xB3\xDB\xFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(upcaseText(c.in), c.out) << "\"" << c.in << "\"";
+}
+
+// The one character of a UTF-8 text.
+char32_t decodeUtf8Character(std::string_view utf8) {
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t value = lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  return value;
+}
+
+// The capital of a character as the C library's UTF-8 locale knows it.
+char32_t unicodeCapital(char32_t character) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (utf8 == static_cast<locale_t>(nullptr)) return character;
+  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(character), utf8));
+}
+
+// Every code from 128 on agrees with the Unicode capital of its glyph: it
+// becomes the code of that capital where the code page has one, and stays
+// otherwise.
+TEST(UpcaseText, CodesAbove127FollowTheCapitalsOfTheirGlyphs) {
+  if (unicodeCapital(U'\u00e9') != U'\u00c9') GTEST_SKIP() << "no C.UTF-8 locale on this machine";
+  for (int code = 128; code < 256; ++code) {
+    const std::string_view glyph = cp437Glyph(static_cast<std::uint8_t>(code));
+    const char32_t character = decodeUtf8Character(glyph);
+    const char32_t capital = unicodeCapital(character);
+    const std::optional<std::uint8_t> capitalCode = capital != character ? cp437FromUnicode(capital) : std::nullopt;
+    const auto expected = static_cast<char>(capitalCode ? *capitalCode : code);
+    EXPECT_EQ(upcaseText(std::string(1, static_cast<char>(code))), std::string(1, expected)) << "code " << code;
+  }
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST(SampleDataSet, BaseIndividualAndCodePageLetters) {
   const LoadedIndividual renee = loadIndividual(individuals, names, 5);
   EXPECT_EQ(renee.summary.givenName1, ", Ren\x82" "e");
   const LoadedIndividual sophie = loadIndividual(individuals, names, 37);
-  // Upper-casing shifts every code above 90, code page letters included.
-  EXPECT_EQ(sophie.summary.surname, "MaLLER");
+  // Small letters of the code page take their capitals: MÜLLER.
+  EXPECT_EQ(sophie.summary.surname, "M\x9ALLER");
   EXPECT_EQ(joinPlace(sophie.summary.birthPlaceText), "Z\x81rich, Z\x81rich, Switzerland");
 }
 

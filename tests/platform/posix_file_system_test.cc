@@ -92,21 +92,12 @@ TEST_F(PosixFileSystemTest, ADirectoryOrAMissingDirectoryIsNoRecordFile) {
   openRecords("missing/kinrow.idx", RecordAccess::ReadWriteCreate, IoStatus::Other);
 }
 
-// Records written and read in an order that crosses block boundaries and
-// forces blocks out of a small cache, against a plain copy of what the file
-// must hold.
-struct CacheCase {
-  const char* name;
-  RecordCacheShape shape;
-};
-void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
-
-class RecordCacheTest : public ::testing::TestWithParam<CacheCase> {};
-
-TEST_P(RecordCacheTest, WritesAndReadsAcrossBlocksAgreeWithThePlainFile) {
+// Records written and read back in no particular order, against a plain
+// copy of what the file must hold.
+TEST(PosixRecordFile, WritesAndReadsAgreeWithThePlainFile) {
   TempDirectory dir;
   dir.put("KINROW.IDX", std::string(30, 'a'));
-  PosixFileSystem fs(GetParam().shape);
+  PosixFileSystem fs;
   std::unique_ptr<RecordFile> file;
   ASSERT_EQ(fs.openRecordFile(dosName(dir.at("kinrow.idx")), RecordAccess::ReadWriteCreate, file), IoStatus::Ok);
 
@@ -125,67 +116,59 @@ TEST_P(RecordCacheTest, WritesAndReadsAcrossBlocksAgreeWithThePlainFile) {
     const std::string want = back < expected.size() ? expected.substr(back, 12) : "";
     EXPECT_EQ(textOf(out).substr(0, want.size()), want) << "record at " << back;
   }
-  put(100, "overlapping two blocks and more than sixteen bytes");
+  put(100, "a write of more than one record");
 
   std::uint64_t length = 0;
   ASSERT_EQ(file->length(length), IoStatus::Ok);
   EXPECT_EQ(length, expected.size());
-  std::vector<std::uint8_t> all(expected.size());
+  std::vector<std::uint8_t> all(expected.size() + 5, 0xEE);
   ASSERT_EQ(file->read(0, all), IoStatus::Ok);
-  EXPECT_EQ(textOf(all), expected);
+  EXPECT_EQ(textOf(all), expected + std::string(5, '\0'));
 
   ASSERT_EQ(file->close(), IoStatus::Ok);
   EXPECT_EQ(dir.read("KINROW.IDX"), expected);
   EXPECT_EQ(file->read(0, all), IoStatus::Other);  // closed
 }
 
-// A record read in place agrees with the read of it; bytes the cache does
-// not hold in one recent block, or that lie past the end, are not offered.
-TEST(RecordCachePeek, OffersOnlyWhatAReadWouldGiveFromARecentBlock) {
-  TempDirectory dir;
+// A read-only file is held in memory from its first read when it is small enough
+// and read where it lies otherwise; both give the same bytes and zeros past
+// the end, and neither can be written.
+TEST(PosixRecordFile, ReadOnlyFilesReadTheSameHeldWholeOrNot) {
   std::string content;
   for (int i = 0; i < 100; ++i) content += static_cast<char>('A' + i % 26);
-  dir.put("NAME2.DAT", content);
-  PosixFileSystem fs(RecordCacheShape{32, 4});
-  std::unique_ptr<RecordFile> file;
-  ASSERT_EQ(fs.openRecordFile(dosName(dir.at("name2.dat")), RecordAccess::ReadOnly, file), IoStatus::Ok);
-
-  EXPECT_TRUE(file->peek(0, 21).empty());  // nothing read yet
-  std::vector<std::uint8_t> out(21);
-  ASSERT_EQ(file->read(0, out), IoStatus::Ok);
-  struct Case {
-    std::uint64_t offset;
-    std::size_t size;
-    bool offered;
-  };
-  const Case cases[] = {
-      {0, 21, true},   // the block just read
-      {11, 21, true},  // to its last byte
-      {12, 21, false}, // across into the next block
-      {40, 8, false},  // a block not read yet
-  };
-  for (const Case& c : cases) {
-    const auto view = file->peek(c.offset, c.size);
-    EXPECT_EQ(!view.empty(), c.offered) << c.offset;
-    if (!view.empty()) {
-      EXPECT_EQ(std::string(view.begin(), view.end()), content.substr(c.offset, c.size));
+  for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{99}, std::uint64_t{100}, PosixFileSystem::WholeFileLimit}) {
+    TempDirectory dir;
+    dir.put("NAME2.DAT", content);
+    PosixFileSystem fs(limit);
+    std::unique_ptr<RecordFile> file;
+    ASSERT_EQ(fs.openRecordFile(dosName(dir.at("name2.dat")), RecordAccess::ReadOnly, file), IoStatus::Ok);
+    struct Case {
+      std::uint64_t offset;
+      std::size_t size;
+      std::string expected;
+    };
+    const Case cases[] = {
+        {0, 21, content.substr(0, 21)},
+        {90, 21, content.substr(90) + std::string(11, '\0')},
+        {100, 3, std::string(3, '\0')},
+        {5000, 2, std::string(2, '\0')},
+        {0, 100, content},
+    };
+    for (const Case& c : cases) {
+      std::vector<std::uint8_t> out(c.size, 0xEE);
+      ASSERT_EQ(file->read(c.offset, out), IoStatus::Ok) << limit;
+      EXPECT_EQ(textOf(out), c.expected) << "limit " << limit << " offset " << c.offset;
     }
+    std::uint64_t length = 0;
+    ASSERT_EQ(file->length(length), IoStatus::Ok);
+    EXPECT_EQ(length, 100u);
+    EXPECT_EQ(file->write(0, bytesOf("x")), IoStatus::Other);
+    ASSERT_EQ(file->close(), IoStatus::Ok);
+    std::vector<std::uint8_t> out(1);
+    EXPECT_EQ(file->read(0, out), IoStatus::Other);
+    EXPECT_EQ(file->length(length), IoStatus::Other);
   }
-  ASSERT_EQ(file->read(96, out), IoStatus::Ok);  // the last block, mostly past the end
-  const auto last = file->peek(96, 4);
-  EXPECT_EQ(std::string(last.begin(), last.end()), content.substr(96));
-  EXPECT_TRUE(file->peek(96, 5).empty());  // one byte past the end
-  const auto first = file->peek(0, 21);  // block 0 is still cached
-  EXPECT_EQ(std::string(first.begin(), first.end()), content.substr(0, 21));
-  ASSERT_EQ(file->close(), IoStatus::Ok);
-  EXPECT_TRUE(file->peek(0, 21).empty());
 }
-
-INSTANTIATE_TEST_SUITE_P(Shapes, RecordCacheTest,
-                         ::testing::Values(CacheCase{"TinyBlocksTwoInCache", {16, 2}},
-                                           CacheCase{"OneBlock", {7, 1}},
-                                           CacheCase{"Default", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PosixFileSystemTest, TextFilesAreCreatedOrEmptiedUnderTheMatchingName) {
   dir.put("DESCDAT.TXT", "an old chart that is longer");

@@ -243,7 +243,7 @@ TEST(SelectByName, TypedSurnamesAgainstStoredOnes) {
       {"Abcdefghijklmnopq", "abcdefghijklmnopq", true},
       {"Abcdefghijklmnopqrs", "abcdefghijklmnopqrs", false},  // stored cut to 17, typed longer
       {"\xC9tienne", "\xC9TIENNE", true},  // codes above 127 sort above letters
-      {"\xC9tienne", "\xA9TIENNE", false},  // 0xA9 upcases to 0x89, 0xC9 to 0xA9
+      {"\xC9tienne", "\xA9TIENNE", false},  // line and sign codes stay as they are
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -259,6 +259,47 @@ TEST(SelectByName, TypedSurnamesAgainstStoredOnes) {
     } else {
       f.selectUntilInputEnds();
       EXPECT_EQ(f.textAt(10, 24), upcaseText(c.typed) + ",  not found.");
+    }
+  }
+}
+
+// One case rule for the surname shown on the candidate screen, the search
+// key typed and the name tree's texts, and the names of the not-found line.
+TEST(SelectByName, AccentedLettersInCapitals) {
+  struct Case {
+    std::string stored;     // the surname piece
+    std::string typed;      // at the last-name field
+    std::string candidate;  // row 4 from column 25 when found; empty when not
+    std::string notFound;   // row 10 from column 24 when not found
+  };
+  const Case cases[] = {
+      {"M\x81ller", "m\x81ller", "M\x9ALLER, Ann", ""},  // müller finds Müller: MÜLLER
+      {"M\x81ller", "M\x9ALLER", "M\x9ALLER, Ann", ""},
+      {"\x90mile", "\x82mile", "\x90MILE, Ann", ""},    // émile finds Émile
+      {"\x82mile", "\x90MILE", "\x90MILE, Ann", ""},
+      {"Pe\xA4" "a", "pe\xA4" "a", "PE\xA5" "A, Ann", ""},  // Peña: PEÑA
+      {"\x87" "elik", "\x80" "ELIK", "\x80" "ELIK, Ann", ""},  // Çelik: ÇELIK
+      {"Gr\x94\x86n", "GR\x99\x8FN", "GR\x99\x8FN, Ann", ""},  // ö and å
+      {"Ch\x83teau", "CH\x83TEAU", "CH\x83TEAU, Ann", ""},  // â has no capital: stays
+      {"Ch\x83teau", "chateau", "", "CHATEAU,  not found."},
+      {"M\x81ller", "muller", "", "MULLER,  not found."},
+      {"\x90mile", "emile", "", "EMILE,  not found."},
+      {"Smith", "\x82mile", "", "\x90MILE,  not found."},  // the key in capitals, as searched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SelectFixture f;
+    for (const char* other : {"Adams", "Lee", "Nash", "Young", "Zorn"}) f.paf.person('M', other, "Ann");
+    const int rin = f.paf.person('F', c.stored, "Ann");
+    f.write();
+    f.type("\r" + c.typed + "\r\r");
+    if (!c.candidate.empty()) {
+      f.type("y");
+      f.expectAccepted(rin);
+      EXPECT_EQ(f.textAt(4, 25), c.candidate);
+    } else {
+      f.selectUntilInputEnds();
+      EXPECT_EQ(f.textAt(10, 24), c.notFound);
     }
   }
 }
@@ -408,7 +449,7 @@ TEST(SelectDamagedData, ALinkBackUpTheNameTreeEndsAsNotFound) {
   EXPECT_EQ(findNamePiece(names, "AZ"), std::nullopt);  // Baker, Adams, Baker, ...
   const int records = static_cast<int>(files.names.size() / NameRecordLength);
   EXPECT_LE(readsOf(f.fs, "NAME2") - before, records + 1);
-  f.files.closeAll(Loc::SelectCloseFiles);
+  f.files.closeAllQuietly();
 
   f.type("\raz\r\r");
   f.selectUntilInputEnds();

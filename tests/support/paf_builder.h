@@ -10,16 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "paf/data_set_writer.h"
 #include "paf/records.h"
 
 namespace kinrow::test {
 
 class MemoryFileSystem;
 
-enum class Qualifier { Before = 0, About = 1, Exact = 2, After = 3 };
-
-// The packed 4 bytes of a date; year 0 gives the empty date.
-PafDate pafDate(int year, int month = 0, int day = 0, Qualifier qualifier = Qualifier::Exact, int secondYearOffset = 0);
+// The date packing, the file bytes and their patching come from the data set
+// writer that the builder runs on.
+using kinrow::PafDate;
+using kinrow::pafDate;
+using kinrow::PafFiles;
+using kinrow::putInt16;
+using kinrow::Qualifier;
 
 struct PlaceDetails {
   std::string level1, level2, level3, level4;  // an empty level has no piece
@@ -37,16 +41,6 @@ struct PersonDetails {
   PafDate burialDate{};
   PlaceDetails burialPlace;
 };
-
-struct PafFiles {
-  std::vector<std::uint8_t> individuals;  // INDIV2.DAT
-  std::vector<std::uint8_t> marriages;    // MARR2.DAT
-  std::vector<std::uint8_t> names;        // NAME2.DAT
-};
-
-// Little-endian 16-bit value at a 0-based byte offset, the vector grown as
-// needed: for patching built files.
-void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
 
 // A made-up name, distinct for every n from 0 up ("Ba", "Ker", ... "Baker"):
 // names for data sets too big to write by hand.
@@ -78,7 +72,7 @@ class PafBuilder {
   // The PieceNumber of a text, added to NAME2.DAT if new. Texts are stored
   // as given, cut or padded with blanks to 17 characters.
   int piece(const std::string& text);
-  int pieceCount() const { return static_cast<int>(pieces_.size()); }
+  int pieceCount() const { return writer_.pieceCount(); }
   int individualCount() const { return static_cast<int>(people_.size()); }
 
   PafFiles build() const;
@@ -99,13 +93,14 @@ class PafBuilder {
     PafDate marriageDate{};
     PlaceDetails marriagePlace;
   };
-  PlaceRefs placeRefs(const PlaceDetails& place);
-  int optionalPiece(const std::string& text) { return text.empty() ? 0 : piece(text); }
+  static PlaceRefs placeRefs(DataSetWriter& writer, const PlaceDetails& place);
+  static int optionalPiece(DataSetWriter& writer, const std::string& text) {
+    return text.empty() ? 0 : writer.piece(text);
+  }
 
   std::vector<Person> people_;
   std::vector<Family> families_;
-  std::vector<std::string> pieces_;            // PieceNumber 2 upwards, padded to 17
-  std::map<std::string, int> pieceNumbers_;
+  DataSetWriter writer_;  // the pieces, numbered as they are first used
   std::string highestRinText_;
 };
 

@@ -77,8 +77,8 @@ Step runAhnentafelChart(Session& session) {
                             "P\x0f",
                             Loc::AhnentafelPrinterSelect);
   }
-  AncestorIndexReader index(files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
-                                       RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex));
+  RecordChannel& indexFile = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
+                                        RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex);
   if (out.disk()) files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
 
   session.screen.clearScreen();
@@ -114,7 +114,8 @@ Step runAhnentafelChart(Session& session) {
   out.toScreen("");
   out.toScreen(firstBanner);
 
-  const std::uint64_t entries = index.entryCount(Loc::AhnentafelIndexLength);
+  const std::uint64_t entries = AncestorIndexReader(indexFile).entryCount(Loc::AhnentafelIndexLength);
+  AncestorIndexSequence index(indexFile);
   // Each generation's first number, 2 to the power g, held exactly.
   double generationLimit = 2;
   for (std::uint64_t k = 1; k <= entries; ++k) {

@@ -1,0 +1,355 @@
+#include "gedcom/gedcom_date.h"
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "paf/decode_date.h"
+
+namespace kinrow::gedcom {
+
+namespace {
+
+enum class Calendar { Gregorian, Julian, Hebrew, French, Unknown };
+
+constexpr std::array<std::string_view, 12> GregorianMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<std::string_view, 13> HebrewMonths = {"TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS",
+                                                           "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
+constexpr std::array<std::string_view, 13> FrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
+                                                           "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+
+struct SimpleDate {
+  Calendar calendar = Calendar::Gregorian;
+  int year = 0, month = 0, day = 0, offset = 0;
+  bool beforeChrist = false;
+};
+
+using Tokens = std::vector<std::string>;
+
+Tokens tokenize(std::string_view text) {
+  Tokens tokens;
+  std::string current;
+  auto flush = [&] {
+    if (!current.empty()) tokens.push_back(current);
+    current.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      flush();
+      continue;
+    }
+    current += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  flush();
+  // "@#DFRENCH R@" is one calendar escape with a blank inside.
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (tokens[i] == "@#DFRENCH" && tokens[i + 1] == "R@") {
+      tokens[i] = "@#DFRENCH_R@";
+      tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+  }
+  return tokens;
+}
+
+bool allDigits(std::string_view t) {
+  if (t.empty()) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int number(std::string_view t) {
+  int n = 0;
+  for (char c : t) {
+    if (n > 100000) return 100000;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+int monthIndex(std::string_view token, Calendar calendar) {
+  auto find = [token](const auto& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == token) return static_cast<int>(i) + 1;
+    return 0;
+  };
+  switch (calendar) {
+    case Calendar::Hebrew: return find(HebrewMonths);
+    case Calendar::French: return find(FrenchMonths);
+    default: return find(GregorianMonths);
+  }
+}
+
+// The year and its dual year: "1720/21" gives 1720 and 1; false when it is
+// no year.
+bool readYear(std::string_view token, int& year, int& offset) {
+  offset = 0;
+  const std::size_t slash = token.find('/');
+  const std::string_view main = token.substr(0, slash);
+  if (!allDigits(main) || main.size() > 5) return false;
+  year = number(main);
+  if (slash == std::string_view::npos) return true;
+  const std::string_view dual = token.substr(slash + 1);
+  if (!allDigits(dual) || dual.size() > 4) return false;
+  int scale = 1;
+  for (std::size_t i = 0; i < dual.size(); ++i) scale *= 10;
+  int second = year - year % scale + number(dual);
+  if (second <= year) second += scale;
+  offset = second - year;
+  return true;
+}
+
+// [calendar] [[day] month] year [B.C.] over tokens[begin, end).
+bool readSimple(const Tokens& t, std::size_t begin, std::size_t end, SimpleDate& date) {
+  std::size_t i = begin;
+  date = SimpleDate{};
+  if (i < end) {
+    const std::string& c = t[i];
+    bool known = true;
+    if (c == "@#DGREGORIAN@" || c == "GREGORIAN") date.calendar = Calendar::Gregorian;
+    else if (c == "@#DJULIAN@" || c == "JULIAN") date.calendar = Calendar::Julian;
+    else if (c == "@#DHEBREW@" || c == "HEBREW") date.calendar = Calendar::Hebrew;
+    else if (c == "@#DFRENCH_R@" || c == "FRENCH_R") date.calendar = Calendar::French;
+    else if (c.size() > 3 && c.substr(0, 3) == "@#D") date.calendar = Calendar::Unknown;
+    else known = false;
+    if (known) ++i;
+  }
+  if (i < end && end > i + 1 && end - i <= 4) {
+    // Day and month before the year.
+    if (allDigits(t[i]) && i + 1 < end && monthIndex(t[i + 1], date.calendar) != 0) {
+      date.day = number(t[i]);
+      date.month = monthIndex(t[i + 1], date.calendar);
+      i += 2;
+    } else if (monthIndex(t[i], date.calendar) != 0) {
+      date.month = monthIndex(t[i], date.calendar);
+      i += 1;
+    }
+  }
+  if (i >= end || !readYear(t[i], date.year, date.offset)) return false;
+  ++i;
+  if (i < end && (t[i] == "B.C." || t[i] == "BC" || t[i] == "BCE")) {
+    date.beforeChrist = true;
+    ++i;
+  }
+  if (date.day > 31) return false;
+  return i == end;
+}
+
+std::string printed(const PafDateFields& f) {
+  std::string text(QualifierTexts[static_cast<int>(f.qualifier) & 3]);
+  if (f.day != 0) text += " " + std::to_string(f.day);
+  if (f.month >= 1 && f.month <= 12) text += MonthTexts[static_cast<std::size_t>(f.month)];
+  text += " " + std::to_string(f.year);
+  if (f.secondYearOffset != 0) text += "/" + std::to_string(f.year + f.secondYearOffset);
+  return text.substr(1);  // the leading blank
+}
+
+// Turns a simple date into packed fields; false (with a note) when it
+// cannot be held.
+bool toFields(const SimpleDate& d, Qualifier qualifier, PafDateFields& f, std::string& note) {
+  f = PafDateFields{};
+  if (d.beforeChrist) {
+    note = "a year before Christ cannot be stored";
+    return false;
+  }
+  f.qualifier = qualifier;
+  switch (d.calendar) {
+    case Calendar::Gregorian:
+    case Calendar::Julian:
+      f.year = d.year;
+      f.month = d.month;
+      f.day = d.day;
+      f.secondYearOffset = d.offset;
+      if (d.calendar == Calendar::Julian) note = "a Julian date, kept as written";
+      break;
+    case Calendar::Hebrew:
+      // Year 1 of the Gregorian era began in Hebrew year 3761.
+      f.year = d.year - 3760;
+      f.qualifier = Qualifier::About;
+      note = "a Hebrew date, stored as about its Gregorian year";
+      break;
+    case Calendar::French:
+      f.year = d.year + 1791;  // year I began in September 1792
+      f.qualifier = Qualifier::About;
+      note = "a French republican date, stored as about its Gregorian year";
+      break;
+    case Calendar::Unknown:
+      f.year = d.year;
+      f.qualifier = Qualifier::About;
+      note = "a date of an unknown calendar, stored as about its year";
+      break;
+  }
+  if (f.secondYearOffset > 255) {
+    note = "the second year is too far from the first; left out";
+    f.secondYearOffset = 0;
+  }
+  if (f.year < 1 || f.year > 4095) {
+    note = "the year cannot be stored (1 to 4095)";
+    f = PafDateFields{};
+    return false;
+  }
+  return true;
+}
+
+// A phrase written as the charts print a date: [Bef|Abt|Aft] [day] [Mon]
+// year[/second year].
+bool readPrintedForm(const Tokens& t, PafDateFields& f) {
+  f = PafDateFields{};
+  std::size_t i = 0;
+  if (i < t.size()) {
+    if (t[i] == "BEF") f.qualifier = Qualifier::Before, ++i;
+    else if (t[i] == "ABT") f.qualifier = Qualifier::About, ++i;
+    else if (t[i] == "AFT") f.qualifier = Qualifier::After, ++i;
+  }
+  if (i + 1 < t.size() && allDigits(t[i]) && t[i].size() <= 2) f.day = number(t[i]), ++i;
+  if (i < t.size() && monthIndex(t[i], Calendar::Gregorian) != 0) f.month = monthIndex(t[i], Calendar::Gregorian), ++i;
+  if (i + 1 != t.size()) return false;
+  const std::string& y = t[i];
+  const std::size_t slash = y.find('/');
+  if (!allDigits(y.substr(0, slash))) return false;
+  f.year = number(y.substr(0, slash));
+  if (slash != std::string::npos) {
+    if (!allDigits(y.substr(slash + 1))) return false;
+    f.secondYearOffset = number(y.substr(slash + 1)) - f.year;
+    if (f.secondYearOffset < 1 || f.secondYearOffset > 255) return false;
+  }
+  return f.year >= 1 && f.year <= 4095 && f.day <= 31;
+}
+
+// About the first year that stands alone in the text.
+DateReading yearOfPhrase(std::string_view text, std::string_view what) {
+  DateReading r;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    const std::string_view digits = text.substr(i, j - i);
+    if (digits.size() >= 3 && digits.size() <= 4 && number(digits) >= 1 && number(digits) <= 4095) {
+      r.fields.year = number(digits);
+      r.fields.qualifier = Qualifier::About;
+      r.note = std::string(what) + ", stored as about its year";
+      return r;
+    }
+    i = j;
+  }
+  r.note = std::string(what) + " with no year that can be read; left out";
+  return r;
+}
+
+DateReading finish(DateReading r, bool ok, std::string_view value) {
+  if (!ok) r.fields = PafDateFields{};
+  if (!r.note.empty() || !ok) {
+    std::string text = "date \"" + std::string(value) + "\": " + (r.note.empty() ? "not a date; left out" : r.note);
+    if (r.fields.year != 0) text += " (\"" + printed(r.fields) + "\")";
+    r.note = text;
+  }
+  if (r.fields.year > 2010) {
+    const std::string late = "date \"" + std::string(value) + "\": a year above 2010 is stored but the charts cannot print it";
+    r.note = r.note.empty() ? late : r.note + "; a year above 2010 cannot be printed";
+  }
+  return r;
+}
+
+}  // namespace
+
+DateReading readGedcomDate(std::string_view value) {
+  DateReading r;
+  std::size_t first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return r;
+  value = value.substr(first);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+
+  if (value.front() == '(') {
+    std::string_view inner = value.substr(1);
+    if (!inner.empty() && inner.back() == ')') inner.remove_suffix(1);
+    if (readPrintedForm(tokenize(inner), r.fields)) return finish(r, true, value);
+    return finish(yearOfPhrase(inner, "a date phrase"), true, value);
+  }
+
+  std::string_view datePart = value;
+  const std::size_t paren = value.find('(');
+  if (paren != std::string_view::npos) datePart = value.substr(0, paren);
+  const Tokens t = tokenize(datePart);
+  if (t.empty()) return finish(yearOfPhrase(value, "a date phrase"), true, value);
+
+  SimpleDate a, b;
+  const std::size_t n = t.size();
+  const std::string& head = t[0];
+  auto single = [&](std::size_t begin, Qualifier q, std::string_view approximation) {
+    if (!readSimple(t, begin, n, a)) return finish(yearOfPhrase(value, "not a date of the standard's forms"), true, value);
+    const bool ok = toFields(a, q, r.fields, r.note);
+    if (r.note.empty() && !approximation.empty()) r.note = std::string(approximation);
+    return finish(r, ok, value);
+  };
+  auto range = [&](std::size_t separator, std::string_view kind) {
+    if (!readSimple(t, 1, separator, a) || !readSimple(t, separator + 1, n, b))
+      return finish(yearOfPhrase(value, "not a date of the standard's forms"), true, value);
+    PafDateFields second;
+    std::string secondNote;
+    bool ok = toFields(a, Qualifier::Exact, r.fields, r.note);
+    if (ok && toFields(b, Qualifier::Exact, second, secondNote)) {
+      const int span = second.year - r.fields.year;
+      if (span >= 1 && span <= 255) {
+        r.fields.secondYearOffset = span;
+        r.note = std::string(kind) + ", stored as the first date with the last year as its second year";
+      } else {
+        r.fields = PafDateFields{r.fields.year, span == 0 && r.fields.month == second.month ? r.fields.month : 0, 0,
+                                 Qualifier::About, 0};
+        r.note = std::string(kind) + ", stored as about its first year";
+      }
+    }
+    return finish(r, ok, value);
+  };
+
+  if (head == "ABT" || head == "CAL" || head == "EST") return single(1, Qualifier::About, "");
+  if (head == "BEF") return single(1, Qualifier::Before, "");
+  if (head == "AFT") return single(1, Qualifier::After, "");
+  if (head == "INT") return single(1, Qualifier::Exact, "");
+  if (head == "TO") return single(1, Qualifier::Before, "a period with no beginning, stored as before its end");
+  if (head == "BET" || head == "FROM") {
+    const std::string_view separator = head == "BET" ? "AND" : "TO";
+    for (std::size_t i = 1; i < n; ++i)
+      if (t[i] == separator) return range(i, head == "BET" ? "a range of dates" : "a period");
+    if (head == "FROM") return single(1, Qualifier::After, "a period with no end, stored as after its beginning");
+    return finish(yearOfPhrase(value, "a range without AND"), true, value);
+  }
+  return single(0, Qualifier::Exact, "");
+}
+
+std::string gedcomDateText(const PafDate& date) {
+  const PafDateFields f = decodePafDateFields(date);
+  if (f.year == 0) return "";
+  static constexpr std::array<int, 13> MonthDays = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool monthOk = f.month >= 1 && f.month <= 12;
+  const bool standard = (f.month == 0 && f.day == 0) || (monthOk && f.day <= MonthDays[static_cast<std::size_t>(f.month)]);
+  if (!standard || f.secondYearOffset > 1) {
+    // What a month past 12 would add the charts never print either.
+    PafDateFields shown = f;
+    if (!monthOk) shown.month = 0;
+    return "(" + printed(shown) + ")";
+  }
+  std::string text;
+  switch (f.qualifier) {
+    case Qualifier::Before: text = "BEF "; break;
+    case Qualifier::About: text = "ABT "; break;
+    case Qualifier::After: text = "AFT "; break;
+    case Qualifier::Exact: break;
+  }
+  if (f.day != 0) text += std::to_string(f.day) + " ";
+  if (monthOk) text += std::string(GregorianMonths[static_cast<std::size_t>(f.month - 1)]) + " ";
+  text += std::to_string(f.year);
+  if (f.secondYearOffset == 1) {
+    const int second = (f.year + 1) % 100;
+    text += "/";
+    text += static_cast<char>('0' + second / 10);
+    text += static_cast<char>('0' + second % 10);
+  }
+  return text;
+}
+
+}  // namespace kinrow::gedcom

@@ -1,0 +1,240 @@
+#include "gedcom/gedcom_reader.h"
+
+#include <algorithm>
+
+namespace kinrow::gedcom {
+
+namespace {
+
+bool isBlank(std::uint8_t c) { return c == ' ' || c == '\t'; }
+
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::vector<std::size_t> GedcomRecord::children(std::size_t parent) const {
+  std::vector<std::size_t> out;
+  const int level = lines[parent].level;
+  for (std::size_t i = parent + 1; i < lines.size() && lines[i].level > level; ++i)
+    if (lines[i].level == level + 1) out.push_back(i);
+  return out;
+}
+
+std::size_t GedcomRecord::child(std::size_t parent, std::string_view tag) const {
+  const int level = lines[parent].level;
+  for (std::size_t i = parent + 1; i < lines.size() && lines[i].level > level; ++i)
+    if (lines[i].level == level + 1 && lines[i].tag == tag) return i;
+  return lines.size();
+}
+
+bool isPointer(std::string_view value) {
+  return value.size() >= 3 && value.front() == '@' && value.back() == '@' && value[1] != '#' &&
+         value.find(' ') == std::string_view::npos;
+}
+
+GedcomReader::GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports) : bytes_(bytes), reports_(reports) {
+  detectEncoding();
+}
+
+void GedcomReader::detectEncoding() {
+  const auto& b = bytes_;
+  auto startsWith = [&b](std::initializer_list<std::uint8_t> prefix) {
+    return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
+  };
+  bool utf16 = false, bigEndian = false;
+  if (startsWith({0xEF, 0xBB, 0xBF})) {
+    encoding_ = GedcomEncoding::Utf8;
+    bytes_ = bytes_.subspan(3);
+    return;
+  }
+  if (startsWith({0xFF, 0xFE})) {
+    utf16 = true;
+    bytes_ = bytes_.subspan(2);
+  } else if (startsWith({0xFE, 0xFF})) {
+    utf16 = bigEndian = true;
+    bytes_ = bytes_.subspan(2);
+  } else if (b.size() >= 2 && b[0] == '0' && b[1] == 0) {
+    utf16 = true;
+  } else if (b.size() >= 2 && b[0] == 0 && b[1] == '0') {
+    utf16 = bigEndian = true;
+  }
+  if (utf16) {
+    encoding_ = bigEndian ? GedcomEncoding::Utf16Be : GedcomEncoding::Utf16Le;
+    transcoded_ = utf16ToUtf8(bytes_, bigEndian, invalidUtf16Lines_);
+    bytes_ = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(transcoded_.data()), transcoded_.size());
+    return;
+  }
+
+  // No byte-order mark: HEAD.CHAR names the character set. Every set it can
+  // name writes the line structure in ASCII, so the header is read as bytes.
+  std::span<const std::uint8_t> line;
+  int number = 0, charLine = 0;
+  std::string charName;
+  bool inHead = false;
+  while (nextRawLine(line, number)) {
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i == line.size()) continue;
+    const bool levelZero = line[i] == '0' && (i + 1 == line.size() || isBlank(line[i + 1]));
+    if (levelZero) {
+      if (inHead) break;
+      inHead = true;
+      continue;
+    }
+    std::string_view text = asText(line.subspan(i));
+    if (text.size() > 7 && text.substr(0, 2) == "1 " && text.substr(2, 5) == "CHAR ") {
+      charName = std::string(text.substr(7));
+      while (!charName.empty() && isBlank(static_cast<std::uint8_t>(charName.back()))) charName.pop_back();
+      charLine = number;
+      break;
+    }
+  }
+  pos_ = 0;
+  lineNumber_ = 0;
+
+  const bool allAscii = std::all_of(bytes_.begin(), bytes_.end(), [](std::uint8_t c) { return c < 0x80; });
+  const GedcomEncoding fallback = isValidUtf8(bytes_) ? GedcomEncoding::Utf8 : GedcomEncoding::Windows1252;
+  if (charName.empty()) {
+    encoding_ = fallback;
+    if (!allAscii)
+      reports_.add(0, std::string("the header names no character set (HEAD.CHAR): read as ") +
+                          std::string(fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)"));
+    return;
+  }
+  const auto named = encodingFromCharName(charName);
+  if (!named) {
+    encoding_ = fallback;
+    reports_.add(charLine, "unknown character set \"" + charName + "\": read as " +
+                               std::string(fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)"));
+  } else if (*named == GedcomEncoding::Utf16Le) {
+    encoding_ = fallback;
+    reports_.add(charLine, "CHAR UNICODE, but the file is not UTF-16: read as " +
+                               std::string(fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)"));
+  } else {
+    encoding_ = *named;
+  }
+}
+
+bool GedcomReader::nextRawLine(std::span<const std::uint8_t>& line, int& number) {
+  if (pos_ >= bytes_.size()) return false;
+  const std::size_t start = pos_;
+  std::size_t end = start;
+  while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+  line = bytes_.subspan(start, end - start);
+  pos_ = end;
+  if (pos_ < bytes_.size()) {
+    if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') pos_ += 2;
+    else pos_ += 1;
+  }
+  number = ++lineNumber_;
+  return true;
+}
+
+bool GedcomReader::nextLine(GedcomLine& out) {
+  std::span<const std::uint8_t> raw;
+  int number = 0;
+  while (nextRawLine(raw, number)) {
+    std::size_t i = 0;
+    while (i < raw.size() && isBlank(raw[i])) ++i;
+    if (i == raw.size()) continue;  // blank lines carry nothing
+    decoded_.clear();
+    const int invalid = decodeLine(raw.subspan(i), encoding_, decoded_);
+    const bool badUtf16 = std::binary_search(invalidUtf16Lines_.begin(), invalidUtf16Lines_.end(), number);
+    if (invalid > 0 || badUtf16) {
+      reports_.add(number, (badUtf16 ? std::string("characters") : std::to_string(invalid) + " byte(s)") +
+                               " not valid in " + std::string(encodingName(encoding_)) + ", read as \"?\"");
+    }
+    const std::string_view text = decoded_;
+    std::size_t p = 0;
+    int level = 0;
+    bool digits = false;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+      if (level < 1000) level = level * 10 + (text[p] - '0');
+      digits = true;
+      ++p;
+    }
+    if (!digits || p == text.size() || (text[p] != ' ' && text[p] != '\t')) {
+      reports_.add(number, "not a GEDCOM line (no level and tag): left out");
+      continue;
+    }
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    out.xref.clear();
+    if (p < text.size() && text[p] == '@') {
+      const std::size_t close = text.find('@', p + 1);
+      if (close != std::string_view::npos) {
+        out.xref = std::string(text.substr(p, close - p + 1));
+        p = close + 1;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+      }
+    }
+    const std::size_t tagStart = p;
+    while (p < text.size() && text[p] != ' ' && text[p] != '\t') ++p;
+    if (p == tagStart) {
+      reports_.add(number, "a GEDCOM line without a tag: left out");
+      continue;
+    }
+    out.tag.assign(text.substr(tagStart, p - tagStart));
+    for (char& c : out.tag)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    out.value.clear();
+    if (p < text.size()) {
+      // One delimiter; whatever follows it, blanks included, is the value.
+      const std::string_view rest = text.substr(p + 1);
+      out.value.reserve(rest.size());
+      for (std::size_t k = 0; k < rest.size(); ++k) {
+        out.value += rest[k];
+        if (rest[k] == '@' && k + 1 < rest.size() && rest[k + 1] == '@') ++k;
+      }
+    }
+    if (previousLevel_ < 0 && level != 0) {
+      reports_.add(number, "the file does not begin with a level-0 line: read as level 0");
+      level = 0;
+    } else if (level > previousLevel_ + 1) {
+      reports_.add(number, "level " + std::to_string(level) + " after level " + std::to_string(previousLevel_) +
+                               ": read as level " + std::to_string(previousLevel_ + 1));
+      level = previousLevel_ + 1;
+    }
+    previousLevel_ = level;
+    out.level = level;
+    out.lineNumber = number;
+    return true;
+  }
+  return false;
+}
+
+bool GedcomReader::next(GedcomRecord& record) {
+  record.lines.clear();
+  if (!havePending_) {
+    if (!nextLine(pending_)) return false;
+  }
+  havePending_ = false;
+  record.lines.push_back(pending_);
+  GedcomLine line;
+  while (nextLine(line)) {
+    if (line.level == 0) {
+      pending_ = std::move(line);
+      havePending_ = true;
+      break;
+    }
+    if (line.tag == "CONT" || line.tag == "CONC") {
+      // Continues the nearest line one level up.
+      auto parent = std::find_if(record.lines.rbegin(), record.lines.rend(),
+                                 [&line](const GedcomLine& l) { return l.level == line.level - 1; });
+      if (parent == record.lines.rend() || (parent->tag == "CONT" || parent->tag == "CONC")) {
+        reports_.add(line.lineNumber, line.tag + " with nothing to continue: left out");
+        continue;
+      }
+      if (line.tag == "CONT") parent->value += '\n';
+      parent->value += line.value;
+      // The continuation's own children (none are defined) would hang under
+      // the line it continues.
+      continue;
+    }
+    record.lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+}  // namespace kinrow::gedcom

@@ -1,0 +1,30 @@
+// What an import or an export tells the user about the file it read: every
+// loss, repair and refusal, with the line of the GEDCOM file it concerns.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kinrow::gedcom {
+
+struct Report {
+  int line = 0;  // 1-based line of the GEDCOM file; 0 for the file as a whole
+  std::string text;
+};
+
+class Reports {
+ public:
+  // Control characters in the text (which may quote the file) become "?",
+  // so a message can never steer the terminal it is shown on.
+  void add(int line, std::string_view text);
+  const std::vector<Report>& all() const { return reports_; }
+  bool empty() const { return reports_.empty(); }
+  // "line 12: text" or the text alone for line 0.
+  static std::string format(const Report& report);
+
+ private:
+  std::vector<Report> reports_;
+};
+
+}  // namespace kinrow::gedcom

@@ -1,0 +1,104 @@
+// The mirror of the record readers: a whole PAF data set made from records
+// and texts. Pieces are shared by their stored text, the headers are filled
+// in, and NAME2.DAT is linked as the name tree the lookup walks (PieceNumber
+// 1 the entry node, texts up to "NAME" on its lower side, the rest on its
+// higher side, each side a balanced tree). Writing to disk puts the three
+// files under temporary names first and renames them into place together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "paf/records.h"
+#include "platform/platform.h"
+
+namespace kinrow {
+
+// The largest PieceNumber and MRIN a data set can use: record numbers are
+// formed by adding 1 in 16-bit arithmetic, so 32767 is out of reach.
+constexpr int MaxPieceNumber = 32766;
+constexpr int MaxMrin = 32766;
+// The husband and wife fields are unsigned 16-bit RINs.
+constexpr int MaxRin = 65535;
+
+enum class Qualifier { Before = 0, About = 1, Exact = 2, After = 3 };
+
+// The fields of a packed date.
+struct PafDateFields {
+  int year = 0;  // 0 = no date
+  int month = 0;
+  int day = 0;
+  Qualifier qualifier = Qualifier::Exact;
+  int secondYearOffset = 0;
+};
+
+// The packed 4 bytes of a date; year 0 gives the empty date. Each field is
+// cut to its width.
+PafDate pafDate(int year, int month = 0, int day = 0, Qualifier qualifier = Qualifier::Exact, int secondYearOffset = 0);
+PafDate encodePafDate(const PafDateFields& fields);
+PafDateFields decodePafDateFields(const PafDate& date);
+
+struct PafFiles {
+  std::vector<std::uint8_t> individuals;  // INDIV2.DAT
+  std::vector<std::uint8_t> marriages;    // MARR2.DAT
+  std::vector<std::uint8_t> names;        // NAME2.DAT
+};
+
+// Little-endian 16-bit value at a 0-based byte offset, the vector grown as
+// needed.
+void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
+
+// The order of the name tree: trailing codes below 33 or above 127 dropped,
+// then every code above 90 lowered by 32. Texts with the same key are the
+// same name to the lookup.
+std::string nameTreeKey(std::string_view text);
+
+class DataSetWriter {
+ public:
+  // The PieceNumber of a text (cut or padded with blanks to 17 characters),
+  // added if new; 0 when NAME2.DAT has no room left.
+  int piece(std::string_view text);
+  int pieceCount() const { return static_cast<int>(pieces_.size()); }
+
+  // Appends a record and returns its RIN or MRIN (1, 2, ...).
+  int addIndividual(const IndividualRecord& record);
+  int addMarriage(const MarriageRecord& record);
+  IndividualRecord& individual(int rin) { return individuals_.at(static_cast<std::size_t>(rin - 1)); }
+  MarriageRecord& marriage(int mrin) { return marriages_.at(static_cast<std::size_t>(mrin - 1)); }
+  int individualCount() const { return static_cast<int>(individuals_.size()); }
+  int marriageCount() const { return static_cast<int>(marriages_.size()); }
+
+  // The text of bytes 2-11 of the INDIV2.DAT header; by default the number
+  // of individuals.
+  void setHighestRinText(std::string text) { highestRinText_ = std::move(text); }
+
+  PafFiles build() const;
+
+ private:
+  std::vector<IndividualRecord> individuals_;
+  std::vector<MarriageRecord> marriages_;
+  std::vector<std::string> pieces_;  // PieceNumber 2 upwards, padded to 17
+  std::unordered_map<std::string, int> pieceNumbers_;
+  std::string highestRinText_;
+};
+
+// The stored file names, as the program opens them.
+constexpr std::string_view IndividualsFileName = "INDIV2.DAT";
+constexpr std::string_view MarriagesFileName = "MARR2.DAT";
+constexpr std::string_view NamesFileName = "NAME2.DAT";
+
+// `directory` joined with a file name by "/" (none added after a "/" or "\").
+std::string fileInDirectory(std::string_view directory, std::string_view name);
+
+// Whether any of the three files exists in `directory`.
+bool holdsDataSet(FileSystem& files, std::string_view directory);
+
+// Writes the three files into `directory` under temporary names, then
+// renames them into place, INDIV2.DAT last. On failure nothing of the data
+// set is left behind and `failure` names what failed.
+bool writeDataSet(FileSystem& files, std::string_view directory, const PafFiles& data, std::string& failure);
+
+}  // namespace kinrow

@@ -1,0 +1,91 @@
+#include "gedcom/gedcom_date.h"
+
+#include <gtest/gtest.h>
+
+#include "paf/decode_date.h"
+
+namespace kinrow::gedcom {
+namespace {
+
+struct DateCase {
+  const char* value;
+  const char* printed;  // as the charts print the stored date, leading blank included
+  bool noted;           // whether the reading says it changed something
+};
+
+class ReadGedcomDate : public testing::TestWithParam<DateCase> {};
+
+TEST_P(ReadGedcomDate, StoresWhatTheChartsPrint) {
+  const DateCase& c = GetParam();
+  const DateReading r = readGedcomDate(c.value);
+  EXPECT_EQ(decodePafDate(encodePafDate(r.fields)), c.printed) << c.value;
+  EXPECT_EQ(!r.note.empty(), c.noted) << c.value << ": " << r.note;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReadGedcomDate,
+    testing::Values(DateCase{"15 JUN 1850", " 15 Jun 1850", false}, DateCase{"jun 1850", " Jun 1850", false},
+                    DateCase{"1850", " 1850", false}, DateCase{"  2 feb 1720  ", " 2 Feb 1720", false},
+                    DateCase{"ABT 1850", " Abt 1850", false}, DateCase{"CAL 1850", " Abt 1850", false},
+                    DateCase{"EST 3 MAR 1850", " Abt 3 Mar 1850", false},
+                    DateCase{"BEF 5 FEB 1720/21", " Bef 5 Feb 1720/1721", false},
+                    DateCase{"AFT 31 DEC 1901", " Aft 31 Dec 1901", false}, DateCase{"1799/00", " 1799/1800", false},
+                    DateCase{"@#DGREGORIAN@ 1 JAN 1900", " 1 Jan 1900", false},
+                    DateCase{"INT 1850 (about the time of the flood)", " 1850", false},
+                    // Ranges and periods.
+                    DateCase{"BET 1850 AND 1855", " 1850/1855", true},
+                    DateCase{"FROM 3 MAR 1850 TO 1860", " 3 Mar 1850/1860", true},
+                    DateCase{"BET MAR 1850 AND MAR 1850", " Abt Mar 1850", true},
+                    DateCase{"BET 1900 AND 1850", " Abt 1900", true}, DateCase{"BET 1500 AND 1800", " Abt 1500", true},
+                    DateCase{"FROM 1850", " Aft 1850", true}, DateCase{"TO 1850", " Bef 1850", true},
+                    // Other calendars.
+                    DateCase{"@#DJULIAN@ 11 FEB 1731/32", " 11 Feb 1731/1732", true},
+                    DateCase{"JULIAN 11 FEB 1731", " 11 Feb 1731", true},
+                    DateCase{"@#DHEBREW@ 5600", " Abt 1840", true},
+                    DateCase{"@#DFRENCH R@ 12 VEND 8", " Abt 1799", true},
+                    // Phrases: the charts' own form is read whole, others by their year.
+                    DateCase{"(Bef 5 Feb 1720/1725)", " Bef 5 Feb 1720/1725", false},
+                    DateCase{"(15 1850)", " 15 1850", false}, DateCase{"(about the spring of 1848)", " Abt 1848", true},
+                    DateCase{"Easter 1848", " Abt 1848", true},
+                    // No date.
+                    DateCase{"", "", false}, DateCase{"(unknown)", "", true}, DateCase{"44 B.C.", "", true},
+                    DateCase{"5000", "", true}, DateCase{"BET 1850", " Abt 1850", true}));
+
+TEST(ReadGedcomDateYears, AYearAboveTwentyTenIsStoredAndReported) {
+  const DateReading r = readGedcomDate("1 JAN 2020");
+  EXPECT_EQ(r.fields.year, 2020);
+  EXPECT_NE(r.note.find("above 2010"), std::string::npos) << r.note;
+  EXPECT_EQ(decodePafDate(encodePafDate(r.fields)), "");
+}
+
+struct ExportCase {
+  PafDateFields fields;
+  const char* text;
+};
+
+class GedcomDateText : public testing::TestWithParam<ExportCase> {};
+
+TEST_P(GedcomDateText, WritesTheStandardFormOrAPhrase) {
+  const ExportCase& c = GetParam();
+  EXPECT_EQ(gedcomDateText(encodePafDate(c.fields)), c.text);
+  // What is written reads back as the same date.
+  EXPECT_EQ(encodePafDate(readGedcomDate(c.text).fields), encodePafDate(c.fields)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GedcomDateText,
+    testing::Values(ExportCase{{1850, 6, 15, Qualifier::Exact, 0}, "15 JUN 1850"},
+                    ExportCase{{1850, 6, 0, Qualifier::Exact, 0}, "JUN 1850"},
+                    ExportCase{{1850, 0, 0, Qualifier::About, 0}, "ABT 1850"},
+                    ExportCase{{1720, 2, 5, Qualifier::Before, 1}, "BEF 5 FEB 1720/21"},
+                    ExportCase{{1799, 0, 0, Qualifier::Exact, 1}, "1799/00"},
+                    ExportCase{{1901, 12, 31, Qualifier::After, 0}, "AFT 31 DEC 1901"},
+                    ExportCase{{1720, 2, 5, Qualifier::Before, 5}, "(Bef 5 Feb 1720/1725)"},
+                    ExportCase{{1850, 0, 15, Qualifier::Exact, 0}, "(15 1850)"},
+                    ExportCase{{1850, 2, 31, Qualifier::Exact, 0}, "(31 Feb 1850)"},
+                    ExportCase{{2050, 1, 1, Qualifier::Exact, 0}, "1 JAN 2050"}));
+
+TEST(GedcomDateTextNone, NoDateIsEmpty) { EXPECT_EQ(gedcomDateText(PafDate{}), ""); }
+
+}  // namespace
+}  // namespace kinrow::gedcom
