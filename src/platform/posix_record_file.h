@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -29,8 +30,12 @@ class PosixRecordFile final : public RecordFile {
   IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
   IoStatus length(std::uint64_t& bytes) override;
   IoStatus close() override;
+  std::string failureReason() const override { return reason_; }
 
  private:
+  // Keeps the operating system's words for `error`.
+  IoStatus failed(int error);
+
   PosixRecordFile(int fd, bool writable, std::uint64_t fileLength, std::unique_ptr<std::uint8_t[]> contents)
       : fd_(fd), writable_(writable), whole_(contents != nullptr), open_(true), length_(fileLength),
         contents_(std::move(contents)) {}
@@ -44,6 +49,7 @@ class PosixRecordFile final : public RecordFile {
   // Left uninitialised until the read fills it: a fresh buffer of some
   // megabytes costs as much to clear as to read.
   std::unique_ptr<std::uint8_t[]> contents_;
+  std::string reason_;
 };
 
 }  // namespace kinrow
