@@ -54,7 +54,7 @@ constexpr int PerGeneration = 1300;  // 65,000 people
 // for fewer of the older ones.
 constexpr int WellRecordedGenerations = 20;
 constexpr double YoungParentsRecorded = 0.965;
-constexpr double OldParentsRecorded = 0.57;
+constexpr double OldParentsRecorded = 0.52;
 
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -152,30 +152,30 @@ int baseline(const fs::path& dir, int generations) {
     }
   }
   const double limit = std::pow(2.0, std::min(generations - 1.0, 52.0));
-  struct Entry {
-    double number;
-    int rin;
+  // The index as it is written, grown in place: room for the most entries
+  // an index holds, of which only the pages written are ever touched.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(MaxIndexEntries * AncestorIndexRecordLength);
+  std::uint64_t count = 0;
+  auto append = [&](double number, int rin) {
+    bytes.resize(bytes.size() + AncestorIndexRecordLength);
+    encodeIndexEntry({number, static_cast<float>(rin)}, bytes.data() + count++ * AncestorIndexRecordLength);
   };
-  std::vector<Entry> entries;
-  entries.reserve(MaxIndexEntries);
-  entries.push_back({1.0, 1});
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry e = entries[i];
-    if (e.number >= limit) break;
-    const int m = parentFamily[e.rin];
+  append(1.0, 1);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const AncestorIndexEntry e = decodeIndexEntry(bytes.data() + i * AncestorIndexRecordLength);
+    if (e.ahnentafelNumber >= limit) break;
+    const int m = parentFamily[static_cast<int>(e.rin)];
     if (m <= 0) continue;
     if (husband[m] != 0) {
-      if (entries.size() == MaxIndexEntries) break;
-      entries.push_back({2 * e.number, husband[m]});
+      if (count == MaxIndexEntries) break;
+      append(2 * e.ahnentafelNumber, husband[m]);
     }
     if (wife[m] != 0) {
-      if (entries.size() == MaxIndexEntries) break;
-      entries.push_back({2 * e.number + 1, wife[m]});
+      if (count == MaxIndexEntries) break;
+      append(2 * e.ahnentafelNumber + 1, wife[m]);
     }
   }
-  std::vector<std::uint8_t> bytes(entries.size() * AncestorIndexRecordLength);
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    encodeIndexEntry({entries[i].number, static_cast<float>(entries[i].rin)}, bytes.data() + i * AncestorIndexRecordLength);
   const int fd = ::open((dir / "baseline.idx").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return 1;
   ::close(fd);
@@ -184,6 +184,7 @@ int baseline(const fs::path& dir, int generations) {
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system
   double peakMiB = 0;
 };
 
@@ -207,7 +208,9 @@ Run runProcess(const std::vector<std::string>& argv, const std::string& input) {
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
-  Run run{std::chrono::duration<double>(Clock::now() - start).count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  Run run{std::chrono::duration<double>(Clock::now() - start).count(), secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+          static_cast<double>(usage.ru_maxrss) / 1024.0};
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::cerr << argv[0] << " ended with status " << status << "\n";
@@ -247,8 +250,10 @@ int main(int argc, char** argv) {
   fs::remove_all(root);
   makeDataSets(root);
 
-  std::printf("%-9s %10s %12s %12s %7s %10s %10s\n", "case", "entries", "kinrow s", "baseline s", "ratio",
-              "kinrow MiB", "base MiB");
+  std::printf("%-9s %10s %9s %9s %6s %9s %9s %6s %8s %8s\n", "case", "entries", "kinrow s", "base s", "ratio",
+              "kinrow", "base", "ratio", "kinrow", "base");
+  std::printf("%-9s %10s %9s %9s %6s %9s %9s %6s %8s %8s\n", "", "", "wall", "wall", "", "CPU s", "CPU s", "CPU",
+              "MiB", "MiB");
   int failures = 0;
   for (const Case& c : Cases) {
     const fs::path dir = root / c.dataSet;
@@ -256,15 +261,17 @@ int main(int argc, char** argv) {
     // Data path, Enter for RIN 1, the generations; a key for the message
     // of a full index (ignored at the main menu otherwise), Quit, Keep.
     std::ofstream(script, std::ios::binary) << dir.string() << "\r\r" << c.generations << "\r QK";
-    std::vector<double> ours, theirs, ourMiB, theirMiB;
+    std::vector<double> ours, theirs, ourCpu, theirCpu, ourMiB, theirMiB;
     for (int r = 0; r < runs; ++r) {
       fs::remove(dir / "kinrow.idx");
       const Run mine = runProcess({program.string()}, script.string());
       ours.push_back(mine.seconds);
+      ourCpu.push_back(mine.cpuSeconds);
       ourMiB.push_back(mine.peakMiB);
       if (!c.baseline) continue;
       const Run base = runProcess({self.string(), root.string(), c.name}, "");
       theirs.push_back(base.seconds);
+      theirCpu.push_back(base.cpuSeconds);
       theirMiB.push_back(base.peakMiB);
     }
     const auto entries = fs::file_size(dir / "kinrow.idx") / AncestorIndexRecordLength;
@@ -273,16 +280,19 @@ int main(int argc, char** argv) {
         std::printf("%s: the index differs from the baseline's\n", c.name);
         ++failures;
       }
-      std::printf("%-9s %10llu %12.4f %12.4f %7.2f %10.1f %10.1f\n", c.name, static_cast<unsigned long long>(entries),
-                  median(ours), median(theirs), median(ours) / median(theirs), median(ourMiB), median(theirMiB));
+      std::printf("%-9s %10llu %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %8.1f %8.1f\n", c.name,
+                  static_cast<unsigned long long>(entries), median(ours), median(theirs), median(ours) / median(theirs),
+                  median(ourCpu), median(theirCpu), median(ourCpu) / median(theirCpu), median(ourMiB), median(theirMiB));
     } else {
-      std::printf("%-9s %10llu %12.4f %12s %7s %10.1f %10s\n", c.name, static_cast<unsigned long long>(entries),
-                  median(ours), "-", "-", median(ourMiB), "-");
+      std::printf("%-9s %10llu %9.4f %9s %6s %9.4f %9s %6s %8.1f %8s\n", c.name, static_cast<unsigned long long>(entries),
+                  median(ours), "-", "-", median(ourCpu), "-", "-", median(ourMiB), "-");
     }
     std::fflush(stdout);
     fs::remove(dir / "baseline.idx");
   }
-  std::printf("medians of %d runs, each a whole process\n", runs);
+  std::printf("medians of %d runs, each a whole process; wall time includes the program's wait for the disk\n"
+              "(the sync before the finished index takes its name), which the baseline does not make\n",
+              runs);
   fs::remove_all(root);
   return failures == 0 ? 0 : 1;
 }

@@ -163,18 +163,21 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
     return result;
   };
 
+  int untilProgress = 10;  // entries to process before the next progress call
   while (first <= last) {
     for (std::uint64_t batchStart = first; batchStart <= last; batchStart += Batch) {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, last - batchStart + 1));
       index.read(static_cast<std::int64_t>(batchStart) - 1,
                  std::span<std::uint8_t>(readBuffer.data(), count * AncestorIndexRecordLength), Loc::IndexReadEntry);
       for (std::size_t k = 0; k < count; ++k) {
-        const std::uint64_t i = batchStart + k;
         const AncestorIndexEntry entry = decodeIndexEntry(readBuffer.data() + k * AncestorIndexRecordLength);
         const double n = entry.ahnentafelNumber;
         // Later entries have numbers at least as large.
         if (n >= limit || entry.rin == 0.0f) return finish();
-        const std::int64_t record = individualRecordOf(entry.rin);
+        // A parent's RIN is a whole number from 1 to 65535; anything else
+        // (the base entry as typed) takes the long way.
+        const std::int64_t record = entry.rin >= 1.0f && entry.rin < 65536.0f ? static_cast<std::int64_t>(entry.rin)
+                                                                              : individualRecordOf(entry.rin);
         if (record != NoRecord) {
           const int parentFamily = tables.parentFamily(record);
           if (parentFamily != 0) {
@@ -186,7 +189,10 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
               return finish();
           }
         }
-        if (i % 10 == 0 && progress) progress();
+        if (--untilProgress == 0) {
+          untilProgress = 10;
+          if (progress) progress();
+        }
       }
     }
     // Every entry this pass appended is read back by the next one.

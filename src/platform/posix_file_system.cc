@@ -57,10 +57,8 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
     ::close(fd);
     return failed(error);
   }
-  const IoStatus status =
-      PosixRecordFile::open(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_, file);
-  if (status != IoStatus::Ok) return failed(errno);
-  return status;
+  file = std::make_unique<PosixRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_);
+  return IoStatus::Ok;
 }
 
 std::optional<std::string> PosixFileSystem::pathOf(const std::string& name) const {

@@ -1,8 +1,8 @@
 // The file system of a POSIX machine behind the FileSystem seam. Names come
 // as the program forms them (DOS style, "\" separators, any case) and are
 // matched against the files that exist; the read-only data files are held
-// in memory from their open, so record-by-record access costs no system
-// call; text files are buffered.
+// in memory from their first read, so record-by-record access costs no
+// system call; text files are buffered.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,8 @@ namespace kinrow {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  // A read-only file of at most this many bytes is read whole at its open:
+  // A read-only file of at most this many bytes is read whole when it is
+  // first read:
   // room for the largest PAF file (65,536 records of 92 bytes) and an index
   // of some hundred thousand entries; a larger file is read where it lies.
   static constexpr std::uint64_t WholeFileLimit = 8 * 1024 * 1024;

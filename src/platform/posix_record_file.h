@@ -1,9 +1,9 @@
 // A record file of the POSIX file system. A read-only file that is no
 // larger than the whole-file limit (the PAF files: a few megabytes at most,
-// read at random record by record) is read whole when it is opened and
-// served from memory, so a read of it cannot fail later; any other file is
-// read and written where it lies, one system call per read or write, and
-// its users read and write in batches.
+// read at random record by record) is read whole at its first read and
+// served from memory from then on; any other file is read and written where
+// it lies, one system call per read or write, and its users read and write
+// in batches.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,9 @@ namespace kinrow {
 
 class PosixRecordFile final : public RecordFile {
  public:
-  // Takes over `fd` (an open regular file `fileLength` bytes long) and
-  // makes the record file of it. A file read whole gives up its descriptor
-  // at once. Other when the whole read fails; the descriptor is closed then.
-  static IoStatus open(int fd, bool writable, std::uint64_t fileLength, std::uint64_t wholeFileLimit,
-                       std::unique_ptr<RecordFile>& file);
+  // Takes over `fd`, an open regular file `fileLength` bytes long.
+  PosixRecordFile(int fd, bool writable, std::uint64_t fileLength, std::uint64_t wholeFileLimit)
+      : fd_(fd), writable_(writable), whole_(!writable && fileLength <= wholeFileLimit), length_(fileLength) {}
   ~PosixRecordFile() override;
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
@@ -35,20 +33,21 @@ class PosixRecordFile final : public RecordFile {
  private:
   // Keeps the operating system's words for `error`.
   IoStatus failed(int error);
+  // Reads the whole file into contents_ and gives up the descriptor; false
+  // when the read failed (the next read tries again).
+  bool readWhole();
 
-  PosixRecordFile(int fd, bool writable, std::uint64_t fileLength, std::unique_ptr<std::uint8_t[]> contents)
-      : fd_(fd), writable_(writable), whole_(contents != nullptr), open_(true), length_(fileLength),
-        contents_(std::move(contents)) {}
-
-  int fd_;          // -1 for a file held whole
+  int fd_;          // -1 once closed, or once the file is held whole
   bool writable_;
-  bool whole_;      // the file's bytes are contents_
-  bool open_;
+  bool whole_;      // served from contents_ once it is read
+  bool open_ = true;
   // The length of the file: what was there at the open, grown by writes.
   std::uint64_t length_;
   // Left uninitialised until the read fills it: a fresh buffer of some
   // megabytes costs as much to clear as to read.
   std::unique_ptr<std::uint8_t[]> contents_;
+  // How far the system has been asked to start writing the file to disk.
+  std::uint64_t writebackStarted_ = 0;
   std::string reason_;
 };
 

@@ -130,7 +130,7 @@ TEST(PosixRecordFile, WritesAndReadsAgreeWithThePlainFile) {
   EXPECT_EQ(file->read(0, all), IoStatus::Other);  // closed
 }
 
-// A read-only file is held in memory from its open when it is small enough
+// A read-only file is held in memory from its first read when it is small enough
 // and read where it lies otherwise; both give the same bytes and zeros past
 // the end, and neither can be written.
 TEST(PosixRecordFile, ReadOnlyFilesReadTheSameHeldWholeOrNot) {
