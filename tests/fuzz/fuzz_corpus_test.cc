@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/escp_fuzz_target.h"
 #include "support/fuzz_seeds.h"
 #include "support/fuzz_targets.h"
 
@@ -25,6 +26,7 @@ std::vector<std::string> runHarness(const std::string& harness, const std::strin
   if (harness == "whole_run_fuzz") return fuzzWholeRun(data, input.size());
   if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
   if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
+  if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
   return {"no harness named " + harness};
 }
 

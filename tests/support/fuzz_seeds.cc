@@ -3,7 +3,12 @@
 #include <limits>
 
 #include "index/ancestor_index.h"
+#include "flow/program.h"
+#include "support/capture_printer.h"
 #include "support/fuzz_case.h"
+#include "support/fuzz_targets.h"
+#include "support/memory_file_system.h"
+#include "support/virtual_console.h"
 #include "support/paf_builder.h"
 #include "support/index_file.h"
 
@@ -160,14 +165,41 @@ std::vector<FuzzSeed> indexAndEntriesSeeds() {
   return seeds;
 }
 
+// What the printer receives when the program runs on `keys` over `files`.
+std::string printerStream(const std::string& keys, const PafFiles& files) {
+  MemoryFileSystem fs;
+  placeFuzzFiles(withFiles(keys, files), fs);
+  CapturePrinter printer;
+  VirtualConsole console;
+  console.type(keys);
+  Platform platform{console, fs, printer};
+  (void)runProgram(platform);
+  return printer.bytes();
+}
+
+std::vector<FuzzSeed> escpStreamSeeds() {
+  const PafFiles sound = family();
+  std::vector<FuzzSeed> seeds;
+  seeds.push_back({"ahnentafel_chart", printerStream("P\r6\r4\rAYP XQK", sound)});
+  seeds.push_back({"descendant_chart", printerStream("P\r6\r4\rDY1\rY6\rYPTitle\r XQK", sound)});
+  seeds.push_back({"margins_and_wrap", "\x1b" "M\x1bl\x03\x1bQ\x14" + std::string(40, 'w') + "\r\n\x0f\x1bl\x02" + "cond\x12\r\n"});
+  seeds.push_back({"pages_run_on", std::string(200, '\n') + "x\x1b" "3\x05" + std::string(50, '\n') + "\x0c\x0c"});
+  seeds.push_back({"images_and_tabs", std::string("a\x1b*\x21\x02\x00" "123456\x1b" "D\x08\x10\x00\tb\x1b(U\x01\x00\x0a" "c\x1b$\x10\x00" "d\x1b@e", 34)});
+  seeds.push_back({"cut_in_escape", "ab\x1b*\x01\x05"});
+  return seeds;
+}
+
 }  // namespace
 
-std::vector<std::string> fuzzHarnessNames() { return {"whole_run_fuzz", "paf_reading_fuzz", "index_entries_fuzz"}; }
+std::vector<std::string> fuzzHarnessNames() {
+  return {"whole_run_fuzz", "paf_reading_fuzz", "index_entries_fuzz", "escp_stream_fuzz"};
+}
 
 std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
   if (harness == "whole_run_fuzz") return wholeRunSeeds();
   if (harness == "paf_reading_fuzz") return pafReadingSeeds();
   if (harness == "index_entries_fuzz") return indexAndEntriesSeeds();
+  if (harness == "escp_stream_fuzz") return escpStreamSeeds();
   return {};
 }
 

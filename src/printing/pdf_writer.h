@@ -1,0 +1,30 @@
+// A printer stream as a PDF document: the pages the ESC/P renderer lays out,
+// drawn through cairo in DejaVu Sans Mono (found through fontconfig,
+// embedded as a subset), one glyph in each character cell so the columns
+// line up exactly. The paper has a quarter inch of margin all round, the
+// printer's form length is what lies between; when the widest line is wider
+// than the paper, every page of the document is scaled down by the same
+// factor, so nothing is cut off.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "printing/paper_size.h"
+
+namespace kinrow::printing {
+
+struct PdfResult {
+  bool ok = false;
+  int pages = 0;        // 0: the stream printed nothing, and nothing was written
+  double scale = 1.0;   // the factor the pages were drawn at
+  std::string problem;  // why not ok, in plain words
+};
+
+// Takes each piece of the document in order; false stops the writing.
+using PdfOutput = std::function<bool(std::string_view bytes)>;
+
+PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOutput& out);
+
+}  // namespace kinrow::printing
