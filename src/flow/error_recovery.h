@@ -35,6 +35,7 @@ class ErrorRecovery : public FailureHandler {
  private:
   [[noreturn]] void dataSetCheckFailed();
   void abortRetry(bool devicePending);
+  void showReason(const std::string& reason);
 
   Screen& screen_;
   RunState& state_;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/child_cleanup.h"
+
 namespace kinrow {
 
 namespace {
@@ -41,6 +43,8 @@ void writeQuietly(int fd, const char* bytes, std::size_t size) {
 }
 
 void endingSignal(int signal) {
+  // A printer command still running would queue a partial job.
+  stopHeldChildren();
   TerminalSession::restore();
   ::_exit(128 + signal);
 }
