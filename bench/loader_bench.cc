@@ -99,7 +99,7 @@ Pass loadAll(FileSystem& fs, const std::string& directory) {
       for (const std::string& level : *place) bytes += level.size();
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  files.closeAll(Loc::CloseAll);
+  files.closeAllQuietly();
   return {elapsed.count(), bytes};
 }
 

@@ -27,7 +27,11 @@ Step finishChart(Session& session) {
     session.printer.endJob(Loc::TrailerPrinterJob);
   }
 
-  session.files.closeAll(Loc::TrailerClose);
+  session.files.closeAll({.individuals = Loc::TrailerCloseIndividuals,
+                          .marriages = Loc::TrailerCloseMarriages,
+                          .names = Loc::TrailerCloseNames,
+                          .index = Loc::TrailerCloseIndex,
+                          .chartText = Loc::TrailerCloseChartText});
   return Step::EndMenu;
 }
 

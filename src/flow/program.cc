@@ -211,7 +211,13 @@ class Program {
     return Step::QuitProgram;
   }
 
-  void quitProgram() { files_.closeAll(Loc::CloseAll); }
+  void quitProgram() {
+    files_.closeAll({.individuals = Loc::QuitCloseIndividuals,
+                     .marriages = Loc::QuitCloseMarriages,
+                     .names = Loc::QuitCloseNames,
+                     .index = Loc::QuitCloseIndex,
+                     .chartText = Loc::QuitCloseChartText});
+  }
 
   Platform& platform_;
   RunParts parts_;

@@ -127,7 +127,7 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // whole and is not put in place.
     const bool whole = !index.writeLost();
     if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole)
-      files.handler().handle(Failure{FailureKind::Other, Loc::IndexPutInPlace});
+      files.handler().handle(Failure{FailureKind::Other, Loc::IndexBuildIncomplete});
     files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
     files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
     files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace kinrow {
 
@@ -71,7 +72,7 @@ void FileTable::fail(IoStatus status, Loc at) { reportStatus(handler_, status, a
 
 RecordChannel& FileTable::open(FileSlot slot, const std::string& name, std::size_t recordLength,
                                RecordAccess access, Loc at) {
-  close(slot, at);
+  if (isOpen(slot)) throw std::logic_error("a file is opened in a slot that is still taken");
   std::unique_ptr<RecordFile> file;
   IoStatus status = fs_.openRecordFile(name, access, file);
   if (status != IoStatus::Ok) file.reset();
@@ -106,7 +107,7 @@ bool FileTable::close(FileSlot slot, Loc at) {
 }
 
 TextChannel& FileTable::createText(const std::string& name, Loc at) {
-  close(FileSlot::ChartText, at);
+  if (text_) throw std::logic_error("the chart text file is created while one is still open");
   std::unique_ptr<TextFile> file;
   IoStatus status = fs_.createTextFile(name, file);
   if (status != IoStatus::Ok) file.reset();
@@ -117,8 +118,11 @@ TextChannel& FileTable::createText(const std::string& name, Loc at) {
 
 TextChannel* FileTable::text() { return text_.get(); }
 
-void FileTable::closeAll(Loc at) {
-  for (std::size_t i = 0; i < FileSlotCount; ++i) close(static_cast<FileSlot>(i), at);
+void FileTable::closeAll(const CloseAllLocations& at) {
+  for (std::size_t i = 0; i < FileSlotCount; ++i) {
+    const auto slot = static_cast<FileSlot>(i);
+    close(slot, at.of(slot));
+  }
 }
 
 void FileTable::closeAllQuietly() {

@@ -21,6 +21,27 @@ namespace kinrow {
 enum class FileSlot { Individuals, Marriages, Names, Index, ChartText };
 constexpr std::size_t FileSlotCount = 5;
 
+// Where the close of each slot's file is reported when every file is closed
+// at once: closing one file is a step of its own.
+struct CloseAllLocations {
+  Loc individuals;
+  Loc marriages;
+  Loc names;
+  Loc index;
+  Loc chartText;
+
+  Loc of(FileSlot slot) const {
+    switch (slot) {
+      case FileSlot::Individuals: return individuals;
+      case FileSlot::Marriages: return marriages;
+      case FileSlot::Names: return names;
+      case FileSlot::Index: return index;
+      case FileSlot::ChartText: return chartText;
+    }
+    return chartText;
+  }
+};
+
 // An open file of fixed-length records. Record n (counted from 0, the header
 // being record 0) lies at byte offset n x recordLength.
 class RecordChannel {
@@ -88,7 +109,9 @@ class FileTable {
   FileTable& operator=(const FileTable&) = delete;
   ~FileTable() { closeAllQuietly(); }
 
-  // Opens `name` in `slot`, closing whatever the slot held first.
+  // Opens `name` in `slot`, which must be free: a file still open there is
+  // closed by its owner first, at a step of its own. Opening a slot that is
+  // taken is a fault of the program (std::logic_error).
   RecordChannel& open(FileSlot slot, const std::string& name, std::size_t recordLength,
                       RecordAccess access, Loc at);
   bool isOpen(FileSlot slot) const;
@@ -98,12 +121,14 @@ class FileTable {
   // given may not all have reached it.
   bool close(FileSlot slot, Loc at);
 
-  // Creates (or empties) the chart text file in the ChartText slot.
+  // Creates (or empties) the chart text file in the ChartText slot, which
+  // must be free.
   TextChannel& createText(const std::string& name, Loc at);
   TextChannel* text();
 
-  // Closes every open file; a failure while closing goes to the handler.
-  void closeAll(Loc at);
+  // Closes every open file; a failure while closing goes to the handler,
+  // located at that file's step.
+  void closeAll(const CloseAllLocations& at);
   // Closes every open file and ignores failures: for the ways out after an
   // abort, where nothing more can be reported.
   void closeAllQuietly();

@@ -6,6 +6,11 @@
 
 namespace kinrow {
 
+// Offsets are 64-bit everywhere above this file; an off_t of 32 bits (a
+// 32-bit build without large file support) would wrap a record offset past
+// 2 GiB onto another record. The build asks for the 64-bit interfaces.
+static_assert(sizeof(off_t) >= sizeof(std::int64_t), "off_t must hold every 64-bit file offset");
+
 long long preadAll(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;

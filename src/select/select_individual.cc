@@ -89,7 +89,11 @@ class Selection {
   };
 
   Attempt entryScreen() {
-    s_.files.closeAll(Loc::SelectCloseFiles);
+    s_.files.closeAll({.individuals = Loc::SelectCloseIndividuals,
+                       .marriages = Loc::SelectCloseMarriages,
+                       .names = Loc::SelectCloseNames,
+                       .index = Loc::SelectCloseIndex,
+                       .chartText = Loc::SelectCloseChartText});
     screen_.clearScreen();
     screen_.moveCursor(1, 30);
     screen_.setColour(HighlightColour);

@@ -32,7 +32,7 @@ struct Build {
                                         RecordAccess::ReadWriteCreate, Loc::IndexBuildOpenIndex);
     result = buildAncestorIndex(individuals, marriages, index, baseRin, generationCount, [this] { ++progressCalls; },
                                 maxEntries);
-    f.files.closeAll(Loc::IndexBuildClose);
+    f.files.closeAllQuietly();
     return indexEntries(f.fs.bytes("C:/PAF/test.idx"));
   }
 };

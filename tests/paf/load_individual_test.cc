@@ -253,14 +253,27 @@ TEST_F(Loader, AbsentAndDamagedPieces) {
   const std::size_t base = static_cast<std::size_t>(rin) * IndividualRecordLength;
   test::putInt16(built.individuals, base + 2, 0);      // given 1: no piece, not read
   test::putInt16(built.individuals, base + 4, 5000);   // given 2: past the end of NAME2.DAT
-  test::putInt16(built.individuals, base + 6, -3);     // given 3: negative, refused
   test::putInt16(built.individuals, base + 15, 1);     // birth place: the entry node "NAME"
   open(built);
   const PersonSummary s = load(rin).summary;
   EXPECT_EQ(s.fullName(), "SMITH");
   EXPECT_EQ(s.birthPlaceText[0], "NAME");
-  EXPECT_EQ(failures_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadNamePiece}}));
+  EXPECT_TRUE(failures_.failures.empty());
   EXPECT_EQ(piecesRead(), (std::vector<std::uint64_t>{static_cast<std::uint64_t>(builder.piece("Smith")), 5000, 1}));
+}
+
+TEST_F(Loader, ANegativePieceNumberIsRefusedAndEndsTheRun) {
+  PafBuilder builder;
+  const int rin = builder.person('M', "Smith", "John");
+  test::PafFiles built = builder.build();
+  const std::size_t base = static_cast<std::size_t>(rin) * IndividualRecordLength;
+  test::putInt16(built.individuals, base + 6, -3);     // given 3: negative, refused
+  test::putInt16(built.individuals, base + 15, 1);     // birth place: never reached
+  open(built);
+  EXPECT_THROW(load(rin), QuitProgram);
+  EXPECT_EQ(failures_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadNamePiece}}));
+  EXPECT_EQ(piecesRead(), (std::vector<std::uint64_t>{static_cast<std::uint64_t>(builder.piece("Smith")),
+                                                       static_cast<std::uint64_t>(builder.piece("John"))}));
 }
 
 TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
@@ -283,12 +296,12 @@ TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
   EXPECT_EQ(s.fullName(), "________, John");
   EXPECT_EQ(s.birthPlaceText[0], "Springfield");
 
+  // Any other failure ends the run there: no piece is read.
   fs_.setFault([](const test::Operation& op) {
     return op.path == "/data/INDIV2.DAT" ? IoStatus::Other : IoStatus::Ok;
   });
-  const LoadedIndividual none = load(1);
+  EXPECT_THROW(load(1), QuitProgram);
   EXPECT_EQ(failures_.failures.back(), (Failure{FailureKind::Other, Loc::LoadIndividualRecord}));
-  EXPECT_EQ(none.summary.surname, "________");
   EXPECT_TRUE(piecesRead().empty());
 }
 

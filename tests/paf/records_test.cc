@@ -162,18 +162,14 @@ TEST_F(RecordReads, BeyondTheEndReadsZeroBytes) {
 TEST_F(RecordReads, NegativeReferenceGoesToTheFailureHandler) {
   RecordChannel& channel = open("/d/INDIV2.DAT", std::vector<std::uint8_t>(3 * IndividualRecordLength, 0x41),
                                 IndividualRecordLength);
-  const IndividualRecord r = readIndividualRecord(channel, -1, Loc::LoadIndividualRecord);
-  EXPECT_EQ(handler_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadIndividualRecord}}));
-  // Nothing was read; after the handler returns the record is all zero.
+  // Each refusal is reported at the reader's location and nothing is read.
+  EXPECT_THROW(readIndividualRecord(channel, -1, Loc::LoadIndividualRecord), QuitProgram);
+  EXPECT_THROW(readNameRecord(channel, -32768, Loc::SelectReadNameNode), QuitProgram);
+  EXPECT_THROW(readMarriageRecord(channel, -5, Loc::IndexReadMarriage), QuitProgram);
+  EXPECT_EQ(handler_.failures, (std::vector<Failure>{{FailureKind::Other, Loc::LoadIndividualRecord},
+                                                     {FailureKind::Other, Loc::SelectReadNameNode},
+                                                     {FailureKind::Other, Loc::IndexReadMarriage}}));
   EXPECT_TRUE(readOffsets().empty());
-  EXPECT_EQ(r.surnamePiece, 0);
-  EXPECT_EQ(r.sex, 0);
-
-  readNameRecord(channel, -32768, Loc::SelectReadNameNode);
-  readMarriageRecord(channel, -5, Loc::IndexReadMarriage);
-  ASSERT_EQ(handler_.failures.size(), 3u);
-  EXPECT_EQ(handler_.failures[1], (Failure{FailureKind::Other, Loc::SelectReadNameNode}));
-  EXPECT_EQ(handler_.failures[2], (Failure{FailureKind::Other, Loc::IndexReadMarriage}));
 }
 
 TEST_F(RecordReads, RefusedReadReportsItsKindAndReadsZero) {

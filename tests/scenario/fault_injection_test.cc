@@ -6,9 +6,9 @@
 // failure Retry fails again at the retry step and Abort ends the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -22,12 +22,17 @@ const std::string Dir = "C:/PAF";
 const std::string IndexFile = Dir + "/kinrow.idx";
 const std::string AhnentafelFile = Dir + "/AHNENTAF.TXT";
 const std::string DescendantFile = Dir + "/DESCDAT.TXT";
+// The message of a failure while the data set is checked.
+const std::string PathNotFound = "Path C:\\PAF\\ not found";
 
 // Both charts to the disk and the printer: the index built for RIN 1 over
 // four generations, the Ahnentafel chart, the same data set with the index
-// kept, the descendant chart from Adam (4) to Eve (1), the end with the
-// index erased.
-const std::string Script = "C:\\PAF\r1\r4\r" "AYB" "SE" "DY4\rY1\rYBTitle\r " "QE";
+// kept, the descendant chart from Adam (4) to Eve (1) with a name search
+// that finds nobody and is started again, the same data set once more and
+// a descendant chart from Eve to Adam that is not in the index line and is
+// left, the end with the index erased. So every close of all files at once
+// finds files open.
+const std::string Script = "C:\\PAF\r1\r4\r" "AYB" "SE" "DY\rNobody\r\rS4\rY1\rYBTitle\r " "SE" "DY1\rY4\rYQ" "QE";
 
 PafFiles dataSet() {
   PafBuilder b;
@@ -40,20 +45,9 @@ PafFiles dataSet() {
   return b.build();
 }
 
-// Every location number the program knows, read from its one list.
-const std::set<int>& knownLocations() {
-  static const std::set<int> numbers = [] {
-    std::set<int> out;
-    const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "src" / "io" / "locations.h";
-    std::ifstream in(path);
-    const std::regex entry(R"(^\s*\w+\s*=\s*(\d+),)");
-    for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, entry)) out.insert(std::stoi(m[1]));
-    }
-    return out;
-  }();
-  return numbers;
+bool knownLocation(int number) {
+  return std::any_of(AllLocations.begin(), AllLocations.end(),
+                     [number](Loc location) { return locationNumber(location) == number; });
 }
 
 // The virtual console with keys put in front of the script when error
@@ -73,7 +67,7 @@ class AnsweringConsole : public Console {
     if (front_.empty() && watchFrom_) {
       const std::string recent = inner_.transcript().substr(*watchFrom_);
       std::string answer;
-      if (recent.find("Path ") != std::string::npos) answer = "RC:\\PAF\r";
+      if (recent.find(PathNotFound) != std::string::npos) answer = "RC:\\PAF\r";
       else if (recent.find("Device I/O error.") != std::string::npos) answer = "R";
       else if (recent.find("Unknown Error Encountered.") != std::string::npos) answer = "RA";
       if (!answer.empty()) {
@@ -220,7 +214,7 @@ std::optional<int> printedLocation(const RunResult& r) {
   static const std::regex anywhere(R"( (\d{3}) )");
   const std::size_t device = t.find("Device I/O error.");
   const std::size_t other = t.find("Unknown Error Encountered.");
-  const std::size_t path = t.find(" not found");
+  const std::size_t path = t.find(PathNotFound);
   const std::size_t message = std::min({device, other, path});
   if (message == std::string::npos) return std::nullopt;
   const std::string before = t.substr(0, message);
@@ -235,7 +229,14 @@ struct Injection {
   std::size_t number;
   IoStatus status;
   std::string what;
+  std::string step;  // what the failed operation did, and to which file
 };
+
+// The file a step works on; the two chart files are one, as the steps that
+// end a chart serve both.
+std::string fileOfStep(const std::string& path) {
+  return path == AhnentafelFile || path == DescendantFile ? "the chart file" : path;
+}
 
 std::vector<Injection> injections() {
   const RunResult& clean = cleanRun();
@@ -247,11 +248,13 @@ std::vector<Injection> injections() {
     for (IoStatus status : {IoStatus::DeviceFault, IoStatus::Other})
       out.push_back({Target::File, op.sequence, status,
                      "operation " + std::to_string(op.sequence) + " (kind " + std::to_string(static_cast<int>(op.kind)) +
-                         ") on " + op.path});
+                         ") on " + op.path,
+                     "kind " + std::to_string(static_cast<int>(op.kind)) + " on " + fileOfStep(op.path)});
   }
   for (int n = 0; n < clean.printerWrites; ++n)
     for (IoStatus status : {IoStatus::DeviceFault, IoStatus::Other})
-      out.push_back({Target::Printer, static_cast<std::size_t>(n), status, "printer write " + std::to_string(n)});
+      out.push_back({Target::Printer, static_cast<std::size_t>(n), status, "printer write " + std::to_string(n),
+                     "printer write"});
   return out;
 }
 
@@ -272,6 +275,7 @@ TEST(FaultInjection, EveryOperationFailingAloneIsReportedAndSurvived) {
   const auto cleanAhnentafel = linesOf(clean.ahnentafel);
   const auto cleanDescendant = linesOf(clean.descendant);
   int reported = 0;
+  std::map<int, std::set<std::string>> stepsAt;  // the steps each printed location was printed for
   for (const Injection& inj : injections()) {
     SCOPED_TRACE(inj.what + (inj.status == IoStatus::DeviceFault ? ", device fault" : ", other failure"));
     const RunResult r = runWith(inj.target, inj.number, inj.status);
@@ -287,10 +291,11 @@ TEST(FaultInjection, EveryOperationFailingAloneIsReportedAndSurvived) {
     ++reported;
     const std::optional<int> location = printedLocation(r);
     ASSERT_TRUE(location.has_value()) << r.transcript;
-    EXPECT_TRUE(knownLocations().count(*location)) << "location " << *location << "\n" << r.transcript;
+    EXPECT_TRUE(knownLocation(*location)) << "location " << *location << "\n" << r.transcript;
     EXPECT_NE(*location, 199) << r.transcript;
-    const bool inDataSetCheck = r.transcript.find(" not found") < r.transcript.find("Unknown Error") &&
-                                r.transcript.find(" not found") < r.transcript.find("Device I/O");
+    stepsAt[*location].insert(inj.step);
+    const bool inDataSetCheck = r.transcript.find(PathNotFound) < r.transcript.find("Unknown Error") &&
+                                r.transcript.find(PathNotFound) < r.transcript.find("Device I/O");
     if (inDataSetCheck) {
       EXPECT_GE(*location, 110);
       EXPECT_LE(*location, 113);
@@ -341,30 +346,62 @@ TEST(FaultInjection, EveryOperationFailingAloneIsReportedAndSurvived) {
       EXPECT_TRUE(chart->empty() || chart->ends_with("\r\n")) << "a chart file ends inside a line";
   }
   EXPECT_GT(reported, 50);
+  // Each number names one step: operations of one kind on one file (or
+  // printer writes), never two different ones.
+  for (const auto& [location, steps] : stepsAt) {
+    std::string all;
+    for (const std::string& step : steps) all += "\n  " + step;
+    EXPECT_EQ(steps.size(), 1u) << "location " << location << " is printed for" << all;
+  }
   std::printf("fault injection: %zu injections, %d reported to the user\n", injections().size(), reported);
 }
 
+// The numbers error recovery printed, in order, each followed by the
+// message of a failure that is not in the data set check.
+std::vector<int> recoveryNumbers(const std::string& transcript) {
+  static const std::regex numbered(R"( (\d{3}) (Device I/O error\.|Unknown Error Encountered\.))");
+  std::vector<int> out;
+  for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), numbered); it != std::sregex_iterator();
+       ++it)
+    out.push_back(std::stoi((*it)[1]));
+  return out;
+}
+
 // A write of the index refused by the device and retried is lost; the
-// built file is then not whole and never becomes the index.
+// built file is then not whole and never becomes the index. That it is not
+// whole is reported at a step of its own, not at the rename's.
 TEST(FaultInjection, ARetriedIndexWriteLeavesNoIndex) {
-  Scenario s;
-  s.console.keepTranscript(true);
-  PafBuilder::writeFiles(dataSet(), s.fs, Dir);
-  bool failed = false;
-  s.fs.setFault([&failed](const Operation& op) {
-    if (failed || op.kind != OpKind::Write || !op.path.ends_with("kinrow.tmp")) return IoStatus::Ok;
-    failed = true;
-    return IoStatus::DeviceFault;
-  });
-  s.type("C:\\PAF\r1\r4\r" "R" "RA");
-  EXPECT_EQ(s.run(), ExitAborted);
-  const std::string& t = s.console.transcript();
-  const std::size_t device = t.find("Device I/O error.");
-  ASSERT_NE(device, std::string::npos) << t;
-  EXPECT_NE(t.find(" 328 ", device), std::string::npos) << t;
-  EXPECT_NE(t.find("Unknown Error Encountered.", device), std::string::npos) << t;
-  EXPECT_FALSE(s.fs.hasFile(IndexFile));
-  EXPECT_FALSE(s.fs.hasFile(Dir + "/kinrow.tmp"));
+  struct Case {
+    const char* what;
+    OpKind kind;
+    const char* path;
+    IoStatus status;
+    const char* keys;  // after the build
+    std::vector<int> numbers;
+  };
+  const Case cases[] = {
+      {"a write of the new index, retried", OpKind::Write, "kinrow.tmp", IoStatus::DeviceFault, "R" "RA",
+       {locationNumber(Loc::IndexWriteBase), locationNumber(Loc::IndexBuildIncomplete), locationNumber(Loc::RetryStep)}},
+      {"the rename of the new index", OpKind::Rename, "kinrow.tmp", IoStatus::Other, "RA",
+       {locationNumber(Loc::IndexPutInPlace), locationNumber(Loc::RetryStep)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.console.keepTranscript(true);
+    PafBuilder::writeFiles(dataSet(), s.fs, Dir);
+    bool failed = false;
+    s.fs.setFault([&](const Operation& op) {
+      if (failed || op.kind != c.kind || !op.path.ends_with(c.path)) return IoStatus::Ok;
+      failed = true;
+      return c.status;
+    });
+    s.type(std::string("C:\\PAF\r1\r4\r") + c.keys);
+    EXPECT_EQ(s.run(), ExitAborted);
+    EXPECT_EQ(recoveryNumbers(s.console.transcript()), c.numbers) << s.console.transcript();
+    EXPECT_FALSE(s.fs.hasFile(IndexFile));
+    EXPECT_FALSE(s.fs.hasFile(Dir + "/kinrow.tmp"));
+  }
 }
 
 }  // namespace

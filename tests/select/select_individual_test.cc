@@ -449,7 +449,7 @@ TEST(SelectDamagedData, ALinkBackUpTheNameTreeEndsAsNotFound) {
   EXPECT_EQ(findNamePiece(names, "AZ"), std::nullopt);  // Baker, Adams, Baker, ...
   const int records = static_cast<int>(files.names.size() / NameRecordLength);
   EXPECT_LE(readsOf(f.fs, "NAME2") - before, records + 1);
-  f.files.closeAll(Loc::SelectCloseFiles);
+  f.files.closeAllQuietly();
 
   f.type("\raz\r\r");
   f.selectUntilInputEnds();

@@ -225,7 +225,7 @@ std::vector<std::string> fuzzPafReading(const std::uint8_t* data, std::size_t si
         if (treeKeyOf(node.pieceText) != key) problems.push_back("findNamePiece found a piece of another text");
       }
     }
-    files.closeAll(Loc::CloseAll);
+    files.closeAllQuietly();
   }
 
   // A selection driven by the key script.
@@ -366,11 +366,12 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
   files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   printEntries(session, built, problems);
   if (input.index) {
+    files.closeQuietly(FileSlot::Index);
     RecordChannel& given = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                       RecordAccess::ReadOnly, Loc::IndexOpenForChart);
     printEntries(session, given, problems);
   }
-  files.closeAll(Loc::CloseAll);
+  files.closeAllQuietly();
   if (fs.openFiles() != 0) problems.push_back("files left open");
   for (auto& change : before.changes(fs)) problems.push_back(change);
   checkScreen(console, problems);

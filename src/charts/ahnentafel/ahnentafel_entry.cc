@@ -131,6 +131,9 @@ void checkPage(ChartOutput& out, AhnentafelPages& pages) {
 // marriage names no spouse: then the entry ends without a page check.
 bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPages& pages) {
   Session& session = out.session();
+  // A damaged index may name the base person more than once; each time the
+  // file is opened afresh.
+  session.files.close(FileSlot::Marriages, Loc::AhnentafelCloseMarriages);
   RecordChannel& marriages = session.files.open(FileSlot::Marriages, session.state.marriagesFileName,
                                                 MarriageRecordLength, RecordAccess::ReadOnly,
                                                 Loc::AhnentafelOpenMarriages);

@@ -20,10 +20,7 @@ constexpr int ChartPrinterWidth = 93;
 void openChartFiles(Session& session) {
   FileTable& files = session.files;
   const RunState& state = session.state;
-  files.close(FileSlot::Individuals, Loc::DescendantCloseFiles);
-  files.close(FileSlot::Marriages, Loc::DescendantCloseFiles);
-  files.close(FileSlot::Names, Loc::DescendantCloseFiles);
-  files.close(FileSlot::Index, Loc::DescendantCloseFiles);
+  // The selection leaves nothing open, so each file is opened afresh.
   files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength, RecordAccess::ReadOnly,
              Loc::DescendantOpenIndividuals);
   files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength, RecordAccess::ReadOnly,
@@ -52,7 +49,11 @@ void notInDescentLine(Screen& screen, double ancestorRin, double descendantRin) 
 // everything closed, no statement, no trailer; printerUsed stays.
 Step reenterOrQuit(Session& session) {
   Screen& screen = session.screen;
-  session.files.closeAll(Loc::DescendantEndClose);
+  session.files.closeAll({.individuals = Loc::DescendantEndCloseIndividuals,
+                          .marriages = Loc::DescendantEndCloseMarriages,
+                          .names = Loc::DescendantEndCloseNames,
+                          .index = Loc::DescendantEndCloseIndex,
+                          .chartText = Loc::DescendantEndCloseChartText});
   screen.emptyLine();
   screen.tabToColumn(23);
   screen.printPieces({{"<"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit ? "}}, true);

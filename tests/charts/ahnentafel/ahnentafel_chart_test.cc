@@ -393,5 +393,26 @@ TEST(AhnentafelChart, PageBreakLinesFailAtTheirOwnLocations) {
   expectOneLocationPerRole(roles, locations, "page break");
 }
 
+// A damaged index that names the base person twice: MARR2.DAT is opened
+// for the spouse each time, the second time after closing it, and each of
+// those steps fails at a number of its own.
+TEST(AhnentafelChart, ReopeningTheMarriagesFileFailsAtItsOwnLocations) {
+  const std::vector<std::string> roles = {"open", "read", "close", "open", "read", "close at the end"};
+  std::vector<std::string> locations;
+  for (std::size_t k = 0; k < roles.size(); ++k) {
+    LocationFixture f;
+    f.addFamily();
+    f.add(1, f.index[0].rin);
+    std::size_t marriageOps = 0;
+    f.fs.setFault([&marriageOps, k](const Operation& op) {
+      return op.path.ends_with("MARR2.DAT") && marriageOps++ == k ? IoStatus::DeviceFault : IoStatus::Ok;
+    });
+    EXPECT_EQ(f.run("Nr"), Step::EndMenu);
+    EXPECT_EQ(f.console.keysLeft(), 0u) << roles[k];
+    locations.push_back(f.reportedLocation());
+  }
+  expectOneLocationPerRole(roles, locations, "marriages file");
+}
+
 }  // namespace
 }  // namespace kinrow::test

@@ -24,7 +24,7 @@ std::vector<std::string> entryLines(AhnentafelFixture& f, double ahnentafelNumbe
   ChartOutput out(f.session);
   AhnentafelPages pages;
   writeAhnentafelEntry(out, AncestorIndexEntry{ahnentafelNumber, rin}, pages);
-  f.files.closeAll(Loc::TrailerClose);
+  f.files.closeAllQuietly();
   return linesOf(f.chartFile());
 }
 
