@@ -15,7 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/child_cleanup.h"
+#include "platform/signal_cleanup.h"
 
 extern char** environ;
 
@@ -267,7 +267,7 @@ IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char*
     ::close(errors[0]);
     return fail(IoStatus::DeviceFault, std::string("the printer command cannot start: ") + systemWords(spawned));
   }
-  holdChildForCleanup(child);
+  holdProcessGroupForCleanup(child);
   fd_ = input[1];
   errFd_ = errors[0];
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
@@ -463,7 +463,7 @@ IoStatus PosixPrinter::release() {
       }
     }
     readComplaint();
-    releaseChildFromCleanup(child_);
+    releaseProcessGroupFromCleanup(child_);
     // Whatever else is left of its group goes with it.
     ::kill(-child_, SIGKILL);
     child_ = -1;
@@ -491,7 +491,7 @@ void PosixPrinter::abandon() {
     int wstatus;
     while (::waitpid(child_, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    releaseChildFromCleanup(child_);
+    releaseProcessGroupFromCleanup(child_);
     child_ = -1;
   }
   closeQuietly(fd_);

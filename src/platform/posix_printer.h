@@ -20,7 +20,7 @@
 // write starts a new one.
 //
 // Every command runs in a process group of its own, which SIGINT, SIGTERM
-// and SIGHUP end along with the program (child_cleanup.h).
+// and SIGHUP end along with the program (signal_cleanup.h).
 #pragma once
 
 #include <functional>

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/child_cleanup.h"
+#include "platform/signal_cleanup.h"
 
 namespace kinrow {
 
@@ -49,8 +49,8 @@ void writeQuietly(int fd, const char* bytes, std::size_t size) {
 }
 
 void endingSignal(int signal) {
-  // A printer command still running would queue a partial job.
-  stopHeldChildren();
+  // Nothing half-made stays behind (an index being built).
+  runSignalCleanup();
   TerminalSession::restore();
   ::_exit(128 + signal);
 }
