@@ -31,15 +31,11 @@ class CapturePrinter : public Printer {
     return IoStatus::Ok;
   }
 
-  std::string failureReason() const override { return reason_; }
-
   const std::string& bytes() const { return bytes_; }
   int probes() const { return probes_; }
   // Called with the 0-based number of each probe; a status other than Ok
   // is a destination that cannot be reached.
   void setProbeFault(std::function<IoStatus(int)> fault) { probeFault_ = std::move(fault); }
-  // What the printer says about its failures.
-  void setFailureReason(std::string reason) { reason_ = std::move(reason); }
   int writes() const { return writes_; }
   int jobsEnded() const { return jobs_; }
   // Called with the 0-based number of each write and its bytes; a status
@@ -64,7 +60,6 @@ class CapturePrinter : public Printer {
   std::function<IoStatus(int)> probeFault_;
   std::function<IoStatus(int, std::string_view)> fault_;
   std::function<IoStatus(int)> jobFault_;
-  std::string reason_;
 };
 
 }  // namespace kinrow::test
