@@ -250,7 +250,19 @@ IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char*
   for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  // An ending signal that came between the start of the command and its
+  // entry in the cleanup table would leave it running: the signals wait
+  // until it is entered.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
 
   const char* shellArgv[] = {"sh", "-c", shellCommand.c_str(), nullptr};
   pid_t child = -1;
@@ -260,6 +272,8 @@ IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char*
           : ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(shellArgv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (spawned == 0) holdProcessGroupForCleanup(child);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::close(input[0]);
   ::close(errors[1]);
   if (spawned != 0) {
@@ -267,7 +281,6 @@ IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char*
     ::close(errors[0]);
     return fail(IoStatus::DeviceFault, std::string("the printer command cannot start: ") + systemWords(spawned));
   }
-  holdProcessGroupForCleanup(child);
   fd_ = input[1];
   errFd_ = errors[0];
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);

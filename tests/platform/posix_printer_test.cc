@@ -243,19 +243,27 @@ TEST(PosixPrinter, AnEndingSignalEndsTheRunningCommand) {
   ASSERT_EQ(::mkfifo(dir.at("started").c_str(), 0600), 0);
   // Orphans of the program under test come back to this process.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   const pid_t program = ::fork();
   ASSERT_GE(program, 0);
   if (program == 0) {
     TerminalSession session(-1, -1);  // the program's signal handlers
     auto printer = printerFor("|echo $$ > '" + dir.at("started") + "'; exec cat > /dev/null");
     if (printer->write(Job) != IoStatus::Ok) ::_exit(99);
+    // The job is under way: the test may end the program now.
+    if (::write(ready[1], "r", 1) != 1) ::_exit(98);
     for (;;) ::pause();
   }
+  ::close(ready[1]);
   std::string started;
   {
     std::ifstream fifo(dir.at("started"));
     std::getline(fifo, started);
   }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
   const pid_t command = std::atoi(started.c_str());
   ASSERT_GT(command, 0);
   ASSERT_EQ(::kill(program, SIGTERM), 0);
