@@ -25,11 +25,7 @@ struct Step_ {
   Step run(std::uint64_t maxEntries = MaxIndexEntries) { return runIndexStep(f.session, maxEntries); }
   std::vector<IndexEntry> index() const { return indexEntries(f.fs.bytes("C:/PAF/kinrow.idx")); }
   const ScreenModel& screen() const { return f.console.screen(); }
-  std::string textAt(int r, int c) const {
-    std::string text = screen().rowText(r).substr(static_cast<std::size_t>(c - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string textAt(int r, int c) const { return f.textAt(r, c); }
   // Row r of the screen as it stood when the program asked for key k.
   std::string snapshotRow(std::size_t k, int r) const {
     const std::string& dump = f.console.snapshots().at(k);
