@@ -14,6 +14,7 @@ void ScreenModel::colour(int stored, int at, std::size_t count) {
 }
 
 void ScreenModel::clear() {
+  if (departures_ != nullptr) departures_->leaving(*this, Rows);
   codes_.fill(' ');
   foregrounds_.fill(static_cast<std::uint8_t>(foreground_));
   backgrounds_.fill(static_cast<std::uint8_t>(background_));
@@ -57,6 +58,7 @@ void ScreenModel::lineEnd() {
 }
 
 void ScreenModel::scrollUp() {
+  if (departures_ != nullptr) departures_->leaving(*this, 1);
   // The old row 1 becomes the new bottom row, blanked in the current colours.
   std::memset(codes_.data() + top_ * Columns, ' ', Columns);
   colour(top_, top_ * Columns, Columns);

@@ -22,6 +22,17 @@ class ScreenModel {
   static constexpr int Rows = 25;
   static constexpr int Columns = 80;
 
+  // Told about rows as they leave the screen: the top row as it scrolls
+  // off, every row at a clear. The rows can still be read during the call.
+  class Departures {
+   public:
+    // The top `rows` rows are leaving: 1 for a scroll, Rows for a clear.
+    virtual void leaving(const ScreenModel& model, int rows) = 0;
+
+   protected:
+    ~Departures() = default;
+  };
+
   ScreenModel() { clear(); }
 
   void clear();
@@ -29,6 +40,8 @@ class ScreenModel {
   void setColour(int foreground, int background);
   void write(std::string_view bytes);
   void lineEnd();
+  // At most one listener; nullptr for none.
+  void setDepartures(Departures* departures) { departures_ = departures; }
 
   int row() const { return row_; }
   // 81 while the last cell of a row has been written and the next character
@@ -41,6 +54,10 @@ class ScreenModel {
     const int at = index(row, column);
     return Cell{codes_[at], foregrounds_[at], backgrounds_[at]};
   }
+  // The Columns codes, foregrounds and backgrounds of one row, in place.
+  const std::uint8_t* codesOf(int row) const { return codes_.data() + index(row, 1); }
+  const std::uint8_t* foregroundsOf(int row) const { return foregrounds_.data() + index(row, 1); }
+  const std::uint8_t* backgroundsOf(int row) const { return backgrounds_.data() + index(row, 1); }
   // The codes of one row, trailing blanks included (80 characters).
   std::string rowText(int row) const;
   // All rows, trailing blanks removed, joined by "\n": for test failure output.
@@ -77,6 +94,7 @@ class ScreenModel {
   int foreground_ = 7;
   int background_ = 0;
   std::uint64_t scrolls_ = 0;
+  Departures* departures_ = nullptr;
 };
 
 }  // namespace kinrow

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/fd_io.h"
+#include "platform/terminal_session.h"
 
 namespace kinrow {
 
@@ -16,15 +17,30 @@ namespace {
 constexpr int EscapePauseMilliseconds = 50;
 constexpr auto ShowEvery = std::chrono::milliseconds(100);
 constexpr unsigned OperationsBetweenClockLooks = 64;
+// A transcript is written out once it holds this much.
+constexpr std::size_t TranscriptChunk = 64 * 1024;
+
+TerminalRenderer rendererFor(int fd) {
+  int columns = ScreenModel::Columns;
+  int rows = ScreenModel::Rows;
+  if (!TerminalSession::terminalSize(fd, columns, rows)) return TerminalRenderer();
+  return TerminalRenderer(columns, rows);
+}
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized)
+TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
     : inFd_(inFd),
       outFd_(outFd),
-      inputIsTerminal_(inputIsTerminal),
-      resized_(std::move(resized)),
-      lastShown_(std::chrono::steady_clock::now()) {}
+      options_(std::move(options)),
+      renderer_(rendererFor(outFd)),
+      lastShown_(std::chrono::steady_clock::now()) {
+  if (options_.transcript) {
+    model_.setDepartures(&transcript_);
+  } else {
+    model_.setDepartures(&renderer_);
+  }
+}
 
 void TerminalConsole::clear() {
   model_.clear();
@@ -48,20 +64,48 @@ void TerminalConsole::lineEnd() {
 void TerminalConsole::showNowAndThen() {
   if (++operations_ < OperationsBetweenClockLooks) return;
   operations_ = 0;
-  if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) flush();
+  if (options_.transcript) {
+    if (transcript_.output().size() >= TranscriptChunk) show();
+    return;
+  }
+  if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) show();
 }
 
-void TerminalConsole::flush() {
-  if (resized_ && resized_()) renderer_.redrawAll();
-  const std::string frame = renderer_.render(model_);
-  // A terminal that has gone away is noticed at the next key wait.
-  if (!frame.empty()) (void)writeAll(outFd_, frame.data(), frame.size());
+void TerminalConsole::writeOut(const std::string& bytes) {
+  // A terminal or reader that has gone away is noticed at the next key wait.
+  if (!bytes.empty()) (void)writeAll(outFd_, bytes.data(), bytes.size());
+}
+
+void TerminalConsole::show() {
+  if (options_.transcript) {
+    writeOut(transcript_.output());
+    transcript_.output().clear();
+  } else {
+    if (options_.resized && options_.resized()) {
+      int columns = ScreenModel::Columns;
+      int rows = ScreenModel::Rows;
+      (void)TerminalSession::terminalSize(outFd_, columns, rows);
+      renderer_.resize(columns, rows);
+    }
+    writeOut(renderer_.render(model_));
+    if (options_.closing) options_.closing(renderer_.closing());
+  }
   lastShown_ = std::chrono::steady_clock::now();
   operations_ = 0;
 }
 
+void TerminalConsole::flush() {
+  if (options_.transcript) transcript_.keyWait(model_);
+  show();
+}
+
+void TerminalConsole::finish() {
+  if (options_.transcript) transcript_.finish(model_);
+  show();
+}
+
 bool TerminalConsole::readInput() {
-  if (inputIsTerminal_ && decoder_.incomplete()) {
+  if (options_.inputIsTerminal && decoder_.incomplete()) {
     pollfd wait{inFd_, POLLIN, 0};
     const int ready = ::poll(&wait, 1, EscapePauseMilliseconds);
     if (ready == 0) {
@@ -73,7 +117,7 @@ bool TerminalConsole::readInput() {
   // A script is read one byte at a time, so whatever follows the last key
   // the program takes stays in the input for whoever reads it next.
   char bytes[256];
-  const ssize_t n = ::read(inFd_, bytes, inputIsTerminal_ ? sizeof bytes : 1);
+  const ssize_t n = ::read(inFd_, bytes, options_.inputIsTerminal ? sizeof bytes : 1);
   if (n > 0) {
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
     return true;

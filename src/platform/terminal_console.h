@@ -1,6 +1,8 @@
 // The Console on a terminal (or on standard output with keys from a
 // script): the 80x25 screen kept as a ScreenModel and drawn by a
-// TerminalRenderer at each flush, keys decoded from the input bytes.
+// TerminalRenderer at each flush, keys decoded from the input bytes. When
+// the output is no terminal, the screen is written as a plain-text
+// ScreenTranscript instead.
 #pragma once
 
 #include <chrono>
@@ -10,17 +12,34 @@
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
+#include "platform/screen_transcript.h"
 #include "platform/terminal_renderer.h"
 
 namespace kinrow {
 
 class TerminalConsole final : public Console {
  public:
-  // Keys are read from `inFd`; `inputIsTerminal` says whether it is a
-  // terminal (read as it comes, a lone ESC told apart by a pause) or a
-  // script (read byte by byte, to its end). The screen goes to `outFd`.
-  // `resized`, when given, tells whether the terminal needs a full redraw.
-  TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized = {});
+  struct Options {
+    // Whether the keys come from a terminal (read as they come, a lone ESC
+    // told apart by a pause) or a script (read byte by byte, to its end).
+    bool inputIsTerminal = false;
+    // Plain text instead of screen sequences.
+    bool transcript = false;
+    // Tells whether the terminal was resized since it was last asked; its
+    // size is then read again.
+    std::function<bool()> resized;
+    // Given, after each frame, the bytes that leave the terminal tidy below
+    // the program's last screen.
+    std::function<void(std::string_view)> closing;
+  };
+
+  // Keys are read from `inFd`; the screen goes to `outFd`, drawn for the
+  // size of the terminal there (80x25 when it is no terminal).
+  TerminalConsole(int inFd, int outFd, Options options);
+  TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized = {})
+      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, std::move(resized), {}}) {}
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void clear() override;
   void moveCursor(int row, int column) override;
@@ -30,7 +49,10 @@ class TerminalConsole final : public Console {
   int row() const override { return model_.row(); }
   int column() const override { return model_.column(); }
   std::optional<Key> takeKey() override;
+  // Before a key wait: everything written so far is shown.
   void flush() override;
+  // The program has ended: the last frame, or the rest of the transcript.
+  void finish();
 
   const ScreenModel& screen() const { return model_; }
 
@@ -38,15 +60,18 @@ class TerminalConsole final : public Console {
   // Long output (a chart scrolling by) is shown now and then, not only at
   // the next key wait.
   void showNowAndThen();
+  // Draws a frame, or writes out what the transcript holds.
+  void show();
+  void writeOut(const std::string& bytes);
   // Reads what input there is into the decoder; false at the end of input.
   bool readInput();
 
   int inFd_;
   int outFd_;
-  bool inputIsTerminal_;
-  std::function<bool()> resized_;
+  Options options_;
   ScreenModel model_;
   TerminalRenderer renderer_;
+  ScreenTranscript transcript_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;
   unsigned operations_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/terminal_renderer.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace kinrow {
@@ -10,7 +12,29 @@ namespace {
 // ANSI numbers them black, red, green, yellow, blue, magenta, cyan, white.
 constexpr int AnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr char HideCursor[] = "\x1b[?25l";
+constexpr char ShowCursor[] = "\x1b[?25h";
+constexpr char OwnColours[] = "\x1b[0m";
+constexpr char EraseLine[] = "\x1b[2K";
+
+// A blank in the normal colour: what a row the terminal scrolls in, or a
+// row erased in that colour, shows.
+constexpr Cell Blank{' ', 7, 0};
+
+bool hasText(const ScreenModel& model, int row) {
+  const std::uint8_t* codes = model.codesOf(row);
+  return std::any_of(codes, codes + ScreenModel::Columns, [](std::uint8_t c) { return c != ' '; });
+}
+
+std::string cursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
 }  // namespace
+
+TerminalRenderer::TerminalRenderer(int columns, int rows) : columns_(columns), rows_(rows) {
+  closing_ = std::string(OwnColours) + ShowCursor;
+}
 
 std::string TerminalRenderer::colourSequence(int foreground, int background) {
   foreground &= 15;
@@ -20,60 +44,232 @@ std::string TerminalRenderer::colourSequence(int foreground, int background) {
   return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
-bool TerminalRenderer::bridgesGap(const ScreenModel& model, int row, int column) const {
-  // Rewriting a few unchanged cells costs no more than a cursor move over
-  // them, and keeps the words of a line together in the output.
-  if (row != row_ || column != column_) return false;
-  constexpr int ShortGap = 6;
-  for (int c = column + 1; c <= ScreenModel::Columns && c <= column + ShortGap; ++c) {
-    if (!(model.cell(row, c) == shown_[(row - 1) * ScreenModel::Columns + (c - 1)])) return true;
+int TerminalRenderer::viewportTop(int cursorRow, int visibleRows) {
+  return std::clamp(cursorRow - visibleRows + 1, 1, std::max(1, ScreenModel::Rows - visibleRows + 1));
+}
+
+std::string TerminalRenderer::sizeLineText(int columns) {
+  const std::string full = "KINROW needs a window of at least " + std::to_string(MinimumColumns) + " columns by " +
+                           std::to_string(MinimumRows) + " rows";
+  if (static_cast<int>(full.size()) <= columns) return full;
+  const std::string brief = "Needs at least " + std::to_string(MinimumColumns) + "x" + std::to_string(MinimumRows);
+  return brief.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+}
+
+void TerminalRenderer::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  layoutKnown_ = false;
+  sizeLineShown_ = false;
+  row_ = column_ = 0;
+  foreground_ = background_ = -1;
+}
+
+TerminalRenderer::Row TerminalRenderer::modelRow(const ScreenModel& model, int row) {
+  Row cells;
+  const std::uint8_t* codes = model.codesOf(row);
+  const std::uint8_t* foregrounds = model.foregroundsOf(row);
+  const std::uint8_t* backgrounds = model.backgroundsOf(row);
+  for (int c = 0; c < ScreenModel::Columns; ++c) cells[c] = Cell{codes[c], foregrounds[c], backgrounds[c]};
+  return cells;
+}
+
+void TerminalRenderer::keep(const ScreenModel& model, int row) {
+  if (kept_.empty()) kept_.resize(KeptRows);
+  if (keptCount_ == KeptRows) {
+    // The oldest is skipped: it scrolled away unseen.
+    kept_[keptStart_] = modelRow(model, row);
+    keptStart_ = (keptStart_ + 1) % KeptRows;
+    return;
   }
-  return false;
+  kept_[(keptStart_ + keptCount_) % KeptRows] = modelRow(model, row);
+  ++keptCount_;
+}
+
+std::vector<TerminalRenderer::Row> TerminalRenderer::takeKept() {
+  std::vector<Row> rows;
+  rows.reserve(keptCount_);
+  for (std::size_t i = 0; i < keptCount_; ++i) rows.push_back(kept_[(keptStart_ + i) % KeptRows]);
+  keptStart_ = keptCount_ = 0;
+  return rows;
+}
+
+void TerminalRenderer::leaving(const ScreenModel& model, int rows) {
+  // Rows the last frame already wrote above the viewport are there.
+  if (rows == 1) {
+    if (ahead_ > 0) {
+      --ahead_;
+      return;
+    }
+    keep(model, 1);
+    return;
+  }
+  cleared_ = true;
+  int last = ScreenModel::Rows;
+  while (last > 0 && !hasText(model, last)) --last;
+  for (int r = ahead_ + 1; r <= last; ++r) keep(model, r);
+  ahead_ = 0;
 }
 
 void TerminalRenderer::moveTo(std::string& out, int row, int column) {
   if (row == row_ && column == column_) return;
-  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  out += cursorTo(row, column);
   row_ = row;
   column_ = column;
 }
 
-std::string TerminalRenderer::render(const ScreenModel& model) {
-  std::string out;
-  if (!drawn_) {
-    foreground_ = background_ = -1;
-    out += colourSequence(7, 0);
-    out += "\x1b[2J";
-    row_ = column_ = 0;
-  }
-  for (int r = 1; r <= ScreenModel::Rows; ++r) {
-    for (int c = 1; c <= ScreenModel::Columns; ++c) {
-      const Cell& cell = model.cell(r, c);
-      Cell& shown = shown_[(r - 1) * ScreenModel::Columns + (c - 1)];
-      if (drawn_ && cell == shown && !bridgesGap(model, r, c)) continue;
-      moveTo(out, r, c);
-      if ((cell.foreground & 15) != foreground_ || (cell.background & 15) != background_) {
-        foreground_ = cell.foreground & 15;
-        background_ = cell.background & 15;
-        out += colourSequence(foreground_, background_);
+void TerminalRenderer::setColours(std::string& out, int foreground, int background) {
+  if ((foreground & 15) == foreground_ && (background & 15) == background_) return;
+  foreground_ = foreground & 15;
+  background_ = background & 15;
+  out += colourSequence(foreground_, background_);
+}
+
+void TerminalRenderer::drawRow(std::string& out, int row, const Row& target) {
+  Row& shown = shown_[static_cast<std::size_t>(row)];
+  const int terminalRow = origin_ + row;
+  for (int c = 1; c <= ScreenModel::Columns; ++c) {
+    const Cell& cell = target[static_cast<std::size_t>(c - 1)];
+    if (cell == shown[static_cast<std::size_t>(c - 1)]) {
+      // Rewriting a few unchanged cells costs no more than a cursor move
+      // over them, and keeps the words of a line together in the output.
+      if (terminalRow != row_ || c != column_) continue;
+      constexpr int ShortGap = 6;
+      bool changeFollows = false;
+      for (int next = c + 1; next <= ScreenModel::Columns && next <= c + ShortGap; ++next) {
+        if (!(target[static_cast<std::size_t>(next - 1)] == shown[static_cast<std::size_t>(next - 1)])) {
+          changeFollows = true;
+          break;
+        }
       }
-      out += cp437Glyph(cell.code);
-      shown = cell;
-      // The terminal's cursor moved on; at the last column it waits for a
-      // wrap that the next move cancels, so it is taken as unknown there.
-      if (c < ScreenModel::Columns) {
-        column_ = c + 1;
-      } else {
-        row_ = column_ = 0;
-      }
+      if (!changeFollows) continue;
+    }
+    moveTo(out, terminalRow, c);
+    setColours(out, cell.foreground, cell.background);
+    out += cp437Glyph(cell.code);
+    shown[static_cast<std::size_t>(c - 1)] = cell;
+    // The terminal's cursor moved on; at the last column it waits for a
+    // wrap that the next move cancels, so it is taken as unknown there.
+    if (c < ScreenModel::Columns) {
+      column_ = c + 1;
+    } else {
+      row_ = column_ = 0;
     }
   }
-  drawn_ = true;
+}
+
+void TerminalRenderer::scrollTerminal(std::string& out, int count) {
+  // Line feeds at the bottom row scroll the whole terminal, which puts its
+  // top rows into the history; the rows scrolled in take the colours in use.
+  setColours(out, Blank.foreground, Blank.background);
+  moveTo(out, rows_, 1);
+  out.append(static_cast<std::size_t>(count), '\n');
+  row_ = rows_;
+  column_ = 1;
+}
+
+void TerminalRenderer::advance(std::string& out, int count) {
+  const int visible = visibleRows();
+  const int room = rows_ - (origin_ + visible - 1);
+  const int down = std::min(count, room);
+  origin_ += down;
+  if (count > down) scrollTerminal(out, count - down);
+  for (int r = 0; r < visible; ++r) {
+    if (r + count < visible) {
+      shown_[static_cast<std::size_t>(r)] = shown_[static_cast<std::size_t>(r + count)];
+    } else {
+      shown_[static_cast<std::size_t>(r)].fill(Blank);
+    }
+  }
+}
+
+void TerminalRenderer::pushAbove(std::string& out, const std::vector<Row>& rows) {
+  const std::size_t visible = static_cast<std::size_t>(visibleRows());
+  for (std::size_t at = 0; at < rows.size();) {
+    const std::size_t batch = std::min(visible, rows.size() - at);
+    for (std::size_t i = 0; i < batch; ++i) drawRow(out, static_cast<int>(i), rows[at + i]);
+    advance(out, static_cast<int>(batch));
+    at += batch;
+  }
+}
+
+void TerminalRenderer::updateClosing(const ScreenModel& model, int top) {
+  const int visible = visibleRows();
+  int lastUsed = 0;  // the last viewport row with something on it, from 1
+  for (int i = visible; i >= 1; --i) {
+    if (hasText(model, top + i - 1)) {
+      lastUsed = i;
+      break;
+    }
+  }
+  const int cursorRow = model.row() - top + 1;
+  if (model.column() > 1 && cursorRow > lastUsed) lastUsed = cursorRow;
+  const int below = origin_ + lastUsed;
+  closing_ = std::string(OwnColours) + ShowCursor;
+  closing_ += below <= rows_ ? cursorTo(below, 1) : cursorTo(rows_, 1) + "\n";
+}
+
+std::string TerminalRenderer::render(const ScreenModel& model) {
+  std::string out;
+  if (!largeEnough(columns_, rows_)) {
+    if (sizeLineShown_) return out;
+    // Every row erased, not the screen cleared: a terminal may keep a
+    // cleared screen in its history.
+    out += HideCursor;
+    out += OwnColours;
+    for (int r = 1; r <= rows_; ++r) out += cursorTo(r, 1) + EraseLine;
+    const std::string text = sizeLineText(columns_);
+    out += cursorTo((rows_ + 1) / 2, std::max(1, (columns_ - static_cast<int>(text.size())) / 2 + 1)) + text;
+    sizeLineShown_ = true;
+    row_ = column_ = 0;
+    foreground_ = background_ = -1;
+    closing_ = std::string(OwnColours) + ShowCursor + cursorTo(rows_, 1) + "\n";
+    return out;
+  }
+
+  const int visible = visibleRows();
+  if (!started_) {
+    // What the terminal showed before goes up into its history.
+    scrollTerminal(out, rows_);
+    origin_ = 1;
+    for (Row& row : shown_) row.fill(Blank);
+    started_ = layoutKnown_ = true;
+  } else if (!layoutKnown_) {
+    // After a resize the terminal keeps its history at the top, so the
+    // screen is drawn afresh on its bottom rows.
+    origin_ = rows_ - visible + 1;
+    setColours(out, Blank.foreground, Blank.background);
+    for (int r = 0; r < visible; ++r) {
+      moveTo(out, origin_ + r, 1);
+      out += EraseLine;
+    }
+    for (Row& row : shown_) row.fill(Blank);
+    layoutKnown_ = true;
+  }
+
+  pushAbove(out, takeKept());
+  if (cleared_ && origin_ > 1) {
+    // A new screen starts at the top of a tall terminal, as it always has.
+    scrollTerminal(out, origin_ - 1);
+    origin_ = 1;
+  }
+  cleared_ = false;
+
+  const int top = viewportTop(model.row(), visible);
+  // The rows above the viewport go above it now, so the history has no gap
+  // while the program waits; they are not written again when they leave.
+  std::vector<Row> hidden;
+  for (int r = ahead_ + 1; r < top; ++r) hidden.push_back(modelRow(model, r));
+  pushAbove(out, hidden);
+  ahead_ = top - 1;
+
+  for (int i = 0; i < visible; ++i) drawRow(out, i, modelRow(model, top + i));
   const bool cellsDrawn = !out.empty();
-  moveTo(out, model.row(), model.column() > ScreenModel::Columns ? ScreenModel::Columns : model.column());
+  moveTo(out, origin_ + model.row() - top, std::min(model.column(), ScreenModel::Columns));
+  updateClosing(model, top);
   if (out.empty()) return out;  // nothing changed
   // The cursor is hidden while cells are drawn, so it does not flicker.
-  return cellsDrawn ? "\x1b[?25l" + out + "\x1b[?25h" : out;
+  return cellsDrawn ? HideCursor + out + ShowCursor : out;
 }
 
 }  // namespace kinrow

@@ -1,45 +1,106 @@
 // Brings a terminal up to date with a ScreenModel: the cells that changed
 // since the last frame, each as its code page 437 glyph in UTF-8, with ANSI
-// (ECMA-48) sequences for cursor and colour. The model is drawn at the
-// top-left 80x25 of the terminal. The only control bytes in the output are
-// those of the renderer's own sequences: a cell holding ESC shows as its
-// glyph.
+// (ECMA-48) sequences for cursor and colour. The only control bytes in the
+// output are those of the renderer's own sequences and line feeds: a cell
+// holding ESC shows as its glyph.
+//
+// The program's screen is drawn on the terminal's normal screen, so the
+// terminal keeps its scrollback: rows that leave the program's screen
+// (scrolled off its top, or cleared away) are written above it and scroll
+// up into the terminal's own history, as the lines of any command would.
+// The first frame scrolls whatever the terminal showed up into the history
+// too. A terminal of 24 rows shows 24 of the program's 25, chosen so the
+// cursor's row is always on view. A terminal smaller than 80x24 shows one
+// centred line saying how large it must be, until it is large enough again.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/screen_model.h"
 
 namespace kinrow {
 
-class TerminalRenderer {
+class TerminalRenderer final : public ScreenModel::Departures {
  public:
-  // The bytes that make the terminal show `model`, cursor included. The
-  // first frame, and the first after redrawAll(), clears the terminal and
-  // draws every cell.
-  std::string render(const ScreenModel& model);
-  // The terminal's contents are no longer known (it was resized).
-  void redrawAll() { drawn_ = false; }
+  static constexpr int MinimumColumns = ScreenModel::Columns;
+  static constexpr int MinimumRows = ScreenModel::Rows - 1;
+  // How many of the rows that left the screen between two frames are kept
+  // for the scrollback; older ones are skipped (the chart file has them).
+  static constexpr std::size_t KeptRows = 8192;
 
+  // A terminal of `columns` by `rows`, its contents not yet known.
+  explicit TerminalRenderer(int columns = ScreenModel::Columns, int rows = ScreenModel::Rows);
+
+  // The bytes that make the terminal show `model`, cursor included.
+  std::string render(const ScreenModel& model);
+  // The terminal now has this size, and its contents are no longer known.
+  void resize(int columns, int rows);
+  // Keeps the rows that leave the screen until the next frame writes them
+  // above the screen (set the renderer as the model's Departures).
+  void leaving(const ScreenModel& model, int rows) override;
+
+  // What leaves the terminal tidy after the last frame: its own colours, the
+  // cursor shown, on the line below the program's last screen.
+  const std::string& closing() const { return closing_; }
+
+  static bool largeEnough(int columns, int rows) { return columns >= MinimumColumns && rows >= MinimumRows; }
+  // The first row of the program's screen that a terminal showing
+  // `visibleRows` of them shows: the top row whenever the cursor's row can
+  // be seen with it, else the rows that end at the cursor's.
+  static int viewportTop(int cursorRow, int visibleRows);
   // The SGR sequence for a DOS colour pair (foreground 0-15 on background
   // 0-15); the DOS palette order is mapped onto the ANSI one.
   static std::string colourSequence(int foreground, int background);
+  // The line shown while the terminal is too small.
+  static std::string sizeLineText(int columns);
 
  private:
-  void moveTo(std::string& out, int row, int column);
-  // Whether the unchanged cell at row, column is best drawn again, as the
-  // terminal's cursor is there and a changed cell follows closely.
-  bool bridgesGap(const ScreenModel& model, int row, int column) const;
+  using Row = std::array<Cell, ScreenModel::Columns>;
 
-  std::array<Cell, ScreenModel::Rows * ScreenModel::Columns> shown_{};
-  bool drawn_ = false;
+  static Row modelRow(const ScreenModel& model, int row);
+  int visibleRows() const { return rows_ < ScreenModel::Rows ? rows_ : ScreenModel::Rows; }
+  void moveTo(std::string& out, int row, int column);
+  void setColours(std::string& out, int foreground, int background);
+  // Draws `target` over what viewport row `row` shows.
+  void drawRow(std::string& out, int row, const Row& target);
+  // Writes `rows` above the viewport: into its top rows, which then move up
+  // out of it (the terminal scrolls, or the viewport moves down).
+  void pushAbove(std::string& out, const std::vector<Row>& rows);
+  // The viewport moves `count` rows down the terminal, scrolling it at the
+  // bottom.
+  void advance(std::string& out, int count);
+  // The terminal scrolls `count` rows up into its history.
+  void scrollTerminal(std::string& out, int count);
+  void keep(const ScreenModel& model, int row);
+  std::vector<Row> takeKept();
+  void updateClosing(const ScreenModel& model, int top);
+
+  int columns_;
+  int rows_;
+  bool started_ = false;      // the terminal's earlier contents were scrolled away
+  bool layoutKnown_ = false;  // shown_ and origin_ say what the terminal shows
+  bool sizeLineShown_ = false;
+  int origin_ = 1;     // the terminal row of the viewport's first row
+  int ahead_ = 0;      // the model's top rows already written above the viewport
+  bool cleared_ = false;
+  std::array<Row, ScreenModel::Rows> shown_{};  // what each viewport row shows
+
+  // The rows that left the screen since the last frame, oldest first, in a
+  // ring of at most KeptRows.
+  std::vector<Row> kept_;
+  std::size_t keptStart_ = 0;
+  std::size_t keptCount_ = 0;
+
   // Where the terminal's cursor is and which colours it writes in; row 0
   // when unknown.
   int row_ = 0;
   int column_ = 0;
   int foreground_ = -1;
   int background_ = -1;
+  std::string closing_;
 };
 
 }  // namespace kinrow

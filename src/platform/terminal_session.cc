@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -18,17 +20,21 @@ struct Saved {
   int inFd = -1;
   int outFd = -1;
   bool rawMode = false;
-  bool alternateScreen = false;
+  bool screen = false;
   termios original{};
 };
 Saved saved;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0;
 
-// Colours back to the terminal's own, the cursor shown, the user's screen back.
-constexpr char LeaveAlternate[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr char ResetAttributes[] = "\x1b[0m\x1b[?25h";
-constexpr char EnterAlternate[] = "\x1b[?1049h";
+// The closing bytes in two buffers: the one `closingIndex` names is whole
+// while the other is being filled, so a signal handler never reads half.
+struct Closing {
+  char bytes[64];
+  std::size_t size;
+};
+Closing closings[2] = {{"\x1b[0m\x1b[?25h", 10}, {"\x1b[0m\x1b[?25h", 10}};
+volatile sig_atomic_t closingIndex = 0;
 
 void writeQuietly(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -62,6 +68,40 @@ void install(int signal, void (*handler)(int), int flags) {
   ::sigaction(signal, &action, nullptr);
 }
 
+constexpr tcflag_t InputFlags = IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK;
+
+termios rawFrom(const termios& original) {
+  termios raw = original;
+  raw.c_iflag &= ~InputFlags;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;  // Ctrl-C stays SIGINT
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Ctrl-Z would stop the program with the terminal still raw.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  return raw;
+}
+
+// tcsetattr reports success when any part of the change was made, so the
+// mode is read back to see that all of it was.
+bool setMode(int fd, const termios& wanted) {
+  while (::tcsetattr(fd, TCSAFLUSH, &wanted) != 0) {
+    if (errno != EINTR) return false;
+  }
+  termios now;
+  while (::tcgetattr(fd, &now) != 0) {
+    if (errno != EINTR) return false;
+  }
+  constexpr tcflag_t LocalFlags = ICANON | ECHO | ECHONL | IEXTEN | ISIG;
+  if ((now.c_iflag & InputFlags) != (wanted.c_iflag & InputFlags) ||
+      (now.c_lflag & LocalFlags) != (wanted.c_lflag & LocalFlags) || now.c_cc[VMIN] != wanted.c_cc[VMIN] ||
+      now.c_cc[VTIME] != wanted.c_cc[VTIME] || now.c_cc[VSUSP] != wanted.c_cc[VSUSP]) {
+    errno = EINVAL;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(int inFd, int outFd) {
@@ -69,37 +109,47 @@ TerminalSession::TerminalSession(int inFd, int outFd) {
   saved.inFd = inFd;
   saved.outFd = outFd;
   if (::isatty(inFd) && ::tcgetattr(inFd, &saved.original) == 0) saved.rawMode = true;
-  saved.alternateScreen = ::isatty(outFd) != 0;
+  saved.screen = ::isatty(outFd) != 0;
+  TerminalSession::setClosing("\x1b[0m\x1b[?25h");
 
+  // The handlers and the restore are ready before the mode changes, so a
+  // signal while it is being set gives the terminal back as it was.
   for (int s : {SIGINT, SIGTERM, SIGHUP}) install(s, endingSignal, 0);
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) install(s, crashSignal, SA_RESETHAND | SA_NODEFER);
-  // No SA_RESTART: a key wait wakes up to redraw the screen.
-  install(SIGWINCH, resizeSignal, 0);
   active = 1;
 
-  if (saved.rawMode) {
-    termios raw = saved.original;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-    raw.c_lflag |= ISIG;  // Ctrl-C stays SIGINT
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Ctrl-Z would stop the program with the terminal still raw.
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    ::tcsetattr(inFd, TCSAFLUSH, &raw);
+  if (saved.rawMode && !setMode(inFd, rawFrom(saved.original))) {
+    error_ = errno != 0 ? errno : EINVAL;
+    restore();
+    return;
   }
-  if (saved.alternateScreen) writeQuietly(outFd, EnterAlternate, sizeof EnterAlternate - 1);
+  // No SA_RESTART: a key wait wakes up to redraw the screen. Installed once
+  // the mode is set, so it cannot cut that short.
+  install(SIGWINCH, resizeSignal, 0);
 }
 
 void TerminalSession::restore() {
   if (!active) return;
-  active = 0;
-  if (saved.alternateScreen) {
-    writeQuietly(saved.outFd, LeaveAlternate, sizeof LeaveAlternate - 1);
-  } else {
-    writeQuietly(saved.outFd, ResetAttributes, sizeof ResetAttributes - 1);
+  // Marked done only once all of it is: a signal that comes while this runs
+  // restores again, which does no harm.
+  if (saved.screen) {
+    const Closing& closing = closings[closingIndex];
+    writeQuietly(saved.outFd, closing.bytes, closing.size);
   }
-  if (saved.rawMode) ::tcsetattr(saved.inFd, TCSANOW, &saved.original);
+  if (saved.rawMode) {
+    while (::tcsetattr(saved.inFd, TCSANOW, &saved.original) != 0 && errno == EINTR) {
+    }
+  }
+  active = 0;
+}
+
+void TerminalSession::setClosing(std::string_view bytes) {
+  const int next = 1 - closingIndex;
+  Closing& closing = closings[next];
+  closing.size = std::min(bytes.size(), sizeof closing.bytes - 1);
+  std::memcpy(closing.bytes, bytes.data(), closing.size);
+  std::atomic_signal_fence(std::memory_order_release);
+  closingIndex = next;
 }
 
 bool TerminalSession::takeResized() {

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/screen_model.h"
+#include "platform/screen_transcript.h"
 
 namespace kinrow::test {
 
@@ -24,6 +25,7 @@ class VirtualConsole : public Console {
   int row() const override { return model_.row(); }
   int column() const override { return model_.column(); }
   std::optional<Key> takeKey() override {
+    if (plainTranscript_ != nullptr) plainTranscript_->keyWait(model_);
     if (keepSnapshots_) snapshots_.push_back(model_.dump());
     if (keys_.empty()) {
       waitedAtEnd_ = true;
@@ -66,6 +68,14 @@ class VirtualConsole : public Console {
   void keepTranscript(bool on) { keepTranscript_ = on; }
   const std::string& transcript() const { return transcript_; }
 
+  // When given, the screen is also written as the plain-text transcript
+  // that standard output gets when it is no terminal; its finish is left to
+  // the test.
+  void keepPlainTranscript(ScreenTranscript& transcript) {
+    plainTranscript_ = &transcript;
+    model_.setDepartures(&transcript);
+  }
+
  private:
   ScreenModel model_;
   std::deque<Key> keys_;
@@ -75,6 +85,7 @@ class VirtualConsole : public Console {
   std::vector<std::string> snapshots_;
   bool keepTranscript_ = false;
   std::string transcript_;
+  ScreenTranscript* plainTranscript_ = nullptr;
 };
 
 }  // namespace kinrow::test

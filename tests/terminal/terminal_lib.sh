@@ -28,8 +28,11 @@ fail() {
 
 # Starts the program in an 80x25 (or the given size) pane through a wrapper
 # that records the terminal mode before and after it and its exit status in
-# $WORK. The wrapper's pid file names the program's own process.
-#   start_program [columns rows] [VAR=value ...]
+# $WORK. The wrapper's pid file names the program's own process; the
+# wrapper first prints $WORK/before.txt when there is one, as the earlier
+# contents of the terminal. Arguments after the size go to env, so they may
+# be VAR=value or -u VAR.
+#   start_program [columns rows] [VAR=value | -u VAR ...]
 start_program() {
   local columns=80 rows=25
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then
@@ -42,6 +45,7 @@ start_program() {
 cd "$WORK"
 ulimit -c 0
 stty -g >"$WORK/stty.before"
+if [ -f "$WORK/before.txt" ]; then cat "$WORK/before.txt"; fi
 status=0
 env ${environment[*]:-} bash -c 'echo \$\$ >"$WORK/pid"; exec "\$0"' "$KINROW" || status=\$?
 stty -g >"$WORK/stty.after"
@@ -76,6 +80,19 @@ poll() {
 }
 
 screen_text() { tm capture-pane -p -J -t "$SESSION"; }
+# The terminal's history and screen, trailing blanks removed.
+history_text() { tm capture-pane -p -S - -t "$SESSION" | sed 's/ *$//'; }
+# The screen line the cursor is on (0 is the top line), and that line.
+cursor_y() { tm display-message -p -t "$SESSION" '#{cursor_y}'; }
+cursor_line() { screen_text | sed -n "$(($(cursor_y) + 1))p"; }
+# Fails unless the cursor's line holds `text` (or the line `offset` above it does).
+expect_cursor_on() {
+  local text=$1 offset=${2:-0} y
+  y=$(cursor_y)
+  ((y >= offset)) || fail "the cursor is on line $y, no line $offset above it for \"$text\""
+  screen_text | sed -n "$((y - offset + 1))p" | grep -qF -- "$text" ||
+    fail "\"$text\" is not on the cursor's line (line $y, offset $offset)"
+}
 screen_has() { screen_text | grep -qF -- "$1"; }
 wait_for_text() { poll "\"$1\" on the screen" screen_has "$1"; }
 wait_for_end() { poll "the program to end" test -s "$WORK/status"; }
