@@ -85,12 +85,12 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   state.indexFileName = state.dataPath + "kinrow.idx";
   if (keepExistingIndex(session)) return Step::MainMenu;
 
-  state.marriagesFileName = state.dataPath + "marr2.dat";
   const std::string temporaryName = temporaryIndexFileName(state.dataPath);
   try {
-    RecordChannel& individuals = files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength,
-                                            RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
-    RecordChannel& marriages = files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength,
+    RecordChannel& individuals =
+        files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+                   RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
+    RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
     // What an earlier build left behind when it did not finish.
     if (files.exists(temporaryName)) files.remove(temporaryName, Loc::IndexRemoveStale);

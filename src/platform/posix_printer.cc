@@ -55,9 +55,7 @@ bool foundOnPath(const std::string& program, const char* path) {
   return false;
 }
 
-PosixPrinter::PosixPrinter(std::string destination) : destination_(std::move(destination)) {
-  ::signal(SIGPIPE, SIG_IGN);
-}
+PosixPrinter::PosixPrinter(std::string destination) : destination_(std::move(destination)) {}
 
 PosixPrinter PosixPrinter::fromEnvironment() {
   const char* setting = std::getenv("KINROW_PRINTER");

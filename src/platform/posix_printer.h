@@ -21,8 +21,9 @@ namespace kinrow {
 class PosixPrinter final : public Printer {
  public:
   // `destination` is a KINROW_PRINTER setting; empty means the spooler.
-  // SIGPIPE is ignored from here on, so a command that has gone away is an
-  // error of the write, not the end of the program.
+  // A command that has gone away is an error of the write, not the end of
+  // the program, where SIGPIPE is ignored (ignoreBrokenPipes, which the
+  // program's start calls).
   explicit PosixPrinter(std::string destination);
   // The destination of the KINROW_PRINTER setting of this process.
   static PosixPrinter fromEnvironment();

@@ -19,7 +19,6 @@ struct Step_ {
   explicit Step_(const PafBuilder& paf) {
     paf.writeTo(f.fs, "C:/PAF");
     f.state.dataPath = "C:\\PAF\\";
-    f.state.individualsFileName = "C:\\PAF\\indiv2.dat";
     f.console.keepSnapshots(true);
   }
   Step run(std::uint64_t maxEntries = MaxIndexEntries) { return runIndexStep(f.session, maxEntries); }
@@ -56,7 +55,6 @@ TEST(IndexStep, WithoutAnIndexAsksBaseAndGenerationsThenBuilds) {
   EXPECT_EQ(s.screen().cell(1, 30).foreground, NormalColour);
   EXPECT_EQ(s.index(), numbered(7));
   EXPECT_EQ(s.f.state.indexFileName, "C:\\PAF\\kinrow.idx");
-  EXPECT_EQ(s.f.state.marriagesFileName, "C:\\PAF\\marr2.dat");
   EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.tmp"));
   EXPECT_EQ(s.f.fs.openFiles(), 0);
 }

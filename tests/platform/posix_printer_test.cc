@@ -4,12 +4,20 @@
 
 #include <string>
 
+#include "platform/posix_platform.h"
 #include "platform/temp_directory.h"
 
 namespace kinrow {
 namespace {
 
 using test::TempDirectory;
+
+// As the program does from its start, so a command that has gone away
+// fails the write instead of ending the tests.
+const bool BrokenPipesIgnored = [] {
+  ignoreBrokenPipes();
+  return true;
+}();
 
 const std::string Job = "\x1b@\x1bM chart line\r\n\f";  // ESC/P bytes go through as they are
 
