@@ -11,6 +11,7 @@
 #include "flow/run_parts.h"
 #include "flow/run_state.h"
 #include "flow/step.h"
+#include "index/build_ancestor_index.h"
 #include "index/index_step.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
@@ -26,6 +27,11 @@ class Program {
  public:
   Program(Platform& platform, const ProgramOptions& options)
       : platform_(platform), parts_(platform), dataPathAnswer_(options.dataPath) {
+    // Names are formed by appending to it, with the separator it uses.
+    parts_.state.workDirectory = options.workDirectory;
+    std::string& work = parts_.state.workDirectory;
+    if (!work.empty() && work.back() != '/' && work.back() != '\\')
+      work += work.find('/') == std::string::npos && work.find('\\') != std::string::npos ? '\\' : '/';
     // Chart text reaches the disk before the program waits for the user.
     parts_.screen.setBeforeKeyWait([this] { parts_.files.flushQuietly(); });
   }
@@ -118,14 +124,19 @@ class Program {
     parts_.state.lastMarriage.clear();
     try {
       ErrorRecovery::DataSetCheckScope scope(parts_.recovery);
+      // Only read access is needed to find the data set: nothing is made,
+      // written or locked in its directory. A directory without INDIV2.DAT
+      // has no data set; a directory that is not there, or an INDIV2.DAT
+      // that cannot be read, fails below with the "Path " message.
+      if (!parts_.files.exists(parts_.state.fileName(PafFile::Individuals)) &&
+          parts_.files.directoryAccess(parts_.state.dataPath) != DirectoryAccess::Missing)
+        return Step::DataNotFoundPrompt;
       RecordChannel& individuals = parts_.files.open(FileSlot::Individuals, parts_.state.fileName(PafFile::Individuals),
-                                                     92, RecordAccess::ReadWriteCreate, Loc::DataSetOpen);
+                                                     92, RecordAccess::ReadOnly, Loc::DataSetOpen);
       const std::uint64_t length = individuals.lengthBytes(Loc::DataSetLength);
       parts_.files.close(FileSlot::Individuals, Loc::DataSetClose);
+      // An empty INDIV2.DAT holds no data set; it stays as it is.
       if (length > 0) return Step::IndexStep;
-      // The open made the file if it was missing; the check leaves no empty
-      // file behind.
-      parts_.files.remove(parts_.state.fileName(PafFile::Individuals), Loc::DataSetDeleteEmpty);
     } catch (const DataSetCheckFailed&) {
       return Step::DataNotFoundKey;
     }
@@ -202,14 +213,16 @@ class Program {
     parts_.screen.printPieces({{"Do you want to <"}, hl("K"), {">eep or <"}, hl("E"), {">rase your Index file ? "}},
                               true);
     if (parts_.screen.keyChoicePair("kKEe") == 2 && !parts_.state.indexFileName.empty()) {
-      // Opening first (which creates a missing file) means erasing never
-      // fails for want of a file. With no data set found since the program
-      // started there is no index to name, and nothing is erased.
+      // Erasing never fails for want of a file: what is not there is not
+      // removed. An unfinished index an ended build left goes too. With no
+      // data set found since the program started there is no index to name,
+      // and nothing is erased.
       parts_.files.close(FileSlot::Index, Loc::EraseIndexClose);
-      parts_.files.open(FileSlot::Index, parts_.state.indexFileName, 12, RecordAccess::ReadWriteCreate,
-                        Loc::EraseIndexOpen);
-      parts_.files.close(FileSlot::Index, Loc::EraseIndexCloseCreated);
-      parts_.files.remove(parts_.state.indexFileName, Loc::EraseIndexDelete);
+      if (parts_.files.exists(parts_.state.indexFileName))
+        parts_.files.remove(parts_.state.indexFileName, Loc::EraseIndexDelete);
+      const std::size_t directoryEnd = parts_.state.indexFileName.find_last_of("/\\") + 1;
+      const std::string temporaryName = temporaryIndexFileName(parts_.state.indexFileName.substr(0, directoryEnd));
+      if (parts_.files.exists(temporaryName)) parts_.files.remove(temporaryName, Loc::EraseTemporaryDelete);
     }
     return Step::QuitProgram;
   }

@@ -35,6 +35,10 @@ enum class PafFile { Individuals, Marriages, Names };
 
 struct RunState {
   std::string dataPath;  // as typed, always ending in "\"
+  // Where the index and the chart files go when not in the data directory
+  // (the command line's work directory), ending in "/" or "\"; empty: the
+  // data directory.
+  std::string workDirectory;
   // Kept apart from the DataPath, which a new path replaces: the index the
   // end of the program keeps or erases is that of the last data set found.
   std::string indexFileName;  // empty until a data set has been found
@@ -57,6 +61,10 @@ struct RunState {
     }
     return dataPath;
   }
+
+  // The directory of the index and the chart files, ending in a separator:
+  // the work directory when there is one, else the data directory.
+  const std::string& outputDirectory() const { return workDirectory.empty() ? dataPath : workDirectory; }
 };
 
 class ErrorRecovery;

@@ -26,14 +26,15 @@ struct Scenario : ConsoleFixture {
   // Runs the program to its end and returns the exit status. Every run
   // also checks the promise that the PAF files are never changed: each one
   // that holds data keeps its bytes and is never written, and every open of
-  // them is read-only but the presence test of INDIV2.DAT, which takes only
-  // the length.
+  // them is read-only.
   int run() {
     const PafSnapshot before(fs);
     AuditedFileSystem audited(fs);
     Platform platform{console, audited, printer};
+    const std::size_t firstOperation = fs.operationCount();
     const int status = runProgram(platform, options);
-    for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens())) ADD_FAILURE() << violation;
+    for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens(), firstOperation))
+      ADD_FAILURE() << violation;
     for (const std::string& change : before.changes(fs)) ADD_FAILURE() << change;
     EXPECT_EQ(fs.openFiles(), 0) << "files left open at the end of the program";
     return status;
