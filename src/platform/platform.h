@@ -101,6 +101,9 @@ class FileSystem {
   virtual IoStatus rename(const std::string& from, const std::string& to) = 0;
   // Whether a file of that name exists (regardless of case); never fails.
   virtual bool exists(const std::string& name) = 0;
+  // Makes a directory (its parent must exist); Ok when it exists already.
+  // A file system that cannot make directories reports Other.
+  virtual IoStatus makeDirectory(const std::string& /*name*/) { return IoStatus::Other; }
   // Whether the directory `name` (a DataPath, ending in "\" or not) is
   // there, and whether files can be made in it; never fails.
   virtual DirectoryAccess directoryAccess(const std::string& name) = 0;

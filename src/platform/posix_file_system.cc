@@ -153,4 +153,11 @@ void PosixFileSystem::releaseTemporary(const std::string& name) {
   if (const std::optional<std::string> path = pathOf(name)) releaseFileFromCleanup(*path);
 }
 
+IoStatus PosixFileSystem::makeDirectory(const std::string& name) {
+  const std::string path = resolveDosPath(name);
+  if (::mkdir(path.c_str(), 0777) == 0) return IoStatus::Ok;
+  struct stat info;
+  return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? IoStatus::Ok : IoStatus::Other;
+}
+
 }  // namespace kinrow

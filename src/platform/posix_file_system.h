@@ -43,6 +43,7 @@ class PosixFileSystem final : public FileSystem {
   IoStatus remove(const std::string& name) override;
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
+  IoStatus makeDirectory(const std::string& name) override;
   DirectoryAccess directoryAccess(const std::string& name) override;
   void holdTemporary(const std::string& name) override;
   void releaseTemporary(const std::string& name) override;

@@ -259,6 +259,13 @@ IoStatus MemoryFileSystem::rename(const std::string& from, const std::string& to
 
 bool MemoryFileSystem::exists(const std::string& name) { return find(name).has_value(); }
 
+IoStatus MemoryFileSystem::makeDirectory(const std::string& name) {
+  const std::string path = normalise(name);
+  if (!directoryExists(parentOf(path)) || find(path)) return IoStatus::Other;
+  addDirectory(path);
+  return IoStatus::Ok;
+}
+
 DirectoryAccess MemoryFileSystem::directoryAccess(const std::string& name) {
   const std::string path = normalise(name);
   if (!directoryExists(path)) return DirectoryAccess::Missing;

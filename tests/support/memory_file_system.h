@@ -82,6 +82,7 @@ class MemoryFileSystem : public FileSystem {
   IoStatus remove(const std::string& name) override;
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
+  IoStatus makeDirectory(const std::string& name) override;
   DirectoryAccess directoryAccess(const std::string& name) override;
   void holdTemporary(const std::string& name) override {
     held_.insert(name);
