@@ -1,45 +1,47 @@
-// The Ahnentafel chart of an index of about 1,000,000 entries on the real
-// file system, to AHNENTAF.TXT, with every line also written to the
-// terminal console as the program has it (its screen model, drawn now and
-// then while the chart scrolls by, the frames going to /dev/null), against
-// writing the same final text to a file with one buffered write.
+// The Ahnentafel chart of an index of 1,000,000 entries, each run a whole
+// process on the real file system: kinrow started on the data set, driven
+// by a key script (keep the index, A, RIN numbers, disk file, quit, keep),
+// with its standard output on a file, against `cat` of the same bytes
+// (the chart file and what went to standard output) into new files.
+//
+//   ahnentafel_bench [RUNS]           the table of medians (default 5 runs)
+//   ahnentafel_bench DIR              only makes the data set in DIR
+//   ahnentafel_bench --tmux [RUNS]    the same with the screen on an 80x25
+//                                     terminal (a detached tmux session)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "charts/ahnentafel/ahnentafel_chart.h"
-#include "console/screen.h"
-#include "flow/run_parts.h"
-#include "flow/run_state.h"
 #include "index/ancestor_index.h"
-#include "io/file_table.h"
-#include "io/printer_port.h"
-#include "platform/posix_file_system.h"
-#include "platform/terminal_console.h"
-#include "support/capture_printer.h"
 #include "support/paf_builder.h"
 
-#ifndef KINROW_BENCH_RUNS
-#define KINROW_BENCH_RUNS 5
-#endif
+extern char** environ;
 
 namespace {
 
 using namespace kinrow;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int People = 5000;
 constexpr int Entries = 1000000;
-constexpr int Runs = KINROW_BENCH_RUNS;
 
 using test::syllableName;
 
-void buildDataSet(const std::filesystem::path& directory) {
+void buildDataSet(const fs::path& directory) {
   test::PafBuilder paf;
   for (int i = 1; i <= People; ++i) {
     test::PersonDetails person;
@@ -56,88 +58,140 @@ void buildDataSet(const std::filesystem::path& directory) {
     paf.person(person);
   }
   paf.family(1, 2);
+  fs::create_directories(directory);
   paf.writeToDirectory(directory.string());
 
   // Numbers 1 to Entries: every generation full up to the last.
-  std::vector<char> bytes;
-  bytes.reserve(static_cast<std::size_t>(Entries) * AncestorIndexRecordLength);
-  for (int a = 1; a <= Entries; ++a) {
-    const auto record = encodeIndexEntry(AncestorIndexEntry{static_cast<double>(a), static_cast<float>((a - 1) % People + 1)});
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  std::ofstream((directory / "kinrow.idx").string(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(Entries) * AncestorIndexRecordLength);
+  for (int a = 1; a <= Entries; ++a)
+    encodeIndexEntry(AncestorIndexEntry{static_cast<double>(a), static_cast<float>((a - 1) % People + 1)},
+                     bytes.data() + static_cast<std::size_t>(a - 1) * AncestorIndexRecordLength);
+  std::ofstream((directory / "kinrow.idx").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-double millisSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+struct Run {
+  double seconds = 0;
+  double peakMiB = 0;
+};
+
+// Runs `argv` with standard input and output on the files given; its wall
+// time from start to end and its peak resident memory.
+Run runProcess(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::cerr << "cannot start " << argv[0] << "\n";
+    std::exit(1);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const Run run{std::chrono::duration<double>(Clock::now() - start).count(),
+                static_cast<double>(usage.ru_maxrss) / 1024.0};
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << argv[0] << " ended with status " << status << "\n";
+    std::exit(1);
+  }
+  return run;
 }
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One chart run inside a detached 80x25 tmux session: the program's wall
+// time as the shell in the session measured it.
+double runInTmux(const fs::path& program, const fs::path& dir, const fs::path& keys) {
+  const fs::path timing = dir / "tmux.time";
+  const fs::path script = dir / "tmux.sh";
+  fs::remove(timing);
+  std::ofstream(script) << "s=$(date +%s%N)\n'" << program.string() << "' '" << dir.string() << "' < '" << keys.string()
+                        << "'\ne=$(date +%s%N)\necho $((e - s)) > '" << timing.string() << ".part'\nmv '"
+                        << timing.string() << ".part' '" << timing.string() << "'\n";
+  const std::string session = "kinrow_bench_" + std::to_string(::getpid());
+  const std::string command = "tmux new-session -d -s " + session + " -x 80 -y 25 'sh " + script.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::cerr << "cannot start tmux\n";
+    std::exit(1);
+  }
+  // The session ends when the program does; bounded wait for its figure.
+  for (int i = 0; i < 6000 && !fs::exists(timing); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(timing);
+  long long nanos = 0;
+  if (!(in >> nanos)) {
+    std::cerr << "no figure from the tmux run\n";
+    std::exit(1);
+  }
+  (void)std::system(("tmux kill-session -t " + session + " 2>/dev/null").c_str());
+  return static_cast<double>(nanos) / 1e9;
 }
 
 }  // namespace
 
-int main() {
-  namespace fs = std::filesystem;
-  std::random_device random;
-  const fs::path directory = fs::temp_directory_path() / ("kinrow_ahnentafel_" + std::to_string(random()));
-  fs::create_directories(directory);
-  buildDataSet(directory);
-
-  PosixFileSystem files;
-  std::vector<double> chartMillis, writeMillis;
-  std::string chart;
-  std::uint64_t scrolls = 0;
-  // The key the output prompt takes, read as a script; the screen's frames
-  // are thrown away.
-  { std::ofstream((directory / "keys").string(), std::ios::binary) << "D"; }
-  std::FILE* const frames = std::fopen("/dev/null", "wb");
-  if (frames == nullptr) {
-    std::fprintf(stderr, "cannot open /dev/null\n");
-    return 1;
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool tmux = !args.empty() && args[0] == "--tmux";
+  if (tmux) args.erase(args.begin());
+  if (args.size() == 1 && !std::all_of(args[0].begin(), args[0].end(), ::isdigit)) {
+    buildDataSet(args[0]);
+    return 0;
   }
-  for (int run = 0; run < Runs; ++run) {
-    std::FILE* const keys = std::fopen((directory / "keys").string().c_str(), "rb");
-    if (keys == nullptr) {
-      std::fprintf(stderr, "cannot open the key script\n");
-      return 1;
+  const int runs = args.empty() ? 5 : std::max(1, std::atoi(args[0].c_str()));
+  const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "kinrow";
+  const fs::path dir = fs::temp_directory_path() / ("kinrow_ahnentafel_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  buildDataSet(dir);
+  const fs::path keys = dir / "keys";
+  // Existing index, Ahnentafel chart, RIN numbers, disk file; at the end
+  // menu quit and keep the index.
+  std::ofstream(keys, std::ios::binary) << "EAYDQK";
+  const fs::path screen = dir / "screen.out";
+
+  std::vector<double> chart, plain, peak;
+  std::uintmax_t chartBytes = 0, screenBytes = 0;
+  for (int r = 0; r < runs; ++r) {
+    double seconds = 0;
+    fs::remove(dir / "AHNENTAF.TXT");  // the chart goes to a new file, as the copies do
+    if (tmux) {
+      seconds = runInTmux(program, dir, keys);
+    } else {
+      const Run run = runProcess({program.string(), dir.string()}, keys.string(), screen.string());
+      seconds = run.seconds;
+      peak.push_back(run.peakMiB);
+      screenBytes = fs::file_size(screen);
     }
-    TerminalConsole console(fileno(keys), fileno(frames), false);
-    test::CapturePrinter capture;
-    Platform platform{console, files, capture};
-    RunParts parts(platform);
-    parts.useDataPath(directory.string() + "\\");
-    parts.state.printRinNumbers = "YES";
-    Session& session = parts.session;
-
-    auto start = std::chrono::steady_clock::now();
-    runAhnentafelChart(session);
-    chartMillis.push_back(millisSince(start));
-    scrolls = console.screen().scrolls();
-    std::fclose(keys);
-
-    std::ifstream in((directory / "AHNENTAF.TXT").string(), std::ios::binary);
-    chart.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-
-    start = std::chrono::steady_clock::now();
-    std::unique_ptr<TextFile> plain;
-    if (files.createTextFile(directory.string() + "\\PLAIN.TXT", plain) != IoStatus::Ok ||
-        plain->write(chart) != IoStatus::Ok || plain->close() != IoStatus::Ok) {
-      std::fprintf(stderr, "the plain write failed\n");
-      return 1;
-    }
-    writeMillis.push_back(millisSince(start));
+    chart.push_back(seconds);
+    chartBytes = fs::file_size(dir / "AHNENTAF.TXT");
+    // Every byte the run wrote, written again by cat into new files.
+    double cat = runProcess({"cat", (dir / "AHNENTAF.TXT").string()}, "/dev/null", (dir / "copy1").string()).seconds;
+    if (!tmux) cat += runProcess({"cat", screen.string()}, "/dev/null", (dir / "copy2").string()).seconds;
+    plain.push_back(cat);
+    fs::remove(dir / "copy1");
+    fs::remove(dir / "copy2");
   }
-  std::fclose(frames);
-  fs::remove_all(directory);
+  fs::remove_all(dir);
 
-  const double chartMs = median(chartMillis), writeMs = median(writeMillis);
-  std::printf("Ahnentafel chart of %d index entries over %d individuals: %.1f MB of chart text, %llu screen scrolls\n",
-              Entries, People, static_cast<double>(chart.size()) / 1e6, static_cast<unsigned long long>(scrolls));
-  std::printf("chart run (screen + AHNENTAF.TXT), median of %d: %.0f ms\n", Runs, chartMs);
-  std::printf("the same text in one buffered write, median of %d: %.0f ms\n", Runs, writeMs);
-  std::printf("ratio: %.2f (aim: under 2)\n", chartMs / writeMs);
+  std::printf("Ahnentafel chart of %d entries over %d individuals: AHNENTAF.TXT %.1f MB", Entries, People,
+              static_cast<double>(chartBytes) / 1e6);
+  if (tmux) {
+    std::printf(", screen on an 80x25 tmux terminal\n");
+  } else {
+    std::printf(", standard output (a file) %.1f MB\n", static_cast<double>(screenBytes) / 1e6);
+  }
+  std::printf("  kinrow %.3f s, cat of the same bytes %.3f s, ratio %.2f", median(chart), median(plain),
+              median(chart) / median(plain));
+  if (!peak.empty()) std::printf(", kinrow peak %.1f MiB", median(peak));
+  std::printf(" (medians of %d whole processes)\n", runs);
   return 0;
 }

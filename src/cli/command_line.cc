@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <iostream>
 #include <string_view>
 
@@ -22,7 +23,8 @@ constexpr std::string_view Settings =
     "Settings:\n"
     "  KINROW_PRINTER  where printer output goes: a path (a device or a file, raw\n"
     "                  printer bytes appended), |COMMAND (the bytes piped to it);\n"
-    "                  unset: the system spooler\n";
+    "                  unset: the system spooler\n"
+    "  KINROW_WORK_DIR the work directory when --work-dir is not given\n";
 
 // The first line of a CLI11 message: messages here are one line each.
 std::string firstLine(std::string_view text) {
@@ -82,6 +84,8 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
 }
 
 int runCommandLine(int argc, char** argv) {
+  // Names typed and given are spelled in the user's character set.
+  std::setlocale(LC_CTYPE, "");
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
   CommandLineEnvironment environment{
       std::cout, std::cerr, [](const ProgramOptions& options) {

@@ -15,6 +15,9 @@ struct ProgramOptions {
   // send for it (UTF-8 under a UTF-8 locale): it is shown typed at the
   // prompt and the DataSetCheck follows as usual. Re-enter asks again.
   std::optional<std::string> dataPath;
+  // The work directory in code page 437 text, or empty: kinrow.idx,
+  // kinrow.tmp and the chart files go there instead of the data directory.
+  std::string workDirectory;
 };
 
 // Runs the whole dialogue and returns the exit status: ExitNormal after

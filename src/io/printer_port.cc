@@ -5,7 +5,8 @@
 namespace kinrow {
 
 void PrinterPort::send(const std::string& bytes, Loc at) {
-  reportStatus(handler_, printer_.write(bytes), at);
+  const IoStatus status = printer_.write(bytes);
+  if (status != IoStatus::Ok) reportStatus(handler_, status, at, printer_.failureReason());
 }
 
 void PrinterPort::control(std::string_view bytes, Loc at) { send(std::string(bytes), at); }
@@ -34,6 +35,9 @@ void PrinterPort::line(std::string_view text, Loc at) {
   send(out, at);
 }
 
-void PrinterPort::endJob(Loc at) { reportStatus(handler_, printer_.endJob(), at); }
+void PrinterPort::endJob(Loc at) {
+  const IoStatus status = printer_.endJob();
+  if (status != IoStatus::Ok) reportStatus(handler_, status, at, printer_.failureReason());
+}
 
 }  // namespace kinrow

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "console/number_text.h"
 #include "io/failure.h"
@@ -187,15 +189,30 @@ class Selection {
     if (!(highestRin >= 1)) return std::nullopt;
     if (highestRin < static_cast<double>(lastRin)) lastRin = static_cast<std::uint64_t>(highestRin);
 
-    for (std::uint64_t rin = 1; rin <= lastRin; ++rin) {
-      const IndividualRecord record =
-          readIndividualRecord(*individuals_, static_cast<std::int64_t>(rin), Loc::SelectScanIndividual);
-      if (record.surnamePiece != surname) continue;
-      if (given && record.givenPiece1 != *given) continue;
-      switch (confirmCandidate(s_, static_cast<double>(rin), record, SelectionMode::ByName)) {
-        case CandidateOutcome::Accepted: return static_cast<double>(rin);
-        case CandidateOutcome::ContinueSearch: break;
-        case CandidateOutcome::SearchAgain: abandoned_ = true; return std::nullopt;
+    // The records are read a batch at a time and only a match is decoded
+    // whole. After a batch whose read failed (and was retried) its first
+    // record reads as zero bytes, as a failed read does, and the others are
+    // read one by one.
+    constexpr std::uint64_t Batch = 256;
+    std::vector<std::uint8_t> batch(Batch * IndividualRecordLength);
+    for (std::uint64_t first = 1; first <= lastRin; first += Batch) {
+      const std::uint64_t count = std::min(Batch, lastRin - first + 1);
+      const bool read = individuals_->read(static_cast<std::int64_t>(first),
+                                           std::span<std::uint8_t>(batch.data(), count * IndividualRecordLength),
+                                           Loc::SelectScanIndividual);
+      for (std::uint64_t k = 0; k < count; ++k) {
+        const std::uint64_t rin = first + k;
+        const std::span<std::uint8_t, IndividualRecordLength> bytes(batch.data() + k * IndividualRecordLength,
+                                                                   IndividualRecordLength);
+        if (!read && k > 0) individuals_->read(static_cast<std::int64_t>(rin), bytes, Loc::SelectScanIndividual);
+        if (static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8))) != surname) continue;
+        const IndividualRecord record = decodeIndividualRecord(bytes);
+        if (given && record.givenPiece1 != *given) continue;
+        switch (confirmCandidate(s_, static_cast<double>(rin), record, SelectionMode::ByName)) {
+          case CandidateOutcome::Accepted: return static_cast<double>(rin);
+          case CandidateOutcome::ContinueSearch: break;
+          case CandidateOutcome::SearchAgain: abandoned_ = true; return std::nullopt;
+        }
       }
     }
     return std::nullopt;

@@ -88,19 +88,20 @@ TEST(EndOfRunFaults, PrinterResetAndJobHandOverReportDistinctLocations) {
 }
 
 TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
-  // An Ahnentafel chart to the screen only, then Q at the EndMenu and E.
+  // An Ahnentafel chart to the screen only, then Q at the EndMenu and E,
+  // with the unfinished file of an ended build beside the index.
   const std::string keys = "C:\\PAF\re" "an" "n" "qE";
   std::set<std::string> locations;
-  for (OpKind failing : {OpKind::OpenRecord, OpKind::CloseRecord, OpKind::Remove}) {
+  for (const char* failing : {"kinrow.idx", "kinrow.tmp"}) {
     Scenario s;
     DescentLine line(2);
     line.paf.writeTo(s.fs, DataDir);
     putIndex(s.fs, line.index);
-    // Only the operations that follow the E fail.
+    s.fs.putFile(std::string(DataDir) + "/kinrow.tmp", std::string(24, '\0'));
+    // Only the removal that follows the E fails.
     s.fs.setFault([&s, failing, &keys](const Operation& op) {
       const bool erasing = s.console.keysTaken() >= static_cast<int>(keys.size());
-      return erasing && op.kind == failing && op.path.find("kinrow.idx") != std::string::npos ? IoStatus::Other
-                                                                                                : IoStatus::Ok;
+      return erasing && op.kind == OpKind::Remove && op.path.ends_with(failing) ? IoStatus::Other : IoStatus::Ok;
     });
     s.console.keepSnapshots(true);
     s.type(keys);
@@ -110,9 +111,9 @@ TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
     ASSERT_FALSE(location.empty()) << s.screen();
     locations.insert(location);
   }
-  // The close before the open (of an index left open) is a step of its own too.
+  // The close of an index left open is a step of its own too.
   locations.insert(numberText(locationNumber(Loc::EraseIndexClose)));
-  EXPECT_EQ(locations.size(), 4u);
+  EXPECT_EQ(locations.size(), 3u);
 }
 
 }  // namespace

@@ -375,6 +375,44 @@ TEST(SelectByName, WithoutAFirstNameEveryBearerIsOfferedOnceInRinOrder) {
   EXPECT_EQ(offeredRins(f.console), (std::vector<int>{1, 3, 4, 5, 1, 3, 4}));
 }
 
+TEST(SelectByName, AFailedScanReadLosesOnlyTheRecordItWasFor) {
+  // The scan reads INDIV2.DAT some hundred records at a time. A read that
+  // fails and is retried reads as zero bytes for the record it was for, the
+  // first of its batch; the rest of the batch is read one by one.
+  struct Case {
+    int failing;       // the RIN whose record's first read fails, or 0
+    std::string keys;  // after the names: r retries, nc declines and goes on
+    std::vector<int> offered;
+  };
+  const Case cases[] = {
+      {0, "ncncncnc", {1, 2, 257, 300}},  // no failure
+      {1, "rncncnc", {2, 257, 300}},      // the batch from RIN 1
+      {257, "ncncrnc", {1, 2, 300}},      // the batch from RIN 257
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    SelectFixture f;
+    for (int rin = 1; rin <= 600; ++rin) {
+      const bool smith = rin == 1 || rin == 2 || rin == 257 || rin == 300;
+      f.paf.person('M', smith ? "Smith" : "Jones", "John");
+    }
+    f.write();
+    f.console.keepSnapshots(true);
+    bool failed = false;
+    f.fs.setFault([&failed, &c](const Operation& op) {
+      if (failed || c.failing == 0 || op.kind != OpKind::Read || op.path.find("INDIV2") == std::string::npos ||
+          op.offset != static_cast<std::uint64_t>(c.failing) * IndividualRecordLength)
+        return IoStatus::Ok;
+      failed = true;
+      return IoStatus::DeviceFault;
+    });
+    f.type("\rsmith\r\r" + c.keys);
+    f.selectUntilInputEnds();
+    EXPECT_EQ(offeredRins(f.console), c.offered);
+    EXPECT_EQ(f.textAt(10, 24), "SMITH,  not found.");
+  }
+}
+
 TEST(SelectByName, DecliningEveryCandidateEndsNotFound) {
   SelectFixture f;
   f.paf.person('M', "Smith", "John");

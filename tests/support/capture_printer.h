@@ -38,6 +38,9 @@ class CapturePrinter : public Printer {
   // Called with the 0-based number of each endJob; a status other than Ok
   // is the destination refusing the job (a spooler command that failed).
   void setJobFault(std::function<IoStatus(int)> fault) { jobFault_ = std::move(fault); }
+  // What a refused write or job gives as its reason (empty: none).
+  void setFailureReason(std::string reason) { reason_ = std::move(reason); }
+  std::string failureReason() const override { return reason_; }
 
  private:
   std::string bytes_;
@@ -45,6 +48,7 @@ class CapturePrinter : public Printer {
   int jobs_ = 0;
   std::function<IoStatus(int, std::string_view)> fault_;
   std::function<IoStatus(int)> jobFault_;
+  std::string reason_;
 };
 
 }  // namespace kinrow::test

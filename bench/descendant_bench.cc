@@ -1,0 +1,112 @@
+// The descendant line chart over a line of 53 generations, each run a whole
+// process on the real file system: kinrow started on the data set, driven
+// by a key script (keep the index, D, RIN numbers, the ancestor at the top
+// of the line and the base individual by RIN, disk file, a title, quit,
+// keep). The index is built first by kinrow itself.
+//
+//   descendant_bench [RUNS]     the median of RUNS runs (default 9)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "support/paf_builder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using kinrow::test::syllableName;
+
+constexpr int Generations = 53;
+
+// RIN 1 is the base; the parents of generation g (2 to 53) are RIN 2g - 2
+// and 2g - 1, married, the father the child of the couple above.
+int buildLine(const fs::path& dir) {
+  kinrow::test::PafBuilder paf;
+  // Generation n's father or mother.
+  auto person = [&](char sex, int n) {
+    kinrow::test::PersonDetails p;
+    p.sex = sex;
+    p.surname = syllableName(n % 7 + (sex == 'F' ? 7 : 0));
+    p.given1 = syllableName(1000 + n + (sex == 'F' ? 100 : 0));
+    p.birthDate = kinrow::test::pafDate(2000 - n * 15, n % 12 + 1, n % 28 + 1);
+    p.birthPlace = {syllableName(3000 + n % 20), syllableName(4000 + n % 5), "", ""};
+    p.deathDate = kinrow::test::pafDate(2060 - n * 15, n % 12 + 1, n % 27 + 1);
+    return paf.person(p);
+  };
+  int child = person('M', 0);
+  int top = child;
+  for (int g = 2; g <= Generations; ++g) {
+    const int father = person('M', g);
+    const int mother = person('F', g);
+    paf.family(father, mother, {child}, kinrow::test::pafDate(2020 - g * 15, 6, 1));
+    child = top = father;
+  }
+  fs::create_directories(dir);
+  paf.writeToDirectory(dir.string());
+  return top;
+}
+
+double runProcess(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::cerr << "cannot start " << argv[0] << "\n";
+    std::exit(1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << argv[0] << " ended with status " << status << " (screen in " << out << ")\n";
+    std::exit(1);
+  }
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "kinrow";
+  const fs::path dir = fs::temp_directory_path() / ("kinrow_descendant_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const int top = buildLine(dir);
+  const fs::path buildKeys = dir / "build.keys", chartKeys = dir / "chart.keys", screen = dir / "screen.out";
+  std::ofstream(buildKeys, std::ios::binary) << "\r" << Generations << "\rQK";
+  std::ofstream(chartKeys, std::ios::binary) << "EDY" << top << "\rY1\rYDA line of fifty-three generations\rQK";
+  runProcess({program.string(), dir.string()}, buildKeys.string(), screen.string());
+
+  std::vector<double> seconds;
+  for (int r = 0; r < runs; ++r) seconds.push_back(runProcess({program.string(), dir.string()}, chartKeys.string(), screen.string()));
+  std::sort(seconds.begin(), seconds.end());
+  std::ifstream chart(dir / "DESCDAT.TXT", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(chart)), std::istreambuf_iterator<char>());
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  if (std::getenv("KINROW_BENCH_KEEP")) std::printf("%s\n", text.c_str());
+  fs::remove_all(dir);
+  std::printf("descendant chart over a line of %d generations (%ld lines of DESCDAT.TXT): median %.2f ms of %d whole processes\n",
+              Generations, static_cast<long>(lines), seconds[seconds.size() / 2] * 1e3, runs);
+  return lines > Generations ? 0 : 1;
+}
