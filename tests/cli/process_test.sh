@@ -11,7 +11,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # run ARGS...: status in $status, streams in $WORK/out and $WORK/err
 run() {
   set +e
-  printf 'q' | "$KINROW" "$@" >"$WORK/out" 2>"$WORK/err"
+  # From a file, not a pipe: a command that ends without reading would
+  # leave the writer of a pipe to die of SIGPIPE, and pipefail report it.
+  printf 'q' >"$WORK/keys"
+  "$KINROW" "$@" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
   status=$?
   set -e
 }
