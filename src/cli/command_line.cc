@@ -21,9 +21,13 @@ constexpr std::string_view Description =
 
 constexpr std::string_view Settings =
     "Settings:\n"
-    "  KINROW_PRINTER  where printer output goes: a path (a device or a file, raw\n"
-    "                  printer bytes appended), |COMMAND (the bytes piped to it);\n"
-    "                  unset: the system spooler\n"
+    "  KINROW_PRINTER  where printer output goes: unset, each chart as a PDF job to\n"
+    "                  the system spooler (lp); pdf:FILE, each chart as a PDF in\n"
+    "                  FILE (then FILE-2, FILE-3 ...); pdf:|COMMAND, the PDF piped\n"
+    "                  to COMMAND; a path (a device or a file, raw printer bytes\n"
+    "                  appended); |COMMAND (the raw bytes piped to it)\n"
+    "  PAPERSIZE       the paper of the PDF pages (a4, letter, ...); else the\n"
+    "                  system's paper setting, else A4\n"
     "  KINROW_WORK_DIR the work directory when --work-dir is not given\n";
 
 // The first line of a CLI11 message: messages here are one line each.

@@ -48,8 +48,10 @@ class Program {
       status = ExitInputEnded;
     }
     files_.closeAllQuietly();
-    // Whatever the printer was given is handed over on every way out.
-    (void)platform_.printer.endJob();
+    // Whatever the printer was given is handed over on every way out; a
+    // job that fails then can no longer be shown on the screen, so the end
+    // of the program says so.
+    if (platform_.printer.endJob() != IoStatus::Ok && status == ExitNormal) status = ExitPrinterJobFailed;
     return status;
   }
 

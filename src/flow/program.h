@@ -22,7 +22,8 @@ struct ProgramOptions {
 
 // Runs the whole dialogue and returns the exit status: ExitNormal after
 // quitProgram, ExitAborted after Abort at the error prompt, ExitInputEnded
-// when the keyboard input ran out.
+// when the keyboard input ran out, ExitPrinterJobFailed when a printer job
+// that was handed over only as the program ended failed.
 int runProgram(Platform& platform, const ProgramOptions& options = {});
 
 }  // namespace kinrow

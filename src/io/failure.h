@@ -48,5 +48,6 @@ constexpr int ExitNormal = 0;
 constexpr int ExitAborted = 1;
 constexpr int ExitInputEnded = 2;
 constexpr int ExitScreenTooSmall = 3;
+constexpr int ExitPrinterJobFailed = 4;
 
 }  // namespace kinrow

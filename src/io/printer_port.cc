@@ -4,9 +4,26 @@
 
 namespace kinrow {
 
+void PrinterPort::report(IoStatus status, Loc at) {
+  handler_.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at,
+                          printer_.failureReason()});
+}
+
 void PrinterPort::send(const std::string& bytes, Loc at) {
+  // Until the destination can be reached, every Retry asks again; only
+  // Abort (which does not return) leaves the loop.
+  while (!inJob_) {
+    const IoStatus reachable = printer_.probe();
+    if (reachable == IoStatus::Ok) {
+      inJob_ = true;
+    } else {
+      report(reachable, at);
+    }
+  }
   const IoStatus status = printer_.write(bytes);
-  if (status != IoStatus::Ok) reportStatus(handler_, status, at, printer_.failureReason());
+  if (status == IoStatus::Ok) return;
+  inJob_ = false;
+  report(status, at);
 }
 
 void PrinterPort::control(std::string_view bytes, Loc at) { send(std::string(bytes), at); }
@@ -36,8 +53,9 @@ void PrinterPort::line(std::string_view text, Loc at) {
 }
 
 void PrinterPort::endJob(Loc at) {
+  inJob_ = false;
   const IoStatus status = printer_.endJob();
-  if (status != IoStatus::Ok) reportStatus(handler_, status, at, printer_.failureReason());
+  if (status != IoStatus::Ok) report(status, at);
 }
 
 }  // namespace kinrow

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -117,17 +118,27 @@ class FileSystem {
 };
 
 // The printer: raw bytes. Line breaking at the set width is done above this
-// layer; here bytes go to the device unchanged.
+// layer; here bytes go to the device unchanged. A job is what a chart sends
+// from its set-up to its reset.
 class Printer {
  public:
   virtual ~Printer() = default;
+  // Whether a job can be handed to the destination now (the spooler and a
+  // default printer are there, the command can start, the directory
+  // exists): asked at a job's set-up, before its first byte, and again on
+  // every Retry until it can. Ok does not mean the job will succeed.
+  virtual IoStatus probe() { return IoStatus::Ok; }
+  // A write that fails ends the job; the next write starts a new one.
   virtual IoStatus write(std::string_view bytes) = 0;
   // The end of one chart's output: the destination may be released (a
   // spooler job is handed over). The next write opens it again.
   virtual IoStatus endJob() = 0;
-  // Why the last write or endJob that failed did, in plain words ("lp: no
-  // default destination"); empty when not known.
+  // Why the last probe, write or endJob that failed did, in plain words
+  // ("lp: no default destination"); empty when not known.
   virtual std::string failureReason() const { return {}; }
+  // Called before the printer waits on its destination (a command that is
+  // slow to take the bytes or to end), so the screen can be drawn first.
+  virtual void setWaitNotice(std::function<void()> /*notice*/) {}
 };
 
 struct Platform {

@@ -3,8 +3,8 @@
 // temporary name) and releases it when it is done; the handlers of the
 // ending signals (SIGINT, SIGTERM, SIGHUP) run the cleanup before the
 // program ends. Each kind of entry is a slot of the fixed table below: a
-// file to remove today, and a child process to end is one more kind in the
-// same table and the same cleanup pass.
+// file to remove, or a child process group to end (a printer command still
+// running would hand a partial job to the queue).
 //
 // Holding and releasing happen in the program; runSignalCleanup runs in a
 // signal handler and uses only async-signal-safe calls on memory that is
@@ -22,7 +22,14 @@ bool holdFileForCleanup(std::string_view path);
 // The file is done with (put in place, or removed): the cleanup leaves it.
 void releaseFileFromCleanup(std::string_view path);
 
-// Removes every file held now. Async-signal-safe; safe to run more than once.
+// Holds the process group `group` (a child that leads a group of its own)
+// for SIGTERM by the cleanup; false when the table is full.
+bool holdProcessGroupForCleanup(int group);
+// The group has been waited for: the cleanup leaves it.
+void releaseProcessGroupFromCleanup(int group);
+
+// Removes every file held now and ends every process group held now.
+// Async-signal-safe; safe to run more than once.
 void runSignalCleanup();
 
 }  // namespace kinrow

@@ -11,10 +11,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # run ARGS...: status in $status, streams in $WORK/out and $WORK/err
 run() {
   set +e
-  # From a file, not a pipe: a command that ends without reading would
-  # leave the writer of a pipe to die of SIGPIPE, and pipefail report it.
-  printf 'q' >"$WORK/keys"
-  "$KINROW" "$@" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
+  # A here-string, not a pipe: a writer that outlives the reader would end
+  # with SIGPIPE and, under pipefail, give the status of the pipe.
+  "$KINROW" "$@" <<<'q' >"$WORK/out" 2>"$WORK/err"
   status=$?
   set -e
 }
