@@ -22,9 +22,13 @@ int lastRowWithText(const ScreenModel& model) {
 
 std::string_view ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
   const std::uint8_t* codes = model.codesOf(row);
-  int length = ScreenModel::Columns;
+  std::size_t length = ScreenModel::Columns;
+  // Trailing blanks go 8 at a time, then one by one.
+  constexpr std::uint64_t Blanks = 0x2020202020202020ULL;
+  std::uint64_t word;
+  while (length >= 8 && (std::memcpy(&word, codes + length - 8, 8), word == Blanks)) length -= 8;
   while (length > 0 && codes[length - 1] == ' ') --length;
-  return std::string_view(reinterpret_cast<const char*>(codes), static_cast<std::size_t>(length));
+  return std::string_view(reinterpret_cast<const char*>(codes), length);
 }
 
 namespace {

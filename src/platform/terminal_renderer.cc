@@ -1,6 +1,7 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -76,20 +77,32 @@ TerminalRenderer::Row TerminalRenderer::modelRow(const ScreenModel& model, int r
 
 void TerminalRenderer::keep(const ScreenModel& model, int row) {
   if (kept_.empty()) kept_.resize(KeptRows);
+  std::size_t slot;
   if (keptCount_ == KeptRows) {
     // The oldest is skipped: it scrolled away unseen.
-    kept_[keptStart_] = modelRow(model, row);
+    slot = keptStart_;
     keptStart_ = (keptStart_ + 1) % KeptRows;
-    return;
+  } else {
+    slot = (keptStart_ + keptCount_) % KeptRows;
+    ++keptCount_;
   }
-  kept_[(keptStart_ + keptCount_) % KeptRows] = modelRow(model, row);
-  ++keptCount_;
+  // Copied as the model holds it: most kept rows are skipped before a
+  // frame shows them, so they are made cells only then.
+  KeptRow& kept = kept_[slot];
+  std::memcpy(kept.codes.data(), model.codesOf(row), ScreenModel::Columns);
+  std::memcpy(kept.foregrounds.data(), model.foregroundsOf(row), ScreenModel::Columns);
+  std::memcpy(kept.backgrounds.data(), model.backgroundsOf(row), ScreenModel::Columns);
 }
 
 std::vector<TerminalRenderer::Row> TerminalRenderer::takeKept() {
-  std::vector<Row> rows;
-  rows.reserve(keptCount_);
-  for (std::size_t i = 0; i < keptCount_; ++i) rows.push_back(kept_[(keptStart_ + i) % KeptRows]);
+  std::vector<Row> rows(keptCount_);
+  for (std::size_t i = 0; i < keptCount_; ++i) {
+    const KeptRow& kept = kept_[(keptStart_ + i) % KeptRows];
+    for (int c = 0; c < ScreenModel::Columns; ++c)
+      rows[i][static_cast<std::size_t>(c)] = Cell{kept.codes[static_cast<std::size_t>(c)],
+                                                  kept.foregrounds[static_cast<std::size_t>(c)],
+                                                  kept.backgrounds[static_cast<std::size_t>(c)]};
+  }
   keptStart_ = keptCount_ = 0;
   return rows;
 }

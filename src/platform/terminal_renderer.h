@@ -90,7 +90,10 @@ class TerminalRenderer final : public ScreenModel::Departures {
 
   // The rows that left the screen since the last frame, oldest first, in a
   // ring of at most KeptRows.
-  std::vector<Row> kept_;
+  struct KeptRow {
+    std::array<std::uint8_t, ScreenModel::Columns> codes, foregrounds, backgrounds;
+  };
+  std::vector<KeptRow> kept_;
   std::size_t keptStart_ = 0;
   std::size_t keptCount_ = 0;
 
