@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <iostream>
 #include <string_view>
 
@@ -20,9 +21,14 @@ constexpr std::string_view Description =
 
 constexpr std::string_view Settings =
     "Settings:\n"
-    "  KINROW_PRINTER  where printer output goes: a path (a device or a file, raw\n"
-    "                  printer bytes appended), |COMMAND (the bytes piped to it);\n"
-    "                  unset: the system spooler\n";
+    "  KINROW_PRINTER  where printer output goes: unset, each chart as a PDF job to\n"
+    "                  the system spooler (lp); pdf:FILE, each chart as a PDF in\n"
+    "                  FILE (then FILE-2, FILE-3 ...); pdf:|COMMAND, the PDF piped\n"
+    "                  to COMMAND; a path (a device or a file, raw printer bytes\n"
+    "                  appended); |COMMAND (the raw bytes piped to it)\n"
+    "  PAPERSIZE       the paper of the PDF pages (a4, letter, ...); else the\n"
+    "                  system's paper setting, else A4\n"
+    "  KINROW_WORK_DIR the work directory when --work-dir is not given\n";
 
 // The first line of a CLI11 message: messages here are one line each.
 std::string firstLine(std::string_view text) {
@@ -82,6 +88,8 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
 }
 
 int runCommandLine(int argc, char** argv) {
+  // Names typed and given are spelled in the user's character set.
+  std::setlocale(LC_CTYPE, "");
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
   CommandLineEnvironment environment{
       std::cout, std::cerr, [](const ProgramOptions& options) {

@@ -2,13 +2,34 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/cp437.h"
+#include "platform/native_name.h"
+
 namespace kinrow::cli {
 
 void addDialogueOptions(CLI::App& app, ProgramOptions& options) {
   app.add_option_function<std::string>(
-         "DATADIR", [&options](const std::string& path) { options.dataPath = path; },
+         "DATADIR",
+         [&options](const std::string& path) {
+           // The dialogue takes it as the keys a UTF-8 terminal would send.
+           options.dataPath = NameEncoding::ofLocale().nativeToUtf8(path).value_or(path);
+         },
          "A PAF data set's directory, the first answer at the path prompt")
       ->type_name("");
+  app.add_option_function<std::string>(
+         "--work-dir",
+         [&options](const std::string& directory) {
+           // Shown on the screen like every name, so it must be one the
+           // screen's code page can show.
+           const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(directory);
+           const std::optional<std::string> text = utf8 ? cp437FromUtf8(*utf8) : std::nullopt;
+           if (!text) throw CLI::ValidationError("--work-dir", "the name has characters KINROW cannot show: " + directory);
+           options.workDirectory = *text;
+         },
+         "Where kinrow.idx, kinrow.tmp, AHNENTAF.TXT and DESCDAT.TXT go instead of\n"
+         "the data directory (for a data set that cannot be written)")
+      ->type_name("DIR")
+      ->envname("KINROW_WORK_DIR");
 }
 
 }  // namespace kinrow::cli

@@ -6,8 +6,8 @@ namespace kinrow::cli {
 
 void addSubcommands(CLI::App& app, CommandAction& action) {
   // One line per subcommand file.
-  (void)app;
-  (void)action;
+  addImportCommand(app, action);
+  addExportCommand(app, action);
 }
 
 }  // namespace kinrow::cli

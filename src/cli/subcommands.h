@@ -20,4 +20,7 @@ using CommandAction = std::function<int()>;
 // Adds every subcommand to `app`.
 void addSubcommands(CLI::App& app, CommandAction& action);
 
+void addImportCommand(CLI::App& app, CommandAction& action);
+void addExportCommand(CLI::App& app, CommandAction& action);
+
 }  // namespace kinrow::cli

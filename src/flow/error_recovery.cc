@@ -6,6 +6,8 @@ namespace kinrow {
 
 namespace {
 
+constexpr std::size_t ScreenColumns = 80;
+
 // Marks the handler busy for as long as one failure is being handled.
 struct Busy {
   explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
@@ -26,13 +28,24 @@ void ErrorRecovery::handle(const Failure& failure) {
   if (inDataSetCheck_) dataSetCheckFailed();
 
   screen_.tabToColumn(1);
-  if (failure.kind == FailureKind::DeviceFault) {
-    screen_.print("Device I/O error.  Printer not on line or out of paper.", true);
-    abortRetry(true);
-  } else {
-    screen_.print("Unknown Error Encountered.  Program Terminating.", true);
-    abortRetry(false);
+  const bool device = failure.kind == FailureKind::DeviceFault;
+  screen_.print(device ? "Device I/O error.  Printer not on line or out of paper."
+                       : "Unknown Error Encountered.  Program Terminating.",
+                true);
+  showReason(failure.reason);
+  abortRetry(device);
+}
+
+void ErrorRecovery::showReason(const std::string& reason) {
+  if (reason.empty()) return;
+  // One row of plain text: a control byte in what the system said becomes
+  // a blank, and what does not fit the row is left off.
+  std::string shown = reason.substr(0, ScreenColumns);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
   }
+  screen_.tabToColumn(1);
+  screen_.print(shown, true);
 }
 
 void ErrorRecovery::dataSetCheckFailed() {

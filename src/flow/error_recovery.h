@@ -3,6 +3,8 @@
 // or end the program.
 #pragma once
 
+#include <string>
+
 #include "console/screen.h"
 #include "io/failure.h"
 #include "io/file_table.h"
@@ -35,6 +37,9 @@ class ErrorRecovery : public FailureHandler {
  private:
   [[noreturn]] void dataSetCheckFailed();
   void abortRetry(bool devicePending);
+  // The operating system's words for the failure, on the row below its
+  // message.
+  void showReason(const std::string& reason);
 
   Screen& screen_;
   RunState& state_;

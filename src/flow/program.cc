@@ -11,6 +11,7 @@
 #include "flow/run_parts.h"
 #include "flow/run_state.h"
 #include "flow/step.h"
+#include "index/build_ancestor_index.h"
 #include "index/index_step.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
@@ -26,6 +27,11 @@ class Program {
  public:
   Program(Platform& platform, const ProgramOptions& options)
       : platform_(platform), parts_(platform), dataPathAnswer_(options.dataPath) {
+    // Names are formed by appending to it, with the separator it uses.
+    state_.workDirectory = options.workDirectory;
+    std::string& work = state_.workDirectory;
+    if (!work.empty() && work.back() != '/' && work.back() != '\\')
+      work += work.find('/') == std::string::npos && work.find('\\') != std::string::npos ? '\\' : '/';
     // Chart text reaches the disk before the program waits for the user.
     screen_.setBeforeKeyWait([this] { files_.flushQuietly(); });
   }
@@ -42,8 +48,10 @@ class Program {
       status = ExitInputEnded;
     }
     files_.closeAllQuietly();
-    // Whatever the printer was given is handed over on every way out.
-    (void)platform_.printer.endJob();
+    // Whatever the printer was given is handed over on every way out; a
+    // job that fails then can no longer be shown on the screen, so the end
+    // of the program says so.
+    if (platform_.printer.endJob() != IoStatus::Ok && status == ExitNormal) status = ExitPrinterJobFailed;
     return status;
   }
 
@@ -119,14 +127,19 @@ class Program {
     state_.lastMarriage.clear();
     try {
       ErrorRecovery::DataSetCheckScope scope(recovery_);
+      // Only read access is needed to find the data set: nothing is made,
+      // written or locked in its directory. A directory without INDIV2.DAT
+      // has no data set; a directory that is not there, or an INDIV2.DAT
+      // that cannot be read, fails below with the "Path " message.
+      if (!files_.exists(state_.individualsFileName) &&
+          files_.directoryAccess(state_.dataPath) != DirectoryAccess::Missing)
+        return Step::DataNotFoundPrompt;
       RecordChannel& individuals = files_.open(FileSlot::Individuals, state_.individualsFileName, 92,
-                                               RecordAccess::ReadWriteCreate, Loc::DataSetOpen);
+                                               RecordAccess::ReadOnly, Loc::DataSetOpen);
       const std::uint64_t length = individuals.lengthBytes(Loc::DataSetLength);
       files_.close(FileSlot::Individuals, Loc::DataSetClose);
+      // An empty INDIV2.DAT holds no data set; it stays as it is.
       if (length > 0) return Step::IndexStep;
-      // The open made the file if it was missing; the check leaves no empty
-      // file behind.
-      files_.remove(state_.individualsFileName, Loc::DataSetDeleteEmpty);
     } catch (const DataSetCheckFailed&) {
       return Step::DataNotFoundKey;
     }
@@ -198,13 +211,15 @@ class Program {
     screen_.tabToColumn(15);
     screen_.printPieces({{"Do you want to <"}, hl("K"), {">eep or <"}, hl("E"), {">rase your Index file ? "}}, true);
     if (screen_.keyChoicePair("kKEe") == 2 && !state_.indexFileName.empty()) {
-      // Opening first (which creates a missing file) means erasing never
-      // fails for want of a file. With no data set found since the program
-      // started there is no index to name, and nothing is erased.
+      // Erasing never fails for want of a file: what is not there is not
+      // removed. An unfinished index an ended build left goes too. With no
+      // data set found since the program started there is no index to name,
+      // and nothing is erased.
       files_.close(FileSlot::Index, Loc::EraseIndexClose);
-      files_.open(FileSlot::Index, state_.indexFileName, 12, RecordAccess::ReadWriteCreate, Loc::EraseIndexOpen);
-      files_.close(FileSlot::Index, Loc::EraseIndexCloseCreated);
-      files_.remove(state_.indexFileName, Loc::EraseIndexDelete);
+      if (files_.exists(state_.indexFileName)) files_.remove(state_.indexFileName, Loc::EraseIndexDelete);
+      const std::size_t directoryEnd = state_.indexFileName.find_last_of("/\\") + 1;
+      const std::string temporaryName = temporaryIndexFileName(state_.indexFileName.substr(0, directoryEnd));
+      if (files_.exists(temporaryName)) files_.remove(temporaryName, Loc::EraseTemporaryDelete);
     }
     return Step::QuitProgram;
   }

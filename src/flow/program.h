@@ -15,11 +15,15 @@ struct ProgramOptions {
   // send for it (UTF-8 under a UTF-8 locale): it is shown typed at the
   // prompt and the DataSetCheck follows as usual. Re-enter asks again.
   std::optional<std::string> dataPath;
+  // The work directory in code page 437 text, or empty: kinrow.idx,
+  // kinrow.tmp and the chart files go there instead of the data directory.
+  std::string workDirectory;
 };
 
 // Runs the whole dialogue and returns the exit status: ExitNormal after
 // quitProgram, ExitAborted after Abort at the error prompt, ExitInputEnded
-// when the keyboard input ran out.
+// when the keyboard input ran out, ExitPrinterJobFailed when a printer job
+// that was handed over only as the program ended failed.
 int runProgram(Platform& platform, const ProgramOptions& options = {});
 
 }  // namespace kinrow

@@ -32,6 +32,10 @@ struct LastMarriage {
 
 struct RunState {
   std::string dataPath;  // as typed, always ending in "\"
+  // Where the index and the chart files go when not in the data directory
+  // (the command line's work directory), ending in "/" or "\"; empty: the
+  // data directory.
+  std::string workDirectory;
   std::string individualsFileName;
   std::string marriagesFileName;
   std::string namesFileName;
@@ -41,6 +45,10 @@ struct RunState {
   std::string printerUsed;             // "Y" or empty
   OutputTarget outputs;
   LastMarriage lastMarriage;
+
+  // The directory of the index and the chart files, ending in a separator:
+  // the work directory when there is one, else the data directory.
+  const std::string& outputDirectory() const { return workDirectory.empty() ? dataPath : workDirectory; }
 };
 
 class ErrorRecovery;

@@ -203,6 +203,6 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
   return finish();
 }
 
-std::string temporaryIndexFileName(const std::string& dataPath) { return dataPath + "kinrow.tmp"; }
+std::string temporaryIndexFileName(const std::string& directory) { return directory + "kinrow.tmp"; }
 
 }  // namespace kinrow

@@ -35,6 +35,7 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
 
 // The file a build writes before it is put in place as kinrow.idx, so a
 // build that does not finish never leaves a partial index.
-std::string temporaryIndexFileName(const std::string& dataPath);
+// `directory` is the index's own, ending in a separator.
+std::string temporaryIndexFileName(const std::string& directory);
 
 }  // namespace kinrow

@@ -34,15 +34,17 @@ bool keepExistingIndex(Session& session) {
   FileTable& files = session.files;
   const std::string& indexName = session.state.indexFileName;
 
-  // The open creates a missing file, so an empty one counts as absent and is
-  // deleted again.
+  // Only looked at: a missing or empty file counts as absent. An empty one
+  // is removed where files can be removed; elsewhere the build says why it
+  // cannot run.
+  if (!files.exists(indexName)) return false;
   RecordChannel& probe =
-      files.open(FileSlot::Index, indexName, AncestorIndexRecordLength, RecordAccess::ReadWriteCreate,
-                 Loc::IndexProbeOpen);
+      files.open(FileSlot::Index, indexName, AncestorIndexRecordLength, RecordAccess::ReadOnly, Loc::IndexProbeOpen);
   const std::uint64_t length = probe.lengthBytes(Loc::IndexProbeLength);
   files.close(FileSlot::Index, Loc::IndexProbeClose);
   if (length == 0) {
-    files.remove(indexName, Loc::IndexDeleteEmpty);
+    if (files.directoryAccess(session.state.outputDirectory()) == DirectoryAccess::Writable)
+      files.remove(indexName, Loc::IndexDeleteEmpty);
     return false;
   }
 
@@ -51,6 +53,12 @@ bool keepExistingIndex(Session& session) {
   screen.tabToColumn(15);
   screen.printPieces({{"There is an existing index file for "}, hl(std::string_view(dataPath).substr(0, dataPath.size() - 1))},
                      true);
+  if (!session.state.workDirectory.empty()) {
+    // An index of the work directory may have been built for another data
+    // set: its place is shown with it.
+    screen.tabToColumn(15);
+    screen.printPieces({{"in "}, hl(indexName)}, true);
+  }
   screen.emptyLine();
   screen.tabToColumn(15);
   screen.printPieces({{"Use <"}, hl("E"), {">xisting Index file or <"}, hl("C"), {">reate new one ?"}});
@@ -71,6 +79,41 @@ void showIndexFull(Screen& screen, std::uint64_t entryCount) {
   (void)screen.waitForKey();
 }
 
+// The index cannot be made where it would go: said in plain words where the
+// base RIN would be asked, with the way out, and then the Re-enter or Quit
+// choice of a data set that is not found.
+Step showNoPlaceForTheIndex(Session& session, DirectoryAccess access) {
+  Screen& screen = session.screen;
+  const RunState& state = session.state;
+  screen.lineEnd();
+  screen.lineEnd();
+  if (state.workDirectory.empty()) {
+    const std::string& dataPath = state.dataPath;
+    screen.tabToColumn(15);
+    screen.printPieces(
+        {{"The data set in "}, hl(std::string_view(dataPath).substr(0, dataPath.size() - 1)), {" is read-only:"}},
+        true);
+    screen.tabToColumn(15);
+    screen.print("its index cannot be written there.  Start KINROW with", true);
+    screen.tabToColumn(15);
+    screen.printPieces({hl("--work-dir DIR"), {" (or set "}, hl("KINROW_WORK_DIR"), {") to keep the"}}, true);
+    screen.tabToColumn(15);
+    screen.print("index and the chart files in the directory DIR.", true);
+  } else {
+    screen.tabToColumn(15);
+    screen.printPieces({{"The work directory "}, hl(state.workDirectory),
+                        {access == DirectoryAccess::Missing ? " does not exist." : " cannot be written."}},
+                       true);
+    screen.tabToColumn(15);
+    screen.printPieces({{"Choose another with "}, hl("--work-dir DIR"), {" (or "}, hl("KINROW_WORK_DIR"), {")."}},
+                       true);
+  }
+  screen.emptyLine();
+  screen.tabToColumn(15);
+  screen.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
+  return Step::DataNotFoundKey;
+}
+
 }  // namespace
 
 Step runIndexStep(Session& session) {
@@ -82,11 +125,16 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   Screen& screen = session.screen;
   FileTable& files = session.files;
 
-  state.indexFileName = state.dataPath + "kinrow.idx";
+  const std::string& directory = state.outputDirectory();
+  state.indexFileName = directory + "kinrow.idx";
   if (keepExistingIndex(session)) return Step::MainMenu;
 
   state.marriagesFileName = state.dataPath + "marr2.dat";
-  const std::string temporaryName = temporaryIndexFileName(state.dataPath);
+  // Asked before anything is opened: a data set on a read-only medium, or a
+  // work directory that is not there, gets a plain answer, not a failure.
+  if (const DirectoryAccess access = files.directoryAccess(directory); access != DirectoryAccess::Writable)
+    return showNoPlaceForTheIndex(session, access);
+  const std::string temporaryName = temporaryIndexFileName(directory);
   try {
     RecordChannel& individuals = files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength,
                                             RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
@@ -94,6 +142,9 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
     // What an earlier build left behind when it did not finish.
     if (files.exists(temporaryName)) files.remove(temporaryName, Loc::IndexRemoveStale);
+    // From here until it is put in place, a signal that ends the program
+    // takes the unfinished file with it.
+    files.holdTemporary(temporaryName);
     RecordChannel& index = files.open(FileSlot::Index, temporaryName, AncestorIndexRecordLength,
                                       RecordAccess::ReadWriteCreate, Loc::IndexBuildOpenIndex);
 
@@ -129,6 +180,7 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole)
       files.handler().handle(Failure{FailureKind::Other, Loc::IndexBuildIncomplete});
     files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
+    files.releaseTemporary(temporaryName);
     files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
     files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);
     if (result.full) showIndexFull(screen, result.entryCount);
@@ -137,6 +189,7 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // index (if any) stays as it was.
     files.closeQuietly(FileSlot::Index);
     files.removeQuietly(temporaryName);
+    files.releaseTemporary(temporaryName);
     throw;
   }
   return Step::MainMenu;

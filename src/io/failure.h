@@ -7,6 +7,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 #include "io/locations.h"
 
@@ -17,6 +18,9 @@ enum class FailureKind { DeviceFault, Other };
 struct Failure {
   FailureKind kind;
   Loc location;
+  // The operating system's words for it ("No space left on device"); empty
+  // when they are not known.
+  std::string reason = {};
 };
 
 class FailureHandler {
@@ -44,5 +48,6 @@ constexpr int ExitNormal = 0;
 constexpr int ExitAborted = 1;
 constexpr int ExitInputEnded = 2;
 constexpr int ExitScreenTooSmall = 3;
+constexpr int ExitPrinterJobFailed = 4;
 
 }  // namespace kinrow

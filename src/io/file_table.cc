@@ -6,9 +6,10 @@
 
 namespace kinrow {
 
-void reportStatus(FailureHandler& handler, IoStatus status, Loc at) {
+void reportStatus(FailureHandler& handler, IoStatus status, Loc at, std::string reason) {
   if (status == IoStatus::Ok) return;
-  handler.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at});
+  handler.handle(
+      Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at, std::move(reason)});
 }
 
 bool RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
@@ -44,8 +45,9 @@ void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, L
     return;
   }
   const IoStatus status = file_->write(offset, bytes);
-  if (status != IoStatus::Ok) writeLost_ = true;
-  reportStatus(handler_, status, at);
+  if (status == IoStatus::Ok) return;
+  writeLost_ = true;
+  reportStatus(handler_, status, at, file_->failureReason());
 }
 
 std::uint64_t RecordChannel::lengthBytes(Loc at) {
@@ -53,7 +55,7 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
   std::uint64_t bytes = 0;
   IoStatus status = file_->length(bytes);
   if (status != IoStatus::Ok) {
-    reportStatus(handler_, status, at);
+    reportStatus(handler_, status, at, file_->failureReason());
     return 0;
   }
   return bytes;
@@ -61,14 +63,17 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
 
 void TextChannel::writeLine(std::string_view text, Loc at) {
   if (!file_) return;
-  reportStatus(handler_, file_->writeLine(text), at);
+  const IoStatus status = file_->writeLine(text);
+  if (status != IoStatus::Ok) reportStatus(handler_, status, at, file_->failureReason());
 }
 
 void TextChannel::flushQuietly() {
   if (file_) (void)file_->flush();
 }
 
-void FileTable::fail(IoStatus status, Loc at) { reportStatus(handler_, status, at); }
+void FileTable::fail(IoStatus status, Loc at) {
+  if (status != IoStatus::Ok) reportStatus(handler_, status, at, fs_.failureReason());
+}
 
 RecordChannel& FileTable::open(FileSlot slot, const std::string& name, std::size_t recordLength,
                                RecordAccess access, Loc at) {
@@ -102,7 +107,8 @@ bool FileTable::close(FileSlot slot, Loc at) {
     recordFile = channel->release();
   }
   const IoStatus status = recordFile ? recordFile->close() : textFile ? textFile->close() : IoStatus::Ok;
-  fail(status, at);
+  if (status != IoStatus::Ok)
+    reportStatus(handler_, status, at, recordFile ? recordFile->failureReason() : textFile->failureReason());
   return status == IoStatus::Ok;
 }
 

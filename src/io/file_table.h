@@ -144,6 +144,10 @@ class FileTable {
   // the ways out after an abort.
   void removeQuietly(const std::string& name);
   bool exists(const std::string& name) { return fs_.exists(name); }
+  DirectoryAccess directoryAccess(const std::string& name) { return fs_.directoryAccess(name); }
+  // A file being built that a fatal signal must not leave behind.
+  void holdTemporary(const std::string& name) { fs_.holdTemporary(name); }
+  void releaseTemporary(const std::string& name) { fs_.releaseTemporary(name); }
 
   FailureHandler& handler() { return handler_; }
 
@@ -156,7 +160,8 @@ class FileTable {
   std::unique_ptr<TextChannel> text_;
 };
 
-// Reports a failed platform status to the handler (no-op for Ok).
-void reportStatus(FailureHandler& handler, IoStatus status, Loc at);
+// Reports a failed platform status to the handler (no-op for Ok), with the
+// platform's reason for it.
+void reportStatus(FailureHandler& handler, IoStatus status, Loc at, std::string reason = {});
 
 }  // namespace kinrow

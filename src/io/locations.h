@@ -16,13 +16,11 @@ namespace kinrow {
   LOCATION(DataSetOpen, 110) \
   LOCATION(DataSetLength, 111) \
   LOCATION(DataSetClose, 112) \
-  LOCATION(DataSetDeleteEmpty, 113) \
   LOCATION(EndMenuPrinterReset, 160) \
   LOCATION(EndMenuPrinterJob, 161) \
-  LOCATION(EraseIndexOpen, 170) \
   LOCATION(EraseIndexClose, 171) \
   LOCATION(EraseIndexDelete, 172) \
-  LOCATION(EraseIndexCloseCreated, 173) \
+  LOCATION(EraseTemporaryDelete, 174) \
   LOCATION(QuitCloseIndividuals, 180) \
   LOCATION(QuitCloseMarriages, 181) \
   LOCATION(QuitCloseNames, 182) \

@@ -4,8 +4,26 @@
 
 namespace kinrow {
 
+void PrinterPort::report(IoStatus status, Loc at) {
+  handler_.handle(Failure{status == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at,
+                          printer_.failureReason()});
+}
+
 void PrinterPort::send(const std::string& bytes, Loc at) {
-  reportStatus(handler_, printer_.write(bytes), at);
+  // Until the destination can be reached, every Retry asks again; only
+  // Abort (which does not return) leaves the loop.
+  while (!inJob_) {
+    const IoStatus reachable = printer_.probe();
+    if (reachable == IoStatus::Ok) {
+      inJob_ = true;
+    } else {
+      report(reachable, at);
+    }
+  }
+  const IoStatus status = printer_.write(bytes);
+  if (status == IoStatus::Ok) return;
+  inJob_ = false;
+  report(status, at);
 }
 
 void PrinterPort::control(std::string_view bytes, Loc at) { send(std::string(bytes), at); }
@@ -34,6 +52,10 @@ void PrinterPort::line(std::string_view text, Loc at) {
   send(out, at);
 }
 
-void PrinterPort::endJob(Loc at) { reportStatus(handler_, printer_.endJob(), at); }
+void PrinterPort::endJob(Loc at) {
+  inJob_ = false;
+  const IoStatus status = printer_.endJob();
+  if (status != IoStatus::Ok) report(status, at);
+}
 
 }  // namespace kinrow

@@ -2,6 +2,12 @@
 // lines broken after the set width, each line one operation with error
 // recovery. A line the printer refuses is lost as a whole when the user
 // retries.
+//
+// A job starts with the first bytes after the previous one ended (or after a
+// write that failed, which ends the job): the destination is asked first
+// whether it can be reached, and while it cannot the device fault is shown
+// again after every Retry, so a printer that is off line costs one answer
+// per attempt, not one per line of the chart.
 #pragma once
 
 #include <string>
@@ -34,11 +40,13 @@ class PrinterPort {
 
  private:
   void send(const std::string& bytes, Loc at);
+  void report(IoStatus status, Loc at);
 
   Printer& printer_;
   FailureHandler& handler_;
   int width_ = DefaultWidth;
   int column_ = 0;
+  bool inJob_ = false;
 };
 
 }  // namespace kinrow

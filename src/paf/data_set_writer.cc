@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "paf/load_individual.h"
+
 namespace kinrow {
 
 PafDate pafDate(int year, int month, int day, Qualifier qualifier, int secondYearOffset) {
@@ -45,11 +47,7 @@ std::string nameTreeKey(std::string_view text) {
     if (c >= 33 && c <= 127) break;
     t.pop_back();
   }
-  for (char& c : t) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code > 90) c = static_cast<char>(code - 32);
-  }
-  return t;
+  return upcaseText(std::move(t));
 }
 
 namespace {
@@ -112,6 +110,15 @@ int DataSetWriter::piece(std::string_view text) {
   return number;
 }
 
+int DataSetWriter::searchedPiece(std::string_view text) {
+  const int number = piece(text);
+  if (number != 0 && oneNodePerName_) {
+    TreeNode& node = nodeOfKey_[nameTreeKey(pieces_[static_cast<std::size_t>(number - 2)])];
+    if (!node.searched) node = TreeNode{number, true};
+  }
+  return number;
+}
+
 int DataSetWriter::addIndividual(const IndividualRecord& record) {
   individuals_.push_back(record);
   return static_cast<int>(individuals_.size());
@@ -161,11 +168,18 @@ PafFiles DataSetWriter::build() const {
   std::vector<std::string> keys(pieces_.size());
   std::vector<int> lower, higher;
   const std::string entryKey = "NAME";
+  std::unordered_map<std::string, int> firstOfKey;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const int number = static_cast<int>(i) + 2;
     const std::string& text = pieces_[i];
     std::copy(text.begin(), text.end(), files.names.begin() + static_cast<std::ptrdiff_t>(number * NameRecordLength + 2));
     keys[i] = nameTreeKey(text);
+    if (oneNodePerName_) {
+      // A piece that is not its name's node is held but not linked.
+      auto node = nodeOfKey_.find(keys[i]);
+      const int linked = node != nodeOfKey_.end() ? node->second.number : firstOfKey.emplace(keys[i], number).first->second;
+      if (linked != number) continue;
+    }
     (keyLess(entryKey, keys[i]) ? higher : lower).push_back(number);
   }
   auto byKey = [&keys](int a, int b) { return keyLess(keys[static_cast<std::size_t>(a - 2)], keys[static_cast<std::size_t>(b - 2)]); };

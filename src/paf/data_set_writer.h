@@ -51,8 +51,8 @@ struct PafFiles {
 // needed.
 void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
 
-// The order of the name tree: trailing codes below 33 or above 127 dropped,
-// then every code above 90 lowered by 32. Texts with the same key are the
+// The order of the name tree, as the lookup compares: trailing codes below
+// 33 or above 127 dropped, then upcaseText. Texts with the same key are the
 // same name to the lookup.
 std::string nameTreeKey(std::string_view text);
 
@@ -61,6 +61,15 @@ class DataSetWriter {
   // The PieceNumber of a text (cut or padded with blanks to 17 characters),
   // added if new; 0 when NAME2.DAT has no room left.
   int piece(std::string_view text);
+  // The same for a text the name search must find (a surname or a first
+  // given name). With one node per name, this piece is the node of its
+  // name in the tree even when a piece of the same name came first.
+  int searchedPiece(std::string_view text);
+
+  // One node per name: of the pieces with the same name tree key only one is
+  // linked into the tree (the first searched one, else the first), so the
+  // search always reaches that one. Otherwise every piece is linked.
+  void setOneNodePerName(bool on) { oneNodePerName_ = on; }
   int pieceCount() const { return static_cast<int>(pieces_.size()); }
 
   // Appends a record and returns its RIN or MRIN (1, 2, ...).
@@ -82,6 +91,12 @@ class DataSetWriter {
   std::vector<MarriageRecord> marriages_;
   std::vector<std::string> pieces_;  // PieceNumber 2 upwards, padded to 17
   std::unordered_map<std::string, int> pieceNumbers_;
+  struct TreeNode {
+    int number = 0;
+    bool searched = false;
+  };
+  std::unordered_map<std::string, TreeNode> nodeOfKey_;  // with one node per name
+  bool oneNodePerName_ = false;
   std::string highestRinText_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/fd_io.h"
 
 namespace kinrow {
@@ -12,7 +14,7 @@ BufferedTextFile::~BufferedTextFile() {
 
 bool BufferedTextFile::drain() {
   if (failed_) return false;
-  if (used_ != 0 && !writeAll(fd_, buffer_.get(), used_)) failed_ = true;
+  if (used_ != 0 && !writeAll(fd_, buffer_.get(), used_)) fail(errno);
   // What could not be written is given up: the error is what is kept.
   used_ = 0;
   return !failed_;
@@ -23,7 +25,7 @@ IoStatus BufferedTextFile::write(std::string_view bytes) {
   if (used_ + bytes.size() > BufferBytes) {
     if (!drain()) return IoStatus::Other;
     if (bytes.size() >= BufferBytes) {
-      if (!writeAll(fd_, bytes.data(), bytes.size())) failed_ = true;
+      if (!writeAll(fd_, bytes.data(), bytes.size())) fail(errno);
       return failed_ ? IoStatus::Other : IoStatus::Ok;
     }
   }
@@ -51,9 +53,18 @@ IoStatus BufferedTextFile::flush() {
 IoStatus BufferedTextFile::close() {
   if (fd_ < 0) return IoStatus::Other;
   bool ok = drain();
-  if (::close(fd_) != 0) ok = false;
+  if (::close(fd_) != 0) {
+    if (ok) fail(errno);
+    ok = false;
+  }
   fd_ = -1;
   return ok ? IoStatus::Ok : IoStatus::Other;
+}
+
+void BufferedTextFile::fail(int error) {
+  // The first error is the one that lost the text.
+  if (!failed_) reason_ = std::strerror(error);
+  failed_ = true;
 }
 
 }  // namespace kinrow

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -24,9 +25,11 @@ class BufferedTextFile final : public TextFile {
   IoStatus writeLine(std::string_view text) override;
   IoStatus flush() override;
   IoStatus close() override;
+  std::string failureReason() const override { return reason_; }
 
  private:
   bool drain();
+  void fail(int error);
 
   // Copies `bytes` behind what the buffer holds; they fit.
   void put(std::string_view bytes) {
@@ -39,6 +42,7 @@ class BufferedTextFile final : public TextFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  std::string reason_;
 };
 
 }  // namespace kinrow

@@ -59,4 +59,25 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   return std::nullopt;
 }
 
+std::optional<std::string> cp437FromUtf8(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;
+    char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      value = (value << 6) | (next & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    const std::optional<std::uint8_t> code = cp437FromUnicode(value);
+    if (!code) return std::nullopt;
+    out.push_back(static_cast<char>(*code));
+  }
+  return out;
+}
+
 }  // namespace kinrow

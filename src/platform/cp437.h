@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kinrow {
@@ -18,5 +19,10 @@ std::string_view cp437Glyph(std::uint8_t code);
 // 437 lacks, and nothing for the glyphs of the control codes, so typing can
 // never produce a control code that way.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
+
+// A UTF-8 text (a name given on the command line) in code page 437, each
+// character as cp437FromUnicode takes it; nothing when one of them has no
+// code there or the text is not UTF-8.
+std::optional<std::string> cp437FromUtf8(std::string_view utf8);
 
 }  // namespace kinrow

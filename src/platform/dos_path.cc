@@ -60,6 +60,10 @@ std::string resolveDosPath(std::string_view name) {
   for (char& c : slashed) {
     if (c == '\\') c = '/';
   }
+  return resolveExistingCase(slashed);
+}
+
+std::string resolveExistingCase(std::string_view slashed) {
   std::string result = (!slashed.empty() && slashed.front() == '/') ? "/" : "";
   std::size_t start = 0;
   while (start <= slashed.size()) {

@@ -14,6 +14,9 @@ namespace kinrow {
 // (ASCII) case is taken, and when none does the component stays as given, so
 // a new file is created under the name the program uses.
 std::string resolveDosPath(std::string_view name);
+// The same for a path that already uses "/" (its bytes are not looked at
+// for "\").
+std::string resolveExistingCase(std::string_view path);
 
 // Whether two names are equal regardless of ASCII case.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);

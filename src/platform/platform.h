@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,6 +51,9 @@ class RecordFile {
   virtual IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
   virtual IoStatus length(std::uint64_t& bytes) = 0;
   virtual IoStatus close() = 0;  // writes back anything still buffered
+  // Why the last operation that failed did, in the operating system's
+  // words ("No space left on device"); empty when that is not known.
+  virtual std::string failureReason() const { return {}; }
 };
 
 // One sequential text file being written.
@@ -68,6 +72,8 @@ class TextFile {
   }
   virtual IoStatus flush() = 0;
   virtual IoStatus close() = 0;
+  // Why the last operation that failed did; empty when not known.
+  virtual std::string failureReason() const { return {}; }
 };
 
 enum class RecordAccess {
@@ -75,10 +81,14 @@ enum class RecordAccess {
   ReadWriteCreate,  // opened for reading and writing, created when absent
 };
 
+// What may be done in a directory.
+enum class DirectoryAccess { Missing, ReadOnly, Writable };
+
 // File names arrive as the program forms them: a DOS-style DataPath with "\"
-// separators followed by a file name. The file system turns "\" into "/",
-// matches an existing file regardless of case, and creates a new file under
-// the name given.
+// separators followed by a file name, in code page 437 like every text of
+// the program. The file system turns "\" into "/", spells the name in the
+// character set of the machine, matches an existing file regardless of case,
+// and creates a new file under the name given.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -92,17 +102,43 @@ class FileSystem {
   virtual IoStatus rename(const std::string& from, const std::string& to) = 0;
   // Whether a file of that name exists (regardless of case); never fails.
   virtual bool exists(const std::string& name) = 0;
+  // Makes a directory (its parent must exist); Ok when it exists already.
+  // A file system that cannot make directories reports Other.
+  virtual IoStatus makeDirectory(const std::string& /*name*/) { return IoStatus::Other; }
+  // Whether the directory `name` (a DataPath, ending in "\" or not) is
+  // there, and whether files can be made in it; never fails.
+  virtual DirectoryAccess directoryAccess(const std::string& name) = 0;
+  // A file the program must not leave behind if a signal ends it (an index
+  // being built): from holdTemporary until releaseTemporary, the end of the
+  // program by SIGINT, SIGTERM or SIGHUP removes it.
+  virtual void holdTemporary(const std::string& /*name*/) {}
+  virtual void releaseTemporary(const std::string& /*name*/) {}
+  // Why the last operation that failed did; empty when not known.
+  virtual std::string failureReason() const { return {}; }
 };
 
 // The printer: raw bytes. Line breaking at the set width is done above this
-// layer; here bytes go to the device unchanged.
+// layer; here bytes go to the device unchanged. A job is what a chart sends
+// from its set-up to its reset.
 class Printer {
  public:
   virtual ~Printer() = default;
+  // Whether a job can be handed to the destination now (the spooler and a
+  // default printer are there, the command can start, the directory
+  // exists): asked at a job's set-up, before its first byte, and again on
+  // every Retry until it can. Ok does not mean the job will succeed.
+  virtual IoStatus probe() { return IoStatus::Ok; }
+  // A write that fails ends the job; the next write starts a new one.
   virtual IoStatus write(std::string_view bytes) = 0;
   // The end of one chart's output: the destination may be released (a
   // spooler job is handed over). The next write opens it again.
   virtual IoStatus endJob() = 0;
+  // Why the last probe, write or endJob that failed did, in plain words
+  // ("lp: no default destination"); empty when not known.
+  virtual std::string failureReason() const { return {}; }
+  // Called before the printer waits on its destination (a command that is
+  // slow to take the bytes or to end), so the screen can be drawn first.
+  virtual void setWaitNotice(std::function<void()> /*notice*/) {}
 };
 
 struct Platform {

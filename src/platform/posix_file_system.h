@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/native_name.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -22,9 +24,18 @@ class PosixFileSystem final : public FileSystem {
   // of some hundred thousand entries; a larger file is read where it lies.
   static constexpr std::uint64_t WholeFileLimit = 8 * 1024 * 1024;
 
-  PosixFileSystem() = default;
+  // Names spelled in the character set of the locale in force now.
+  PosixFileSystem() : encoding_(NameEncoding::ofLocale()) {}
   // Another limit, so both ways of reading can be tried on small files.
-  explicit PosixFileSystem(std::uint64_t wholeFileLimit) : wholeFileLimit_(wholeFileLimit) {}
+  explicit PosixFileSystem(std::uint64_t wholeFileLimit)
+      : encoding_(NameEncoding::ofLocale()), wholeFileLimit_(wholeFileLimit) {}
+  // Names spelled in another character set.
+  explicit PosixFileSystem(NameEncoding encoding) : encoding_(std::move(encoding)) {}
+
+  // The path a program name stands for: "\" as "/", the characters in the
+  // character set of the machine, "~" expanded, each component matched
+  // regardless of case. Nothing when the name cannot be spelled there.
+  std::optional<std::string> pathOf(const std::string& name) const;
 
   IoStatus openRecordFile(const std::string& name, RecordAccess access,
                           std::unique_ptr<RecordFile>& file) override;
@@ -32,9 +43,20 @@ class PosixFileSystem final : public FileSystem {
   IoStatus remove(const std::string& name) override;
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
+  IoStatus makeDirectory(const std::string& name) override;
+  DirectoryAccess directoryAccess(const std::string& name) override;
+  void holdTemporary(const std::string& name) override;
+  void releaseTemporary(const std::string& name) override;
+  std::string failureReason() const override { return reason_; }
 
  private:
+  // Keeps the operating system's words for `error` as the reason of the
+  // failure being reported.
+  IoStatus failed(int error);
+
+  NameEncoding encoding_;
   std::uint64_t wholeFileLimit_ = WholeFileLimit;
+  std::string reason_;
 };
 
 }  // namespace kinrow

@@ -11,6 +11,9 @@
 #include "io/failure.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_printer.h"
+#include "platform/printer_destination.h"
+#include "platform/system_paper.h"
+#include "printing/pdf_printer.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_renderer.h"
 #include "platform/terminal_session.h"
@@ -34,6 +37,34 @@ std::string unusableTerminal() {
            std::to_string(TerminalRenderer::MinimumRows) + " rows.";
   }
   return "";
+}
+
+// The printer as the program has it, noting whether the last end of a job
+// failed: one that fails as the program ends is reported once the terminal
+// is the user's again.
+class EndWatch final : public Printer {
+ public:
+  explicit EndWatch(Printer& printer) : printer_(printer) {}
+  IoStatus probe() override { return printer_.probe(); }
+  IoStatus write(std::string_view bytes) override { return printer_.write(bytes); }
+  IoStatus endJob() override {
+    const IoStatus status = printer_.endJob();
+    lastEndFailed_ = status != IoStatus::Ok;
+    return status;
+  }
+  std::string failureReason() const override { return printer_.failureReason(); }
+  void setWaitNotice(std::function<void()> notice) override { printer_.setWaitNotice(std::move(notice)); }
+  bool lastEndFailed() const { return lastEndFailed_; }
+
+ private:
+  Printer& printer_;
+  bool lastEndFailed_ = false;
+};
+
+// The paper the system is set to; A4 when it names none (or one not known).
+printing::PaperSize systemPaper() {
+  if (auto paper = printing::paperSizeNamed(systemPaperName())) return *paper;
+  return printing::defaultPaperSize();
 }
 
 }  // namespace
@@ -63,7 +94,13 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   options.closing = &TerminalSession::setClosing;
   TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, std::move(options));
   PosixFileSystem files;
-  PosixPrinter printer = PosixPrinter::fromEnvironment();
+  const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
+  PosixPrinter raw(destination);
+  printing::PdfPrinter pdf(raw, systemPaper());
+  EndWatch printer(destination.pdf() ? static_cast<Printer&>(pdf) : raw);
+  // While the printer waits on its destination, the screen shows what the
+  // chart has printed so far.
+  printer.setWaitNotice([&console] { console.flush(); });
   Platform platform{console, files, printer};
   int status;
   try {
@@ -74,6 +111,11 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   }
   console.finish();
   TerminalSession::restore();
+  if (printer.lastEndFailed()) {
+    const std::string reason = printer.failureReason();
+    std::fprintf(stderr, "kinrow: the last printer job failed%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
+    if (status == ExitNormal) status = ExitPrinterJobFailed;
+  }
   return status;
 }
 

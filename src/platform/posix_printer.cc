@@ -1,17 +1,21 @@
 #include "platform/posix_printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
-#include "platform/fd_io.h"
+#include "platform/signal_cleanup.h"
 
 extern char** environ;
 
@@ -19,7 +23,11 @@ namespace kinrow {
 
 namespace {
 
-constexpr const char* SpoolerCommand = "lp -s -o raw";
+constexpr const char* SpoolerProgram = "lp";
+// A PDF document as an ordinary job, without lp's "request id" message.
+constexpr const char* const SpoolerArguments[] = {"lp", "-s", "-t", "KINROW chart", nullptr};
+constexpr const char* const DefaultPrinterQuery[] = {"lpstat", "-d", nullptr};
+constexpr std::size_t LongestComplaint = 200;
 
 IoStatus writeErrorStatus(int error) {
   switch (error) {
@@ -31,6 +39,47 @@ IoStatus writeErrorStatus(int error) {
     default:
       return IoStatus::Other;
   }
+}
+
+std::string systemWords(int error) { return std::strerror(error); }
+
+bool isShellWord(const std::string& word) {
+  static const char* const words[] = {
+      ".",     ":",      "!",        "{",       "}",     "[",     "alias", "bg",    "break", "case",  "cd",
+      "command", "continue", "do",   "done",    "echo",  "elif",  "else",  "esac",  "eval",  "exec",  "exit",
+      "export", "false", "fc",       "fg",      "fi",    "for",   "getopts", "hash", "if",   "jobs",  "kill",
+      "local", "printf", "pwd",      "read",    "readonly", "return", "set", "shift", "test", "then", "times",
+      "trap",  "true",   "type",     "ulimit",  "umask", "unalias", "unset", "until", "wait", "while"};
+  for (const char* w : words) {
+    if (word == w) return true;
+  }
+  return false;
+}
+
+int openPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#else
+  (void)pid;
+#endif
+  return -1;
+}
+
+// The directory part of `path`: "." for a bare name.
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void closeQuietly(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 }  // namespace
@@ -55,74 +104,305 @@ bool foundOnPath(const std::string& program, const char* path) {
   return false;
 }
 
-PosixPrinter::PosixPrinter(std::string destination) : destination_(std::move(destination)) {
+bool commandCanStart(const std::string& command, const char* path, std::string& reason) {
+  const std::size_t start = command.find_first_not_of(" \t\n");
+  if (start == std::string::npos) return true;
+  const std::size_t end = command.find_first_of(" \t\n", start);
+  const std::string word = command.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (char c : word) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-' || c == '+' || c == '/';
+    // Quoting, expansions, assignments and redirections: the shell decides.
+    if (!plain) return true;
+  }
+  if (isShellWord(word)) return true;
+  if (word.find('/') != std::string::npos) {
+    struct stat info;
+    if (::stat(word.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(word.c_str(), X_OK) == 0) return true;
+    reason = "the printer command " + word + " cannot be run";
+    return false;
+  }
+  if (foundOnPath(word, path)) return true;
+  reason = "the printer command " + word + " was not found";
+  return false;
+}
+
+PosixPrinter::PosixPrinter(PrinterDestination destination, int noProgressMillis)
+    : destination_(std::move(destination)), noProgressMillis_(noProgressMillis) {
   ::signal(SIGPIPE, SIG_IGN);
-}
-
-PosixPrinter PosixPrinter::fromEnvironment() {
-  const char* setting = std::getenv("KINROW_PRINTER");
-  return PosixPrinter(setting != nullptr ? setting : "");
-}
-
-PosixPrinter::PosixPrinter(PosixPrinter&& other) noexcept
-    : destination_(std::move(other.destination_)), fd_(other.fd_), child_(other.child_) {
-  other.fd_ = -1;
-  other.child_ = -1;
 }
 
 PosixPrinter::~PosixPrinter() { (void)release(); }
 
-IoStatus PosixPrinter::startCommand(const std::string& command) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return IoStatus::DeviceFault;
+IoStatus PosixPrinter::fail(IoStatus status, std::string reason) {
+  reason_ = std::move(reason);
+  abandon();
+  return status;
+}
+
+IoStatus PosixPrinter::check() {
+  using Form = PrinterDestination::Form;
+  switch (destination_.form) {
+    case Form::Invalid:
+      return fail(IoStatus::DeviceFault, destination_.problem);
+    case Form::RawPath:
+    case Form::RawCommand:
+      return IoStatus::Ok;  // opening them is the check
+    case Form::PdfFile: {
+      const std::string file = nextPdfFile();
+      const std::string directory = directoryOf(file);
+      struct stat info;
+      if (::stat(directory.c_str(), &info) != 0) {
+        return fail(IoStatus::DeviceFault, "cannot write " + file + ": " + systemWords(errno));
+      }
+      if (!S_ISDIR(info.st_mode)) return fail(IoStatus::DeviceFault, "cannot write " + file + ": " + systemWords(ENOTDIR));
+      if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+        return fail(IoStatus::DeviceFault, "cannot write " + file + ": " + systemWords(errno));
+      }
+      if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return fail(IoStatus::DeviceFault, "cannot write " + file + ": " + systemWords(EISDIR));
+      }
+      return IoStatus::Ok;
+    }
+    case Form::PdfCommand: {
+      std::string reason;
+      if (!commandCanStart(destination_.target, std::getenv("PATH"), reason)) return fail(IoStatus::DeviceFault, reason);
+      return IoStatus::Ok;
+    }
+    case Form::PdfSpooler: {
+      if (!foundOnPath(SpoolerProgram, std::getenv("PATH"))) {
+        return fail(IoStatus::DeviceFault, "no spooler: lp was not found (Debian package cups-client)");
+      }
+      for (const char* named : {"LPDEST", "PRINTER"}) {
+        const char* value = std::getenv(named);
+        if (value != nullptr && *value != '\0') return IoStatus::Ok;
+      }
+      if (!foundOnPath("lpstat", std::getenv("PATH"))) return IoStatus::Ok;  // lp will say
+      // lpstat -d names the default printer, or says there is none.
+      if (startCommand("", DefaultPrinterQuery) != IoStatus::Ok) return IoStatus::Ok;
+      closeQuietly(fd_);
+      bool timedOut = false;
+      for (;;) {
+        readComplaint();
+        if (errFd_ < 0 || commandEnded()) break;
+        if (!await(false)) {
+          timedOut = true;
+          break;
+        }
+      }
+      readComplaint();
+      const std::string said = said_;
+      closeQuietly(errFd_);
+      const IoStatus ended = timedOut ? IoStatus::DeviceFault : release();
+      abandon();
+      if (timedOut) {
+        reason_ = "no answer from lpstat -d";
+        return IoStatus::DeviceFault;
+      }
+      if (ended == IoStatus::Ok && said.find("system default destination:") != std::string::npos) return IoStatus::Ok;
+      std::string line = said.substr(0, said.find('\n'));
+      if (line.empty()) line = "no answer";
+      reason_ = "no default printer (lpstat -d: " + line.substr(0, LongestComplaint) + ")";
+      said_.clear();
+      return IoStatus::DeviceFault;
+    }
+  }
+  return IoStatus::Ok;
+}
+
+IoStatus PosixPrinter::probe() {
+  if (fd_ >= 0) return IoStatus::Ok;
+  const IoStatus checked = check();
+  if (checked != IoStatus::Ok) return checked;
+  if (destination_.pdf()) return IoStatus::Ok;  // the job starts at its first byte
+  return open();
+}
+
+IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char* const* argv) {
+  int input[2];
+  int errors[2];
+  if (::pipe2(input, O_CLOEXEC) != 0) return fail(IoStatus::DeviceFault, systemWords(errno));
+  if (::pipe2(errors, O_CLOEXEC) != 0) {
+    const int error = errno;
+    ::close(input[0]);
+    ::close(input[1]);
+    return fail(IoStatus::DeviceFault, systemWords(error));
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
-  // Whatever the command says would land on the chart screen.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+  // Whatever the command says would land on the chart screen: its standard
+  // output is dropped, its standard error kept for the reason of a failure.
+  // lpstat -d answers on standard output: both go to the same pipe there.
+  if (shellCommand.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, errors[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  // The command gets the usual signal actions, not the ignored SIGPIPE.
+  // The command gets the usual signal actions, not the ignored SIGPIPE, and
+  // a process group of its own, which the program ends should a signal end
+  // the program.
   sigset_t defaults;
   sigemptyset(&defaults);
   for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  // An ending signal that came between the start of the command and its
+  // entry in the cleanup table would leave it running: the signals wait
+  // until it is entered.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
 
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  const char* shellArgv[] = {"sh", "-c", shellCommand.c_str(), nullptr};
   pid_t child = -1;
   const int spawned =
-      ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+      shellCommand.empty()
+          ? ::posix_spawnp(&child, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ)
+          : ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(shellArgv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  ::close(ends[0]);
+  if (spawned == 0) holdProcessGroupForCleanup(child);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::close(input[0]);
+  ::close(errors[1]);
   if (spawned != 0) {
-    ::close(ends[1]);
-    return IoStatus::DeviceFault;
+    ::close(input[1]);
+    ::close(errors[0]);
+    return fail(IoStatus::DeviceFault, std::string("the printer command cannot start: ") + systemWords(spawned));
   }
-  fd_ = ends[1];
+  fd_ = input[1];
+  errFd_ = errors[0];
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  ::fcntl(errFd_, F_SETFL, ::fcntl(errFd_, F_GETFL) | O_NONBLOCK);
   child_ = child;
+  pidFd_ = openPidFd(child);
+  said_.clear();
   return IoStatus::Ok;
 }
 
 IoStatus PosixPrinter::open() {
-  if (destination_.empty()) {
-    if (!foundOnPath("lp", std::getenv("PATH"))) return IoStatus::DeviceFault;
-    return startCommand(SpoolerCommand);
+  using Form = PrinterDestination::Form;
+  reason_.clear();
+  switch (destination_.form) {
+    case Form::Invalid:
+      return fail(IoStatus::DeviceFault, destination_.problem);
+    case Form::RawCommand:
+    case Form::PdfCommand: {
+      std::string reason;
+      if (!commandCanStart(destination_.target, std::getenv("PATH"), reason)) return fail(IoStatus::DeviceFault, reason);
+      return startCommand(destination_.target, nullptr);
+    }
+    case Form::PdfSpooler:
+      if (!foundOnPath(SpoolerProgram, std::getenv("PATH"))) {
+        return fail(IoStatus::DeviceFault, "no spooler: lp was not found (Debian package cups-client)");
+      }
+      return startCommand("", SpoolerArguments);
+    case Form::RawPath:
+    case Form::PdfFile: {
+      const bool pdf = destination_.form == Form::PdfFile;
+      const std::string path = pdf ? nextPdfFile() : destination_.target;
+      // A raw file is appended to, a PDF document made anew. A plain file
+      // that is not there yet is made; a device is never made up (a
+      // mistyped /dev name must not become a file).
+      const bool device = path.rfind("/dev/", 0) == 0;
+      const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (device ? 0 : O_CREAT) |
+                        (pdf ? O_TRUNC : O_APPEND);
+      int fd;
+      do {
+        fd = ::open(path.c_str(), flags, 0666);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0) return fail(IoStatus::DeviceFault, "cannot open " + path + ": " + systemWords(errno));
+      fd_ = fd;
+      if (pdf) {
+        openFile_ = path;
+        ++pdfFiles_;
+      }
+      return IoStatus::Ok;
+    }
   }
-  if (destination_.front() == '|') return startCommand(destination_.substr(1));
-  // A plain file that is not there yet is made; a device is never made up
-  // (a mistyped /dev name must not become a file).
-  const bool device = destination_.rfind("/dev/", 0) == 0;
-  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (device ? 0 : O_CREAT);
-  int fd;
-  do {
-    fd = ::open(destination_.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return IoStatus::DeviceFault;
-  fd_ = fd;
-  return IoStatus::Ok;
+  return IoStatus::DeviceFault;
+}
+
+bool PosixPrinter::commandEnded() const {
+  if (pidFd_ < 0) return false;
+  pollfd end{pidFd_, POLLIN, 0};
+  return ::poll(&end, 1, 0) == 1;
+}
+
+void PosixPrinter::readComplaint() {
+  if (errFd_ < 0) return;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = ::read(errFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      said_.append(buffer, static_cast<std::size_t>(n));
+      // Only the end of what it says is kept.
+      if (said_.size() > 8 * LongestComplaint) said_.erase(0, said_.size() - 4 * LongestComplaint);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) closeQuietly(errFd_);  // the command has closed it
+    return;
+  }
+}
+
+std::string PosixPrinter::complaint() const {
+  // The last line that says something.
+  std::size_t end = said_.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return {};
+  const std::size_t start = said_.find_last_of('\n', end);
+  std::string line = said_.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+  if (line.size() > LongestComplaint) line.resize(LongestComplaint);
+  return line;
+}
+
+bool PosixPrinter::await(bool forWrite) {
+  bool told = false;
+  for (;;) {
+    std::array<pollfd, 3> fds{};
+    int count = 0;
+    int writeAt = -1;
+    int endAt = -1;
+    if (forWrite) {
+      fds[count] = pollfd{fd_, POLLOUT, 0};
+      writeAt = count++;
+    }
+    if (errFd_ >= 0) fds[count++] = pollfd{errFd_, POLLIN, 0};
+    if (!forWrite && pidFd_ >= 0) {
+      fds[count] = pollfd{pidFd_, POLLIN, 0};
+      endAt = count++;
+    }
+    if (count == 0) return true;  // nothing left to wait on: the caller blocks
+    // A look without waiting first; only a real wait draws the screen.
+    const int ready = ::poll(fds.data(), static_cast<nfds_t>(count), told ? noProgressMillis_ : 0);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (ready == 0) {
+      if (told) return false;
+      told = true;
+      if (notice_) notice_();
+      continue;
+    }
+    readComplaint();
+    if (writeAt >= 0 && fds[static_cast<std::size_t>(writeAt)].revents != 0) return true;
+    if (endAt >= 0 && fds[static_cast<std::size_t>(endAt)].revents != 0) return true;
+    // Without a way to see the command end, the end of its standard error
+    // stands for it.
+    if (!forWrite && pidFd_ < 0 && errFd_ < 0) return true;
+  }
 }
 
 IoStatus PosixPrinter::write(std::string_view bytes) {
@@ -130,30 +410,112 @@ IoStatus PosixPrinter::write(std::string_view bytes) {
     const IoStatus opened = open();
     if (opened != IoStatus::Ok) return opened;
   }
-  if (writeAll(fd_, bytes.data(), bytes.size())) return IoStatus::Ok;
-  const IoStatus status = writeErrorStatus(errno);
-  (void)release();
-  return status;
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, at, left);
+    if (n > 0) {
+      at += n;
+      left -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (await(true)) continue;
+      return fail(IoStatus::DeviceFault, "the printer took no bytes for " + std::to_string(noProgressMillis_ / 1000) +
+                                             " seconds");
+    }
+    const int error = n < 0 ? errno : EIO;
+    if (error == EPIPE && child_ > 0) {
+      // The command has stopped reading: how it ended says why.
+      closeQuietly(fd_);
+      const IoStatus ended = release();
+      if (ended == IoStatus::Ok) reason_ = "the printer command ended before it took all the bytes";
+      return fail(IoStatus::DeviceFault, reason_);
+    }
+    readComplaint();
+    const std::string words = complaint();
+    return fail(writeErrorStatus(error), words.empty() ? systemWords(error) : words);
+  }
+  return IoStatus::Ok;
 }
 
-IoStatus PosixPrinter::endJob() { return release(); }
+IoStatus PosixPrinter::endJob() {
+  const IoStatus status = release();
+  if (status != IoStatus::Ok) abandon();
+  return status;
+}
 
 IoStatus PosixPrinter::release() {
   IoStatus status = IoStatus::Ok;
   if (fd_ >= 0) {
-    if (::close(fd_) != 0 && errno != EINTR) status = writeErrorStatus(errno);
+    if (::close(fd_) != 0 && errno != EINTR) {
+      status = writeErrorStatus(errno);
+      reason_ = systemWords(errno);
+    }
     fd_ = -1;
   }
+  openFile_.clear();
   if (child_ > 0) {
     int wstatus = 0;
-    pid_t waited;
-    do {
-      waited = ::waitpid(child_, &wstatus, 0);
-    } while (waited < 0 && errno == EINTR);
+    pid_t waited = 0;
+    bool timedOut = false;
+    for (;;) {
+      waited = ::waitpid(child_, &wstatus, WNOHANG);
+      if (waited < 0 && errno == EINTR) continue;
+      if (waited != 0) break;
+      if (!timedOut && !await(false)) {
+        // The input has ended and the command still runs: it is given up.
+        timedOut = true;
+        ::kill(-child_, SIGKILL);
+      } else if (timedOut || (pidFd_ < 0 && errFd_ < 0)) {
+        do {
+          waited = ::waitpid(child_, &wstatus, 0);
+        } while (waited < 0 && errno == EINTR);
+        break;
+      }
+    }
+    readComplaint();
+    releaseProcessGroupFromCleanup(child_);
+    // Whatever else is left of its group goes with it.
+    ::kill(-child_, SIGKILL);
     child_ = -1;
-    if (waited < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) status = IoStatus::DeviceFault;
+    closeQuietly(pidFd_);
+    closeQuietly(errFd_);
+    if (timedOut) {
+      status = IoStatus::DeviceFault;
+      reason_ = "the printer command did not end within " + std::to_string(noProgressMillis_ / 1000) + " seconds";
+    } else if (waited < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
+      status = IoStatus::DeviceFault;
+      std::string how = waited < 0             ? std::string("was lost")
+                        : WIFEXITED(wstatus)   ? "ended with status " + std::to_string(WEXITSTATUS(wstatus))
+                        : WIFSIGNALED(wstatus) ? "was ended by signal " + std::to_string(WTERMSIG(wstatus))
+                                               : std::string("failed");
+      const std::string words = complaint();
+      reason_ = "the printer command " + how + (words.empty() ? "" : ": " + words);
+    }
   }
   return status;
+}
+
+void PosixPrinter::abandon() {
+  if (child_ > 0) {
+    ::kill(-child_, SIGKILL);
+    int wstatus;
+    while (::waitpid(child_, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    releaseProcessGroupFromCleanup(child_);
+    child_ = -1;
+  }
+  closeQuietly(fd_);
+  closeQuietly(pidFd_);
+  closeQuietly(errFd_);
+  if (!openFile_.empty()) {
+    // A document cut short is no document: the name is free again.
+    ::unlink(openFile_.c_str());
+    openFile_.clear();
+    --pdfFiles_;
+  }
 }
 
 }  // namespace kinrow

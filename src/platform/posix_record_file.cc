@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -51,7 +52,7 @@ bool PosixRecordFile::readWhole() {
 
 IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!open_ || out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
-  if (whole_ && !contents_ && !readWhole()) return IoStatus::Other;
+  if (whole_ && !contents_ && !readWhole()) return failed(errno);
   // The part of `out` that lies inside the file; the rest reads as zeros.
   const std::size_t inside =
       offset >= length_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
@@ -61,7 +62,7 @@ IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out
       std::memcpy(out.data(), contents_.get() + offset, inside);
     } else {
       const long long n = preadAll(fd_, out.data(), inside, offset);
-      if (n < 0) return IoStatus::Other;
+      if (n < 0) return failed(errno);
       got = static_cast<std::size_t>(n);
     }
   }
@@ -72,7 +73,7 @@ IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out
 IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!open_ || !writable_ || bytes.size() > std::numeric_limits<std::uint64_t>::max() - offset)
     return IoStatus::Other;
-  if (!pwriteAll(fd_, bytes.data(), bytes.size(), offset)) return IoStatus::Other;
+  if (!pwriteAll(fd_, bytes.data(), bytes.size(), offset)) return failed(errno);
   length_ = std::max(length_, offset + bytes.size());
   if (length_ - writebackStarted_ >= WritebackStep) {
     startWriteback(fd_, writebackStarted_, length_);
@@ -96,7 +97,13 @@ IoStatus PosixRecordFile::close() {
   fd_ = -1;
   // Every write went to the file at once; a close that fails can only have
   // lost what the system still held for a written file.
-  return closed || !writable_ ? IoStatus::Ok : IoStatus::Other;
+  if (closed || !writable_) return IoStatus::Ok;
+  return failed(errno);
+}
+
+IoStatus PosixRecordFile::failed(int error) {
+  reason_ = std::strerror(error);
+  return IoStatus::Other;
 }
 
 }  // namespace kinrow

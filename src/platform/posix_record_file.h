@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -27,8 +28,11 @@ class PosixRecordFile final : public RecordFile {
   IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
   IoStatus length(std::uint64_t& bytes) override;
   IoStatus close() override;
+  std::string failureReason() const override { return reason_; }
 
  private:
+  // Keeps the operating system's words for `error`.
+  IoStatus failed(int error);
   // Reads the whole file into contents_ and gives up the descriptor; false
   // when the read failed (the next read tries again).
   bool readWhole();
@@ -44,6 +48,7 @@ class PosixRecordFile final : public RecordFile {
   std::unique_ptr<std::uint8_t[]> contents_;
   // How far the system has been asked to start writing the file to disk.
   std::uint64_t writebackStarted_ = 0;
+  std::string reason_;
 };
 
 }  // namespace kinrow

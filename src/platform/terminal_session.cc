@@ -11,6 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/signal_cleanup.h"
+
 namespace kinrow {
 
 namespace {
@@ -47,6 +49,8 @@ void writeQuietly(int fd, const char* bytes, std::size_t size) {
 }
 
 void endingSignal(int signal) {
+  // Nothing half-made stays behind (an index being built).
+  runSignalCleanup();
   TerminalSession::restore();
   ::_exit(128 + signal);
 }

@@ -11,7 +11,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # run ARGS...: status in $status, streams in $WORK/out and $WORK/err
 run() {
   set +e
-  printf 'q' | "$KINROW" "$@" >"$WORK/out" 2>"$WORK/err"
+  # A here-string, not a pipe: a writer that outlives the reader would end
+  # with SIGPIPE and, under pipefail, give the status of the pipe.
+  "$KINROW" "$@" <<<'q' >"$WORK/out" 2>"$WORK/err"
   status=$?
   set -e
 }

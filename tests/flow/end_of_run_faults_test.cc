@@ -68,9 +68,11 @@ TEST(EndOfRunFaults, PrinterResetAndJobHandOverReportDistinctLocations) {
   // The reset accepted, the job refused when it is handed over.
   Scenario job;
   putRunOutLine(job);
-  job.printer.setJobFault([&job](int) {
+  // Only the EndMenu's hand-over: the one as the program ends has nothing
+  // left to hand over.
+  job.printer.setJobFault([&job](int n) {
     const std::string& bytes = job.printer.bytes();
-    return bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\x1b" "P") == 0 ? IoStatus::DeviceFault
+    return n == 0 && bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\x1b" "P") == 0 ? IoStatus::DeviceFault
                                                                                       : IoStatus::Ok;
   });
   job.console.keepSnapshots(true);
@@ -88,19 +90,20 @@ TEST(EndOfRunFaults, PrinterResetAndJobHandOverReportDistinctLocations) {
 }
 
 TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
-  // An Ahnentafel chart to the screen only, then Q at the EndMenu and E.
+  // An Ahnentafel chart to the screen only, then Q at the EndMenu and E,
+  // with the unfinished file of an ended build beside the index.
   const std::string keys = "C:\\PAF\re" "an" "n" "qE";
   std::set<std::string> locations;
-  for (OpKind failing : {OpKind::OpenRecord, OpKind::CloseRecord, OpKind::Remove}) {
+  for (const char* failing : {"kinrow.idx", "kinrow.tmp"}) {
     Scenario s;
     DescentLine line(2);
     line.paf.writeTo(s.fs, DataDir);
     putIndex(s.fs, line.index);
-    // Only the operations that follow the E fail.
+    s.fs.putFile(std::string(DataDir) + "/kinrow.tmp", std::string(24, '\0'));
+    // Only the removal that follows the E fails.
     s.fs.setFault([&s, failing, &keys](const Operation& op) {
       const bool erasing = s.console.keysTaken() >= static_cast<int>(keys.size());
-      return erasing && op.kind == failing && op.path.find("kinrow.idx") != std::string::npos ? IoStatus::Other
-                                                                                                : IoStatus::Ok;
+      return erasing && op.kind == OpKind::Remove && op.path.ends_with(failing) ? IoStatus::Other : IoStatus::Ok;
     });
     s.console.keepSnapshots(true);
     s.type(keys);
@@ -110,9 +113,56 @@ TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
     ASSERT_FALSE(location.empty()) << s.screen();
     locations.insert(location);
   }
-  // The close before the open (of an index left open) is a step of its own too.
+  // The close of an index left open is a step of its own too.
   locations.insert(numberText(locationNumber(Loc::EraseIndexClose)));
-  EXPECT_EQ(locations.size(), 4u);
+  EXPECT_EQ(locations.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kinrow::test
+
+namespace kinrow::test {
+namespace {
+
+constexpr const char* ToPrinterSetUp = "C:\\PAF\re" "dn" "5\ry" "1\ry" "pT\rx";
+
+TEST(PrinterJobs, AnUnreachablePrinterIsAskedAgainOnEveryRetryBeforeTheChartPrints) {
+  const std::string reason = "no default printer (lpstat -d: no system default destination)";
+  Scenario s;
+  putRunOutLine(s);
+  s.printer.setProbeFault([](int n) { return n < 3 ? IoStatus::DeviceFault : IoStatus::Ok; });
+  s.printer.setFailureReason(reason);
+  s.console.keepSnapshots(true);
+  s.type(ToPrinterSetUp);
+  s.type("rrr");  // three times off line at the set-up, then on line
+  s.type("q" "qk");
+  s.runToEnd();
+  EXPECT_EQ(s.printer.probes(), 4);
+  // Nothing was lost: the chart's printer output is whole, set-up first.
+  EXPECT_EQ(s.printer.bytes().rfind("\x1b" "M\r\n\r\n", 0), 0u) << s.printer.bytes();
+  // Each attempt showed the device message with its reason below it, and
+  // all three came before the chart (which clears the screen).
+  const std::string shown = "Device I/O error.  Printer not on line or out of paper.\n" + reason + "\n";
+  std::size_t most = 0;
+  for (const std::string& screen : s.console.snapshots()) {
+    std::size_t count = 0;
+    for (std::size_t at = screen.find(shown); at != std::string::npos; at = screen.find(shown, at + 1)) ++count;
+    most = std::max(most, count);
+  }
+  EXPECT_EQ(most, 3u);
+}
+
+TEST(PrinterJobs, AJobThatFailsAsTheProgramEndsGivesItsOwnExitStatus) {
+  Scenario s;
+  putRunOutLine(s);
+  s.printer.setJobFault([](int) { return IoStatus::DeviceFault; });
+  // R at the chart's R/Q prompt keeps the job open; Q at the MainMenu ends
+  // the program at once, which hands the job over.
+  s.type(ToPrinterSetUp);
+  s.type("r" "q");
+  s.runToEnd(ExitPrinterJobFailed);
+  EXPECT_EQ(s.printer.jobsEnded(), 1);
+  EXPECT_NE(s.printer.bytes(), "");
 }
 
 }  // namespace

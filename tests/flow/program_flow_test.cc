@@ -191,16 +191,6 @@ TEST(ProgramFlow, PathMessageThenReentryOrTheEndMenu) {
   EXPECT_NE(s.findRow("<N>ew Data Base"), 0);
 }
 
-TEST(ProgramFlow, WriteProtectedDataSetShowsThePathMessage) {
-  Scenario s;
-  s.fs.putFile("A:/PAF/INDIV2.DAT", std::string(184, '\0'));
-  s.fs.protectDirectory("A:/PAF");
-  s.type("A:\\PAF\r");
-  s.runUntilInputEnds();
-  EXPECT_NE(s.findRow("Path A:\\PAF\\ not found"), 0) << s.screen();
-  EXPECT_EQ(s.fs.bytes("A:/PAF/INDIV2.DAT").size(), 184u);
-}
-
 TEST(ProgramFlow, DataDirFromTheCommandLineIsShownTypedAndChecked) {
   Scenario s;
   putDataSet(s, "C:/PAF");

@@ -4,6 +4,8 @@
 
 #include "support/capture_printer.h"
 
+#include <vector>
+
 namespace kinrow::test {
 namespace {
 
@@ -52,6 +54,49 @@ TEST(PrinterPort, StartsWithTheDefaultWidth) {
   PrinterPort port(capture, handler);
   port.line(std::string(81, 'x'), Loc::TrailerPrinter);
   EXPECT_EQ(capture.bytes(), std::string(80, 'x') + "\r\nx\r\n");
+}
+
+}  // namespace
+}  // namespace kinrow::test
+
+namespace kinrow::test {
+namespace {
+
+struct Retries : FailureHandler {
+  void handle(const Failure& failure) override { failures.push_back(failure); }
+  std::vector<Failure> failures;
+};
+
+TEST(PrinterPort, AJobStartsOnlyOnceTheDestinationCanBeReached) {
+  CapturePrinter capture;
+  Retries handler;
+  PrinterPort port(capture, handler);
+  capture.setProbeFault([](int n) { return n == 0 || n == 1 || n == 3 ? IoStatus::DeviceFault : IoStatus::Ok; });
+  capture.setFailureReason("the printer command lpr was not found");
+  port.control("\x1b" "M", Loc::DescendantPrinterSetup);
+  // Two Retries at the set-up, then the bytes go out, not lost.
+  ASSERT_EQ(handler.failures.size(), 2u);
+  EXPECT_EQ(handler.failures[0].location, Loc::DescendantPrinterSetup);
+  EXPECT_EQ(handler.failures[1].reason, "the printer command lpr was not found");
+  EXPECT_EQ(capture.bytes(), "\x1b" "M");
+  // Within the job nothing is asked again.
+  port.line("a", Loc::DescendantEntryPrinter);
+  EXPECT_EQ(capture.probes(), 3);
+
+  // A write that fails ends the job: its line is lost, and the next line
+  // asks again before it goes out.
+  capture.failWrite(2, IoStatus::DeviceFault);
+  port.line("lost", Loc::DescendantEntryPrinter);
+  port.line("b", Loc::DescendantEventPrinter);
+  EXPECT_EQ(capture.probes(), 5);
+  ASSERT_EQ(handler.failures.size(), 4u);
+  EXPECT_EQ(handler.failures[3].location, Loc::DescendantEventPrinter);
+  EXPECT_EQ(capture.bytes(), "\x1b" "Ma\r\nb\r\n");
+
+  // After the end of a job the next one is asked for again.
+  port.endJob(Loc::TrailerPrinterJob);
+  port.control("\x1b" "P", Loc::EndMenuPrinterReset);
+  EXPECT_EQ(capture.probes(), 6);
 }
 
 }  // namespace

@@ -11,6 +11,11 @@ namespace kinrow::test {
 
 class CapturePrinter : public Printer {
  public:
+  IoStatus probe() override {
+    const int number = probes_++;
+    if (probeFault_) return probeFault_(number);
+    return IoStatus::Ok;
+  }
   IoStatus write(std::string_view bytes) override {
     const int number = writes_++;
     if (fault_) {
@@ -27,6 +32,10 @@ class CapturePrinter : public Printer {
   }
 
   const std::string& bytes() const { return bytes_; }
+  int probes() const { return probes_; }
+  // Called with the 0-based number of each probe; a status other than Ok
+  // is a destination that cannot be reached.
+  void setProbeFault(std::function<IoStatus(int)> fault) { probeFault_ = std::move(fault); }
   int writes() const { return writes_; }
   int jobsEnded() const { return jobs_; }
   // Called with the 0-based number of each write and its bytes; a status
@@ -38,11 +47,17 @@ class CapturePrinter : public Printer {
   // Called with the 0-based number of each endJob; a status other than Ok
   // is the destination refusing the job (a spooler command that failed).
   void setJobFault(std::function<IoStatus(int)> fault) { jobFault_ = std::move(fault); }
+  // What a refused write or job gives as its reason (empty: none).
+  void setFailureReason(std::string reason) { reason_ = std::move(reason); }
+  std::string failureReason() const override { return reason_; }
 
  private:
   std::string bytes_;
   int writes_ = 0;
   int jobs_ = 0;
+  int probes_ = 0;
+  std::string reason_;
+  std::function<IoStatus(int)> probeFault_;
   std::function<IoStatus(int, std::string_view)> fault_;
   std::function<IoStatus(int)> jobFault_;
 };

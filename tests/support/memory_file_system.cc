@@ -48,6 +48,7 @@ class MemoryRecordFile : public RecordFile {
     fs_.closed();
     return fs_.operation(OpKind::CloseRecord, path_);
   }
+  std::string failureReason() const override { return fs_.failureReason(); }
 
  private:
   MemoryFileSystem& fs_;
@@ -79,6 +80,7 @@ class MemoryTextFile : public TextFile {
     fs_.closed();
     return fs_.operation(OpKind::CloseText, path_);
   }
+  std::string failureReason() const override { return fs_.failureReason(); }
 
  private:
   MemoryFileSystem& fs_;
@@ -256,5 +258,18 @@ IoStatus MemoryFileSystem::rename(const std::string& from, const std::string& to
 }
 
 bool MemoryFileSystem::exists(const std::string& name) { return find(name).has_value(); }
+
+IoStatus MemoryFileSystem::makeDirectory(const std::string& name) {
+  const std::string path = normalise(name);
+  if (!directoryExists(parentOf(path)) || find(path)) return IoStatus::Other;
+  addDirectory(path);
+  return IoStatus::Ok;
+}
+
+DirectoryAccess MemoryFileSystem::directoryAccess(const std::string& name) {
+  const std::string path = normalise(name);
+  if (!directoryExists(path)) return DirectoryAccess::Missing;
+  return protected_.count(lower(path)) > 0 ? DirectoryAccess::ReadOnly : DirectoryAccess::Writable;
+}
 
 }  // namespace kinrow::test

@@ -69,12 +69,27 @@ class MemoryFileSystem : public FileSystem {
   void failOperation(std::size_t sequence, IoStatus status);
   // Number of files open now.
   int openFiles() const { return openCount_; }
+  // What every failure gives as its reason, the injected ones and those of
+  // missing or protected places alike (empty: none).
+  void setFailureReason(std::string reason) { reason_ = std::move(reason); }
+  // The files held as temporary now (by their names as given).
+  const std::set<std::string>& heldTemporaries() const { return held_; }
+  // Every name that was ever held as temporary.
+  const std::set<std::string>& everHeldTemporaries() const { return everHeld_; }
 
   IoStatus openRecordFile(const std::string& name, RecordAccess access, std::unique_ptr<RecordFile>& file) override;
   IoStatus createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) override;
   IoStatus remove(const std::string& name) override;
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
+  IoStatus makeDirectory(const std::string& name) override;
+  DirectoryAccess directoryAccess(const std::string& name) override;
+  void holdTemporary(const std::string& name) override {
+    held_.insert(name);
+    everHeld_.insert(name);
+  }
+  void releaseTemporary(const std::string& name) override { held_.erase(name); }
+  std::string failureReason() const override { return reason_; }
 
   // Used by the file handles.
   struct Stored {
@@ -108,6 +123,9 @@ class MemoryFileSystem : public FileSystem {
   Operation last_{0, OpKind::OpenRecord, "", 0};
   std::function<IoStatus(const Operation&)> fault_;
   int openCount_ = 0;
+  std::string reason_;
+  std::set<std::string> held_;
+  std::set<std::string> everHeld_;
 };
 
 }  // namespace kinrow::test

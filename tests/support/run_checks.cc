@@ -4,17 +4,6 @@
 
 namespace kinrow::test {
 
-namespace {
-
-std::string baseNameUpper(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
-}
-
-}  // namespace
-
 bool isPafFileName(const std::string& path) {
   // Called for every logged operation: compared in place, nothing copied.
   const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
@@ -45,31 +34,20 @@ std::vector<std::string> PafSnapshot::changes(const MemoryFileSystem& fs) const 
 }
 
 std::vector<std::string> pafAccessViolations(const MemoryFileSystem& fs,
-                                             const std::vector<AuditedFileSystem::RecordOpen>& opens) {
+                                             const std::vector<AuditedFileSystem::RecordOpen>& opens,
+                                             std::size_t firstSequence) {
   std::vector<std::string> out;
   const auto& log = fs.log();
   for (const Operation& op : log) {
-    if (!isPafFileName(op.path)) continue;
+    if (op.sequence < firstSequence || !isPafFileName(op.path)) continue;
     if (op.kind == OpKind::Write || op.kind == OpKind::CreateText || op.kind == OpKind::WriteText ||
-        op.kind == OpKind::Rename)
+        op.kind == OpKind::Rename || op.kind == OpKind::Remove)
       out.push_back("operation " + std::to_string(op.sequence) + " writes " + op.path);
   }
+  // Finding the data set needs read access only, like everything else.
   for (const auto& open : opens) {
-    if (!isPafFileName(open.path) || open.access == RecordAccess::ReadOnly) continue;
-    if (baseNameUpper(open.path) != "INDIV2.DAT") {
+    if (isPafFileName(open.path) && open.access != RecordAccess::ReadOnly)
       out.push_back("operation " + std::to_string(open.sequence) + " opens " + open.path + " for writing");
-      continue;
-    }
-    // The presence test: nothing but the length is taken before the close.
-    for (std::size_t i = open.sequence + 1; i < log.size(); ++i) {
-      if (log[i].path != open.path) continue;
-      if (log[i].kind == OpKind::CloseRecord || log[i].kind == OpKind::OpenRecord) break;
-      if (log[i].kind != OpKind::Length) {
-        out.push_back("operation " + std::to_string(log[i].sequence) + " uses " + open.path +
-                      " opened for writing beyond its length");
-        break;
-      }
-    }
   }
   return out;
 }

@@ -1,7 +1,6 @@
 // The promises every run of the program keeps towards the data set, checked
-// after the run: the PAF files keep their bytes and are never written, every
-// open of them is read-only except the presence test of INDIV2.DAT (which
-// only takes the length), and no file is left open. Used by the scenario
+// after the run: the PAF files keep their bytes and are never written,
+// removed or opened for writing, and no file is left open. Used by the scenario
 // runs and the fuzz harnesses alike.
 #pragma once
 
@@ -42,6 +41,10 @@ class AuditedFileSystem : public FileSystem {
   IoStatus remove(const std::string& name) override { return inner_.remove(name); }
   IoStatus rename(const std::string& from, const std::string& to) override { return inner_.rename(from, to); }
   bool exists(const std::string& name) override { return inner_.exists(name); }
+  DirectoryAccess directoryAccess(const std::string& name) override { return inner_.directoryAccess(name); }
+  void holdTemporary(const std::string& name) override { inner_.holdTemporary(name); }
+  void releaseTemporary(const std::string& name) override { inner_.releaseTemporary(name); }
+  std::string failureReason() const override { return inner_.failureReason(); }
 
  private:
   MemoryFileSystem& inner_;
@@ -66,10 +69,11 @@ class PafSnapshot {
 };
 
 // Broken promises of the log and the opens: a PAF file written, created as
-// text, renamed, or opened for writing other than for the INDIV2.DAT presence
-// test (open, length, close and nothing else). Needs the log of every
-// operation of the run (no log limit).
+// text, renamed, removed or opened for writing, from operation number
+// `firstSequence` on (what a test did before the run does not count). Needs
+// the log of every operation of the run (no log limit).
 std::vector<std::string> pafAccessViolations(const MemoryFileSystem& fs,
-                                             const std::vector<AuditedFileSystem::RecordOpen>& opens);
+                                             const std::vector<AuditedFileSystem::RecordOpen>& opens,
+                                             std::size_t firstSequence = 0);
 
 }  // namespace kinrow::test

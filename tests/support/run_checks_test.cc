@@ -17,7 +17,7 @@ void PrintTo(const AuditCase& c, std::ostream* os) { *os << c.name; }
 
 class PafAccessAudit : public ::testing::TestWithParam<AuditCase> {};
 
-TEST_P(PafAccessAudit, OnlyThePresenceTestOpensAPafFileForWriting) {
+TEST_P(PafAccessAudit, NoPafFileIsOpenedForWriting) {
   const AuditCase& c = GetParam();
   MemoryFileSystem fs;
   fs.putFile(std::string("D/") + c.file, std::string(100, 'x'));
@@ -36,8 +36,8 @@ TEST_P(PafAccessAudit, OnlyThePresenceTestOpensAPafFileForWriting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opens, PafAccessAudit,
-    ::testing::Values(AuditCase{"PresenceTest", "INDIV2.DAT", RecordAccess::ReadWriteCreate, false, 0},
-                      AuditCase{"ReadingAfterAWritableOpen", "INDIV2.DAT", RecordAccess::ReadWriteCreate, true, 1},
+    ::testing::Values(AuditCase{"PresenceTestForWriting", "INDIV2.DAT", RecordAccess::ReadWriteCreate, false, 1},
+                      AuditCase{"PresenceTestReadOnly", "INDIV2.DAT", RecordAccess::ReadOnly, false, 0},
                       AuditCase{"MarriagesForWriting", "MARR2.DAT", RecordAccess::ReadWriteCreate, false, 1},
                       AuditCase{"NamesReadOnly", "NAME2.DAT", RecordAccess::ReadOnly, true, 0},
                       AuditCase{"IndexForWriting", "kinrow.idx", RecordAccess::ReadWriteCreate, true, 0}),

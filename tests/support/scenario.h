@@ -29,8 +29,7 @@ struct Scenario {
   // Runs the program to its end and returns the exit status. Every run
   // also checks the promise that the PAF files are never changed: each one
   // that holds data keeps its bytes and is never written, and every open of
-  // them is read-only but the presence test of INDIV2.DAT, which takes only
-  // the length.
+  // them is read-only.
   int run() {
     struct Kept {
       std::string name;
@@ -43,8 +42,10 @@ struct Scenario {
     }
     AuditedFileSystem audited(fs);
     Platform platform{console, audited, printer};
+    const std::size_t firstOperation = fs.operationCount();
     const int status = runProgram(platform, options);
-    for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens())) ADD_FAILURE() << violation;
+    for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens(), firstOperation))
+      ADD_FAILURE() << violation;
     for (const Kept& file : kept) {
       EXPECT_TRUE(fs.hasFile(file.name)) << file.name << " was removed";
       EXPECT_EQ(fs.bytes(file.name), file.bytes) << file.name << " was changed";

@@ -79,7 +79,7 @@ Step runAhnentafelChart(Session& session) {
   }
   RecordChannel& indexFile = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                         RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex);
-  if (out.disk()) files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
+  if (out.disk()) files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
 
   session.screen.clearScreen();
   int generation = 1;

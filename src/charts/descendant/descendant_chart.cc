@@ -73,7 +73,7 @@ void askOutputTarget(Session& session) {
   state.outputs.printer = choice == 2 || choice == 3;
   if (!state.outputs.disk) return;
 
-  const std::string fileName = state.dataPath + "DESCDAT.TXT";
+  const std::string fileName = state.outputDirectory() + "DESCDAT.TXT";
   screen.lineEnd();
   screen.tabToColumn(15);
   screen.printPieces({{"Disk File will be "}, hl(fileName)}, true);

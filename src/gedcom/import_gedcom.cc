@@ -1,0 +1,518 @@
+#include "gedcom/import_gedcom.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <unordered_map>
+
+#include "console/number_text.h"
+#include "paf/load_individual.h"
+#include "gedcom/cp437_text.h"
+#include "gedcom/gedcom_date.h"
+#include "gedcom/gedcom_reader.h"
+
+namespace kinrow::gedcom {
+
+namespace {
+
+struct Link {
+  std::string xref;
+  int line = 0;
+  bool birth = true;  // a FAMC without PEDI or with PEDI birth
+};
+
+struct PersonLinks {
+  std::vector<Link> childOf;   // FAMC
+  std::vector<Link> spouseIn;  // FAMS
+};
+
+struct FamilyLinks {
+  Link husband, wife;
+  std::vector<Link> children;
+};
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\n");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') ++j;
+    if (j > i) out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+class Importer {
+ public:
+  explicit Importer(Reports& reports) : reports_(reports) { writer_.setOneNodePerName(true); }
+
+  void individual(const GedcomRecord& record);
+  void family(const GedcomRecord& record);
+  ImportedDataSet finish();
+
+ private:
+  // Code page 437 text cut to a piece, the changes reported.
+  std::string pieceText(std::string_view utf8, int line, std::string_view what);
+  enum class Search { No, Surname, GivenName };
+  int piece(std::string_view utf8, int line, std::string_view what, Search search = Search::No);
+  PlaceRefs place(std::string_view utf8, int line);
+  PafDate date(const GedcomLine& line);
+  // The date and place of the event at `index`.
+  void event(const GedcomRecord& record, std::size_t index, PafDate& date, PlaceRefs& place);
+  void name(const GedcomRecord& record, std::size_t index, IndividualRecord& r, std::string& shown);
+  int person(const Link& link, std::string_view role);
+  int familyOf(const Link& link, std::string_view role);
+
+  Reports& reports_;
+  DataSetWriter writer_;
+  std::unordered_map<std::string, std::string> spellings_;  // name tree key -> the text stored for it
+  std::unordered_map<std::string, int> personByXref_, familyByXref_;
+  std::vector<PersonLinks> personLinks_;
+  std::vector<FamilyLinks> familyLinks_;
+  std::string rinList_ = "  RIN  GEDCOM      NAME\r\n";
+  int individualsSeen_ = 0;
+  int familiesSeen_ = 0;
+  int changed_ = 0;
+};
+
+std::string Importer::pieceText(std::string_view utf8, int line, std::string_view what) {
+  const std::string_view source = trimmed(utf8);
+  Cp437Text converted = toCp437(source);
+  std::string text(trimmed(converted.bytes));
+  if (converted.changes > 0) {
+    changed_ += converted.changes;
+    reports_.add(line, std::string(what) + " " + quoted(source) + " written as " + quoted(cp437ToUtf8(text)) +
+                           " (code page 437 lacks " + std::to_string(converted.changes) + " of its characters)");
+  }
+  if (text.size() > PieceTextLength) {
+    const std::string cut(trimmed(std::string_view(text).substr(0, PieceTextLength)));
+    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " cut to 17 characters: " +
+                           quoted(cp437ToUtf8(cut)));
+    text = cut;
+  }
+  return text;
+}
+
+int Importer::piece(std::string_view utf8, int line, std::string_view what, Search search) {
+  std::string text = pieceText(utf8, line, what);
+  if (text.empty()) return 0;
+  if (search != Search::No) {
+    // The name search finds one piece per name: the surnames and first given
+    // names it must find share the spelling met first. Surnames print in
+    // capitals, so that changes nothing on a chart, except where one
+    // spelling is an unknown surname to the charts ("UNKNOWN") and the
+    // other is not ("Unknown"): those stay apart.
+    const std::string key = nameTreeKey(text);
+    auto unknown = [](const std::string& t) { return t.rfind("UNKNOWN", 0) == 0 || t.rfind(" UNKNOWN", 0) == 0; };
+    auto [it, added] = spellings_.emplace(key, text);
+    if (!key.empty() && !added && it->second != text) {
+      if (search == Search::Surname && unknown(it->second) != unknown(text)) {
+        reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " and " + quoted(cp437ToUtf8(it->second)) +
+                               " are one name to the name search, which finds only those with the spelling met first");
+      } else {
+        reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " stored as " +
+                               quoted(cp437ToUtf8(it->second)) +
+                               ", the spelling met first (the name search holds them as one)");
+        text = it->second;
+      }
+    }
+  }
+  if (static_cast<unsigned char>(text.back()) > 127) {
+    const std::string shown = trimPieceText(text);
+    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in letters the charts do not print: " +
+                           quoted(cp437ToUtf8(shown)));
+  }
+  std::string stored = text;
+  stored.resize(PieceTextLength, ' ');
+  if (numericValue(stored) > 0)
+    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) +
+                           " begins with a number, which the charts read as no text");
+  const int number = search == Search::No ? writer_.piece(text) : writer_.searchedPiece(text);
+  if (number == 0)
+    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " left out: NAME2.DAT holds no more than " +
+                           std::to_string(MaxPieceNumber - 1) + " pieces");
+  return number;
+}
+
+PlaceRefs Importer::place(std::string_view utf8, int line) {
+  std::vector<std::string_view> levels;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = utf8.find(',', start);
+    levels.push_back(trimmed(utf8.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  while (!levels.empty() && levels.back().empty()) levels.pop_back();
+  PlaceRefs refs{};
+  if (levels.size() > 4) {
+    std::string dropped;
+    for (std::size_t i = 0; i + 4 < levels.size(); ++i) dropped += (i ? ", " : "") + std::string(levels[i]);
+    reports_.add(line, "place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
+                           " levels; the last four are kept, " + quoted(dropped) + " is left out");
+    levels.erase(levels.begin(), levels.end() - 4);
+  }
+  for (std::size_t i = 0; i < levels.size(); ++i) refs[i] = piece(levels[i], line, "place level");
+  return refs;
+}
+
+PafDate Importer::date(const GedcomLine& line) {
+  const DateReading r = readGedcomDate(line.value);
+  if (!r.note.empty()) reports_.add(line.lineNumber, r.note);
+  return encodePafDate(r.fields);
+}
+
+void Importer::event(const GedcomRecord& record, std::size_t index, PafDate& when, PlaceRefs& where) {
+  const std::size_t dateLine = record.child(index, "DATE");
+  if (record.has(dateLine)) when = date(record.lines[dateLine]);
+  const std::size_t placeLine = record.child(index, "PLAC");
+  if (record.has(placeLine)) where = place(record.lines[placeLine].value, record.lines[placeLine].lineNumber);
+}
+
+void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRecord& r, std::string& shown) {
+  const GedcomLine& line = record.lines[index];
+  const std::string_view value = line.value;
+  std::string_view given = value, surname, suffix;
+  const std::size_t open = value.find('/');
+  if (open != std::string_view::npos) {
+    given = value.substr(0, open);
+    const std::size_t close = value.find('/', open + 1);
+    if (close == std::string_view::npos) {
+      surname = value.substr(open + 1);
+      reports_.add(line.lineNumber, "name " + quoted(value) + " has no closing \"/\": the surname is read as " +
+                                        quoted(trimmed(surname)));
+    } else {
+      surname = value.substr(open + 1, close - open - 1);
+      suffix = trimmed(value.substr(close + 1));
+    }
+  }
+  given = trimmed(given);
+  surname = trimmed(surname);
+  const std::size_t givn = record.child(index, "GIVN");
+  if (given.empty() && record.has(givn)) given = trimmed(record.lines[givn].value);
+  const std::size_t surn = record.child(index, "SURN");
+  if (surname.empty() && record.has(surn)) {
+    surname = trimmed(record.lines[surn].value);
+    surname = trimmed(surname.substr(0, surname.find(',')));  // the first of a list of surnames
+  }
+  if (!suffix.empty())
+    reports_.add(line.lineNumber, "name suffix " + quoted(suffix) + " left out (a data set has no place for it)");
+
+  r.surnamePiece = piece(surname, line.lineNumber, "surname", Search::Surname);
+  const std::vector<std::string_view> pieces = words(given);
+  if (pieces.size() > 0) r.givenPiece1 = piece(pieces[0], line.lineNumber, "given name", Search::GivenName);
+  if (pieces.size() > 1) r.givenPiece2 = piece(pieces[1], line.lineNumber, "given name");
+  if (pieces.size() > 2) {
+    // The third piece takes the rest of the given names.
+    const std::string_view rest = given.substr(static_cast<std::size_t>(pieces[2].data() - given.data()));
+    r.givenPiece3 = piece(rest, line.lineNumber, "given names");
+  }
+  shown = std::string(given);
+  if (!surname.empty()) shown += (shown.empty() ? "/" : " /") + std::string(surname) + "/";
+}
+
+void Importer::individual(const GedcomRecord& record) {
+  const int rin = ++individualsSeen_;
+  if (rin > MaxRin) return;  // too many: refused as a whole in finish()
+  const GedcomLine& head = record.lines[0];
+  if (!head.xref.empty() && !personByXref_.emplace(head.xref, rin).second)
+    reports_.add(head.lineNumber, "a second INDI " + head.xref + ": references to it go to the first; this one is RIN " +
+                                      std::to_string(rin));
+  IndividualRecord r;
+  r.sex = ' ';
+  PersonLinks links;
+  std::string shown;
+  bool named = false, sexed = false;
+  bool seen[4] = {false, false, false, false};
+  static constexpr std::string_view EventTags[4] = {"BIRT", "CHR", "DEAT", "BURI"};
+  for (std::size_t i : record.children(0)) {
+    const GedcomLine& line = record.lines[i];
+    if (line.tag == "NAME") {
+      if (named) {
+        reports_.add(line.lineNumber, "a further NAME " + quoted(line.value) + " left out (the first is kept)");
+        continue;
+      }
+      named = true;
+      name(record, i, r, shown);
+    } else if (line.tag == "SEX") {
+      if (sexed) continue;
+      sexed = true;
+      const std::string_view v = trimmed(line.value);
+      r.sex = v == "M" || v == "m" ? 'M' : v == "F" || v == "f" ? 'F' : ' ';
+    } else if (line.tag == "FAMC" || line.tag == "FAMS") {
+      Link link{std::string(trimmed(line.value)), line.lineNumber, true};
+      if (line.tag == "FAMC") {
+        const std::size_t pedi = record.child(i, "PEDI");
+        if (record.has(pedi)) {
+          const std::string kind = lowerAscii(trimmed(record.lines[pedi].value));
+          link.birth = kind.empty() || kind == "birth";
+        }
+        links.childOf.push_back(link);
+      } else {
+        links.spouseIn.push_back(link);
+      }
+    } else {
+      for (int e = 0; e < 4; ++e) {
+        if (line.tag != EventTags[e]) continue;
+        if (seen[e]) {
+          reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
+          break;
+        }
+        seen[e] = true;
+        switch (e) {
+          case 0: event(record, i, r.birthDate, r.birthPlace); break;
+          case 1: event(record, i, r.christeningDate, r.christeningPlace); break;
+          case 2: event(record, i, r.deathDate, r.deathPlace); break;
+          case 3: event(record, i, r.burialDate, r.burialPlace); break;
+        }
+      }
+    }
+  }
+  writer_.addIndividual(r);
+  personLinks_.push_back(std::move(links));
+  char number[16];
+  std::snprintf(number, sizeof number, "%5d", rin);
+  std::string xref = head.xref;
+  if (xref.size() < 10) xref.resize(10, ' ');
+  rinList_ += std::string(number) + "  " + xref + "  " + toCp437(shown).bytes + "\r\n";
+}
+
+void Importer::family(const GedcomRecord& record) {
+  const int mrin = ++familiesSeen_;
+  const GedcomLine& head = record.lines[0];
+  if (mrin > MaxMrin) {
+    reports_.add(head.lineNumber, "family " + head.xref + " left out: a data set holds no more than " +
+                                      std::to_string(MaxMrin) + " marriages");
+    if (!head.xref.empty()) familyByXref_.emplace(head.xref, 0);
+    return;
+  }
+  if (!head.xref.empty() && !familyByXref_.emplace(head.xref, mrin).second)
+    reports_.add(head.lineNumber, "a second FAM " + head.xref + ": references to it go to the first; this one is MRIN " +
+                                      std::to_string(mrin));
+  MarriageRecord m;
+  FamilyLinks links;
+  bool married = false;
+  for (std::size_t i : record.children(0)) {
+    const GedcomLine& line = record.lines[i];
+    const Link link{std::string(trimmed(line.value)), line.lineNumber, true};
+    if (line.tag == "HUSB" || line.tag == "WIFE") {
+      Link& slot = line.tag == "HUSB" ? links.husband : links.wife;
+      if (!slot.xref.empty()) reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
+      else slot = link;
+    } else if (line.tag == "CHIL") {
+      links.children.push_back(link);
+    } else if (line.tag == "MARR") {
+      if (married) {
+        reports_.add(line.lineNumber, "a further MARR left out (the first is kept)");
+        continue;
+      }
+      married = true;
+      event(record, i, m.marriageDate, m.marriagePlace);
+    }
+  }
+  writer_.addMarriage(m);
+  familyLinks_.push_back(std::move(links));
+}
+
+int Importer::person(const Link& link, std::string_view role) {
+  if (link.xref.empty() || link.xref == "@VOID@") return 0;
+  auto it = personByXref_.find(link.xref);
+  if (it == personByXref_.end()) {
+    reports_.add(link.line, std::string(role) + " " + link.xref + " names no individual of the file: left out");
+    return 0;
+  }
+  return it->second;
+}
+
+int Importer::familyOf(const Link& link, std::string_view role) {
+  if (link.xref.empty() || link.xref == "@VOID@") return 0;
+  auto it = familyByXref_.find(link.xref);
+  if (it == familyByXref_.end()) {
+    reports_.add(link.line, std::string(role) + " " + link.xref + " names no family of the file: left out");
+    return 0;
+  }
+  return it->second;
+}
+
+ImportedDataSet Importer::finish() {
+  ImportedDataSet result;
+  if (individualsSeen_ > MaxRin) {
+    result.failure = "the file holds " + std::to_string(individualsSeen_) + " individuals; a data set holds at most " +
+                     std::to_string(MaxRin);
+    return result;
+  }
+  const int people = writer_.individualCount();
+  std::vector<std::vector<int>> spouseOf(static_cast<std::size_t>(people) + 1), childOf(static_cast<std::size_t>(people) + 1);
+  for (int mrin = 1; mrin <= writer_.marriageCount(); ++mrin) {
+    const FamilyLinks& links = familyLinks_[static_cast<std::size_t>(mrin - 1)];
+    MarriageRecord& m = writer_.marriage(mrin);
+    m.husband = person(links.husband, "HUSB");
+    m.wife = person(links.wife, "WIFE");
+    for (int spouse : {m.husband, m.wife})
+      if (spouse != 0 && (spouseOf[static_cast<std::size_t>(spouse)].empty() || spouseOf[static_cast<std::size_t>(spouse)].back() != mrin))
+        spouseOf[static_cast<std::size_t>(spouse)].push_back(mrin);
+    for (const Link& child : links.children)
+      if (const int rin = person(child, "CHIL")) childOf[static_cast<std::size_t>(rin)].push_back(mrin);
+  }
+  for (int rin = 1; rin <= people; ++rin) {
+    const PersonLinks& links = personLinks_[static_cast<std::size_t>(rin - 1)];
+    IndividualRecord& r = writer_.individual(rin);
+    for (const Link& link : links.spouseIn) {
+      const int mrin = familyOf(link, "FAMS");
+      if (mrin == 0) continue;
+      const MarriageRecord& m = writer_.marriage(mrin);
+      if (m.husband != rin && m.wife != rin) {
+        reports_.add(link.line, "FAMS " + link.xref + ": that family does not name this individual as husband or wife; left out");
+        continue;
+      }
+      if (r.spouseFamily == 0) r.spouseFamily = mrin;
+    }
+    if (r.spouseFamily == 0 && !spouseOf[static_cast<std::size_t>(rin)].empty())
+      r.spouseFamily = spouseOf[static_cast<std::size_t>(rin)].front();
+
+    int adoptive = 0;
+    std::vector<int> notOfBirth;
+    for (const Link& link : links.childOf) {
+      const int mrin = familyOf(link, "FAMC");
+      if (mrin == 0) continue;
+      if (link.birth) {
+        if (r.parentFamily == 0) r.parentFamily = mrin;
+      } else {
+        notOfBirth.push_back(mrin);
+        if (adoptive == 0) adoptive = mrin;
+      }
+    }
+    if (r.parentFamily == 0) {
+      for (int mrin : childOf[static_cast<std::size_t>(rin)]) {
+        if (std::find(notOfBirth.begin(), notOfBirth.end(), mrin) == notOfBirth.end()) {
+          r.parentFamily = mrin;
+          break;
+        }
+      }
+    }
+    if (r.parentFamily == 0) r.parentFamily = adoptive;
+  }
+  result.ok = true;
+  result.files = writer_.build();
+  result.rinList = std::move(rinList_);
+  result.summary = ImportSummary{people, writer_.marriageCount(), writer_.pieceCount(), changed_};
+  return result;
+}
+
+}  // namespace
+
+ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports) {
+  GedcomReader reader(bytes, reports);
+  Importer importer(reports);
+  GedcomRecord record;
+  bool trailer = false;
+  while (reader.next(record)) {
+    const GedcomLine& head = record.lines[0];
+    if (trailer) {
+      reports.add(head.lineNumber, "a record after TRLR: read all the same");
+      trailer = false;
+    }
+    if (head.tag == "INDI") importer.individual(record);
+    else if (head.tag == "FAM") importer.family(record);
+    else if (head.tag == "TRLR") trailer = true;
+    // HEAD, sources, notes, media, submitters and extension records hold
+    // nothing a data set keeps.
+  }
+  return importer.finish();
+}
+
+bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes) {
+  if (!files.exists(name)) return false;
+  std::unique_ptr<RecordFile> file;
+  if (files.openRecordFile(name, RecordAccess::ReadOnly, file) != IoStatus::Ok) return false;
+  std::uint64_t length = 0;
+  bool ok = file->length(length) == IoStatus::Ok;
+  if (ok) {
+    bytes.assign(static_cast<std::size_t>(length), 0);
+    ok = file->read(0, bytes) == IoStatus::Ok;
+  }
+  file->close();
+  return ok;
+}
+
+int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& out,
+              std::ostream& err) {
+  const std::string prefix = "kinrow import: ";
+  if (holdsDataSet(files, directory)) {
+    err << prefix << directory << " already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT); nothing was written\n";
+    return 1;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!readWholeFile(files, gedcomFile, bytes)) {
+    err << prefix << "cannot read " << gedcomFile << "; nothing was written\n";
+    return 1;
+  }
+  Reports reports;
+  ImportedDataSet data = importGedcom(bytes, reports);
+  for (const Report& r : reports.all())
+    err << gedcomFile << (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) << ": " << r.text << '\n';
+  if (!data.ok) {
+    err << prefix << data.failure << "; nothing was written\n";
+    return 1;
+  }
+  if (files.makeDirectory(directory) != IoStatus::Ok) {
+    err << prefix << "cannot make the directory " << directory << "; nothing was written\n";
+    return 1;
+  }
+  const std::string rinsTemporary = fileInDirectory(directory, "RINS.NEW");
+  const std::string rinsFinal = fileInDirectory(directory, "RINS.TXT");
+  {
+    std::unique_ptr<TextFile> text;
+    bool ok = files.createTextFile(rinsTemporary, text) == IoStatus::Ok;
+    if (ok) {
+      ok = text->write(data.rinList) == IoStatus::Ok;
+      ok = text->close() == IoStatus::Ok && ok;
+    }
+    if (!ok) {
+      if (files.exists(rinsTemporary)) files.remove(rinsTemporary);
+      err << prefix << "cannot write " << rinsTemporary << "; nothing was written\n";
+      return 1;
+    }
+  }
+  std::string failure;
+  if (!writeDataSet(files, directory, data.files, failure)) {
+    files.remove(rinsTemporary);
+    err << prefix << failure << "; nothing was written\n";
+    return 1;
+  }
+  if (files.rename(rinsTemporary, rinsFinal) != IoStatus::Ok) {
+    for (std::string_view name : {IndividualsFileName, MarriagesFileName, NamesFileName})
+      files.remove(fileInDirectory(directory, name));
+    files.remove(rinsTemporary);
+    err << prefix << "cannot rename " << rinsTemporary << " to " << rinsFinal << "; nothing was written\n";
+    return 1;
+  }
+  const ImportSummary& s = data.summary;
+  out << "Imported " << s.individuals << " individuals, " << s.families << " families and " << s.pieces
+      << " name and place pieces into " << directory << " (RIN list in " << rinsFinal << ")";
+  if (s.charactersChanged > 0) out << "; " << s.charactersChanged << " characters changed to fit code page 437";
+  if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
+  out << ".\n";
+  return 0;
+}
+
+}  // namespace kinrow::gedcom

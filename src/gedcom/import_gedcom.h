@@ -1,0 +1,66 @@
+// A GEDCOM file made into a PAF data set.
+//
+// INDI records become individuals in the order they stand in the file (RIN
+// 1, 2, ...), FAM records marriages in the same way (MRIN 1, 2, ...). From
+// each individual: the first NAME (given names before the surname in
+// slashes, up to three given-name pieces, the third taking any further
+// words; GIVN and SURN where NAME lacks a part), SEX, and the first BIRT,
+// CHR, DEAT and BURI with their DATE and PLAC. From each family: HUSB, WIFE,
+// CHIL and the first MARR with its DATE and PLAC. An individual's own
+// marriage is the first family that names it as husband or wife (in the
+// order of its FAMS lines, then of the file); its parents' marriage is the
+// first family of birth (a FAMC without PEDI or with PEDI birth, or a family
+// naming it as a child), else the first other FAMC (adoption, foster).
+//
+// Text goes into code page 437 and pieces of at most 17 characters. A place
+// keeps its last four levels: the data set's levels are city, county,
+// state and country, and a GEDCOM place lists its levels from the smallest
+// to the largest, so the last four are the levels that mean those; finer
+// levels before them are left out and reported. Texts the name search holds
+// for one name (the same letters in another case) share the piece of the
+// spelling seen first, so every individual can be found by surname and
+// first given name.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gedcom/report.h"
+#include "paf/data_set_writer.h"
+#include "platform/platform.h"
+
+namespace kinrow::gedcom {
+
+struct ImportSummary {
+  int individuals = 0;
+  int families = 0;
+  int pieces = 0;
+  int charactersChanged = 0;  // to fit code page 437
+};
+
+struct ImportedDataSet {
+  bool ok = false;
+  std::string failure;  // why nothing can be written, when not ok
+  PafFiles files;
+  std::string rinList;  // RINS.TXT: RIN, cross-reference and name of each individual
+  ImportSummary summary;
+};
+
+// Reads the GEDCOM bytes; losses and repairs go to `reports`.
+ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports);
+
+// The whole file through the file system; false when it cannot be read.
+bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes);
+
+// `kinrow import FILE DIR`: DIR (made when missing) must hold no data set;
+// the data set and DIR/RINS.TXT are written under temporary names and
+// renamed into place. Reports go to `err` with their line numbers, the
+// summary to `out`. Returns the exit status: 0, or 1 when nothing was
+// written.
+int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace kinrow::gedcom

@@ -1,0 +1,29 @@
+#include "printing/pdf_printer.h"
+
+#include "printing/pdf_writer.h"
+
+namespace kinrow::printing {
+
+IoStatus PdfPrinter::endJob() {
+  reason_.clear();
+  std::string stream;
+  stream.swap(stream_);
+  if (stream.empty()) return destination_.endJob();
+  // Laying out a long chart takes a moment: the screen is drawn first.
+  if (notice_) notice_();
+  IoStatus refused = IoStatus::Ok;
+  const PdfResult made = writePdf(stream, paper_, [this, &refused](std::string_view bytes) {
+    refused = destination_.write(bytes);
+    return refused == IoStatus::Ok;
+  });
+  if (!made.ok) {
+    // The destination has given the job up already when it refused bytes.
+    if (refused != IoStatus::Ok) return refused;
+    reason_ = made.problem;
+    (void)destination_.endJob();
+    return IoStatus::Other;
+  }
+  return destination_.endJob();
+}
+
+}  // namespace kinrow::printing

@@ -1,0 +1,43 @@
+// A printer whose jobs reach their destination as PDF documents: the bytes
+// of a job (the ESC/P stream a chart sends from its set-up to its reset)
+// are kept until the job ends, then laid out as pages and handed to the
+// destination as one document. A job that prints nothing hands over
+// nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+#include "printing/paper_size.h"
+
+namespace kinrow::printing {
+
+class PdfPrinter final : public Printer {
+ public:
+  // `destination` takes the document's bytes as one job.
+  PdfPrinter(Printer& destination, PaperSize paper) : destination_(destination), paper_(std::move(paper)) {}
+
+  IoStatus probe() override { return destination_.probe(); }
+  IoStatus write(std::string_view bytes) override {
+    stream_.append(bytes);
+    return IoStatus::Ok;
+  }
+  IoStatus endJob() override;
+  std::string failureReason() const override { return reason_.empty() ? destination_.failureReason() : reason_; }
+  void setWaitNotice(std::function<void()> notice) override {
+    notice_ = notice;
+    destination_.setWaitNotice(std::move(notice));
+  }
+
+  const PaperSize& paper() const { return paper_; }
+
+ private:
+  Printer& destination_;
+  PaperSize paper_;
+  std::string stream_;
+  std::string reason_;
+  std::function<void()> notice_;
+};
+
+}  // namespace kinrow::printing

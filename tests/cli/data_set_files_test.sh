@@ -1,0 +1,143 @@
+# The program on the real file system: a data set in a directory whose name
+# holds accented letters and a blank, opened by typing and by DATADIR; a
+# read-only data set (a read-only tmpfs mount as root, a directory without
+# write permission otherwise) with and without a work directory; and an
+# index build ended by SIGTERM, which leaves no kinrow.tmp behind.
+set -euo pipefail
+KINROW=$1
+SOURCE_DIR=$2
+BINARY_DIR=$3
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kinrow-files.XXXXXX")
+MOUNTED=""
+cleanup() {
+  if [ -n "$MOUNTED" ]; then umount "$MOUNTED" 2>/dev/null || true; fi
+  chmod -R u+w "$WORK" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# run KEYS ARGS...: the keys on standard input; status in $status, the
+# screen output in $WORK/out.
+run() {
+  local keys=$1
+  shift
+  set +e
+  printf "$keys" | "$KINROW" "$@" >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+}
+
+# A listing of a directory with the bytes of each file, to compare.
+state() { (cd "$1" && stat -c "%y %h" . && ls -l --time-style=+%s.%N && md5sum ./*); }
+
+sample=$SOURCE_DIR/samples/family
+
+# --- Accented letters and a blank in the directory's name, under UTF-8.
+export LC_ALL=C.UTF-8
+accented="$WORK/Généalogie/Famille ñ"
+mkdir -p "$accented"
+cp "$sample"/*.DAT "$accented/"
+# DATADIR: no index yet; base RIN 1, 3 generations, the Ahnentafel chart to
+# disk, then Q and keep the index.
+run '\r3\rand' "$accented"
+[ "$status" = 2 ] || fail "DATADIR: the run ended with $status"
+[ -s "$accented/kinrow.idx" ] || fail "DATADIR: no index in $accented"
+grep -q 'ASHFORD, Daniel James' "$accented/AHNENTAF.TXT" || fail "DATADIR: no chart in $accented"
+# Typed: the index is offered (E), then Q at the main menu.
+run "$accented"'\req'
+[ "$status" = 0 ] || fail "typed: the run ended with $status: $(cat "$WORK/err")"
+grep -q 'There is an existing index file for' "$WORK/out" || fail "typed: the index was not offered"
+# Under a locale whose characters are ASCII alone, é has no spelling.
+LC_ALL=C run "$accented"'\rqqk'
+[ "$status" = 0 ] || fail "C locale: the run ended with $status"
+grep -q ' not found' "$WORK/out" || fail "C locale: the accented path was found"
+
+# --- A read-only data set.
+readonly_dir="$WORK/ro"
+mkdir -p "$readonly_dir"
+how=""
+if [ "$(id -u)" = 0 ]; then
+  if mount -t tmpfs -o size=16m tmpfs "$readonly_dir" 2>/dev/null; then
+    MOUNTED=$readonly_dir
+    cp "$sample"/*.DAT "$readonly_dir/"
+    if mount -o remount,ro "$readonly_dir" 2>/dev/null; then how="a read-only tmpfs mount"; fi
+  fi
+else
+  cp "$sample"/*.DAT "$readonly_dir/"
+  chmod a-w "$readonly_dir"
+  how="a directory without write permission"
+fi
+if [ -z "$how" ]; then
+  echo "SKIP: the read-only data set: no read-only mount can be made here (root without mount rights)"
+else
+  before=$(state "$readonly_dir")
+  # No work directory: the plain message where the base RIN would be
+  # asked, then Q, Q at the EndMenu and K.
+  run 'qqk' "$readonly_dir"
+  [ "$status" = 0 ] || fail "read-only: the run ended with $status"
+  grep -q 'is read-only:' "$WORK/out" || fail "read-only: no plain message"
+  grep -q 'KINROW_WORK_DIR' "$WORK/out" || fail "read-only: the message does not name the work directory"
+  if grep -q 'Unknown Error' "$WORK/out"; then fail "read-only: an Unknown Error"; fi
+  # --work-dir: the index and the Ahnentafel chart there; the same data set
+  # again offers that index; Q at the main menu.
+  mkdir -p "$WORK/work"
+  run '\r3\rand' --work-dir "$WORK/work" "$readonly_dir"
+  [ "$status" = 2 ] || fail "--work-dir: the run ended with $status"
+  [ -s "$WORK/work/kinrow.idx" ] || fail "--work-dir: no index in the work directory"
+  grep -q 'ASHFORD, Daniel James' "$WORK/work/AHNENTAF.TXT" || fail "--work-dir: no chart in the work directory"
+  [ ! -e "$WORK/work/kinrow.tmp" ] || fail "--work-dir: kinrow.tmp left behind"
+  # KINROW_WORK_DIR: a descendant chart from Richard Ashford (59) to Daniel
+  # (1) to disk, announced in the work directory.
+  mkdir -p "$WORK/setting"
+  KINROW_WORK_DIR=$WORK/setting run '\r13\rdn59\ry1\rydTitle\r' "$readonly_dir"
+  [ "$status" = 2 ] || fail "KINROW_WORK_DIR: the run ended with $status"
+  grep -q "Disk File will be" "$WORK/out" || fail "KINROW_WORK_DIR: the chart file was not announced"
+  grep -q 'Richard' "$WORK/setting/DESCDAT.TXT" || fail "KINROW_WORK_DIR: no chart in the work directory"
+  after=$(state "$readonly_dir")
+  [ "$after" = "$before" ] || fail "the read-only data directory changed: $before\n---\n$after"
+  echo "read-only data set tested on $how"
+fi
+
+# --- SIGTERM during an index build on a large data set: two people who are
+# each other's and their own parents, so every entry has two parents and the
+# build runs until the index is full (2^24 entries, 192 MiB).
+printf 'person | 1 | M | Loop | Adam\nperson | 2 | F | Loop | Eve\nfamily | 1 | 1 | 2 | 1 2\n' >"$WORK/loop.txt"
+big="$WORK/big"
+"$BINARY_DIR/make_sample" "$WORK/loop.txt" "$big" >/dev/null
+# An index of some earlier build, which must stay as it was.
+printf 'old index...' >"$big/kinrow.idx"
+cp "$big/kinrow.idx" "$WORK/old.idx"
+caught=""
+for attempt in 1 2 3 4 5; do
+  # C: create a new index; base RIN 1; 53 generations.
+  printf 'c\r53\r' | "$KINROW" "$big" >/dev/null 2>&1 &
+  pid=$!
+  # Bounded polling, as in the terminal tests: until the build has written
+  # to kinrow.tmp (or at most about five seconds).
+  building=""
+  for _ in $(seq 1 500); do
+    if [ -s "$big/kinrow.tmp" ]; then building=yes; break; fi
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.01
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  if [ -n "$building" ] && cmp -s "$big/kinrow.idx" "$WORK/old.idx"; then
+    [ "$status" = 143 ] || fail "SIGTERM: the run ended with $status"
+    [ ! -e "$big/kinrow.tmp" ] || fail "SIGTERM: kinrow.tmp was left behind ($(stat -c %s "$big/kinrow.tmp") bytes)"
+    caught=yes
+    break
+  fi
+  # The build finished before the signal (or never began writing): put
+  # the old index back and try again.
+  cp "$WORK/old.idx" "$big/kinrow.idx"
+  rm -f "$big/kinrow.tmp"
+done
+[ -n "$caught" ] || fail "SIGTERM: every build finished before the signal arrived"
+
+echo "data set file tests passed"

@@ -1,0 +1,81 @@
+// The sample data set out to GEDCOM and back into a new data set: every
+// chart of the sample comes out byte for byte as it did from the original.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "gedcom/export_gedcom.h"
+#include "gedcom/import_gedcom.h"
+#include "support/memory_file_system.h"
+#include "support/sample_description.h"
+#include "support/scenario.h"
+
+namespace kinrow::test {
+namespace {
+
+const std::filesystem::path SampleDescription =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "samples" / "family.txt";
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Charts {
+  std::string ahnentafel, descendantByRin, descendantByName;
+};
+
+// The README's first session: the Ahnentafel chart of RIN 1 over thirteen
+// generations with RIN numbers, the descendant chart from Richard Ashford
+// (RIN 59) to RIN 1, and the same chart with both chosen by a name search.
+Charts chartsOf(const MemoryFileSystem& source, const std::string& directory) {
+  Charts charts;
+  auto runOnce = [&](const std::string& script, const std::string& chart) {
+    Scenario s;
+    s.fs.addDirectory("/data");
+    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"})
+      s.fs.putFile(std::string("/data/") + name, source.bytes(directory + "/" + name));
+    s.type(script);
+    s.runToEnd();
+    return s.fs.text("/data/" + chart);
+  };
+  const std::string start = "/data\r\r13\r";
+  charts.ahnentafel = runOnce(start + "AYD" "QE", "AHNENTAF.TXT");
+  charts.descendantByRin = runOnce(start + "DY59\rY1\rYDRound trip\r" "QE", "DESCDAT.TXT");
+  // Two Richard Ashfords: RIN 52 is declined, RIN 59 accepted.
+  charts.descendantByName =
+      runOnce(start + "DY\rashford\rrichard\rNCY\rashford\rdaniel\rYDBy name\r" "QE", "DESCDAT.TXT");
+  return charts;
+}
+
+TEST(GedcomRoundTrip, TheSampleChartsAreByteIdenticalAfterExportAndImport) {
+  MemoryFileSystem fs;
+  parseDescription(fileText(SampleDescription)).writeTo(fs, "/original");
+  std::ostringstream out, err;
+  ASSERT_EQ(gedcom::runExport(fs, "/original", "/family.ged", out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), "Exported 73 individuals and 33 families to /family.ged.\n");
+  out.str("");
+  err.str("");
+  ASSERT_EQ(gedcom::runImport(fs, "/family.ged", "/copy", out, err), 0) << err.str();
+  // The sample holds both "Unknown" and "UNKNOWN" as surnames, which the
+  // charts print differently: they stay apart.
+  EXPECT_NE(err.str().find("\"Unknown\" and \"UNKNOWN\" are one name to the name search"), std::string::npos) << err.str();
+
+  const Charts original = chartsOf(fs, "/original");
+  const Charts copy = chartsOf(fs, "/copy");
+  ASSERT_NE(original.ahnentafel.find("ASHFORD, Daniel James"), std::string::npos) << original.ahnentafel;
+  ASSERT_NE(original.descendantByRin.find("ASHFORD"), std::string::npos) << original.descendantByRin;
+  EXPECT_EQ(copy.ahnentafel, original.ahnentafel);
+  EXPECT_EQ(copy.descendantByRin, original.descendantByRin);
+  EXPECT_EQ(copy.descendantByName, original.descendantByName);
+  EXPECT_EQ(original.descendantByName.substr(original.descendantByName.find('\n')),
+            original.descendantByRin.substr(original.descendantByRin.find('\n')));
+}
+
+}  // namespace
+}  // namespace kinrow::test
