@@ -8,6 +8,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   // One line per subcommand file.
   addImportCommand(app, action);
   addExportCommand(app, action);
+  addRenderCommand(app, action);
 }
 
 }  // namespace kinrow::cli

@@ -62,7 +62,9 @@ class ScreenModel {
   std::string rowText(int row) const;
   // All rows, trailing blanks removed, joined by "\n": for test failure output.
   std::string dump() const;
-  // Counts every scroll by one row; renderers use it to follow the screen.
+  // Counts every scroll by one row, so a caller can tell how far the
+  // screen has moved since it last looked (the renderers are told of each
+  // row through Departures instead).
   std::uint64_t scrolls() const { return scrolls_; }
 
  private:

@@ -1,0 +1,107 @@
+// `kinrow render STREAM [-o OUT.pdf] [--paper NAME]`: a saved printer stream
+// (what a path destination collected) laid out as PDF pages, as the printer
+// destinations pdf:FILE and the spooler lay out a chart.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "cli/subcommands.h"
+#include "platform/system_paper.h"
+#include "printing/paper_size.h"
+#include "printing/pdf_writer.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+constexpr int RenderFailed = 1;
+
+// STREAM with its extension (if any) replaced by .pdf.
+std::string pdfNameFor(const std::string& stream) {
+  const std::size_t slash = stream.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = stream.find_last_of('.');
+  const std::string stem = dot != std::string::npos && dot > nameStart ? stream.substr(0, dot) : stream;
+  return stem + ".pdf";
+}
+
+int runRender(const std::string& stream, std::string output, const std::string& paperName) {
+  printing::PaperSize paper = printing::defaultPaperSize();
+  const std::string named = paperName.empty() ? systemPaperName() : paperName;
+  if (auto known = printing::paperSizeNamed(named)) paper = *known;
+  if (output.empty()) output = pdfNameFor(stream);
+  if (output == stream) {
+    std::cerr << "kinrow render: the PDF would replace the stream " << stream << "; name another with -o\n";
+    return RenderFailed;
+  }
+
+  std::ifstream in(stream, std::ios::binary);
+  if (!in) {
+    std::cerr << "kinrow render: cannot read " << stream << ": " << std::strerror(errno) << "\n";
+    return RenderFailed;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    std::cerr << "kinrow render: cannot read " << stream << ": " << std::strerror(errno) << "\n";
+    return RenderFailed;
+  }
+
+  // The document goes to a name of its own first, so a failure leaves no
+  // half-written PDF under the name asked for.
+  const std::string partial = output + ".part";
+  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::cerr << "kinrow render: cannot write " << output << ": " << std::strerror(errno) << "\n";
+    return RenderFailed;
+  }
+  const printing::PdfResult result = printing::writePdf(bytes, paper, [&out](std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    return static_cast<bool>(out);
+  });
+  out.close();
+  const bool written = result.ok && result.pages > 0 && !out.fail();
+  if (!written || std::rename(partial.c_str(), output.c_str()) != 0) {
+    const std::string why = !result.ok          ? result.problem
+                            : result.pages == 0 ? "the stream prints nothing"
+                                                : std::strerror(errno);
+    std::remove(partial.c_str());
+    std::cerr << "kinrow render: no PDF written for " << stream << ": " << why << "\n";
+    return RenderFailed;
+  }
+  std::cout << output << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
+  if (result.scale < 1.0) std::cout << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
+  std::cout << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app, CommandAction& action) {
+  CLI::App* command = app.add_subcommand(
+      "render",
+      "Lay out a saved printer stream (what a path in KINROW_PRINTER collected) as PDF pages, as the pdf: "
+      "destinations print a chart.");
+  auto stream = std::make_shared<std::string>();
+  auto output = std::make_shared<std::string>();
+  auto paper = std::make_shared<std::string>();
+  command->add_option("STREAM", *stream, "the printer stream to lay out")->required();
+  command->add_option("-o,--output", *output, "the PDF file to write (default: STREAM with the extension .pdf)");
+  command
+      ->add_option("--paper", *paper,
+                   "the paper: " + printing::knownPaperNames() + " (default: PAPERSIZE, the system's setting, A4)")
+      ->check([](const std::string& name) {
+        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
+      });
+  command->callback([&action, stream, output, paper] {
+    action = [stream, output, paper] { return runRender(*stream, *output, *paper); };
+  });
+}
+
+}  // namespace kinrow::cli
