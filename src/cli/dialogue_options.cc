@@ -23,7 +23,8 @@ void addDialogueOptions(CLI::App& app, ProgramOptions& options) {
            // screen's code page can show.
            const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(directory);
            const std::optional<std::string> text = utf8 ? cp437FromUtf8(*utf8) : std::nullopt;
-           if (!text) throw CLI::ValidationError("--work-dir", "the name has characters KINROW cannot show: " + directory);
+           if (!text)
+             throw CLI::ValidationError("--work-dir", "the name has characters KINROW cannot show: " + directory);
            options.workDirectory = *text;
          },
          "Where kinrow.idx, kinrow.tmp, AHNENTAF.TXT and DESCDAT.TXT go instead of\n"

@@ -28,12 +28,12 @@ class Program {
   Program(Platform& platform, const ProgramOptions& options)
       : platform_(platform), parts_(platform), dataPathAnswer_(options.dataPath) {
     // Names are formed by appending to it, with the separator it uses.
-    state_.workDirectory = options.workDirectory;
-    std::string& work = state_.workDirectory;
+    parts_.state.workDirectory = options.workDirectory;
+    std::string& work = parts_.state.workDirectory;
     if (!work.empty() && work.back() != '/' && work.back() != '\\')
       work += work.find('/') == std::string::npos && work.find('\\') != std::string::npos ? '\\' : '/';
     // Chart text reaches the disk before the program waits for the user.
-    screen_.setBeforeKeyWait([this] { files_.flushQuietly(); });
+    parts_.screen.setBeforeKeyWait([this] { parts_.files.flushQuietly(); });
   }
 
   int run() {
@@ -47,7 +47,7 @@ class Program {
     } catch (const InputEnded&) {
       status = ExitInputEnded;
     }
-    files_.closeAllQuietly();
+    parts_.files.closeAllQuietly();
     // Whatever the printer was given is handed over on every way out; a
     // job that fails then can no longer be shown on the screen, so the end
     // of the program says so.
@@ -64,10 +64,10 @@ class Program {
       case Step::DataSetCheck: return dataSetCheck();
       case Step::DataNotFoundPrompt: return dataNotFoundPrompt();
       case Step::DataNotFoundKey: return dataNotFoundKey();
-      case Step::IndexStep: return runIndexStep(session_);
+      case Step::IndexStep: return runIndexStep(parts_.session);
       case Step::MainMenu: return mainMenu();
-      case Step::DescendantChart: return runDescendantChart(session_);
-      case Step::AhnentafelChart: return runAhnentafelChart(session_);
+      case Step::DescendantChart: return runDescendantChart(parts_.session);
+      case Step::AhnentafelChart: return runAhnentafelChart(parts_.session);
       case Step::EndMenu: return endMenu();
       case Step::KeepOrEraseQuestion: return keepOrEraseQuestion();
       case Step::QuitProgram: return Step::QuitProgram;
@@ -76,32 +76,31 @@ class Program {
   }
 
   Step titleScreen() {
-    screen_.clearScreen();
-    files_.closeAllQuietly();
-    screen_.setColour(NormalColour, 0);
-    screen_.tabToColumn(35);
-    screen_.print("KINROW.EXE", true);
-    screen_.tabToColumn(28);
-    screen_.print("Version 2.3, 5 Dec 1994", true);
-    screen_.tabToColumn(16);
-    screen_.print(NoticeLine, true);
+    parts_.screen.clearScreen();
+    parts_.files.closeAllQuietly();
+    parts_.screen.setColour(NormalColour, 0);
+    parts_.screen.tabToColumn(35);
+    parts_.screen.print("KINROW.EXE", true);
+    parts_.screen.tabToColumn(28);
+    parts_.screen.print("Version 2.3, 5 Dec 1994", true);
+    parts_.screen.tabToColumn(16);
+    parts_.screen.print(NoticeLine, true);
     return Step::FreshDataSet;
   }
 
   Step freshDataSet() {
-    screen_.emptyLine();
-    screen_.emptyLine();
-    screen_.emptyLine();
-    state_.dataPath.clear();
+    parts_.screen.emptyLine();
+    parts_.screen.emptyLine();
+    parts_.screen.emptyLine();
+    parts_.state.dataPath.clear();
     return Step::DataPathPrompt;
   }
 
   Step dataPathPrompt() {
-    screen_.tabToColumn(15);
-    screen_.printPieces({{"Enter "}, hl("drive:\\path"), {" of "}, hl("PAF"), {" data files ?  "}});
-    state_.dataPath = screen_.readLine(answerGivenAhead());
-    if (state_.dataPath.empty() || state_.dataPath.back() != '\\') state_.dataPath += '\\';
-    state_.individualsFileName = state_.dataPath + "indiv2.dat";
+    parts_.screen.tabToColumn(15);
+    parts_.screen.printPieces({{"Enter "}, hl("drive:\\path"), {" of "}, hl("PAF"), {" data files ?  "}});
+    parts_.state.dataPath = parts_.screen.readLine(answerGivenAhead());
+    if (parts_.state.dataPath.empty() || parts_.state.dataPath.back() != '\\') parts_.state.dataPath += '\\';
     return Step::DataSetCheck;
   }
 
@@ -124,20 +123,20 @@ class Program {
   }
 
   Step dataSetCheck() {
-    state_.lastMarriage.clear();
+    parts_.state.lastMarriage.clear();
     try {
-      ErrorRecovery::DataSetCheckScope scope(recovery_);
+      ErrorRecovery::DataSetCheckScope scope(parts_.recovery);
       // Only read access is needed to find the data set: nothing is made,
       // written or locked in its directory. A directory without INDIV2.DAT
       // has no data set; a directory that is not there, or an INDIV2.DAT
       // that cannot be read, fails below with the "Path " message.
-      if (!files_.exists(state_.individualsFileName) &&
-          files_.directoryAccess(state_.dataPath) != DirectoryAccess::Missing)
+      if (!parts_.files.exists(parts_.state.fileName(PafFile::Individuals)) &&
+          parts_.files.directoryAccess(parts_.state.dataPath) != DirectoryAccess::Missing)
         return Step::DataNotFoundPrompt;
-      RecordChannel& individuals = files_.open(FileSlot::Individuals, state_.individualsFileName, 92,
-                                               RecordAccess::ReadOnly, Loc::DataSetOpen);
+      RecordChannel& individuals = parts_.files.open(FileSlot::Individuals, parts_.state.fileName(PafFile::Individuals),
+                                                     92, RecordAccess::ReadOnly, Loc::DataSetOpen);
       const std::uint64_t length = individuals.lengthBytes(Loc::DataSetLength);
-      files_.close(FileSlot::Individuals, Loc::DataSetClose);
+      parts_.files.close(FileSlot::Individuals, Loc::DataSetClose);
       // An empty INDIV2.DAT holds no data set; it stays as it is.
       if (length > 0) return Step::IndexStep;
     } catch (const DataSetCheckFailed&) {
@@ -147,100 +146,101 @@ class Program {
   }
 
   Step dataNotFoundPrompt() {
-    screen_.emptyLine();
-    screen_.tabToColumn(15);
-    screen_.printPieces({hl("PAF "), {"data not found in "}, hl(state_.dataPath)}, true);
-    screen_.emptyLine();
-    screen_.tabToColumn(15);
-    screen_.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
+    parts_.screen.emptyLine();
+    parts_.screen.tabToColumn(15);
+    parts_.screen.printPieces({hl("PAF "), {"data not found in "}, hl(parts_.state.dataPath)}, true);
+    parts_.screen.emptyLine();
+    parts_.screen.tabToColumn(15);
+    parts_.screen.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
     return Step::DataNotFoundKey;
   }
 
-  Step dataNotFoundKey() {
-    return screen_.keyChoicePair("RrQq") == 1 ? Step::DataPathPrompt : Step::EndMenu;
-  }
+  Step dataNotFoundKey() { return parts_.screen.keyChoicePair("RrQq") == 1 ? Step::DataPathPrompt : Step::EndMenu; }
 
   Step mainMenu() {
-    screen_.clearScreen();
-    state_.namesFileName = state_.dataPath + "name2.dat";
-    state_.marriagesFileName = state_.dataPath + "marr2.dat";
-    screen_.tabToColumn(15);
-    screen_.printPieces({{"<"}, hl("D"), {">escendant chart or <"}, hl("A"), {">hnentafel or <Q>uit ? "}}, true);
-    const int choice = screen_.keyChoicePair("DdAaQq");
+    parts_.screen.clearScreen();
+    parts_.screen.tabToColumn(15);
+    parts_.screen.printPieces({{"<"}, hl("D"), {">escendant chart or <"}, hl("A"), {">hnentafel or <Q>uit ? "}}, true);
+    const int choice = parts_.screen.keyChoicePair("DdAaQq");
     if (choice == 3) return Step::QuitProgram;
 
-    screen_.emptyLine();
-    screen_.tabToColumn(13);
-    screen_.printPieces({{"Do you want to print RIN numbers on the chart ["}, hl("Y"), {"/N] ? "}});
-    state_.printRinNumbers = screen_.keyChoicePair("yYnN") == 1 ? "YES" : "NO";
+    parts_.screen.emptyLine();
+    parts_.screen.tabToColumn(13);
+    parts_.screen.printPieces({{"Do you want to print RIN numbers on the chart ["}, hl("Y"), {"/N] ? "}});
+    parts_.state.printRinNumbers = parts_.screen.keyChoicePair("yYnN") == 1 ? "YES" : "NO";
 
     if (choice == 1) {
-      screen_.clearScreen();
-      state_.chartRole = "Ancestor";
+      parts_.screen.clearScreen();
+      parts_.state.chartRole = "Ancestor";
       return Step::DescendantChart;
     }
     return Step::AhnentafelChart;
   }
 
   Step endMenu() {
-    screen_.print(std::string(78, '-'), true);
-    if (state_.printerUsed == "Y") {
-      printer_.control("\x1b"
-                       "P",
-                       Loc::EndMenuPrinterReset);
-      state_.printerUsed.clear();
-      printer_.endJob(Loc::EndMenuPrinterJob);
+    parts_.screen.print(std::string(78, '-'), true);
+    if (parts_.state.printerUsed == "Y") {
+      parts_.printer.control(
+          "\x1b"
+          "P",
+          Loc::EndMenuPrinterReset);
+      parts_.state.printerUsed.clear();
+      parts_.printer.endJob(Loc::EndMenuPrinterJob);
     }
-    screen_.emptyLine();
-    screen_.emptyLine();
-    screen_.print("Do you wish :   ");
-    screen_.lineEnd();
-    screen_.emptyLine();
-    screen_.printPieces({{"    <"}, hl("N"), {">ew Data Base"}, {"    <"}, hl("S"), {">ame Data Base"},
-                         {"  or   <"}, hl("Q"), {">uit"}},
-                        true);
-    const int choice = screen_.keyChoicePair("NnSsQq");
-    screen_.clearScreen();
+    parts_.screen.emptyLine();
+    parts_.screen.emptyLine();
+    parts_.screen.print("Do you wish :   ");
+    parts_.screen.lineEnd();
+    parts_.screen.emptyLine();
+    parts_.screen.printPieces({{"    <"},
+                               hl("N"),
+                               {">ew Data Base"},
+                               {"    <"},
+                               hl("S"),
+                               {">ame Data Base"},
+                               {"  or   <"},
+                               hl("Q"),
+                               {">uit"}},
+                              true);
+    const int choice = parts_.screen.keyChoicePair("NnSsQq");
+    parts_.screen.clearScreen();
     if (choice == 1) return Step::FreshDataSet;
     if (choice == 2) return Step::DataSetCheck;
     return Step::KeepOrEraseQuestion;
   }
 
   Step keepOrEraseQuestion() {
-    screen_.emptyLine();
-    screen_.tabToColumn(15);
-    screen_.printPieces({{"Do you want to <"}, hl("K"), {">eep or <"}, hl("E"), {">rase your Index file ? "}}, true);
-    if (screen_.keyChoicePair("kKEe") == 2 && !state_.indexFileName.empty()) {
+    parts_.screen.emptyLine();
+    parts_.screen.tabToColumn(15);
+    parts_.screen.printPieces({{"Do you want to <"}, hl("K"), {">eep or <"}, hl("E"), {">rase your Index file ? "}},
+                              true);
+    if (parts_.screen.keyChoicePair("kKEe") == 2 && !parts_.state.indexFileName.empty()) {
       // Erasing never fails for want of a file: what is not there is not
       // removed. An unfinished index an ended build left goes too. With no
       // data set found since the program started there is no index to name,
       // and nothing is erased.
-      files_.close(FileSlot::Index, Loc::EraseIndexClose);
-      if (files_.exists(state_.indexFileName)) files_.remove(state_.indexFileName, Loc::EraseIndexDelete);
-      const std::size_t directoryEnd = state_.indexFileName.find_last_of("/\\") + 1;
-      const std::string temporaryName = temporaryIndexFileName(state_.indexFileName.substr(0, directoryEnd));
-      if (files_.exists(temporaryName)) files_.remove(temporaryName, Loc::EraseTemporaryDelete);
+      parts_.files.close(FileSlot::Index, Loc::EraseIndexClose);
+      if (parts_.files.exists(parts_.state.indexFileName))
+        parts_.files.remove(parts_.state.indexFileName, Loc::EraseIndexDelete);
+      const std::size_t directoryEnd = parts_.state.indexFileName.find_last_of("/\\") + 1;
+      const std::string temporaryName = temporaryIndexFileName(parts_.state.indexFileName.substr(0, directoryEnd));
+      if (parts_.files.exists(temporaryName)) parts_.files.remove(temporaryName, Loc::EraseTemporaryDelete);
     }
     return Step::QuitProgram;
   }
 
   void quitProgram() {
-    files_.closeAll({.individuals = Loc::QuitCloseIndividuals,
-                     .marriages = Loc::QuitCloseMarriages,
-                     .names = Loc::QuitCloseNames,
-                     .index = Loc::QuitCloseIndex,
-                     .chartText = Loc::QuitCloseChartText});
+    parts_.files.closeAll({.individuals = Loc::QuitCloseIndividuals,
+                           .marriages = Loc::QuitCloseMarriages,
+                           .names = Loc::QuitCloseNames,
+                           .index = Loc::QuitCloseIndex,
+                           .chartText = Loc::QuitCloseChartText});
   }
 
   Platform& platform_;
+  // The objects of the run; the steps reach them as parts_.session.
   RunParts parts_;
   std::optional<std::string> dataPathAnswer_;
-  Screen& screen_ = parts_.screen;
-  RunState& state_ = parts_.state;
-  ErrorRecovery& recovery_ = parts_.recovery;
-  FileTable& files_ = parts_.files;
-  PrinterPort& printer_ = parts_.printer;
-  Session& session_ = parts_.session;
 };
 
 }  // namespace

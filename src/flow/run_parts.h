@@ -26,14 +26,11 @@ struct RunParts {
   RunParts(const RunParts&) = delete;
   RunParts& operator=(const RunParts&) = delete;
 
-  // Sets the DataPath (ending in "\") and every file name formed from it, as
-  // they stand once a data set has been found there and its index step has
-  // run: for driving one piece of the program on its own.
+  // Sets the DataPath (ending in "\") and the index file name as they stand
+  // once a data set has been found there and its index step has run: for
+  // driving one piece of the program on its own.
   void useDataPath(const std::string& dataPath) {
     state.dataPath = dataPath;
-    state.individualsFileName = dataPath + "indiv2.dat";
-    state.marriagesFileName = dataPath + "marr2.dat";
-    state.namesFileName = dataPath + "name2.dat";
     state.indexFileName = dataPath + "kinrow.idx";
   }
 

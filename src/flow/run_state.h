@@ -30,21 +30,37 @@ struct LastMarriage {
   }
 };
 
+// The three PAF files of a data set.
+enum class PafFile { Individuals, Marriages, Names };
+
 struct RunState {
   std::string dataPath;  // as typed, always ending in "\"
   // Where the index and the chart files go when not in the data directory
   // (the command line's work directory), ending in "/" or "\"; empty: the
   // data directory.
   std::string workDirectory;
-  std::string individualsFileName;
-  std::string marriagesFileName;
-  std::string namesFileName;
+  // Kept apart from the DataPath, which a new path replaces: the index the
+  // end of the program keeps or erases is that of the last data set found.
   std::string indexFileName;  // empty until a data set has been found
   std::string printRinNumbers = "NO";  // "YES" or "NO"
   std::string chartRole;               // "Ancestor" or "Descendant"
   std::string printerUsed;             // "Y" or empty
   OutputTarget outputs;
   LastMarriage lastMarriage;
+
+  // A PAF file of the data set in DataPath: the DataPath and the file's
+  // fixed name.
+  std::string fileName(PafFile file) const {
+    switch (file) {
+      case PafFile::Individuals:
+        return dataPath + "indiv2.dat";
+      case PafFile::Marriages:
+        return dataPath + "marr2.dat";
+      case PafFile::Names:
+        return dataPath + "name2.dat";
+    }
+    return dataPath;
+  }
 
   // The directory of the index and the chart files, ending in a separator:
   // the work directory when there is one, else the data directory.

@@ -365,6 +365,12 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   for (const Report& r : reports.all()) err << directory << ": " << r.text << '\n';
 
   const std::string temporary = gedcomFile + ".new";
+  files.holdTemporary(temporary);
+  struct Release {
+    FileSystem& files;
+    const std::string& name;
+    ~Release() { files.releaseTemporary(name); }
+  } release{files, temporary};
   std::unique_ptr<TextFile> text;
   bool ok = files.createTextFile(temporary, text) == IoStatus::Ok;
   if (ok) {

@@ -101,7 +101,8 @@ Step showNoPlaceForTheIndex(Session& session, DirectoryAccess access) {
     screen.print("index and the chart files in the directory DIR.", true);
   } else {
     screen.tabToColumn(15);
-    screen.printPieces({{"The work directory "}, hl(state.workDirectory),
+    screen.printPieces({{"The work directory "},
+                        hl(state.workDirectory),
                         {access == DirectoryAccess::Missing ? " does not exist." : " cannot be written."}},
                        true);
     screen.tabToColumn(15);
@@ -129,16 +130,16 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   state.indexFileName = directory + "kinrow.idx";
   if (keepExistingIndex(session)) return Step::MainMenu;
 
-  state.marriagesFileName = state.dataPath + "marr2.dat";
   // Asked before anything is opened: a data set on a read-only medium, or a
   // work directory that is not there, gets a plain answer, not a failure.
   if (const DirectoryAccess access = files.directoryAccess(directory); access != DirectoryAccess::Writable)
     return showNoPlaceForTheIndex(session, access);
   const std::string temporaryName = temporaryIndexFileName(directory);
   try {
-    RecordChannel& individuals = files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength,
-                                            RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
-    RecordChannel& marriages = files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength,
+    RecordChannel& individuals =
+        files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+                   RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
+    RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
     // What an earlier build left behind when it did not finish.
     if (files.exists(temporaryName)) files.remove(temporaryName, Loc::IndexRemoveStale);

@@ -242,9 +242,15 @@ bool writeDataSet(FileSystem& files, std::string_view directory, const PafFiles&
     p.final = fileInDirectory(directory, p.name);
     p.temporary = fileInDirectory(directory, std::string(p.name.substr(0, p.name.find('.'))) + ".NEW");
   }
-  auto removeTemporaries = [&files, &parts] {
+  // A signal that ends the program on the way leaves no temporary behind.
+  for (Part& p : parts) files.holdTemporary(p.temporary);
+  auto releaseTemporaries = [&files, &parts] {
+    for (Part& p : parts) files.releaseTemporary(p.temporary);
+  };
+  auto removeTemporaries = [&files, &parts, &releaseTemporaries] {
     for (Part& p : parts)
       if (files.exists(p.temporary)) files.remove(p.temporary);
+    releaseTemporaries();
   };
   for (Part& p : parts) {
     if (!writeWholeFile(files, p.temporary, *p.bytes)) {
@@ -261,6 +267,7 @@ bool writeDataSet(FileSystem& files, std::string_view directory, const PafFiles&
       return false;
     }
   }
+  releaseTemporaries();
   return true;
 }
 

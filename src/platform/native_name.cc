@@ -64,8 +64,9 @@ std::string homeOf(std::string_view user) {
   std::vector<char> buffer(16384);
   passwd entry;
   passwd* found = nullptr;
-  const int error = user.empty() ? ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)
-                                 : ::getpwnam_r(std::string(user).c_str(), &entry, buffer.data(), buffer.size(), &found);
+  const int error = user.empty()
+                        ? ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)
+                        : ::getpwnam_r(std::string(user).c_str(), &entry, buffer.data(), buffer.size(), &found);
   if (error != 0 || found == nullptr || found->pw_dir == nullptr) return {};
   return found->pw_dir;
 }
@@ -112,7 +113,8 @@ std::optional<std::string> NameEncoding::nativeToUtf8(std::string_view native) c
 std::string expandHomeDirectory(const std::string& path) {
   if (path.empty() || path.front() != '~') return path;
   const std::size_t slash = path.find('/');
-  const std::string_view user = std::string_view(path).substr(1, (slash == std::string::npos ? path.size() : slash) - 1);
+  const std::string_view user =
+      std::string_view(path).substr(1, (slash == std::string::npos ? path.size() : slash) - 1);
   const std::string home = homeOf(user);
   if (home.empty()) return path;
   return home + (slash == std::string::npos ? std::string() : path.substr(slash));

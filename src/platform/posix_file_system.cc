@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/buffered_text_file.h"
-#include "platform/posix_record_file.h"
 #include "platform/dos_path.h"
+#include "platform/posix_record_file.h"
 #include "platform/signal_cleanup.h"
 
 namespace kinrow {

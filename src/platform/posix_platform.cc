@@ -69,8 +69,10 @@ printing::PaperSize systemPaper() {
 
 }  // namespace
 
+void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+
 int runOnPosix(const std::function<int(Platform&)>& program) {
-  ::signal(SIGPIPE, SIG_IGN);
+  ignoreBrokenPipes();
   // Standard output that is no terminal (a file, a pipe) gets the screen as
   // plain text.
   const bool screen = ::isatty(STDOUT_FILENO) != 0;

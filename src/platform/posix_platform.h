@@ -14,4 +14,9 @@ namespace kinrow {
 // ends the program, a crash.
 int runOnPosix(const std::function<int(Platform&)>& program);
 
+// Makes a write to a pipe whose reader has gone away (a printer command that
+// ended, a pager quit early) fail with an error instead of ending the
+// program with SIGPIPE. runOnPosix does it before anything else.
+void ignoreBrokenPipes();
+
 }  // namespace kinrow

@@ -128,9 +128,7 @@ bool commandCanStart(const std::string& command, const char* path, std::string& 
 }
 
 PosixPrinter::PosixPrinter(PrinterDestination destination, int noProgressMillis)
-    : destination_(std::move(destination)), noProgressMillis_(noProgressMillis) {
-  ::signal(SIGPIPE, SIG_IGN);
-}
+    : destination_(std::move(destination)), noProgressMillis_(noProgressMillis) {}
 
 PosixPrinter::~PosixPrinter() { (void)release(); }
 

@@ -37,8 +37,9 @@ class PosixPrinter final : public Printer {
   // before it counts as off line.
   static constexpr int NoProgressMillis = 30000;
 
-  // SIGPIPE is ignored from here on, so a command that has gone away is an
-  // error of the write, not the end of the program.
+  // A command that has gone away is an error of the write, not the end of
+  // the program, where SIGPIPE is ignored (ignoreBrokenPipes, which the
+  // program's start calls).
   explicit PosixPrinter(PrinterDestination destination, int noProgressMillis = NoProgressMillis);
   ~PosixPrinter() override;
   PosixPrinter(const PosixPrinter&) = delete;

@@ -58,11 +58,16 @@ class ScreenModel {
   const std::uint8_t* codesOf(int row) const { return codes_.data() + index(row, 1); }
   const std::uint8_t* foregroundsOf(int row) const { return foregrounds_.data() + index(row, 1); }
   const std::uint8_t* backgroundsOf(int row) const { return backgrounds_.data() + index(row, 1); }
+  // The colours every cell of a row has (foreground + 256 x background), or
+  // -1 when they may differ.
+  int sharedColours(int row) const { return rowColours_[static_cast<std::size_t>(index(row, 1) / Columns)]; }
   // The codes of one row, trailing blanks included (80 characters).
   std::string rowText(int row) const;
   // All rows, trailing blanks removed, joined by "\n": for test failure output.
   std::string dump() const;
-  // Counts every scroll by one row; renderers use it to follow the screen.
+  // Counts every scroll by one row, so a caller can tell how far the
+  // screen has moved since it last looked (the renderers are told of each
+  // row through Departures instead).
   std::uint64_t scrolls() const { return scrolls_; }
 
  private:

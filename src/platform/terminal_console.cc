@@ -37,7 +37,7 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
       lastShown_(std::chrono::steady_clock::now()) {
   if (options_.transcript) {
     model_.setDepartures(&transcript_);
-  } else {
+  } else if (options_.scrollback) {
     model_.setDepartures(&renderer_);
   }
 }
@@ -68,7 +68,7 @@ void TerminalConsole::showNowAndThen() {
     if (transcript_.output().size() >= TranscriptChunk) show();
     return;
   }
-  if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) show();
+  if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) show(true);
 }
 
 void TerminalConsole::writeOut(const std::string& bytes) {
@@ -76,7 +76,7 @@ void TerminalConsole::writeOut(const std::string& bytes) {
   if (!bytes.empty()) (void)writeAll(outFd_, bytes.data(), bytes.size());
 }
 
-void TerminalConsole::show() {
+void TerminalConsole::show(bool passing) {
   if (options_.transcript) {
     writeOut(transcript_.output());
     transcript_.output().clear();
@@ -87,7 +87,7 @@ void TerminalConsole::show() {
       (void)TerminalSession::terminalSize(outFd_, columns, rows);
       renderer_.resize(columns, rows);
     }
-    writeOut(renderer_.render(model_));
+    writeOut(renderer_.render(model_, passing));
     if (options_.closing) options_.closing(renderer_.closing());
   }
   lastShown_ = std::chrono::steady_clock::now();

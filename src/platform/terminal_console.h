@@ -25,6 +25,10 @@ class TerminalConsole final : public Console {
     bool inputIsTerminal = false;
     // Plain text instead of screen sequences.
     bool transcript = false;
+    // Rows that leave the screen are written above it, into the terminal's
+    // history; off, the terminal shows only the screen (a measure of what
+    // the history costs).
+    bool scrollback = true;
     // Tells whether the terminal was resized since it was last asked; its
     // size is then read again.
     std::function<bool()> resized;
@@ -37,7 +41,7 @@ class TerminalConsole final : public Console {
   // size of the terminal there (80x25 when it is no terminal).
   TerminalConsole(int inFd, int outFd, Options options);
   TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized = {})
-      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, std::move(resized), {}}) {}
+      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}}) {}
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
@@ -60,8 +64,9 @@ class TerminalConsole final : public Console {
   // Long output (a chart scrolling by) is shown now and then, not only at
   // the next key wait.
   void showNowAndThen();
-  // Draws a frame, or writes out what the transcript holds.
-  void show();
+  // Draws a frame, or writes out what the transcript holds; `passing`
+  // while output runs on.
+  void show(bool passing = false);
   void writeOut(const std::string& bytes);
   // Reads what input there is into the decoder; false at the end of input.
   bool readInput();

@@ -1,6 +1,7 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -75,21 +76,44 @@ TerminalRenderer::Row TerminalRenderer::modelRow(const ScreenModel& model, int r
 }
 
 void TerminalRenderer::keep(const ScreenModel& model, int row) {
-  if (kept_.empty()) kept_.resize(KeptRows);
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  if (keptCodes_.empty()) {
+    keptCodes_.resize(KeptRows * Columns);
+    keptColours_.resize(KeptRows);
+    keptForegrounds_.resize(KeptRows * Columns);
+    keptBackgrounds_.resize(KeptRows * Columns);
+  }
+  std::size_t slot;
   if (keptCount_ == KeptRows) {
     // The oldest is skipped: it scrolled away unseen.
-    kept_[keptStart_] = modelRow(model, row);
+    slot = keptStart_;
     keptStart_ = (keptStart_ + 1) % KeptRows;
-    return;
+  } else {
+    slot = (keptStart_ + keptCount_) % KeptRows;
+    ++keptCount_;
   }
-  kept_[(keptStart_ + keptCount_) % KeptRows] = modelRow(model, row);
-  ++keptCount_;
+  std::memcpy(keptCodes_.data() + slot * Columns, model.codesOf(row), Columns);
+  const int colours = model.sharedColours(row);
+  keptColours_[slot] = colours;
+  if (colours < 0) {
+    std::memcpy(keptForegrounds_.data() + slot * Columns, model.foregroundsOf(row), Columns);
+    std::memcpy(keptBackgrounds_.data() + slot * Columns, model.backgroundsOf(row), Columns);
+  }
 }
 
 std::vector<TerminalRenderer::Row> TerminalRenderer::takeKept() {
-  std::vector<Row> rows;
-  rows.reserve(keptCount_);
-  for (std::size_t i = 0; i < keptCount_; ++i) rows.push_back(kept_[(keptStart_ + i) % KeptRows]);
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  std::vector<Row> rows(keptCount_);
+  for (std::size_t i = 0; i < keptCount_; ++i) {
+    const std::size_t slot = (keptStart_ + i) % KeptRows;
+    const std::size_t at = slot * Columns;
+    const int colours = keptColours_[slot];
+    for (std::size_t c = 0; c < Columns; ++c) {
+      rows[i][c] = colours < 0 ? Cell{keptCodes_[at + c], keptForegrounds_[at + c], keptBackgrounds_[at + c]}
+                               : Cell{keptCodes_[at + c], static_cast<std::uint8_t>(colours & 0xff),
+                                      static_cast<std::uint8_t>(colours >> 8)};
+    }
+  }
   keptStart_ = keptCount_ = 0;
   return rows;
 }
@@ -209,7 +233,7 @@ void TerminalRenderer::updateClosing(const ScreenModel& model, int top) {
   closing_ += below <= rows_ ? cursorTo(below, 1) : cursorTo(rows_, 1) + "\n";
 }
 
-std::string TerminalRenderer::render(const ScreenModel& model) {
+std::string TerminalRenderer::render(const ScreenModel& model, bool passing) {
   std::string out;
   if (!largeEnough(columns_, rows_)) {
     if (sizeLineShown_) return out;
@@ -247,21 +271,23 @@ std::string TerminalRenderer::render(const ScreenModel& model) {
     layoutKnown_ = true;
   }
 
-  pushAbove(out, takeKept());
-  if (cleared_ && origin_ > 1) {
-    // A new screen starts at the top of a tall terminal, as it always has.
-    scrollTerminal(out, origin_ - 1);
-    origin_ = 1;
-  }
-  cleared_ = false;
-
   const int top = viewportTop(model.row(), visible);
-  // The rows above the viewport go above it now, so the history has no gap
-  // while the program waits; they are not written again when they leave.
-  std::vector<Row> hidden;
-  for (int r = ahead_ + 1; r < top; ++r) hidden.push_back(modelRow(model, r));
-  pushAbove(out, hidden);
-  ahead_ = top - 1;
+  if (!passing || keptCount_ <= PassingFrameRows) {
+    pushAbove(out, takeKept());
+    if (cleared_ && origin_ > 1) {
+      // A new screen starts at the top of a tall terminal, as it always has.
+      scrollTerminal(out, origin_ - 1);
+      origin_ = 1;
+    }
+    cleared_ = false;
+    // The rows above the viewport go above it now, so the history has no
+    // gap while the program waits; they are not written again when they
+    // leave.
+    std::vector<Row> hidden;
+    for (int r = ahead_ + 1; r < top; ++r) hidden.push_back(modelRow(model, r));
+    pushAbove(out, hidden);
+    ahead_ = top - 1;
+  }
 
   for (int i = 0; i < visible; ++i) drawRow(out, i, modelRow(model, top + i));
   const bool cellsDrawn = !out.empty();

@@ -30,12 +30,17 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // How many of the rows that left the screen between two frames are kept
   // for the scrollback; older ones are skipped (the chart file has them).
   static constexpr std::size_t KeptRows = 8192;
+  static constexpr std::size_t PassingFrameRows = KeptRows / 8;
 
   // A terminal of `columns` by `rows`, its contents not yet known.
   explicit TerminalRenderer(int columns = ScreenModel::Columns, int rows = ScreenModel::Rows);
 
-  // The bytes that make the terminal show `model`, cursor included.
-  std::string render(const ScreenModel& model);
+  // The bytes that make the terminal show `model`, cursor included. A frame
+  // drawn while output runs on (`passing`) leaves more than
+  // PassingFrameRows kept rows for a later frame: while a chart floods by,
+  // writing the rows that are about to be skipped anyway would only slow it
+  // down, and the frame at the next key wait writes the last KeptRows whole.
+  std::string render(const ScreenModel& model, bool passing = false);
   // The terminal now has this size, and its contents are no longer known.
   void resize(int columns, int rows);
   // Keeps the rows that leave the screen until the next frame writes them
@@ -89,8 +94,13 @@ class TerminalRenderer final : public ScreenModel::Departures {
   std::array<Row, ScreenModel::Rows> shown_{};  // what each viewport row shows
 
   // The rows that left the screen since the last frame, oldest first, in a
-  // ring of at most KeptRows.
-  std::vector<Row> kept_;
+  // ring of at most KeptRows: the codes of each, and the colours its cells
+  // share, or -1 when they differ and are kept as planes beside. A chart
+  // line is one copy of its codes.
+  std::vector<std::uint8_t> keptCodes_;
+  std::vector<int> keptColours_;
+  std::vector<std::uint8_t> keptForegrounds_;
+  std::vector<std::uint8_t> keptBackgrounds_;
   std::size_t keptStart_ = 0;
   std::size_t keptCount_ = 0;
 

@@ -236,10 +236,10 @@ class Selection {
   // afresh. A missing file is a failure of the environment, reported by
   // error recovery like any other.
   double openDataFiles() {
-    individuals_ = &s_.files.open(FileSlot::Individuals, s_.state.individualsFileName, IndividualRecordLength,
-                                  RecordAccess::ReadOnly, Loc::SelectOpenIndividuals);
-    names_ = &s_.files.open(FileSlot::Names, s_.state.namesFileName, NameRecordLength, RecordAccess::ReadOnly,
-                            Loc::SelectOpenNames);
+    individuals_ = &s_.files.open(FileSlot::Individuals, s_.state.fileName(PafFile::Individuals),
+                                  IndividualRecordLength, RecordAccess::ReadOnly, Loc::SelectOpenIndividuals);
+    names_ = &s_.files.open(FileSlot::Names, s_.state.fileName(PafFile::Names), NameRecordLength,
+                            RecordAccess::ReadOnly, Loc::SelectOpenNames);
     return readHighestRin(*individuals_, Loc::SelectReadHeader);
   }
 

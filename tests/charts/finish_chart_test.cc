@@ -18,7 +18,7 @@ struct ChartFixture : SessionFixture {
   }
   // A chart run's open files: the PAF files and the chart file.
   void openChartFiles(const std::string& chartFile) {
-    files.open(FileSlot::Individuals, state.individualsFileName, 92, RecordAccess::ReadWriteCreate,
+    files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), 92, RecordAccess::ReadWriteCreate,
                Loc::AhnentafelOpenIndividuals);
     files.open(FileSlot::Index, state.indexFileName, 12, RecordAccess::ReadWriteCreate, Loc::AhnentafelOpenIndex);
     files.createText(state.dataPath + chartFile, Loc::AhnentafelCreateChartFile);

@@ -46,7 +46,7 @@ TEST(ReadOnlyDataSet, IsFoundAndTheIndexStepSaysWhyNoIndexCanBeMade) {
   s.type("C:\\PAF\r");
   s.runUntilInputEnds();
   // Where the base RIN would be asked (two line ends below the prompt).
-  EXPECT_EQ(s.textAt(10, 15), "The data set in C:\\PAF is read-only:") << s.screen();
+  EXPECT_EQ(s.textAt(10, 15), "The data set in C:\\PAF is read-only:") << s.screenText();
   EXPECT_EQ(s.textAt(11, 15), "its index cannot be written there.  Start KINROW with");
   EXPECT_EQ(s.textAt(12, 15), "--work-dir DIR (or set KINROW_WORK_DIR) to keep the");
   EXPECT_EQ(s.colourAt(12, 15), HighlightColour);
@@ -66,9 +66,9 @@ TEST(ReadOnlyDataSet, ReenterOrQuitAfterTheMessage) {
     s.type(std::string("C:\\PAF\r") + key);
     s.runUntilInputEnds();
     if (key[0] == 'r') {
-      EXPECT_EQ(s.textAt(16, 15), "Enter drive:\\path of PAF data files ?") << s.screen();
+      EXPECT_EQ(s.textAt(16, 15), "Enter drive:\\path of PAF data files ?") << s.screenText();
     } else {
-      EXPECT_NE(s.findRow("<N>ew Data Base"), 0) << s.screen();
+      EXPECT_NE(s.findRow("<N>ew Data Base"), 0) << s.screenText();
     }
   }
 }
@@ -79,9 +79,12 @@ TEST(ReadOnlyDataSet, AnExistingIndexThereIsStillUsed) {
   // The index of Eve (RIN 1) alone, as a build with one generation makes it.
   s.fs.putFile(DataDir + "/kinrow.idx", std::string("\0\0\0\0\0\0\xf0\x3f\0\0\x80\x3f", 12));
   s.fs.protectDirectory(DataDir);
-  s.type("C:\\PAF\re" "an" "n");
+  s.type(
+      "C:\\PAF\re"
+      "an"
+      "n");
   s.runUntilInputEnds();  // at the EndMenu, under the chart
-  EXPECT_NE(s.findRow("SMITH, Eve"), 0) << s.screen();
+  EXPECT_NE(s.findRow("SMITH, Eve"), 0) << s.screenText();
   EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
 }
 
@@ -93,15 +96,19 @@ TEST(WorkDirectory, TakesTheIndexAndTheChartFiles) {
   s.options.workDirectory = "D:\\WORK";
   // Index of Eve over two generations, the Ahnentafel chart to disk; the
   // same data set again: its index is offered from the work directory.
-  s.type("C:\\PAF\r\r2\r" "an" "d" "s");
+  s.type(
+      "C:\\PAF\r\r2\r"
+      "an"
+      "d"
+      "s");
   s.runUntilInputEnds();
-  EXPECT_TRUE(s.fs.hasFile("D:/WORK/kinrow.idx")) << s.screen();
+  EXPECT_TRUE(s.fs.hasFile("D:/WORK/kinrow.idx")) << s.screenText();
   EXPECT_EQ(s.fs.bytes("D:/WORK/kinrow.idx").size(), 3u * 12);
   EXPECT_NE(s.fs.text("D:/WORK/AHNENTAF.TXT").find("SMITH, John"), std::string::npos);
   EXPECT_FALSE(s.fs.hasFile("D:/WORK/kinrow.tmp"));
   EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
-  EXPECT_NE(s.findRow("There is an existing index file for C:\\PAF"), 0) << s.screen();
-  EXPECT_NE(s.findRow("in D:\\WORK\\kinrow.idx"), 0) << s.screen();
+  EXPECT_NE(s.findRow("There is an existing index file for C:\\PAF"), 0) << s.screenText();
+  EXPECT_NE(s.findRow("in D:\\WORK\\kinrow.idx"), 0) << s.screenText();
 }
 
 TEST(WorkDirectory, TheDescendantChartAnnouncesItsFileThere) {
@@ -110,9 +117,14 @@ TEST(WorkDirectory, TheDescendantChartAnnouncesItsFileThere) {
   s.fs.addDirectory("/tmp/work");
   s.options.workDirectory = "/tmp/work";
   // Index over two generations; descendant chart from John (2) to Eve (1).
-  s.type("C:\\PAF\r\r2\r" "dn" "2\ry" "1\ry" "d");
+  s.type(
+      "C:\\PAF\r\r2\r"
+      "dn"
+      "2\ry"
+      "1\ry"
+      "d");
   s.runUntilInputEnds();  // at the title prompt
-  EXPECT_NE(s.findRow("Disk File will be /tmp/work/DESCDAT.TXT"), 0) << s.screen();
+  EXPECT_NE(s.findRow("Disk File will be /tmp/work/DESCDAT.TXT"), 0) << s.screenText();
   EXPECT_TRUE(s.fs.hasFile("/tmp/work/DESCDAT.TXT"));
   EXPECT_FALSE(s.fs.hasFile(DataDir + "/DESCDAT.TXT"));
 }
@@ -134,7 +146,7 @@ TEST(WorkDirectory, ThatCannotBeUsedIsNamed) {
     s.options.workDirectory = "D:\\NOPE\\";
     s.type("C:\\PAF\r");
     s.runUntilInputEnds();
-    EXPECT_EQ(s.textAt(10, 15), c.line) << s.screen();
+    EXPECT_EQ(s.textAt(10, 15), c.line) << s.screenText();
     EXPECT_EQ(s.textAt(11, 15), "Choose another with --work-dir DIR (or KINROW_WORK_DIR).");
     EXPECT_EQ(s.textAt(13, 15), "Press <R>e-enter or <Q>uit");
   }
@@ -143,8 +155,8 @@ TEST(WorkDirectory, ThatCannotBeUsedIsNamed) {
 TEST(DataSetCheck, NeedsNothingButReading) {
   struct Case {
     const char* name;
-    bool individuals;       // INDIV2.DAT is there
-    std::string bytes;      // and holds this
+    bool individuals;   // INDIV2.DAT is there
+    std::string bytes;  // and holds this
     const char* message;
   };
   const Case cases[] = {
@@ -158,7 +170,7 @@ TEST(DataSetCheck, NeedsNothingButReading) {
     if (c.individuals) s.fs.putFile(DataDir + "/INDIV2.DAT", c.bytes);
     s.type("C:\\PAF\r");
     s.runUntilInputEnds();
-    EXPECT_EQ(s.textAt(9, 15), c.message) << s.screen();
+    EXPECT_EQ(s.textAt(9, 15), c.message) << s.screenText();
     EXPECT_EQ(s.fs.hasFile(DataDir + "/INDIV2.DAT"), c.individuals);
     EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
   }
@@ -172,7 +184,7 @@ TEST(DataSetCheck, AnINDIV2ThatCannotBeReadIsReportedWithThePathMessage) {
   });
   s.type("C:\\PAF\r");
   s.runUntilInputEnds();
-  EXPECT_NE(s.findRow("Path C:\\PAF\\ not found"), 0) << s.screen();
+  EXPECT_NE(s.findRow("Path C:\\PAF\\ not found"), 0) << s.screenText();
 }
 
 TEST(NothingLeftBehind, EraseTakesAnUnfinishedIndexWithTheIndex) {
@@ -181,7 +193,11 @@ TEST(NothingLeftBehind, EraseTakesAnUnfinishedIndexWithTheIndex) {
   s.fs.putFile(DataDir + "/kinrow.idx", std::string("\0\0\0\0\0\0\xf0\x3f\0\0\x80\x3f", 12));
   s.fs.putFile(DataDir + "/KINROW.TMP", std::string(120, 'x'));  // an ended build's, in any case
   // The Ahnentafel chart to the screen, then Q at the EndMenu and E.
-  s.type("C:\\PAF\re" "an" "n" "qE");
+  s.type(
+      "C:\\PAF\re"
+      "an"
+      "n"
+      "qE");
   s.runToEnd();
   EXPECT_FALSE(s.fs.hasFile(DataDir + "/kinrow.idx"));
   EXPECT_FALSE(s.fs.hasFile(DataDir + "/kinrow.tmp"));
@@ -211,7 +227,7 @@ TEST(NothingLeftBehind, TheFileOfABuildIsHeldForTheSignalsUntilItIsInPlace) {
 TEST(PlainReasons, TheSystemsWordsFollowTheMessage) {
   struct Case {
     const char* reason;
-    bool printer;    // the printer refuses; else the chart file's write
+    bool printer;  // the printer refuses; else the chart file's write
     const char* message;
   };
   const Case cases[] = {
@@ -233,11 +249,13 @@ TEST(PlainReasons, TheSystemsWordsFollowTheMessage) {
       });
     }
     // Index over two generations, the Ahnentafel chart to disk or printer.
-    s.type(std::string("C:\\PAF\r\r2\r" "an") + (c.printer ? "p" : "d"));
+    s.type(std::string("C:\\PAF\r\r2\r"
+                       "an") +
+           (c.printer ? "p" : "d"));
     s.runUntilInputEnds();
     const int row = s.findRow(c.message);
-    ASSERT_NE(row, 0) << s.screen();
-    EXPECT_EQ(s.textAt(row + 1, 1), c.reason) << s.screen();
+    ASSERT_NE(row, 0) << s.screenText();
+    EXPECT_EQ(s.textAt(row + 1, 1), c.reason) << s.screenText();
     EXPECT_EQ(s.textAt(row + 2, 1), "");
     EXPECT_EQ(s.textAt(row + 3, 1), "Enter <A>bort, or <R>etry");
   }
@@ -248,9 +266,12 @@ TEST(PlainReasons, AControlByteInTheReasonIsShownAsABlank) {
   putFamily(s);
   s.printer.failWrite(0, IoStatus::DeviceFault);
   s.printer.setFailureReason("lp:\x1b[2J gone");
-  s.type("C:\\PAF\r\r2\r" "an" "p");
+  s.type(
+      "C:\\PAF\r\r2\r"
+      "an"
+      "p");
   s.runUntilInputEnds();
-  EXPECT_NE(s.findRow("lp: [2J gone"), 0) << s.screen();
+  EXPECT_NE(s.findRow("lp: [2J gone"), 0) << s.screenText();
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(EndOfRunFaults, PrinterResetAndJobHandOverReportDistinctLocations) {
   job.runToEnd();
   const std::string jobLocation = locationAbove(job, deviceMessage);
 
-  ASSERT_FALSE(resetLocation.empty()) << reset.screen();
-  ASSERT_FALSE(jobLocation.empty()) << job.screen();
+  ASSERT_FALSE(resetLocation.empty()) << reset.screenText();
+  ASSERT_FALSE(jobLocation.empty()) << job.screenText();
   EXPECT_NE(resetLocation, jobLocation) << "two steps of the EndMenu share one location number";
   // After Retry the EndMenu is shown as usual.
   EXPECT_TRUE(shownAfter(reset, deviceMessage, "<N>ew Data Base"));
@@ -110,7 +110,7 @@ TEST(EndOfRunFaults, EachStepOfErasingTheIndexHasItsOwnLocation) {
     s.type("a");  // Abort at the error prompt
     s.runToEnd(ExitAborted);
     const std::string location = locationAbove(s, "Unknown Error Encountered.  Program Terminating.");
-    ASSERT_FALSE(location.empty()) << s.screen();
+    ASSERT_FALSE(location.empty()) << s.screenText();
     locations.insert(location);
   }
   // The close of an index left open is a step of its own too.

@@ -77,7 +77,7 @@ TEST(ProgramFlow, PathWithAndWithoutFinalBackslashNameTheSameDataSet) {
     s.type("e");  // keep the existing index
     s.type("q");  // quit at the main menu
     s.runToEnd();
-    EXPECT_NE(s.findRow("<D>escendant chart or <A>hnentafel or <Q>uit ?"), 0) << s.screen();
+    EXPECT_NE(s.findRow("<D>escendant chart or <A>hnentafel or <Q>uit ?"), 0) << s.screenText();
     EXPECT_TRUE(s.fs.hasFile("C:/PAF/kinrow.idx")) << "Q at the main menu keeps the index";
     EXPECT_EQ(s.fs.openFiles(), 0);
   }
@@ -88,7 +88,7 @@ TEST(ProgramFlow, MainMenuLayoutAndItsUnhighlightedQ) {
   putDataSet(s, "C:/PAF");
   s.type("C:\\PAF\re");
   s.runUntilInputEnds();
-  ASSERT_EQ(s.textAt(1, 15), "<D>escendant chart or <A>hnentafel or <Q>uit ?") << s.screen();
+  ASSERT_EQ(s.textAt(1, 15), "<D>escendant chart or <A>hnentafel or <Q>uit ?") << s.screenText();
   EXPECT_EQ(s.colourAt(1, 16), HighlightColour);  // D
   EXPECT_EQ(s.colourAt(1, 38), HighlightColour);  // A
   EXPECT_EQ(s.colourAt(1, 53), NormalColour);     // Q
@@ -103,7 +103,7 @@ TEST(ProgramFlow, RinNumbersQuestionFollowsDAndA) {
     s.type(menuKey);
     s.runUntilInputEnds();
     const int row = s.findRow("Do you want to print RIN numbers on the chart [Y/N] ?");
-    ASSERT_NE(row, 0) << s.screen();
+    ASSERT_NE(row, 0) << s.screenText();
     EXPECT_EQ(s.textAt(row, 13), "Do you want to print RIN numbers on the chart [Y/N] ?");
     EXPECT_EQ(s.colourAt(row, 13 + 47), HighlightColour);  // Y
     EXPECT_EQ(s.colourAt(row, 13 + 49), NormalColour);     // N
@@ -118,7 +118,7 @@ TEST(ProgramFlow, QuitAtDataNotFoundLeadsToTheEndMenu) {
   s.type("xQ");
   s.runUntilInputEnds();
   const int dashes = s.findRow(std::string(78, '-'));
-  ASSERT_NE(dashes, 0) << s.screen();
+  ASSERT_NE(dashes, 0) << s.screenText();
   EXPECT_EQ(s.textAt(dashes, 1), std::string(78, '-'));
   EXPECT_EQ(s.textAt(dashes + 3, 1), "Do you wish :");
   EXPECT_EQ(s.textAt(dashes + 5, 1), "    <N>ew Data Base    <S>ame Data Base  or   <Q>uit");
@@ -133,7 +133,7 @@ TEST(ProgramFlow, EndMenuQuitAsksToKeepOrEraseTheIndex) {
   s.fs.addDirectory("C:/PAF");
   s.type("C:\\PAF\rqq");
   s.runUntilInputEnds();
-  EXPECT_EQ(s.textAt(2, 15), "Do you want to <K>eep or <E>rase your Index file ?") << s.screen();
+  EXPECT_EQ(s.textAt(2, 15), "Do you want to <K>eep or <E>rase your Index file ?") << s.screenText();
   EXPECT_EQ(s.colourAt(2, 31), HighlightColour);
   EXPECT_EQ(s.colourAt(2, 41), HighlightColour);
   EXPECT_EQ(s.colourAt(2, 40), NormalColour);
@@ -155,7 +155,7 @@ TEST(ProgramFlow, SameDataBaseChecksTheDataSetAgain) {
   s.type("C:\\PAF\rq");  // data not found, then the end menu
   s.type("s");           // same data base: checked again, still not found
   s.runUntilInputEnds();
-  EXPECT_EQ(s.textAt(2, 15), "PAF data not found in C:\\PAF\\") << s.screen();
+  EXPECT_EQ(s.textAt(2, 15), "PAF data not found in C:\\PAF\\") << s.screenText();
 }
 
 TEST(ProgramFlow, NewDataBaseAsksForThePathAfresh) {
@@ -163,15 +163,15 @@ TEST(ProgramFlow, NewDataBaseAsksForThePathAfresh) {
   s.fs.addDirectory("C:/PAF");
   s.type("C:\\PAF\rqn");
   s.runUntilInputEnds();
-  for (int r = 1; r <= 3; ++r) EXPECT_EQ(s.textAt(r, 1), "") << s.screen();
-  EXPECT_EQ(s.textAt(4, 15), "Enter drive:\\path of PAF data files ?") << s.screen();
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(s.textAt(r, 1), "") << s.screenText();
+  EXPECT_EQ(s.textAt(4, 15), "Enter drive:\\path of PAF data files ?") << s.screenText();
 }
 
 TEST(ProgramFlow, MissingDirectoryShowsTheLocationAndThePathMessage) {
   Scenario s;
   s.type("C:\\NOPE\r");
   s.runUntilInputEnds();
-  EXPECT_EQ(s.textAt(8, 1), " 110") << s.screen();
+  EXPECT_EQ(s.textAt(8, 1), " 110") << s.screenText();
   EXPECT_EQ(s.textAt(10, 15), "Path C:\\NOPE\\ not found");
   EXPECT_EQ(s.colourAt(10, 15), NormalColour);
   EXPECT_EQ(s.colourAt(10, 20), HighlightColour);
@@ -186,7 +186,7 @@ TEST(ProgramFlow, PathMessageThenReentryOrTheEndMenu) {
   s.type("C:\\NOPE\rR");
   s.type("C:\\PAF\rQ");  // now the data set is simply missing; Q: end menu
   s.runUntilInputEnds();
-  EXPECT_NE(s.findRow("Path C:\\NOPE\\ not found"), 0) << s.screen();
+  EXPECT_NE(s.findRow("Path C:\\NOPE\\ not found"), 0) << s.screenText();
   EXPECT_NE(s.findRow("PAF data not found in C:\\PAF\\"), 0);
   EXPECT_NE(s.findRow("<N>ew Data Base"), 0);
 }
@@ -198,7 +198,7 @@ TEST(ProgramFlow, DataDirFromTheCommandLineIsShownTypedAndChecked) {
   s.type("e");  // keep the existing index
   s.type("q");  // quit at the main menu
   s.runToEnd();
-  EXPECT_NE(s.findRow("<D>escendant chart or <A>hnentafel or <Q>uit ?"), 0) << s.screen();
+  EXPECT_NE(s.findRow("<D>escendant chart or <A>hnentafel or <Q>uit ?"), 0) << s.screenText();
 }
 
 TEST(ProgramFlow, DataDirNotFoundOffersReentryAtTheKeyboard) {
@@ -210,11 +210,11 @@ TEST(ProgramFlow, DataDirNotFoundOffersReentryAtTheKeyboard) {
   s.type("r");
   s.type("C:\\PAF\r");
   s.runUntilInputEnds();
-  EXPECT_EQ(s.textAt(7, 15), "Enter drive:\\path of PAF data files ?  D:\\G\x82n\x82\x61logieX") << s.screen();
-  EXPECT_EQ(s.textAt(10, 15), "Path D:\\G\x82n\x82\x61logieX\\ not found") << s.screen();
+  EXPECT_EQ(s.textAt(7, 15), "Enter drive:\\path of PAF data files ?  D:\\G\x82n\x82\x61logieX") << s.screenText();
+  EXPECT_EQ(s.textAt(10, 15), "Path D:\\G\x82n\x82\x61logieX\\ not found") << s.screenText();
   // R asks again, and the answer now comes from the keyboard.
-  EXPECT_NE(s.findRow("Enter drive:\\path of PAF data files ?  C:\\PAF"), 0) << s.screen();
-  EXPECT_NE(s.findRow("PAF data not found in C:\\PAF\\"), 0) << s.screen();
+  EXPECT_NE(s.findRow("Enter drive:\\path of PAF data files ?  C:\\PAF"), 0) << s.screenText();
+  EXPECT_NE(s.findRow("PAF data not found in C:\\PAF\\"), 0) << s.screenText();
 }
 
 TEST(ProgramFlow, EndOfInputEndsTheProgramWithEveryFileClosed) {

@@ -19,17 +19,12 @@ struct Step_ {
   explicit Step_(const PafBuilder& paf) {
     paf.writeTo(f.fs, "C:/PAF");
     f.state.dataPath = "C:\\PAF\\";
-    f.state.individualsFileName = "C:\\PAF\\indiv2.dat";
     f.console.keepSnapshots(true);
   }
   Step run(std::uint64_t maxEntries = MaxIndexEntries) { return runIndexStep(f.session, maxEntries); }
   std::vector<IndexEntry> index() const { return indexEntries(f.fs.bytes("C:/PAF/kinrow.idx")); }
   const ScreenModel& screen() const { return f.console.screen(); }
-  std::string textAt(int r, int c) const {
-    std::string text = screen().rowText(r).substr(static_cast<std::size_t>(c - 1));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string textAt(int r, int c) const { return f.textAt(r, c); }
   // Row r of the screen as it stood when the program asked for key k.
   std::string snapshotRow(std::size_t k, int r) const {
     const std::string& dump = f.console.snapshots().at(k);
@@ -60,7 +55,6 @@ TEST(IndexStep, WithoutAnIndexAsksBaseAndGenerationsThenBuilds) {
   EXPECT_EQ(s.screen().cell(1, 30).foreground, NormalColour);
   EXPECT_EQ(s.index(), numbered(7));
   EXPECT_EQ(s.f.state.indexFileName, "C:\\PAF\\kinrow.idx");
-  EXPECT_EQ(s.f.state.marriagesFileName, "C:\\PAF\\marr2.dat");
   EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.tmp"));
   EXPECT_EQ(s.f.fs.openFiles(), 0);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix_platform.h"
 #include "platform/temp_directory.h"
 #include "platform/terminal_session.h"
 
@@ -22,6 +23,13 @@ namespace kinrow {
 namespace {
 
 using test::TempDirectory;
+
+// As the program does from its start, so a command that has gone away
+// fails the write instead of ending the tests.
+const bool BrokenPipesIgnored = [] {
+  ignoreBrokenPipes();
+  return true;
+}();
 
 const std::string Job = "\x1b@\x1bM chart line\r\n\f";  // ESC/P bytes go through as they are
 // Short enough for a test to wait it out; commands that never read or

@@ -14,6 +14,7 @@
 
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/text_lines.h"
 
 namespace kinrow::test {
 namespace {
@@ -164,17 +165,6 @@ std::vector<std::uint8_t> builtIndex() {
   s.type(Script.substr(0, Script.size() - 1) + "K");
   s.runToEnd();
   return s.fs.bytes(IndexFile);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, at - start));
-    start = at + 2;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // `part` is `whole` with at most `dropped` of its pieces left out, the rest

@@ -78,12 +78,12 @@ void putPiece(PafFiles& f, int piece, const std::string& text) {
 }
 
 void expectCompleteChart(Scenario& s) {
-  ASSERT_TRUE(s.fs.hasFile(Chart)) << s.screen();
+  ASSERT_TRUE(s.fs.hasFile(Chart)) << s.screenText();
   EXPECT_NE(s.fs.text(Chart).find(TrailerLine), std::string::npos) << s.fs.text(Chart);
 }
 
 void expectFailureAt(Scenario& s, int status, const std::string& location) {
-  EXPECT_EQ(status, ExitAborted) << s.screen();
+  EXPECT_EQ(status, ExitAborted) << s.screenText();
   EXPECT_NE(s.console.transcript().find(" " + location + " "), std::string::npos) << s.console.transcript();
   EXPECT_NE(s.console.transcript().find("Unknown Error Encountered.  Program Terminating."), std::string::npos);
 }
@@ -217,7 +217,7 @@ const HostileCase Cases[] = {
        // glyphs.
        expectCompleteChart(s);
        EXPECT_NE(s.fs.text(Chart).find("SMITH, \x1b]0;own\x07\x9b" "2J\x1b[5mE (1)"), std::string::npos);
-       ASSERT_NE(s.screen().find("\x1b]0;own"), std::string::npos) << s.screen();
+       ASSERT_NE(s.screenText().find("\x1b]0;own"), std::string::npos) << s.screenText();
        TerminalRenderer renderer;
        const std::string shown = renderer.render(s.console.screen());
        EXPECT_EQ(shown.find('\x07'), std::string::npos);

@@ -13,7 +13,8 @@ struct CandidateFixture : SelectFixture {
   // Writes the data set and opens NAME2.DAT as the selection leaves it.
   void openNames() {
     write();
-    files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly, Loc::SelectOpenNames);
+    files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
+               Loc::SelectOpenNames);
   }
   // The piece of `text`, or none for an empty text.
   int pieceOf(const std::string& text) { return text.empty() ? 0 : paf.piece(text); }

@@ -1,5 +1,7 @@
 #include "support/fuzz_seeds.h"
 
+#include "support/gedcom_fuzz_target.h"
+
 #include <limits>
 
 #include "index/ancestor_index.h"
@@ -192,7 +194,7 @@ std::vector<FuzzSeed> escpStreamSeeds() {
 }  // namespace
 
 std::vector<std::string> fuzzHarnessNames() {
-  return {"whole_run_fuzz", "paf_reading_fuzz", "index_entries_fuzz", "escp_stream_fuzz"};
+  return {"whole_run_fuzz", "paf_reading_fuzz", "index_entries_fuzz", "escp_stream_fuzz", "gedcom_reading_fuzz"};
 }
 
 std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
@@ -200,6 +202,7 @@ std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
   if (harness == "paf_reading_fuzz") return pafReadingSeeds();
   if (harness == "index_entries_fuzz") return indexAndEntriesSeeds();
   if (harness == "escp_stream_fuzz") return escpStreamSeeds();
+  if (harness == "gedcom_reading_fuzz") return gedcomReadingSeeds();
   return {};
 }
 

@@ -336,9 +336,6 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
   Screen screen(console);
   RunState state;
   state.dataPath = FuzzDataPath;
-  state.individualsFileName = state.dataPath + "indiv2.dat";
-  state.marriagesFileName = state.dataPath + "marr2.dat";
-  state.namesFileName = state.dataPath + "name2.dat";
   state.indexFileName = state.dataPath + "kinrow.idx";
   state.printRinNumbers = lines.size() > 2 && !lines[2].empty() && lines[2][0] == 'Y' ? "YES" : "NO";
   state.outputs = {true, true};
@@ -349,9 +346,10 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
   PrinterPort printer(capture, goOn);
   Session session{screen, files, printer, recovery, state};
 
-  RecordChannel& individuals = files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength,
-                                          RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
-  RecordChannel& marriages = files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength,
+  RecordChannel& individuals =
+      files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+                 RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
+  RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                         RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
   RecordChannel& built = files.open(FileSlot::Index, state.dataPath + "built.idx", AncestorIndexRecordLength,
                                     RecordAccess::ReadWriteCreate, Loc::IndexBuildOpenIndex);
@@ -362,7 +360,8 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
   if (goOn.failures == 0 && input.individuals && input.marriages)
     checkBuiltIndex(built, baseRin, generationCount, result, problems);
 
-  files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly, Loc::PafOpenNames);
+  files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
+             Loc::PafOpenNames);
   files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   printEntries(session, built, problems);
   if (input.index) {

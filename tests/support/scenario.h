@@ -12,54 +12,32 @@
 #include "flow/program.h"
 #include "io/failure.h"
 #include "support/capture_printer.h"
+#include "support/console_fixture.h"
 #include "support/memory_file_system.h"
 #include "support/run_checks.h"
-#include "support/virtual_console.h"
 
 namespace kinrow::test {
 
-struct Scenario {
+struct Scenario : ConsoleFixture {
   MemoryFileSystem fs;
   CapturePrinter printer;
-  VirtualConsole console;
   ProgramOptions options;  // what the command line would say
-
-  void type(std::string_view text) { console.type(text); }
 
   // Runs the program to its end and returns the exit status. Every run
   // also checks the promise that the PAF files are never changed: each one
   // that holds data keeps its bytes and is never written, and every open of
   // them is read-only.
   int run() {
-    struct Kept {
-      std::string name;
-      std::vector<std::uint8_t> bytes;
-      int writes;
-    };
-    std::vector<Kept> kept;
-    for (const std::string& name : fs.fileNames()) {
-      if (isPafFile(name) && !fs.bytes(name).empty()) kept.push_back({name, fs.bytes(name), fs.writeCount(name)});
-    }
+    const PafSnapshot before(fs);
     AuditedFileSystem audited(fs);
     Platform platform{console, audited, printer};
     const std::size_t firstOperation = fs.operationCount();
     const int status = runProgram(platform, options);
     for (const std::string& violation : pafAccessViolations(fs, audited.recordOpens(), firstOperation))
       ADD_FAILURE() << violation;
-    for (const Kept& file : kept) {
-      EXPECT_TRUE(fs.hasFile(file.name)) << file.name << " was removed";
-      EXPECT_EQ(fs.bytes(file.name), file.bytes) << file.name << " was changed";
-      EXPECT_EQ(fs.writeCount(file.name), file.writes) << file.name << " was written";
-    }
+    for (const std::string& change : before.changes(fs)) ADD_FAILURE() << change;
     EXPECT_EQ(fs.openFiles(), 0) << "files left open at the end of the program";
     return status;
-  }
-
-  static bool isPafFile(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
   }
 
   // Runs the program and expects it to end by itself after taking every key
@@ -79,17 +57,6 @@ struct Scenario {
     EXPECT_EQ(status, ExitInputEnded) << console.dump();
   }
 
-  std::string screen() const { return console.dump(); }
-  std::string row(int r) const { return console.screen().rowText(r); }
-  // The text of row r from column c on, trailing blanks removed.
-  std::string textAt(int r, int c) const { return console.textAt(r, c); }
-  int colourAt(int r, int c) const { return console.colourAt(r, c); }
-  // The first row (from 1) whose text contains `needle`, or 0.
-  int findRow(std::string_view needle) const {
-    for (int r = 1; r <= 25; ++r)
-      if (console.screen().rowText(r).find(needle) != std::string::npos) return r;
-    return 0;
-  }
 };
 
 }  // namespace kinrow::test

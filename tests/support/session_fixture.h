@@ -5,15 +5,14 @@
 
 #include "flow/run_parts.h"
 #include "support/capture_printer.h"
+#include "support/console_fixture.h"
 #include "support/memory_file_system.h"
-#include "support/virtual_console.h"
 
 namespace kinrow::test {
 
-struct SessionFixture {
+struct SessionFixture : ConsoleFixture {
   MemoryFileSystem fs;
   CapturePrinter capture;
-  VirtualConsole console;
   Platform platform{console, fs, capture};
   RunParts parts{platform};
   Screen& screen = parts.screen;
@@ -30,12 +29,6 @@ struct SessionFixture {
   // Sets the DataPath and the file names as the program forms them once a
   // data set has been found in `dataPath` (which ends in "\").
   void useDataPath(const std::string& dataPath) { parts.useDataPath(dataPath); }
-
-  void type(std::string_view text) { console.type(text); }
-  std::string screenText() const { return console.dump(); }
-  std::string row(int r) const { return console.screen().rowText(r); }
-  std::string textAt(int r, int c) const { return console.textAt(r, c); }
-  int colourAt(int r, int c) const { return console.colourAt(r, c); }
 };
 
 }  // namespace kinrow::test

@@ -64,7 +64,11 @@ WRAPPER
   fail "tmux could not start a session"
 }
 
-# Polls until `test_command` succeeds, for at most 10 seconds.
+# Polls until `test_command` succeeds, for at most 10 seconds. The program
+# runs in tmux's own process and tmux tells nobody when a pane changes, so
+# the only way to wait for a screen or a file the wrapper writes is to look
+# again after a short pause; the deadline keeps a test that waits for
+# something that never comes from hanging.
 poll() {
   local what=$1
   shift

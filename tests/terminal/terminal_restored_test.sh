@@ -39,28 +39,14 @@ for signal in TERM HUP SEGV; do
 done
 
 # Abort at the error prompt. A data set whose index file cannot be opened
-# (a directory stands in its place) fails when the index is opened or erased;
-# the prompts on the way there are answered as they come.
+# (a directory stands in its place) fails as soon as the index step looks
+# for an existing index, right after the path.
 mkdir -p "$WORK/data/kinrow.idx"
 head -c 920 /dev/zero | tr '\0' 'x' >"$WORK/data/INDIV2.DAT"
 at_data_path_prompt
 send "$WORK/data" Enter
-deadline=$((SECONDS + 10))
-until screen_has "Enter <A>bort"; do
-  ((SECONDS < deadline)) || fail "no Abort prompt"
-  # The latest prompt first: earlier ones may still be on the screen.
-  if screen_has "eep or"; then
-    send_and_wait e
-  elif screen_has "Do you wish"; then
-    send_and_wait q
-  elif screen_has "RIN numbers"; then
-    send_and_wait n
-  elif screen_has "hnentafel or"; then
-    send_and_wait a
-  else
-    sleep 0.05
-  fi
-done
+wait_for_text "Unknown Error Encountered."
+wait_for_text "Enter <A>bort"
 send a
 expect_status 1
 expect_terminal_restored

@@ -66,9 +66,9 @@ Step runAhnentafelChart(Session& session) {
   FileTable& files = session.files;
   ChartOutput out(session);
 
-  files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength, RecordAccess::ReadOnly,
-             Loc::AhnentafelOpenIndividuals);
-  files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly,
+  files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+             RecordAccess::ReadOnly, Loc::AhnentafelOpenIndividuals);
+  files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
              Loc::AhnentafelOpenNames);
   if (out.printer()) state.printerUsed = "Y";
   const bool printerUsed = state.printerUsed == "Y";

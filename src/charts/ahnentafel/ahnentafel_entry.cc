@@ -134,9 +134,9 @@ bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPag
   // A damaged index may name the base person more than once; each time the
   // file is opened afresh.
   session.files.close(FileSlot::Marriages, Loc::AhnentafelCloseMarriages);
-  RecordChannel& marriages = session.files.open(FileSlot::Marriages, session.state.marriagesFileName,
-                                                MarriageRecordLength, RecordAccess::ReadOnly,
-                                                Loc::AhnentafelOpenMarriages);
+  RecordChannel& marriages =
+      session.files.open(FileSlot::Marriages, session.state.fileName(PafFile::Marriages), MarriageRecordLength,
+                         RecordAccess::ReadOnly, Loc::AhnentafelOpenMarriages);
   const MarriageRecord marriage = readMarriageRecord(marriages, spouseFamily, Loc::AhnentafelReadMarriage);
   // A base person who is neither M nor F is taken as the wife.
   const int spouseRin = baseSex == 'M' ? marriage.wife : marriage.husband;

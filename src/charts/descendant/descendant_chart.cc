@@ -21,11 +21,11 @@ void openChartFiles(Session& session) {
   FileTable& files = session.files;
   const RunState& state = session.state;
   // The selection leaves nothing open, so each file is opened afresh.
-  files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength, RecordAccess::ReadOnly,
-             Loc::DescendantOpenIndividuals);
-  files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength, RecordAccess::ReadOnly,
+  files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+             RecordAccess::ReadOnly, Loc::DescendantOpenIndividuals);
+  files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength, RecordAccess::ReadOnly,
              Loc::DescendantOpenMarriages);
-  files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly,
+  files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
              Loc::DescendantOpenNames);
   files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength, RecordAccess::ReadWriteCreate,
              Loc::DescendantOpenIndex);

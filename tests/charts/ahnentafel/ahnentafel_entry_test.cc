@@ -16,9 +16,9 @@ namespace {
 std::vector<std::string> entryLines(AhnentafelFixture& f, double ahnentafelNumber, float rin) {
   f.paf.writeTo(f.fs, "C:/PAF");
   f.state.outputs = {true, false};
-  f.files.open(FileSlot::Individuals, f.state.individualsFileName, IndividualRecordLength, RecordAccess::ReadOnly,
-               Loc::AhnentafelOpenIndividuals);
-  f.files.open(FileSlot::Names, f.state.namesFileName, NameRecordLength, RecordAccess::ReadOnly,
+  f.files.open(FileSlot::Individuals, f.state.fileName(PafFile::Individuals), IndividualRecordLength,
+               RecordAccess::ReadOnly, Loc::AhnentafelOpenIndividuals);
+  f.files.open(FileSlot::Names, f.state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
                Loc::AhnentafelOpenNames);
   f.files.createText("C:\\PAF\\AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   ChartOutput out(f.session);

@@ -12,6 +12,7 @@
 #include "support/paf_builder.h"
 #include "support/session_fixture.h"
 #include "support/index_file.h"
+#include "support/text_lines.h"
 
 namespace kinrow::test {
 
@@ -54,19 +55,6 @@ inline PlaceDetails place(const std::string& level1, const std::string& level2 =
   details.level3 = level3;
   details.level4 = level4;
   return details;
-}
-
-// The chart file's lines, without their CR LF.
-inline std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 }  // namespace kinrow::test

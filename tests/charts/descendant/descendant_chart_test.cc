@@ -29,13 +29,6 @@ struct ChartFixture : SessionFixture {
     return runDescendantChartBetween(session, ancestorRin, descendantRin);
   }
   std::string chartFile() const { return fs.text(DataDir + "/DESCDAT.TXT"); }
-  std::string row(int r) const { return console.screen().rowText(r); }
-  int findRow(std::string_view needle) const {
-    for (int r = 1; r <= 25; ++r)
-      if (row(r).find(needle) != std::string::npos) return r;
-    return 0;
-  }
-  int colourAt(int r, int c) const { return console.screen().cell(r, c).foreground; }
 };
 
 // What the chart itself wrote, before the trailer of the chart's end.

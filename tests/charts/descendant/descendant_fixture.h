@@ -47,11 +47,11 @@ struct EntryFixture : SessionFixture {
     useDataPath(DataPath);
     state.outputs.disk = disk;
     state.outputs.printer = printerOn;
-    files.open(FileSlot::Individuals, state.individualsFileName, IndividualRecordLength, RecordAccess::ReadOnly,
-               Loc::DescendantOpenIndividuals);
-    files.open(FileSlot::Marriages, state.marriagesFileName, MarriageRecordLength, RecordAccess::ReadOnly,
+    files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+               RecordAccess::ReadOnly, Loc::DescendantOpenIndividuals);
+    files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength, RecordAccess::ReadOnly,
                Loc::DescendantOpenMarriages);
-    files.open(FileSlot::Names, state.namesFileName, NameRecordLength, RecordAccess::ReadOnly,
+    files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
                Loc::DescendantOpenNames);
     if (disk) files.createText(DataPath + "DESCDAT.TXT", Loc::DescendantCreateChartFile);
   }

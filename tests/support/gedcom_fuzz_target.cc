@@ -1,0 +1,149 @@
+#include "support/gedcom_fuzz_target.h"
+
+#include <algorithm>
+
+#include "gedcom/export_gedcom.h"
+#include "gedcom/import_gedcom.h"
+#include "io/file_table.h"
+#include "select/select_individual.h"
+#include "support/memory_file_system.h"
+
+namespace kinrow::test {
+
+namespace {
+
+struct CollectFailures : FailureHandler {
+  std::vector<std::string>* problems;
+  void handle(const Failure& failure) override {
+    problems->push_back("file failure at location " + std::to_string(locationNumber(failure.location)));
+    throw QuitProgram{ExitAborted};
+  }
+};
+
+int lineCount(const std::uint8_t* data, std::size_t size) {
+  // Generous: every CR and LF ends a line (UTF-16 files count the same).
+  int lines = 1;
+  for (std::size_t i = 0; i < size; ++i)
+    if (data[i] == '\n' || data[i] == '\r') ++lines;
+  return lines;
+}
+
+bool unknownSurname(const std::string& text) { return text.rfind("UNKNOWN", 0) == 0 || text.rfind(" UNKNOWN", 0) == 0; }
+
+}  // namespace
+
+std::vector<std::string> fuzzGedcomReading(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> problems;
+  gedcom::Reports reports;
+  const gedcom::ImportedDataSet set = gedcom::importGedcom({data, size}, reports);
+  const int lines = lineCount(data, size);
+  for (const gedcom::Report& r : reports.all()) {
+    if (r.line < 0 || r.line > lines) problems.push_back("report names line " + std::to_string(r.line) + ": " + r.text);
+    if (std::any_of(r.text.begin(), r.text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
+      problems.push_back("report holds a control character");
+  }
+  if (!set.ok) {
+    problems.push_back("import refused a small file: " + set.failure);
+    return problems;
+  }
+  const PafFiles& files = set.files;
+  const int people = set.summary.individuals, families = set.summary.families;
+  if (files.individuals.size() != (static_cast<std::size_t>(people) + 1) * IndividualRecordLength ||
+      files.marriages.size() != (static_cast<std::size_t>(families) + 1) * MarriageRecordLength ||
+      files.names.size() != (static_cast<std::size_t>(set.summary.pieces) + 2) * NameRecordLength) {
+    problems.push_back("file lengths do not match the summary");
+    return problems;
+  }
+
+  MemoryFileSystem fs;
+  fs.addDirectory("/d");
+  fs.putFile("/d/INDIV2.DAT", files.individuals);
+  fs.putFile("/d/MARR2.DAT", files.marriages);
+  fs.putFile("/d/NAME2.DAT", files.names);
+  CollectFailures handler;
+  handler.problems = &problems;
+  try {
+    FileTable table(fs, handler);
+    auto& individuals = table.open(FileSlot::Individuals, "/d/INDIV2.DAT", IndividualRecordLength, RecordAccess::ReadOnly,
+                                   Loc::PafOpenIndividuals);
+    auto& names = table.open(FileSlot::Names, "/d/NAME2.DAT", NameRecordLength, RecordAccess::ReadOnly, Loc::PafOpenNames);
+    auto& marriages = table.open(FileSlot::Marriages, "/d/MARR2.DAT", MarriageRecordLength, RecordAccess::ReadOnly,
+                                 Loc::PafOpenMarriages);
+    if (readHighestRin(individuals, Loc::PafOpenIndividuals) != people) problems.push_back("highestRin is not the count");
+    const int lastPiece = set.summary.pieces + 1;
+    auto pieceOk = [lastPiece](int p) { return p >= 0 && p <= lastPiece; };
+    for (int rin = 1; rin <= people; ++rin) {
+      const IndividualRecord r = readIndividualRecord(individuals, rin, Loc::PafOpenIndividuals);
+      const std::string where = "RIN " + std::to_string(rin);
+      for (int p : {r.surnamePiece, r.givenPiece1, r.givenPiece2, r.givenPiece3})
+        if (!pieceOk(p)) problems.push_back(where + ": name piece out of range");
+      for (const PlaceRefs& place : {r.birthPlace, r.christeningPlace, r.deathPlace, r.burialPlace})
+        for (int p : place)
+          if (!pieceOk(p)) problems.push_back(where + ": place piece out of range");
+      if (r.spouseFamily < 0 || r.spouseFamily > families || r.parentFamily < 0 || r.parentFamily > families)
+        problems.push_back(where + ": family out of range");
+      // The name search finds the individual's own pieces.
+      for (int which = 0; which < 2; ++which) {
+        const int own = which == 0 ? r.surnamePiece : r.givenPiece1;
+        if (own == 0) continue;
+        const std::string text = readNameRecord(names, own, Loc::PafOpenNames).pieceText;
+        const std::string key = nameTreeKey(text);
+        if (key.empty()) continue;
+        const auto found = findNamePiece(names, key);
+        if (!found) {
+          problems.push_back(where + ": the name search does not find \"" + key + "\"");
+        } else if (*found != own) {
+          const std::string other = readNameRecord(names, *found, Loc::PafOpenNames).pieceText;
+          if (which == 1 || unknownSurname(text) == unknownSurname(other))
+            problems.push_back(where + ": the name search finds another piece for \"" + key + "\"");
+        }
+      }
+    }
+    for (int mrin = 1; mrin <= families; ++mrin) {
+      const MarriageRecord m = readMarriageRecord(marriages, mrin, Loc::PafOpenMarriages);
+      if (m.husband < 0 || m.husband > people || m.wife < 0 || m.wife > people)
+        problems.push_back("MRIN " + std::to_string(mrin) + ": spouse out of range");
+    }
+  } catch (const QuitProgram&) {
+    return problems;
+  }
+
+  gedcom::Reports exportReports;
+  const gedcom::ExportedFile out = gedcom::exportGedcom(files, exportReports);
+  gedcom::Reports again;
+  const auto bytes = reinterpret_cast<const std::uint8_t*>(out.text.data());
+  const gedcom::ImportedDataSet back = gedcom::importGedcom({bytes, out.text.size()}, again);
+  if (!back.ok || back.summary.individuals != out.individuals || back.summary.families != out.families)
+    problems.push_back("the export does not import with the same individuals and families");
+  return problems;
+}
+
+std::vector<FuzzSeed> gedcomReadingSeeds() {
+  const std::string family =
+      "0 @I1@ INDI\n1 NAME John Henry /Smith/ Jr.\n1 SEX M\n1 BIRT\n2 DATE ABT 15 JUN 1850\n2 PLAC Springfield, "
+      "Sangamon, Illinois, USA\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Mary /Jones\n2 GIVN Mary\n2 SURN Jones\n1 SEX F\n1 DEAT\n2 DATE BET 1900 AND 1905\n1 FAMS @F1@\n"
+      "0 @I3@ INDI\n1 NAME Ann /SMITH/\n1 CHR\n2 DATE 1720/21\n1 FAMC @F1@\n2 PEDI birth\n1 FAMC @F9@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I7@\n1 MARR\n2 DATE (Bef 5 Feb 1720/1725)\n"
+      "2 PLAC a, b, c, d, e, f\n";
+  auto utf16 = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+      out += c;
+      out += '\0';
+    }
+    return out;
+  };
+  return {
+      {"utf8_family", "\xEF\xBB\xBF" "0 HEAD\n1 CHAR UTF-8\n" + family + "0 TRLR\n"},
+      {"ansel_letters", "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Ren\xE2" "ee /M\xE8uller/\r\n1 BIRT\r\n2 PLAC "
+                        "\xA1\xE2od\xE2z\r\n0 TRLR\r\n"},
+      {"utf16_family", utf16("0 HEAD\r\n1 CHAR UNICODE\r\n" + family + "0 TRLR\r\n")},
+      {"ansi_ibmpc", "0 HEAD\r1 CHAR ANSI\r0 @I1@ INDI\r1 NAME Jos\xE9 /Pe\xF1" "a/\r0 TRLR\r"},
+      {"broken_lines", "0 HEAD\n1 CHAR IBMPC\n0 @I1@ INDI\n3 NAME Jumped /Lev\x82l/\nno level\n  1 NOTE a@@b\n2 CONC  c\n"
+                       "2 CONT d\n1 BIRT\n2 DATE @#DHEBREW@ 5600\n0 @I1@ INDI\n1 NAME UNKNOWN /Unknown/\n"
+                       "0 @I3@ INDI\n1 NAME Unknown /UNKNOWN/\n0 TRLR\n0 @X@ NOTE after\n"},
+  };
+}
+
+}  // namespace kinrow::test
