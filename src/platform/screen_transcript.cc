@@ -18,26 +18,21 @@ int lastRowWithText(const ScreenModel& model) {
 
 }  // namespace
 
-std::string_view ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
-  const char* codes = reinterpret_cast<const char*>(model.codesOf(row));
-  std::size_t length = ScreenModel::Columns;
+std::string ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
+  const std::uint8_t* codes = model.codesOf(row);
+  int length = ScreenModel::Columns;
   while (length > 0 && codes[length - 1] == ' ') --length;
-  return std::string_view(codes, length);
+  return std::string(reinterpret_cast<const char*>(codes), static_cast<std::size_t>(length));
 }
 
-void ScreenTranscript::append(std::string_view codes) {
-  while (!codes.empty()) {
-    // Printable ASCII as it is, in runs; every other code as its glyph.
-    const auto plain = std::find_if(codes.begin(), codes.end(), [](char c) {
-      const auto code = static_cast<std::uint8_t>(c);
-      return code < 32 || code >= 127;
-    });
-    const auto run = static_cast<std::size_t>(plain - codes.begin());
-    out_.append(codes.substr(0, run));
-    codes.remove_prefix(run);
-    if (codes.empty()) return;
-    out_ += cp437Glyph(static_cast<std::uint8_t>(codes.front()));
-    codes.remove_prefix(1);
+void ScreenTranscript::append(const std::string& codes) {
+  for (char c : codes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= 32 && code < 127) {
+      out_ += c;
+    } else {
+      out_ += cp437Glyph(code);
+    }
   }
 }
 
@@ -47,16 +42,16 @@ void ScreenTranscript::endOpenLine() {
   openRow_ = 0;
 }
 
-void ScreenTranscript::emit(int row, std::string_view text, bool partial) {
-  std::optional<std::string>& before = written(row);
-  if (openRow_ == row && before && text.substr(0, before->size()) == *before) {
+void ScreenTranscript::emit(int row, const std::string& text, bool partial) {
+  const std::optional<std::string>& before = written_[static_cast<std::size_t>(row)];
+  if (openRow_ == row && before && text.compare(0, before->size(), *before) == 0) {
     // Typing after a prompt: only what is new.
     append(text.substr(before->size()));
   } else {
     endOpenLine();
     append(text);
   }
-  before = std::string(text);
+  written_[static_cast<std::size_t>(row)] = text;
   if (partial) {
     openRow_ = row;
   } else {
@@ -65,8 +60,8 @@ void ScreenTranscript::emit(int row, std::string_view text, bool partial) {
   }
 }
 
-void ScreenTranscript::emitIfChanged(int row, std::string_view text, bool partial) {
-  std::optional<std::string>& before = written(row);
+void ScreenTranscript::emitIfChanged(int row, const std::string& text, bool partial) {
+  const std::optional<std::string>& before = written_[static_cast<std::size_t>(row)];
   if (before && *before == text) {
     if (!partial && openRow_ == row) endOpenLine();
     return;
@@ -74,7 +69,7 @@ void ScreenTranscript::emitIfChanged(int row, std::string_view text, bool partia
   // A row that was written and is blank now tells nothing; a blank row never
   // written is the spacing between lines.
   if (before && text.empty()) {
-    before = std::string();
+    written_[static_cast<std::size_t>(row)] = text;
     if (openRow_ == row) endOpenLine();
     return;
   }
@@ -83,19 +78,10 @@ void ScreenTranscript::emitIfChanged(int row, std::string_view text, bool partia
 
 void ScreenTranscript::leaving(const ScreenModel& model, int rows) {
   if (rows == 1) {
-    const std::string_view text = rowCodes(model, 1);
-    std::optional<std::string>& before = written(1);
-    if (!before && openRow_ == 0) {
-      // A row never written (a chart scrolling by): straight out.
-      append(text);
-      out_ += '\n';
-    } else {
-      emitIfChanged(1, text, false);
-      if (openRow_ == 1) endOpenLine();
-    }
-    // Row 1's slot becomes the new bottom row, unwritten.
-    written(1).reset();
-    top_ = (top_ + 1) % ScreenModel::Rows;
+    emitIfChanged(1, rowCodes(model, 1), false);
+    if (openRow_ == 1) endOpenLine();
+    std::move(written_.begin() + 2, written_.end(), written_.begin() + 1);
+    written_.back().reset();
     if (openRow_ > 0) --openRow_;
     return;
   }
@@ -103,14 +89,13 @@ void ScreenTranscript::leaving(const ScreenModel& model, int rows) {
   for (int r = 1; r <= last; ++r) emitIfChanged(r, rowCodes(model, r), false);
   endOpenLine();
   for (auto& row : written_) row.reset();
-  top_ = 0;
 }
 
 void ScreenTranscript::keyWait(const ScreenModel& model) {
   // Rows below the cursor's are left for later, so the text reads in the
   // order the dialogue asks.
   for (int r = 1; r <= model.row(); ++r) {
-    const std::string_view text = rowCodes(model, r);
+    const std::string text = rowCodes(model, r);
     const bool cursorRow = r == model.row();
     if (cursorRow && text.empty()) break;
     emitIfChanged(r, text, cursorRow);

@@ -11,7 +11,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/screen_model.h"
 
@@ -29,23 +28,18 @@ class ScreenTranscript final : public ScreenModel::Departures {
   std::string& output() { return out_; }
 
  private:
-  // The row's codes without trailing blanks, in place.
-  static std::string_view rowCodes(const ScreenModel& model, int row);
+  // The row's codes without trailing blanks.
+  static std::string rowCodes(const ScreenModel& model, int row);
   // Writes `text` as the line of `row`; a partial line keeps its line end
   // back for what may follow.
-  void emit(int row, std::string_view text, bool partial);
+  void emit(int row, const std::string& text, bool partial);
   // Writes `row` if it changed since it was last written.
-  void emitIfChanged(int row, std::string_view text, bool partial);
+  void emitIfChanged(int row, const std::string& text, bool partial);
   void endOpenLine();
-  void append(std::string_view codes);
-  std::optional<std::string>& written(int row) {
-    return written_[static_cast<std::size_t>((row - 1 + top_) % ScreenModel::Rows)];
-  }
+  void append(const std::string& codes);
 
-  // For each row, what was last written of it; nothing while unwritten. The
-  // rows are a ring, as in the model: a scroll moves where row 1 is.
-  std::array<std::optional<std::string>, ScreenModel::Rows> written_{};
-  int top_ = 0;
+  // For each row, what was last written of it; nothing while unwritten.
+  std::array<std::optional<std::string>, ScreenModel::Rows + 1> written_{};
   int openRow_ = 0;  // the row written without its line end, or 0
   std::string out_;
 };
