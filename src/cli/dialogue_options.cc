@@ -27,8 +27,8 @@ void addDialogueOptions(CLI::App& app, ProgramOptions& options) {
              throw CLI::ValidationError("--work-dir", "the name has characters KINROW cannot show: " + directory);
            options.workDirectory = *text;
          },
-         "Where kinrow.idx, kinrow.tmp, AHNENTAF.TXT and DESCDAT.TXT go instead of\n"
-         "the data directory (for a data set that cannot be written)")
+         "Keep the index and the chart files in DIR,\n"
+         "not in the data directory")
       ->type_name("DIR")
       ->envname("KINROW_WORK_DIR");
 }

@@ -178,8 +178,13 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // write or the close was refused and retried, the built file is not
     // whole and is not put in place.
     const bool whole = !index.writeLost();
-    if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole)
+    if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole) {
       files.handler().handle(Failure{FailureKind::Other, Loc::IndexBuildIncomplete});
+      // The run never goes on from such a failure. Should a handler return
+      // all the same, the step ends here as Abort ends it: the rename below
+      // is only ever reached with a whole index.
+      throw QuitProgram{ExitAborted};
+    }
     files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
     files.releaseTemporary(temporaryName);
     files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);

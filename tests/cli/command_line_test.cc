@@ -146,3 +146,36 @@ TEST(CommandLine, ASubcommandRunsInsteadOfTheDialogue) {
 
 }  // namespace
 }  // namespace kinrow::cli
+
+namespace kinrow::cli {
+namespace {
+
+TEST(CommandLineWorkDirectory, TheOptionAndTheSetting) {
+  const Outcome given = runWith({"--work-dir", "/tmp/work", "data"});
+  ASSERT_TRUE(given.dialogue.has_value()) << given.err;
+  EXPECT_EQ(given.dialogue->workDirectory, "/tmp/work");
+  EXPECT_EQ(given.dialogue->dataPath, "data");
+
+  ::setenv("KINROW_WORK_DIR", "/srv/kinrow", 1);
+  const Outcome fromSetting = runWith({});
+  const Outcome bothGiven = runWith({"--work-dir", "here"});
+  ::unsetenv("KINROW_WORK_DIR");
+  ASSERT_TRUE(fromSetting.dialogue.has_value()) << fromSetting.err;
+  EXPECT_EQ(fromSetting.dialogue->workDirectory, "/srv/kinrow");
+  ASSERT_TRUE(bothGiven.dialogue.has_value());
+  EXPECT_EQ(bothGiven.dialogue->workDirectory, "here");  // the option wins
+
+  EXPECT_EQ(runWith({}).dialogue->workDirectory, "");
+}
+
+TEST(CommandLineWorkDirectory, ANameTheScreenCannotShowIsAUsageError) {
+  // A CJK character: no code in code page 437 (and no character at all under
+  // the C locale the tests run in).
+  const Outcome outcome = runWith({"--work-dir", "/tmp/\xe6\x97\xa5"});
+  EXPECT_EQ(outcome.status, ExitUsage);
+  EXPECT_FALSE(outcome.dialogue.has_value());
+  EXPECT_NE(outcome.err.find("--work-dir"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace kinrow::cli

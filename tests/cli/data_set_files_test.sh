@@ -24,7 +24,10 @@ run() {
   local keys=$1
   shift
   set +e
-  printf "$keys" | "$KINROW" "$@" >"$WORK/out" 2>"$WORK/err"
+  # From a file, not a pipe, so a run that ends before reading every key
+  # is not reported as the writer's SIGPIPE.
+  printf "$keys" >"$WORK/keys"
+  "$KINROW" "$@" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
   status=$?
   set -e
 }
@@ -112,7 +115,8 @@ cp "$big/kinrow.idx" "$WORK/old.idx"
 caught=""
 for attempt in 1 2 3 4 5; do
   # C: create a new index; base RIN 1; 53 generations.
-  printf 'c\r53\r' | "$KINROW" "$big" >/dev/null 2>&1 &
+  printf 'c\r53\r' >"$WORK/keys"
+  "$KINROW" "$big" <"$WORK/keys" >/dev/null 2>&1 &
   pid=$!
   # Bounded polling, as in the terminal tests: until the build has written
   # to kinrow.tmp (or at most about five seconds).

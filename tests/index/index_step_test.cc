@@ -7,6 +7,7 @@
 
 #include "index/index_fixtures.h"
 #include "support/scenario.h"
+#include "support/recording_failure_handler.h"
 #include "support/session_fixture.h"
 
 namespace kinrow::test {
@@ -215,6 +216,46 @@ TEST(IndexStep, FailedBuildLeavesTheOldIndexOrNone) {
       EXPECT_EQ(s.f.fs.bytes("C:/PAF/kinrow.idx"), OldIndex);
     }
     EXPECT_FALSE(s.f.fs.hasFile("C:/PAF/kinrow.tmp"));
+  }
+}
+
+// A build that lost a write, or whose file could not be closed, is reported
+// and never put in place: the step stops by itself, even under a handler
+// that returns after every failure.
+TEST(IndexStep, AnIncompleteBuildIsNeverPutInPlaceWhateverTheHandlerDoes) {
+  struct Case {
+    const char* what;
+    OpKind kind;
+    Loc at;
+  };
+  const Case cases[] = {{"the base entry's write", OpKind::Write, Loc::IndexWriteBase},
+                        {"the close of the new index", OpKind::CloseRecord, Loc::IndexBuildClose}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fullPedigree().writeTo(fs, "C:/PAF");
+    fs.putFile("C:/PAF/kinrow.idx", OldIndex);
+    fs.setFault([&c](const Operation& op) {
+      return op.kind == c.kind && op.path == "C:/PAF/kinrow.tmp" ? IoStatus::DeviceFault : IoStatus::Ok;
+    });
+    VirtualConsole console;
+    console.type("c\r4\r");
+    Screen screen(console);
+    RunState state;
+    state.dataPath = "C:\\PAF\\";
+    ErrorRecovery recovery(screen, state);
+    auto handler = RecordingFailureHandler::returningAfterEveryFailure(
+        "the step has to stop by itself after the report, whatever its handler does");
+    FileTable files(fs, handler);
+    CapturePrinter capture;
+    PrinterPort printer(capture, handler);
+    Session session{screen, files, printer, recovery, state};
+
+    EXPECT_THROW(runIndexStep(session), QuitProgram);
+    EXPECT_EQ(handler.failures, (std::vector<Failure>{{FailureKind::DeviceFault, c.at},
+                                                      {FailureKind::Other, Loc::IndexBuildIncomplete}}));
+    EXPECT_EQ(fs.bytes("C:/PAF/kinrow.idx"), OldIndex);
+    EXPECT_FALSE(fs.hasFile("C:/PAF/kinrow.tmp"));
   }
 }
 
