@@ -287,5 +287,9 @@ int main(int argc, char** argv) {
   std::printf("pane history after the chart: %zu lines (history-limit 50000); the chart's last %zu rows whole and in "
               "order: %s\n",
               historyLines, std::min(CheckedRows, chart.size()), allWhole ? "yes" : "NO");
+  // A row of the table bench/run_all prints.
+  std::printf("@|Ahnentafel chart to the screen only, 80x24 tmux pane, rows into the scrollback (in-process)|%.0f ms|"
+              "the same with no rows kept %.0f ms|%.2f|history whole: %s\n",
+              median(keptWall), median(plainWall), median(keptWall) / median(plainWall), allWhole ? "yes" : "NO");
   return allWhole ? 0 : 1;
 }
