@@ -193,5 +193,10 @@ int main(int argc, char** argv) {
               median(chart) / median(plain));
   if (!peak.empty()) std::printf(", kinrow peak %.1f MiB", median(peak));
   std::printf(" (medians of %d whole processes)\n", runs);
+  // A row of the table bench/run_all prints.
+  std::printf("@|Ahnentafel chart, %d entries, %s|%.3f s", Entries, tmux ? "screen on tmux 80x25" : "standard output a file",
+              median(chart));
+  if (!peak.empty()) std::printf(", %.1f MiB", median(peak));
+  std::printf("|cat of the same bytes %.3f s|%.2f|<= 1.5, < 32 MiB\n", median(plain), median(chart) / median(plain));
   return 0;
 }

@@ -108,5 +108,8 @@ int main(int argc, char** argv) {
   fs::remove_all(dir);
   std::printf("descendant chart over a line of %d generations (%ld lines of DESCDAT.TXT): median %.2f ms of %d whole processes\n",
               Generations, static_cast<long>(lines), seconds[seconds.size() / 2] * 1e3, runs);
+  // A row of the table bench/run_all prints.
+  std::printf("@|descendant chart over %d generations (whole process)|%.2f ms|-|-|measured\n", Generations,
+              seconds[seconds.size() / 2] * 1e3);
   return lines > Generations ? 0 : 1;
 }

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "support/escp_fuzz_target.h"
 #include "support/fuzz_seeds.h"
+#include "support/gedcom_fuzz_target.h"
 #include "support/fuzz_targets.h"
 
 namespace {
@@ -28,6 +30,8 @@ std::vector<std::string> runHarness(const std::string& harness, const std::strin
   if (harness == "whole_run_fuzz") return fuzzWholeRun(data, input.size());
   if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
   if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
+  if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
+  if (harness == "gedcom_reading_fuzz") return fuzzGedcomReading(data, input.size());
   std::fprintf(stderr, "fuzz_harness_bench: no harness named %s\n", harness.c_str());
   std::exit(1);
 }
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
     std::printf("%-20s %4zu inputs: %8zu executions in %.2f s, %8.0f executions/s, %7.1f us each\n", harness.c_str(),
                 seeds.size(), executions, elapsed.count(), executions / elapsed.count(),
                 1e6 * elapsed.count() / static_cast<double>(executions));
+    // A row of the table bench/run_all prints.
+    std::printf("@|fuzz harness %s over its seeds|%.0f executions/s|-|-|measured\n", harness.c_str(),
+                executions / elapsed.count());
   }
   return 0;
 }

@@ -283,9 +283,17 @@ int main(int argc, char** argv) {
       std::printf("%-9s %10llu %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %8.1f %8.1f\n", c.name,
                   static_cast<unsigned long long>(entries), median(ours), median(theirs), median(ours) / median(theirs),
                   median(ourCpu), median(theirCpu), median(ourCpu) / median(theirCpu), median(ourMiB), median(theirMiB));
+      // A row of the table bench/run_all prints.
+      std::printf("@|index build %s, %llu entries|%.3f s (CPU %.3f s), %.1f MiB|in-memory walk %.3f s (CPU %.3f s), %.0f MiB|"
+                  "%.2f (CPU %.2f)|<= 1.0, < 32 MiB\n",
+                  c.name, static_cast<unsigned long long>(entries), median(ours), median(ourCpu), median(ourMiB),
+                  median(theirs), median(theirCpu), median(theirMiB), median(ours) / median(theirs),
+                  median(ourCpu) / median(theirCpu));
     } else {
       std::printf("%-9s %10llu %9.4f %9s %6s %9.4f %9s %6s %8.1f %8s\n", c.name, static_cast<unsigned long long>(entries),
                   median(ours), "-", "-", median(ourCpu), "-", "-", median(ourMiB), "-");
+      std::printf("@|whole session: start, index of one generation, end|%.1f ms, %.1f MiB|-|-|< 10 ms\n",
+                  median(ours) * 1e3, median(ourMiB));
     }
     std::fflush(stdout);
     fs::remove(dir / "baseline.idx");

@@ -1,5 +1,5 @@
 // loadIndividual over every individual of a 65,000-person data set on disk,
-// read through the POSIX file system with its record cache, and the same on
+// read through the POSIX file system (the data files held in memory), and the same on
 // the in-memory file system for comparison. Prints individuals per second.
 //
 //   loader_bench [passes [disk|memory]]
@@ -114,6 +114,8 @@ void report(const char* label, FileSystem& fs, const std::string& directory, int
   std::sort(rates.begin(), rates.end());
   std::printf("%-28s %d individuals x %d passes: median %.0f, best %.0f individuals/s (%zu text bytes a pass)\n", label,
               People, passes, rates[rates.size() / 2], rates.back(), bytes);
+  // A row of the table bench/run_all prints.
+  std::printf("@|loadIndividual, %s|%.2f million individuals/s|-|-|measured\n", label, rates[rates.size() / 2] / 1e6);
 }
 
 }  // namespace

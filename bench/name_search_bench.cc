@@ -66,5 +66,7 @@ int main() {
               accepted);
   std::printf("  %d runs: min %.2f ms, median %.2f ms, max %.2f ms\n", Runs, millis.front(), millis[millis.size() / 2],
               millis.back());
+  // A row of the table bench/run_all prints.
+  std::printf("@|name search and scan over %d individuals|%.2f ms|-|-|< 2 ms\n", People, millis[millis.size() / 2]);
   return accepted == People ? 0 : 1;
 }

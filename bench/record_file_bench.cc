@@ -2,12 +2,14 @@
 // 92-byte records, and an index-like file of 12-byte records written front
 // to back while it is read behind the writer. Prints figures only.
 //   record_file_bench [records-to-append (default 2^24)] [directory]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,24 +70,41 @@ int main(int argc, char** argv) {
   std::printf("sequential 92-byte reads: %.2f million/s\n", Reads / seconds(start) / 1e6);
   (void)file->close();
 
-  // The index build's pattern: read entry k, append entries 2k and 2k+1.
+  // The index build's pattern: entries read back from the front a batch at
+  // a time, two appended at the end for each, a batch at a time.
   std::filesystem::remove(dir / "kinrow.idx");
   if (fs.openRecordFile((dir / "KINROW.IDX").string(), kinrow::RecordAccess::ReadWriteCreate, file) != kinrow::IoStatus::Ok) {
     std::fprintf(stderr, "cannot create the index file\n");
     return 1;
   }
-  std::vector<std::uint8_t> entry(12, 1);
+  constexpr std::uint64_t Batch = 4096;
+  std::vector<std::uint8_t> back(Batch * 12), appended(Batch * 12, 1);
   start = Clock::now();
-  std::uint64_t written = 1;
-  (void)file->write(0, entry);
-  for (std::uint64_t k = 0; written < appends; ++k) {
-    (void)file->read(k * 12, entry);
-    for (int child = 0; child < 2 && written < appends; ++child, ++written) (void)file->write(written * 12, entry);
+  (void)file->write(0, std::span<const std::uint8_t>(appended.data(), 12));
+  std::uint64_t onFile = 1, pending = 0, readFrom = 0;
+  auto flush = [&] {
+    (void)file->write(onFile * 12, std::span<const std::uint8_t>(appended.data(), pending * 12));
+    onFile += pending;
+    pending = 0;
+  };
+  while (onFile + pending < appends) {
+    if (readFrom == onFile) flush();
+    const std::uint64_t count = std::min(Batch, onFile - readFrom);
+    (void)file->read(readFrom * 12, std::span<std::uint8_t>(back.data(), count * 12));
+    checksum += back[0];
+    readFrom += count;
+    for (std::uint64_t k = 0; k < 2 * count && onFile + pending < appends; ++k)
+      if (++pending == Batch) flush();
   }
+  flush();
+  const std::uint64_t written = onFile;
   const kinrow::IoStatus closed = file->close();
+  const double indexSeconds = seconds(start);
   std::printf("index pattern, %llu entries of 12 bytes: %.2f s (%.2f million entries/s), close %s\n",
-              static_cast<unsigned long long>(appends), seconds(start), appends / seconds(start) / 1e6,
+              static_cast<unsigned long long>(written), indexSeconds, written / indexSeconds / 1e6,
               closed == kinrow::IoStatus::Ok ? "ok" : "failed");
+  std::printf("@|record file, the index build's pattern, %llu entries|%.3f s|-|-|measured\n",
+              static_cast<unsigned long long>(written), indexSeconds);
   std::printf("peak resident memory: %.1f MiB (checksum %llu)\n", peakKib() / 1024.0,
               static_cast<unsigned long long>(checksum));
   std::filesystem::remove_all(dir);

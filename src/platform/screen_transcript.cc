@@ -1,6 +1,8 @@
 #include "platform/screen_transcript.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -18,22 +20,55 @@ int lastRowWithText(const ScreenModel& model) {
 
 }  // namespace
 
-std::string ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
+std::string_view ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
   const std::uint8_t* codes = model.codesOf(row);
-  int length = ScreenModel::Columns;
+  std::size_t length = ScreenModel::Columns;
+  // Trailing blanks go 8 at a time, then one by one.
+  constexpr std::uint64_t Blanks = 0x2020202020202020ULL;
+  std::uint64_t word;
+  while (length >= 8 && (std::memcpy(&word, codes + length - 8, 8), word == Blanks)) length -= 8;
   while (length > 0 && codes[length - 1] == ' ') --length;
-  return std::string(reinterpret_cast<const char*>(codes), static_cast<std::size_t>(length));
+  return std::string_view(reinterpret_cast<const char*>(codes), length);
 }
 
-void ScreenTranscript::append(const std::string& codes) {
-  for (char c : codes) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code >= 32 && code < 127) {
-      out_ += c;
-    } else {
-      out_ += cp437Glyph(code);
+namespace {
+
+// Whether any of the 8 bytes in `word` lies outside printable ASCII (32 to
+// 126): a byte below 32 or above 126 sets its top bit in one of the two
+// tests.
+bool anyUnprintable(std::uint64_t word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+  const std::uint64_t below = (word - Ones * 32) & ~word;
+  const std::uint64_t above = (word + Ones * (127 - 126)) | word;
+  return ((below | above) & Highs) != 0;
+}
+
+}  // namespace
+
+void ScreenTranscript::append(std::string_view codes) {
+  // Runs of printable ASCII go in as they are, looked at 8 bytes at a time;
+  // anything else as its glyph.
+  std::size_t from = 0;
+  std::size_t i = 0;
+  while (i < codes.size()) {
+    if (codes.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, codes.data() + i, 8);
+      if (!anyUnprintable(word)) {
+        i += 8;
+        continue;
+      }
     }
+    const auto code = static_cast<std::uint8_t>(codes[i]);
+    if (code < 32 || code >= 127) {
+      out_.append(codes.data() + from, i - from);
+      out_ += cp437Glyph(code);
+      from = i + 1;
+    }
+    ++i;
   }
+  out_.append(codes.data() + from, codes.size() - from);
 }
 
 void ScreenTranscript::endOpenLine() {
@@ -42,16 +77,19 @@ void ScreenTranscript::endOpenLine() {
   openRow_ = 0;
 }
 
-void ScreenTranscript::emit(int row, const std::string& text, bool partial) {
-  const std::optional<std::string>& before = written_[static_cast<std::size_t>(row)];
-  if (openRow_ == row && before && text.compare(0, before->size(), *before) == 0) {
+void ScreenTranscript::emit(int row, std::string_view text, bool partial, bool remember) {
+  Written& before = written(row);
+  if (openRow_ == row && before.any && text.substr(0, before.text.size()) == before.text) {
     // Typing after a prompt: only what is new.
-    append(text.substr(before->size()));
+    append(text.substr(before.text.size()));
   } else {
     endOpenLine();
     append(text);
   }
-  written_[static_cast<std::size_t>(row)] = text;
+  if (remember) {
+    before.any = true;
+    before.text.assign(text);
+  }
   if (partial) {
     openRow_ = row;
   } else {
@@ -60,42 +98,49 @@ void ScreenTranscript::emit(int row, const std::string& text, bool partial) {
   }
 }
 
-void ScreenTranscript::emitIfChanged(int row, const std::string& text, bool partial) {
-  const std::optional<std::string>& before = written_[static_cast<std::size_t>(row)];
-  if (before && *before == text) {
+void ScreenTranscript::emitIfChanged(int row, std::string_view text, bool partial, bool remember) {
+  Written& before = written(row);
+  if (before.any && before.text == text) {
     if (!partial && openRow_ == row) endOpenLine();
     return;
   }
   // A row that was written and is blank now tells nothing; a blank row never
   // written is the spacing between lines.
-  if (before && text.empty()) {
-    written_[static_cast<std::size_t>(row)] = text;
+  if (before.any && text.empty()) {
+    before.text.clear();
     if (openRow_ == row) endOpenLine();
     return;
   }
-  emit(row, text, partial);
+  emit(row, text, partial, remember);
 }
 
 void ScreenTranscript::leaving(const ScreenModel& model, int rows) {
   if (rows == 1) {
-    emitIfChanged(1, rowCodes(model, 1), false);
+    // The row is gone once written: what it held need not be kept.
+    emitIfChanged(1, rowCodes(model, 1), false, false);
     if (openRow_ == 1) endOpenLine();
-    std::move(written_.begin() + 2, written_.end(), written_.begin() + 1);
-    written_.back().reset();
+    // Row 2 becomes row 1; the slot of the old row 1 is the new bottom row's.
+    Written& top = written(1);
+    top.any = false;
+    top.text.clear();
+    firstRow_ = (firstRow_ + 1) % ScreenModel::Rows;
     if (openRow_ > 0) --openRow_;
     return;
   }
   const int last = lastRowWithText(model);
   for (int r = 1; r <= last; ++r) emitIfChanged(r, rowCodes(model, r), false);
   endOpenLine();
-  for (auto& row : written_) row.reset();
+  for (Written& row : written_) {
+    row.any = false;
+    row.text.clear();
+  }
 }
 
 void ScreenTranscript::keyWait(const ScreenModel& model) {
   // Rows below the cursor's are left for later, so the text reads in the
   // order the dialogue asks.
   for (int r = 1; r <= model.row(); ++r) {
-    const std::string text = rowCodes(model, r);
+    const std::string_view text = rowCodes(model, r);
     const bool cursorRow = r == model.row();
     if (cursorRow && text.empty()) break;
     emitIfChanged(r, text, cursorRow);

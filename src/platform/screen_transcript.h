@@ -9,8 +9,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/screen_model.h"
 
@@ -28,19 +28,30 @@ class ScreenTranscript final : public ScreenModel::Departures {
   std::string& output() { return out_; }
 
  private:
-  // The row's codes without trailing blanks.
-  static std::string rowCodes(const ScreenModel& model, int row);
-  // Writes `text` as the line of `row`; a partial line keeps its line end
-  // back for what may follow.
-  void emit(int row, const std::string& text, bool partial);
-  // Writes `row` if it changed since it was last written.
-  void emitIfChanged(int row, const std::string& text, bool partial);
-  void endOpenLine();
-  void append(const std::string& codes);
+  // What was last written of a screen row.
+  struct Written {
+    bool any = false;  // nothing while unwritten
+    std::string text;
+  };
 
-  // For each row, what was last written of it; nothing while unwritten.
-  std::array<std::optional<std::string>, ScreenModel::Rows + 1> written_{};
-  int openRow_ = 0;  // the row written without its line end, or 0
+  // The row's codes without trailing blanks, in the model's memory.
+  static std::string_view rowCodes(const ScreenModel& model, int row);
+  // Writes `text` as the line of `row`; a partial line keeps its line end
+  // back for what may follow. Unless `remember` is false (the row is
+  // leaving), what was written is kept to compare the row with later.
+  void emit(int row, std::string_view text, bool partial, bool remember = true);
+  // Writes `row` if it changed since it was last written.
+  void emitIfChanged(int row, std::string_view text, bool partial, bool remember = true);
+  void endOpenLine();
+  void append(std::string_view codes);
+  // The record of screen row `row`: a ring, so a scroll moves no text.
+  Written& written(int row) {
+    return written_[static_cast<std::size_t>((firstRow_ + row - 1) % ScreenModel::Rows)];
+  }
+
+  std::array<Written, ScreenModel::Rows> written_{};
+  int firstRow_ = 0;  // the slot of screen row 1
+  int openRow_ = 0;   // the row written without its line end, or 0
   std::string out_;
 };
 

@@ -186,6 +186,37 @@ TEST(BuildAncestorIndex, NegativeRecordNumbersGoToErrorRecovery) {
   }
 }
 
+TEST(BuildAncestorIndex, AFailedReadOfIndividualsLosesOnlyTheRecordThatAskedForIt) {
+  // The walk reads INDIV2.DAT 256 records at a time, the first time it
+  // needs one of them. The father (RIN 280) and the mother (RIN 290) lie in
+  // the second such page; its first read fails as a device fault and is
+  // retried: the father's record reads as zeros (no parents), the mother's
+  // reads the page again and brings her parents in.
+  PafBuilder paf;
+  for (int rin = 1; rin <= 300; ++rin) paf.person(rin % 2 ? 'F' : 'M', "Person");
+  paf.family(280, 290, {1});
+  paf.family(2, 3, {280});
+  paf.family(4, 5, {290});
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    Build b(paf);
+    bool failed = false;
+    b.f.fs.setFault([&failed, failing](const Operation& op) {
+      if (!failing || failed || op.kind != OpKind::Read || op.path.find("INDIV2") == std::string::npos ||
+          op.offset != 256 * IndividualRecordLength)
+        return IoStatus::Ok;
+      failed = true;
+      return IoStatus::DeviceFault;
+    });
+    b.f.type("r");
+    const std::vector<IndexEntry> expected =
+        failing ? std::vector<IndexEntry>{{1, 1}, {2, 280}, {3, 290}, {6, 4}, {7, 5}}
+                : std::vector<IndexEntry>{{1, 1}, {2, 280}, {3, 290}, {4, 2}, {5, 3}, {6, 4}, {7, 5}};
+    EXPECT_EQ(b.run(1, 5), expected);
+    EXPECT_EQ(failed, failing);
+  }
+}
+
 TEST(BuildAncestorIndex, ProgressAfterEveryTenthProcessedEntry) {
   for (int people : {9, 10, 19, 20, 35}) {
     Build b(paternalLine(people));

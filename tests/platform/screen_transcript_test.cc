@@ -126,6 +126,24 @@ TEST(ScreenTranscript, EveryCodeIsTextAndNoControlByteIsWritten) {
   EXPECT_NE(text.find("é"), std::string::npos);  // code 130
 }
 
+// Rows are looked at several bytes at a time: a code outside printable
+// ASCII is turned into its glyph wherever it stands in a run of text.
+TEST(ScreenTranscript, ACodeOutsidePrintableAsciiIsAGlyphAtAnyPosition) {
+  for (const int code : {0, 7, 31, 127, 128, 176, 255}) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      Transcribed t;
+      std::string row = "abcdefghij~ !klmnopqrstuvwxyz";
+      row[at] = static_cast<char>(code);
+      t.line(row);
+      t.transcript.finish(t.model);
+      std::string expected = row.substr(0, at);
+      expected += cp437Glyph(static_cast<std::uint8_t>(code));
+      expected += row.substr(at + 1);
+      EXPECT_EQ(t.take(), expected + "\n") << "code " << code << " at " << at;
+    }
+  }
+}
+
 // The rows a line of the chart file takes on the screen, as text.
 std::vector<std::string> screenRowsOf(const std::string& fileLine) {
   std::vector<std::string> rows;

@@ -162,7 +162,13 @@ void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& text
 }  // namespace
 
 const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::int64_t rin) {
-  Texts& texts = byRin_[rin];
+  if (slotOfRin_.empty()) slotOfRin_.assign(65536, -1);
+  std::int32_t& slot = slotOfRin_[static_cast<std::size_t>(rin)];
+  if (slot < 0) {
+    slot = static_cast<std::int32_t>(people_.size());
+    people_.emplace_back();
+  }
+  Texts& texts = people_[static_cast<std::size_t>(slot)];
   if (!texts.loaded) loadTexts(out, rin, texts);
   return texts;
 }

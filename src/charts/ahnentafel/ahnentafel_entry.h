@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <deque>
+#include <vector>
 
 #include "charts/chart_output.h"
 #include "index/ancestor_index.h"
@@ -45,7 +46,11 @@ class AhnentafelPeople {
   std::string& lineBuffer() { return line_; }
 
  private:
-  std::unordered_map<std::int64_t, Texts> byRin_;
+  // The place in people_ of each RIN's texts, or -1 before it is printed:
+  // an array lookup per entry rather than a hash, and room for only the
+  // individuals printed. A deque keeps the texts where they are as it grows.
+  std::vector<std::int32_t> slotOfRin_;
+  std::deque<Texts> people_;
   std::string line_;
 };
 
