@@ -18,6 +18,7 @@
 
 #include "support/escp_fuzz_target.h"
 #include "support/fuzz_seeds.h"
+#include "support/gedcom_fuzz_target.h"
 #include "support/fuzz_targets.h"
 
 namespace {
@@ -30,6 +31,7 @@ std::vector<std::string> runHarness(const std::string& harness, const std::strin
   if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
   if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
   if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
+  if (harness == "gedcom_reading_fuzz") return fuzzGedcomReading(data, input.size());
   std::fprintf(stderr, "fuzz_harness_bench: no harness named %s\n", harness.c_str());
   std::exit(1);
 }

@@ -4,7 +4,8 @@
 // scroll off written into the pane's history, against the same run with
 // no rows kept for the history (the screen alone, as on an alternate
 // screen), and against frames thrown away (/dev/null) to show the
-// program's own share. After the scrollback runs the pane's history is
+// program's own share; beside them the plain-text transcript that output
+// which is no terminal gets. After the scrollback runs the pane's history is
 // read back: how many lines it holds, and whether the last rows of the
 // chart are there whole and in order.
 //
@@ -104,7 +105,8 @@ struct Timing {
 };
 
 // One chart run to the screen on `outFd`; the output key comes from `keys`.
-Timing runChart(const fs::path& directory, const std::string& keys, int outFd, bool scrollback) {
+Timing runChart(const fs::path& directory, const std::string& keys, int outFd, bool scrollback,
+               bool transcript = false) {
   const fs::path keyFile = directory / ("keys-" + keys);
   { std::ofstream(keyFile.string(), std::ios::binary) << keys; }
   std::FILE* const keyStream = std::fopen(keyFile.string().c_str(), "rb");
@@ -114,6 +116,7 @@ Timing runChart(const fs::path& directory, const std::string& keys, int outFd, b
   }
   TerminalConsole::Options options;
   options.scrollback = scrollback;
+  options.transcript = transcript;
   TerminalConsole console(fileno(keyStream), outFd, options);
   PosixFileSystem files;
   test::CapturePrinter capture;
@@ -240,8 +243,9 @@ int main(int argc, char** argv) {
   runChart(directory, "D", fileno(devNull), true);
   const std::vector<std::string> chart = chartRows(directory / "AHNENTAF.TXT");
 
-  std::vector<double> nullWall, nullCpu, nullPlainWall, nullPlainCpu;
+  std::vector<double> nullWall, nullCpu, nullPlainWall, nullPlainCpu, textWall;
   for (int run = 0; run < Runs; ++run) {
+    textWall.push_back(runChart(directory, "N", fileno(devNull), false, true).wallMs);
     const Timing kept = runChart(directory, "N", fileno(devNull), true);
     nullWall.push_back(kept.wallMs);
     nullCpu.push_back(kept.cpuMs);
@@ -276,10 +280,16 @@ int main(int argc, char** argv) {
               median(plainWall), median(plainCpu));
   std::printf("80x24 tmux pane, rows into the scrollback, median of %d: %.0f ms (CPU %.0f ms)\n", Runs,
               median(keptWall), median(keptCpu));
+  std::printf("plain-text transcript (output no terminal) to /dev/null, median of %d: %.0f ms\n", Runs,
+              median(textWall));
   std::printf("scrollback cost: %+.0f ms (ratio %.2f)\n", median(keptWall) - median(plainWall),
               median(keptWall) / median(plainWall));
   std::printf("pane history after the chart: %zu lines (history-limit 50000); the chart's last %zu rows whole and in "
               "order: %s\n",
               historyLines, std::min(CheckedRows, chart.size()), allWhole ? "yes" : "NO");
+  // A row of the table bench/run_all prints.
+  std::printf("@|Ahnentafel chart to the screen only, 80x24 tmux pane, rows into the scrollback (in-process)|%.0f ms|"
+              "the same with no rows kept %.0f ms|%.2f|history whole: %s\n",
+              median(keptWall), median(plainWall), median(keptWall) / median(plainWall), allWhole ? "yes" : "NO");
   return allWhole ? 0 : 1;
 }

@@ -253,6 +253,12 @@ void EscpRenderer::print(std::uint8_t code) {
     x_ = leftMargin_;
     lineFeed(lineSpacing_);
   }
+  // The line spacing may have grown since the last line feed: a line that
+  // would now reach past the form length goes on the next page.
+  if (y_ > 0 && y_ + lineSpacing_ > pageLength_) {
+    emitPage();
+    y_ = 0;
+  }
   if (code != ' ' && code != 255) printed_ = true;
   if (cells_ < MaxCellsPerPage) {
     ++cells_;

@@ -129,4 +129,15 @@ qpdf --check "$WORK/piped.pdf" >/dev/null || fail "the piped PDF is damaged"
 (cd "$WORK" && KINROW_PRINTER="pfd:x.pdf" "$KINROW" "$WORK/family" <<<'EAYPA' >"$WORK/out" 2>"$WORK/err") || true
 grep -q "unknown prefix \"pfd:\"" "$WORK/out" || fail "the unknown prefix was not reported: $(tail -5 "$WORK/out")"
 [ ! -e "$WORK/pfd:x.pdf" ] || fail "a file was named after the unknown prefix"
+# A job handed over only as the program ends, and refused then: said on
+# standard error once the screen is gone. Here the chart file cannot be
+# made (a directory has its name), Abort ends the program with the job of
+# the chart's set-up still open, and the printer command fails.
+mkdir "$WORK/family/AHNENTAF.TXT"
+KINROW_PRINTER="|cat >/dev/null; echo 'queue stopped' >&2; exit 3" run 'EAYBA' "$WORK/family"
+rmdir "$WORK/family/AHNENTAF.TXT"
+[ "$status" = 1 ] || fail "Abort exited $status"
+grep -q "Unknown Error Encountered" "$WORK/out" || fail "the chart file did not fail"
+[ "$(cat "$WORK/err")" = "kinrow: the last printer job failed: the printer command ended with status 3: queue stopped" ] ||
+  fail "standard error says: $(cat "$WORK/err")"
 echo "printer destinations: ok"

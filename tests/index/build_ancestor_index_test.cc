@@ -149,10 +149,13 @@ TEST(BuildAncestorIndex, BaseRinIsStoredAsTyped) {
   const std::vector<Case> cases = {
       // RIN 0 (also what a non-numeric answer gives) stops at once.
       {0, {{1, 0}}},
-      // A fraction is kept in entry 1; the record read is the whole part.
-      {2.75, {{1, 2.75f}, {2, 4}, {3, 5}, {4, 8}, {5, 9}, {6, 10}, {7, 11}}},
-      // A whole part of 0 has no record: the header is never read as a person.
+      // A fraction is kept in entry 1 as given; the record read is the one
+      // every reader of the index takes for it, the nearest (RIN 3).
+      {2.75, {{1, 2.75f}, {2, 6}, {3, 7}, {4, 12}, {5, 13}, {6, 14}, {7, 15}}},
+      // Nearest to 0, and below 0: no record, no parents; the header is never
+      // read as a person.
       {0.5, {{1, 0.5f}}},
+      {-4, {{1, -4}}},
       // Past the end of INDIV2.DAT: zero bytes, no parents.
       {900, {{1, 900}}},
       {1e30, {{1, 1e30f}}},
@@ -171,8 +174,7 @@ TEST(BuildAncestorIndex, NegativeRecordNumbersGoToErrorRecovery) {
     bool negativeParentFamily;
     const char* location;
   };
-  for (const Case& c : {Case{"negative base RIN", -4, false, " 322"},
-                        Case{"parentFamily above 32767", 1, true, " 323"}}) {
+  for (const Case& c : {Case{"parentFamily above 32767", 1, true, " 323"}}) {
     PafFiles files = fullPedigree().build();
     if (c.negativeParentFamily) putInt16(files.individuals, 2 * IndividualRecordLength + 78, 40000);
     Build b(files);
@@ -181,6 +183,37 @@ TEST(BuildAncestorIndex, NegativeRecordNumbersGoToErrorRecovery) {
     const std::string screen = b.f.screenText();
     EXPECT_EQ(b.f.console.screen().rowText(1).substr(0, 4), c.location) << c.what << "\n" << screen;
     EXPECT_NE(screen.find("Unknown Error Encountered.  Program Terminating."), std::string::npos) << screen;
+  }
+}
+
+TEST(BuildAncestorIndex, AFailedReadOfIndividualsLosesOnlyTheRecordThatAskedForIt) {
+  // The walk reads INDIV2.DAT 256 records at a time, the first time it
+  // needs one of them. The father (RIN 280) and the mother (RIN 290) lie in
+  // the second such page; its first read fails as a device fault and is
+  // retried: the father's record reads as zeros (no parents), the mother's
+  // reads the page again and brings her parents in.
+  PafBuilder paf;
+  for (int rin = 1; rin <= 300; ++rin) paf.person(rin % 2 ? 'F' : 'M', "Person");
+  paf.family(280, 290, {1});
+  paf.family(2, 3, {280});
+  paf.family(4, 5, {290});
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    Build b(paf);
+    bool failed = false;
+    b.f.fs.setFault([&failed, failing](const Operation& op) {
+      if (!failing || failed || op.kind != OpKind::Read || op.path.find("INDIV2") == std::string::npos ||
+          op.offset != 256 * IndividualRecordLength)
+        return IoStatus::Ok;
+      failed = true;
+      return IoStatus::DeviceFault;
+    });
+    b.f.type("r");
+    const std::vector<IndexEntry> expected =
+        failing ? std::vector<IndexEntry>{{1, 1}, {2, 280}, {3, 290}, {6, 4}, {7, 5}}
+                : std::vector<IndexEntry>{{1, 1}, {2, 280}, {3, 290}, {4, 2}, {5, 3}, {6, 4}, {7, 5}};
+    EXPECT_EQ(b.run(1, 5), expected);
+    EXPECT_EQ(failed, failing);
   }
 }
 

@@ -246,11 +246,9 @@ TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinte
 
 // A signal that ends the program ends its printer command too, before the
 // command could hand a partial job over.
-TEST(PosixPrinter, AnEndingSignalEndsTheRunningCommand) {
+void endsTheCommand(int signal) {
   TempDirectory dir;
   ASSERT_EQ(::mkfifo(dir.at("started").c_str(), 0600), 0);
-  // Orphans of the program under test come back to this process.
-  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t program = ::fork();
@@ -274,12 +272,18 @@ TEST(PosixPrinter, AnEndingSignalEndsTheRunningCommand) {
   ::close(ready[0]);
   const pid_t command = std::atoi(started.c_str());
   ASSERT_GT(command, 0);
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  ASSERT_EQ(::kill(program, signal), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(program, &status, 0), program);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << signal << ": " << status;
   ASSERT_EQ(::waitpid(command, &status, 0), command);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the command ended by itself: " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << signal << ": the command ended by itself: " << status;
+}
+
+TEST(PosixPrinter, AnEndingSignalEndsTheRunningCommand) {
+  // Orphans of the program under test come back to this process.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) endsTheCommand(signal);
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 

@@ -105,6 +105,13 @@ TEST(EscpRenderer, FormFeedsAndPagesThatRunOn) {
   EXPECT_EQ(pages[0].lines.size(), 6u);
   EXPECT_EQ(describe(pages[1]), "0/60: 0/36'g'\n60/60: 0/36'h'\n");
 
+  // Line spacing that grows after the last line feed: the line it would
+  // print reaches past the one-inch page, so it goes on the next.
+  pages = render("a\r\nb\r\nc\r\nd\r\n\x1b" "A\x1e" "e", UnitsPerInch);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].lines.size(), 4u);
+  EXPECT_EQ(describe(pages[1]), "0/180: 0/36'e'\n");
+
   // Blanks alone are no printing: a last page of blanks is not ejected.
   EXPECT_EQ(render("x\f   \r\n").size(), 1u);
 }

@@ -79,13 +79,15 @@ std::string pdfinfoField(const std::string& path, const std::string& field) {
 // stream cut at its form feeds, the printer codes the chart sends taken out,
 // the lines as the printer port broke them.
 std::vector<std::vector<std::string>> streamPages(std::string stream) {
-  for (const std::string& code : {"\x1bP"s, "\x1bl\x0a"s, "\x1bQ\x92"s, "\x1b" "0"s, "\x1b" "2"s, "\x1bl\0"s, "\x0f"s, "\x12"s}) {
+  for (const std::string& code : {"\x1bP"s, "\x1bM"s, "\x1bl\x0a"s, "\x1bQ\x92"s, "\x1b" "0"s, "\x1b" "2"s, "\x1bl\0"s, "\x0f"s, "\x12"s}) {
     for (std::size_t at; (at = stream.find(code)) != std::string::npos;) stream.erase(at, code.size());
   }
   std::vector<std::vector<std::string>> pages;
   for (const std::string& page : split(stream, "\f")) {
     std::vector<std::string> lines;
-    for (const std::string& line : split(page, "\r\n")) {
+    for (std::string line : split(page, "\r\n")) {
+      // A carriage return inside a line starts it again at the margin.
+      if (const std::size_t cr = line.rfind('\r'); cr != std::string::npos) line.erase(0, cr + 1);
       if (!rightTrimmed(line).empty()) lines.push_back(rightTrimmed(line));
     }
     pages.push_back(lines);
@@ -94,9 +96,12 @@ std::vector<std::vector<std::string>> streamPages(std::string stream) {
   return pages;
 }
 
-TEST(PdfWriter, AnAhnentafelChartKeepsItsPagesLinesAndColumns) {
+// The PDF of a chart's printer stream: as many pages as the stream ejects,
+// on A4, a sound file with the font embedded as a subset, and on each page
+// every line of the stream's page in its column (pdftotext reading one
+// character cell, of `pitch` units as drawn, as one column).
+void expectChartKeptWhole(const std::string& stream, int pitch) {
   TempDirectory dir;
-  const std::string stream = test::ahnentafelPrinterStream(120);
   const Written w = writeTo(dir, stream);
   ASSERT_TRUE(w.result.ok) << w.result.problem;
   const auto expected = streamPages(stream);
@@ -112,9 +117,7 @@ TEST(PdfWriter, AnAhnentafelChartKeepsItsPagesLinesAndColumns) {
   EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("yes yes"), std::string::npos) << "embedded and subset:\n" << fonts;
 
-  // One condensed cell of the chart, in points as drawn, is one column of
-  // the text.
-  const double cell = 21 * 72.0 / UnitsPerInch * w.result.scale;
+  const double cell = pitch * 72.0 / UnitsPerInch * w.result.scale;
   char fixed[32];
   std::snprintf(fixed, sizeof fixed, "%.6f", cell);
   const auto text = split(runCommand("pdftotext -layout -fixed " + std::string(fixed) + " '" + w.path + "' -"), "\f");
@@ -135,6 +138,16 @@ TEST(PdfWriter, AnAhnentafelChartKeepsItsPagesLinesAndColumns) {
       EXPECT_EQ(lines[i], offset + expected[p][i]) << "page " << p + 1 << " line " << i + 1;
     }
   }
+}
+
+TEST(PdfWriter, AnAhnentafelChartKeepsItsPagesLinesAndColumns) {
+  // Condensed pica: 21 units a cell.
+  expectChartKeptWhole(test::ahnentafelPrinterStream(120), 21);
+}
+
+TEST(PdfWriter, ADescendantChartKeepsItsPagesLinesAndColumns) {
+  // Elite: 30 units a cell.
+  expectChartKeptWhole(test::descendantPrinterStream(40), 30);
 }
 
 TEST(PdfWriter, LinesWiderThanThePaperScaleEveryPageDownEvenly) {

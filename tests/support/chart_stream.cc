@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "charts/ahnentafel/ahnentafel_chart.h"
+#include "charts/descendant/descendant_fixture.h"
 #include "support/index_file.h"
+#include "support/scenario.h"
 #include "support/paf_builder.h"
 #include "support/session_fixture.h"
 
@@ -42,6 +44,18 @@ std::string ahnentafelPrinterStream(int entries) {
   f.type("P");
   runAhnentafelChart(f.session);
   return f.capture.bytes();
+}
+
+std::string descendantPrinterStream(int generations) {
+  DescentLine line(generations, true);
+  Scenario s;
+  line.paf.writeTo(s.fs, DataDir);
+  putIndex(s.fs, line.index);
+  // The existing index, the descendant chart without RIN numbers from the
+  // top of the line to the base individual, to the printer; then the end.
+  s.type("C:\\PAF\re" "dn" + std::to_string(line.line.back()) + "\ry" "1\ry" "pLine of descent\rx" "qk");
+  (void)s.run();
+  return s.printer.bytes();
 }
 
 }  // namespace kinrow::test

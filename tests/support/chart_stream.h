@@ -11,4 +11,8 @@ namespace kinrow::test {
 // places; about 36 entries fill a printer page.
 std::string ahnentafelPrinterStream(int entries);
 
+// The descendant chart, without RIN numbers, of a straight line of descent
+// over `generations` generations, each person with a spouse.
+std::string descendantPrinterStream(int generations);
+
 }  // namespace kinrow::test

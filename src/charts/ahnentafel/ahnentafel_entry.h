@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <deque>
+#include <vector>
 
 #include "charts/chart_output.h"
 #include "index/ancestor_index.h"
@@ -23,11 +24,6 @@ struct AhnentafelPages {
 
 // A page is full once an entry leaves more lines than this on it.
 constexpr int AhnentafelPageLines = 72;
-
-// The INDIV2.DAT record an index entry's RIN names: a whole number from 1
-// to 65535. Anything else (0, a fraction, a negative, NaN, a value beyond
-// the 16-bit range) names no individual, and the entry prints nothing.
-std::optional<std::int64_t> individualOfIndexRin(float rin);
 
 // The texts of the individuals one chart run has printed, by RIN. An index
 // of many entries names the same individuals again and again (every line
@@ -50,13 +46,18 @@ class AhnentafelPeople {
   std::string& lineBuffer() { return line_; }
 
  private:
-  std::unordered_map<std::int64_t, Texts> byRin_;
+  // The place in people_ of each RIN's texts, or -1 before it is printed:
+  // an array lookup per entry rather than a hash, and room for only the
+  // individuals printed. A deque keeps the texts where they are as it grows.
+  std::vector<std::int32_t> slotOfRin_;
+  std::deque<Texts> people_;
   std::string line_;
 };
 
 // Prints the entry to the screen and, as the output switches say, to the
 // open chart file and the printer. Needs INDIV2.DAT and NAME2.DAT open in
-// their slots; opens MARR2.DAT for the base person's spouse. Without
+// their slots; opens MARR2.DAT for the base person's spouse. An entry whose
+// RIN names no individual (individualRecordOfIndexRin) prints nothing. Without
 // `people` every entry loads its individual afresh.
 void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people = nullptr);
