@@ -1,5 +1,6 @@
 #include "gedcom/cp437_text.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "gedcom/latin_letters.h"
@@ -54,6 +55,11 @@ std::string_view plainForm(char32_t c) {
 
 Cp437Text toCp437(std::string_view utf8) {
   Cp437Text out;
+  // Printable ASCII, most text of most files, stays as it is.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 32 && c < 127; })) {
+    out.bytes.assign(utf8);
+    return out;
+  }
   out.bytes.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {

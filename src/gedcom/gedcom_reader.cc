@@ -26,7 +26,7 @@ std::vector<std::size_t> GedcomRecord::children(std::size_t parent) const {
 std::size_t GedcomRecord::child(std::size_t parent, std::string_view tag) const {
   const int level = lines[parent].level;
   for (std::size_t i = parent + 1; i < lines.size() && lines[i].level > level; ++i)
-    if (lines[i].level == level + 1 && lines[i].tag == tag) return i;
+    if (lines[i].level == level + 1 && std::string_view(lines[i].tag) == tag) return i;
   return lines.size();
 }
 
@@ -210,14 +210,15 @@ bool GedcomReader::nextLine(GedcomLine& out) {
     std::size_t i = 0;
     while (i < raw.size() && isBlank(raw[i])) ++i;
     if (i == raw.size()) continue;  // blank lines carry nothing
-    decoded_.clear();
-    const int invalid = decodeLine(raw.subspan(i), encoding_, decoded_);
-    const bool badUtf16 = std::binary_search(invalidUtf16Lines_.begin(), invalidUtf16Lines_.end(), number);
-    if (invalid > 0 || badUtf16) {
-      reports_.add(number, (badUtf16 ? std::string("characters") : std::to_string(invalid) + " byte(s)") +
-                               " not valid in " + std::string(encodingName(encoding_)) + ", read as \"?\"");
-    }
-    const std::string_view text = decoded_;
+    // The level, the cross-reference and the tag are ASCII in every
+    // character set read here (UTF-16 is UTF-8 by now), so the line is
+    // taken apart as bytes and only its parts are decoded.
+    int invalid = 0;
+    auto decode = [this, &invalid](std::string_view part, std::string& into) {
+      into.clear();
+      invalid += decodeLine({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()}, encoding_, into);
+    };
+    const std::string_view text = asText(raw.subspan(i));
     std::size_t p = 0;
     int level = 0;
     bool digits = false;
@@ -235,7 +236,7 @@ bool GedcomReader::nextLine(GedcomLine& out) {
     if (p < text.size() && text[p] == '@') {
       const std::size_t close = text.find('@', p + 1);
       if (close != std::string_view::npos) {
-        out.xref = std::string(text.substr(p, close - p + 1));
+        decode(text.substr(p, close - p + 1), out.xref);
         p = close + 1;
         while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
       }
@@ -246,22 +247,27 @@ bool GedcomReader::nextLine(GedcomLine& out) {
       reports_.add(number, "a GEDCOM line without a tag: left out");
       continue;
     }
-    out.tag.assign(text.substr(tagStart, p - tagStart));
+    decode(text.substr(tagStart, p - tagStart), out.tag);
     for (char& c : out.tag)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     out.value.clear();
     if (p < text.size()) {
       // One delimiter; whatever follows it, blanks included, is the value.
-      const std::string_view rest = text.substr(p + 1);
-      if (rest.find("@@") == std::string_view::npos) {
-        out.value.assign(rest);
-      } else {
-        out.value.reserve(rest.size());
-        for (std::size_t k = 0; k < rest.size(); ++k) {
-          out.value += rest[k];
-          if (rest[k] == '@' && k + 1 < rest.size() && rest[k + 1] == '@') ++k;
+      decode(text.substr(p + 1), out.value);
+      if (out.value.find("@@") != std::string::npos) {
+        std::string unescaped;
+        unescaped.reserve(out.value.size());
+        for (std::size_t k = 0; k < out.value.size(); ++k) {
+          unescaped += out.value[k];
+          if (out.value[k] == '@' && k + 1 < out.value.size() && out.value[k + 1] == '@') ++k;
         }
+        out.value = std::move(unescaped);
       }
+    }
+    const bool badUtf16 = std::binary_search(invalidUtf16Lines_.begin(), invalidUtf16Lines_.end(), number);
+    if (invalid > 0 || badUtf16) {
+      reports_.add(number, (badUtf16 ? std::string("characters") : std::to_string(invalid) + " byte(s)") +
+                               " not valid in " + std::string(encodingName(encoding_)) + ", read as \"?\"");
     }
     if (previousLevel_ < 0 && level != 0) {
       reports_.add(number, "the file does not begin with a level-0 line: read as level 0");
@@ -293,15 +299,16 @@ bool GedcomReader::next(GedcomRecord& record) {
       havePending_ = true;
       break;
     }
-    if (line.tag == "CONT" || line.tag == "CONC") {
+    const std::string_view tag = line.tag;
+    if (tag == "CONT" || tag == "CONC") {
       // Continues the nearest line one level up.
       auto parent = std::find_if(record.lines.rbegin(), record.lines.rend(),
                                  [&line](const GedcomLine& l) { return l.level == line.level - 1; });
-      if (parent == record.lines.rend() || (parent->tag == "CONT" || parent->tag == "CONC")) {
+      if (parent == record.lines.rend()) {
         reports_.add(line.lineNumber, line.tag + " with nothing to continue: left out");
         continue;
       }
-      if (line.tag == "CONT") parent->value += '\n';
+      if (tag == "CONT") parent->value += '\n';
       parent->value += line.value;
       // The continuation's own children (none are defined) would hang under
       // the line it continues.

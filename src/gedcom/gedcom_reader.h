@@ -79,7 +79,6 @@ class GedcomReader {
   int previousLevel_ = -1;
   bool havePending_ = false;
   GedcomLine pending_;  // the line that starts the next record
-  std::string decoded_;
 };
 
 }  // namespace kinrow::gedcom

@@ -17,8 +17,10 @@ namespace kinrow::gedcom {
 
 namespace {
 
+// A cross-reference as written: an index of the importer's table of them
+// (-1 for none, "@VOID@" included), and the line it was on.
 struct Link {
-  std::string xref;
+  int id = -1;
   int line = 0;
   bool birth = true;  // a FAMC without PEDI or with PEDI birth
 };
@@ -108,7 +110,24 @@ class Importer {
   };
   std::array<std::unordered_map<std::string, MadePiece, TextHash, std::equal_to<>>, 5> madePieces_;
   std::unordered_map<std::string, MadePlace, TextHash, std::equal_to<>> madePlaces_;
-  std::unordered_map<std::string, int> personByXref_, familyByXref_;
+  // Every cross-reference met, as an index: its text, and the RIN and the
+  // MRIN of the record it names (0 for none yet, an MRIN of -1 for a
+  // family left out).
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> xrefIds_;
+  std::vector<std::string> xrefTexts_;
+  std::vector<int> rinOfXref_, mrinOfXref_;
+  int xrefId(std::string_view value) {
+    const std::string_view xref = trimmed(value);
+    if (xref.empty() || xref == "@VOID@") return -1;
+    auto it = xrefIds_.find(xref);
+    if (it != xrefIds_.end()) return it->second;
+    const int id = static_cast<int>(xrefTexts_.size());
+    xrefIds_.emplace(std::string(xref), id);
+    xrefTexts_.emplace_back(xref);
+    rinOfXref_.push_back(0);
+    mrinOfXref_.push_back(0);
+    return id;
+  }
   std::vector<PersonLinks> personLinks_;
   std::vector<FamilyLinks> familyLinks_;
   std::string rinList_ = "  RIN  GEDCOM      NAME\r\n";
@@ -293,9 +312,11 @@ void Importer::individual(const GedcomRecord& record) {
   const int rin = ++individualsSeen_;
   if (rin > MaxRin) return;  // too many: refused as a whole in finish()
   const GedcomLine& head = record.lines[0];
-  if (!head.xref.empty() && !personByXref_.emplace(head.xref, rin).second)
+  if (const int id = xrefId(head.xref); id >= 0 && rinOfXref_[static_cast<std::size_t>(id)] != 0)
     reports_.add(head.lineNumber, "a second INDI " + head.xref + ": references to it go to the first; this one is RIN " +
                                       std::to_string(rin));
+  else if (id >= 0)
+    rinOfXref_[static_cast<std::size_t>(id)] = rin;
   IndividualRecord r;
   r.sex = ' ';
   PersonLinks links;
@@ -305,21 +326,21 @@ void Importer::individual(const GedcomRecord& record) {
   static constexpr std::string_view EventTags[4] = {"BIRT", "CHR", "DEAT", "BURI"};
   for (std::size_t i : record.children(0)) {
     const GedcomLine& line = record.lines[i];
-    if (line.tag == "NAME") {
+    if (std::string_view(line.tag) == "NAME") {
       if (named) {
         reports_.add(line.lineNumber, "a further NAME " + quoted(line.value) + " left out (the first is kept)");
         continue;
       }
       named = true;
       name(record, i, r, shown);
-    } else if (line.tag == "SEX") {
+    } else if (std::string_view(line.tag) == "SEX") {
       if (sexed) continue;
       sexed = true;
       const std::string_view v = trimmed(line.value);
       r.sex = v == "M" || v == "m" ? 'M' : v == "F" || v == "f" ? 'F' : ' ';
-    } else if (line.tag == "FAMC" || line.tag == "FAMS") {
-      Link link{std::string(trimmed(line.value)), line.lineNumber, true};
-      if (line.tag == "FAMC") {
+    } else if (std::string_view(line.tag) == "FAMC" || std::string_view(line.tag) == "FAMS") {
+      Link link{xrefId(line.value), line.lineNumber, true};
+      if (std::string_view(line.tag) == "FAMC") {
         const std::size_t pedi = record.child(i, "PEDI");
         if (record.has(pedi)) {
           const std::string kind = lowerAscii(trimmed(record.lines[pedi].value));
@@ -331,7 +352,7 @@ void Importer::individual(const GedcomRecord& record) {
       }
     } else {
       for (int e = 0; e < 4; ++e) {
-        if (line.tag != EventTags[e]) continue;
+        if (std::string_view(line.tag) != EventTags[e]) continue;
         if (seen[e]) {
           reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
           break;
@@ -361,25 +382,27 @@ void Importer::family(const GedcomRecord& record) {
   if (mrin > MaxMrin) {
     reports_.add(head.lineNumber, "family " + head.xref + " left out: a data set holds no more than " +
                                       std::to_string(MaxMrin) + " marriages");
-    if (!head.xref.empty()) familyByXref_.emplace(head.xref, 0);
+    if (const int id = xrefId(head.xref); id >= 0 && mrinOfXref_[static_cast<std::size_t>(id)] == 0)
+      mrinOfXref_[static_cast<std::size_t>(id)] = -1;  // known, and left out
     return;
   }
-  if (!head.xref.empty() && !familyByXref_.emplace(head.xref, mrin).second)
+  if (const int id = xrefId(head.xref); id >= 0 && mrinOfXref_[static_cast<std::size_t>(id)] != 0)
     reports_.add(head.lineNumber, "a second FAM " + head.xref + ": references to it go to the first; this one is MRIN " +
                                       std::to_string(mrin));
+  else if (id >= 0)
+    mrinOfXref_[static_cast<std::size_t>(id)] = mrin;
   MarriageRecord m;
   FamilyLinks links;
   bool married = false;
   for (std::size_t i : record.children(0)) {
     const GedcomLine& line = record.lines[i];
-    const Link link{std::string(trimmed(line.value)), line.lineNumber, true};
-    if (line.tag == "HUSB" || line.tag == "WIFE") {
-      Link& slot = line.tag == "HUSB" ? links.husband : links.wife;
-      if (!slot.xref.empty()) reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
-      else slot = link;
-    } else if (line.tag == "CHIL") {
-      links.children.push_back(link);
-    } else if (line.tag == "MARR") {
+    if (std::string_view(line.tag) == "HUSB" || std::string_view(line.tag) == "WIFE") {
+      Link& slot = std::string_view(line.tag) == "HUSB" ? links.husband : links.wife;
+      if (slot.line != 0) reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
+      else slot = Link{xrefId(line.value), line.lineNumber, true};
+    } else if (std::string_view(line.tag) == "CHIL") {
+      links.children.push_back(Link{xrefId(line.value), line.lineNumber, true});
+    } else if (std::string_view(line.tag) == "MARR") {
       if (married) {
         reports_.add(line.lineNumber, "a further MARR left out (the first is kept)");
         continue;
@@ -393,23 +416,21 @@ void Importer::family(const GedcomRecord& record) {
 }
 
 int Importer::person(const Link& link, std::string_view role) {
-  if (link.xref.empty() || link.xref == "@VOID@") return 0;
-  auto it = personByXref_.find(link.xref);
-  if (it == personByXref_.end()) {
-    reports_.add(link.line, std::string(role) + " " + link.xref + " names no individual of the file: left out");
-    return 0;
-  }
-  return it->second;
+  if (link.id < 0) return 0;
+  const int rin = rinOfXref_[static_cast<std::size_t>(link.id)];
+  if (rin == 0)
+    reports_.add(link.line, std::string(role) + " " + xrefTexts_[static_cast<std::size_t>(link.id)] +
+                                " names no individual of the file: left out");
+  return rin;
 }
 
 int Importer::familyOf(const Link& link, std::string_view role) {
-  if (link.xref.empty() || link.xref == "@VOID@") return 0;
-  auto it = familyByXref_.find(link.xref);
-  if (it == familyByXref_.end()) {
-    reports_.add(link.line, std::string(role) + " " + link.xref + " names no family of the file: left out");
-    return 0;
-  }
-  return it->second;
+  if (link.id < 0) return 0;
+  const int mrin = mrinOfXref_[static_cast<std::size_t>(link.id)];
+  if (mrin == 0)
+    reports_.add(link.line, std::string(role) + " " + xrefTexts_[static_cast<std::size_t>(link.id)] +
+                                " names no family of the file: left out");
+  return std::max(mrin, 0);
 }
 
 ImportedDataSet Importer::finish() {
@@ -440,7 +461,7 @@ ImportedDataSet Importer::finish() {
       if (mrin == 0) continue;
       const MarriageRecord& m = writer_.marriage(mrin);
       if (m.husband != rin && m.wife != rin) {
-        reports_.add(link.line, "FAMS " + link.xref + ": that family does not name this individual as husband or wife; left out");
+        reports_.add(link.line, "FAMS " + xrefTexts_[static_cast<std::size_t>(link.id)] + ": that family does not name this individual as husband or wife; left out");
         continue;
       }
       if (r.spouseFamily == 0) r.spouseFamily = mrin;
@@ -491,9 +512,9 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
       reports.add(head.lineNumber, "a record after TRLR: read all the same");
       trailer = false;
     }
-    if (head.tag == "INDI") importer.individual(record);
-    else if (head.tag == "FAM") importer.family(record);
-    else if (head.tag == "TRLR") trailer = true;
+    if (std::string_view(head.tag) == "INDI") importer.individual(record);
+    else if (std::string_view(head.tag) == "FAM") importer.family(record);
+    else if (std::string_view(head.tag) == "TRLR") trailer = true;
     // HEAD, sources, notes, media, submitters and extension records hold
     // nothing a data set keeps.
   }
