@@ -141,7 +141,7 @@ TEST(PosixPrinter, ACommandThatFailsIsOffLineWithItsOwnWords) {
   EXPECT_EQ(printer->probe(), IoStatus::Ok);
   EXPECT_EQ(printer->write(Job), IoStatus::Ok);
   EXPECT_EQ(printer->endJob(), IoStatus::DeviceFault);
-  EXPECT_EQ(printer->failureReason(), "the printer command ended with status 3: lp: the queue is stopped");
+  EXPECT_EQ(printer->failureReason(), "lp: the queue is stopped (ended with status 3)");
 
   // One that ends before it has read everything: the write says so.
   auto early = printerFor("|exec true");
@@ -239,7 +239,7 @@ TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinte
   EXPECT_EQ(printer->write("document"), IoStatus::Ok);
   EXPECT_EQ(printer->endJob(), IoStatus::DeviceFault);
   EXPECT_EQ(printer->failureReason(),
-            "the printer command ended with status 1: lp: Error - The printer or class does not exist.");
+            "lp: Error - The printer or class does not exist. (ended with status 1)");
 
   Setting noSpooler("PATH", dir.at("nothing"));
   EXPECT_EQ(printer->probe(), IoStatus::DeviceFault);
