@@ -212,7 +212,10 @@ TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinte
   // answers from a file.
   putScript(dir, "bin/lp", "echo \"$*\" > '" + dir.at("lp.args") + "'\ncat > '" + dir.at("lp.job") +
                                "'\nif [ -e '" + dir.at("lp.fails") + "' ]; then echo 'lp: Error - The printer or class does not exist.' >&2; exit 1; fi\n");
-  putScript(dir, "bin/lpstat", "cat '" + dir.at("lpstat.says") + "'\n");
+  // lpstat speaks the language of the locale; in the C locale, English.
+  putScript(dir, "bin/lpstat",
+            "if [ \"$LC_ALL\" = C ]; then cat '" + dir.at("lpstat.says") + "'; else echo 'Standardziel: laser'; fi\n");
+  Setting language("LC_ALL", std::string("de_DE.UTF-8"));
   Setting path("PATH", dir.at("bin") + ":/usr/bin:/bin");
   Setting lpdest("LPDEST", std::nullopt);
   Setting printerName("PRINTER", std::nullopt);
