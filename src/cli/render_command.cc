@@ -91,11 +91,13 @@ void addRenderCommand(CLI::App& app, CommandAction& action) {
   auto stream = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>();
   auto paper = std::make_shared<std::string>();
-  command->add_option("STREAM", *stream, "the printer stream to lay out")->required();
-  command->add_option("-o,--output", *output, "the PDF file to write (default: STREAM with the extension .pdf)");
+  command->add_option("STREAM", *stream, "the printer stream to lay out")->required()->type_name("FILE");
+  command->add_option("-o,--output", *output, "the PDF file to write (default: STREAM with the extension .pdf)")
+      ->type_name("OUT.pdf");
   command
       ->add_option("--paper", *paper,
                    "the paper: " + printing::knownPaperNames() + " (default: PAPERSIZE, the system's setting, A4)")
+      ->type_name("NAME")
       ->check([](const std::string& name) {
         return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
       });

@@ -67,7 +67,8 @@ class DataSetView {
 
 class Exporter {
  public:
-  Exporter(const PafFiles& data, Reports& reports) : view_(data), reports_(reports) {}
+  Exporter(const PafFiles& data, Reports& reports, const GedcomSink* sink)
+      : view_(data), reports_(reports), sink_(sink) {}
   ExportedFile run();
 
  private:
@@ -77,8 +78,16 @@ class Exporter {
              std::string_view ownerKind);
   void dropAncestorCycles();
 
+  // Hands what is written so far to the sink, once there is enough of it.
+  void pass(std::string& out, bool last) {
+    if (sink_ == nullptr || (!last && out.size() < (1u << 20))) return;
+    (*sink_)(out);
+    out.clear();
+  }
+
   DataSetView view_;
   Reports& reports_;
+  const GedcomSink* sink_;
   std::int64_t highest_ = 0;
   std::int64_t marriages_ = 0;
   std::vector<IndividualRecord> people_;      // index = RIN
@@ -241,7 +250,7 @@ ExportedFile Exporter::run() {
   }
 
   std::string& out = file.text;
-  out.reserve(static_cast<std::size_t>(highest_) * 160 + 512);
+  out.reserve(sink_ != nullptr ? (1u << 20) + 4096 : static_cast<std::size_t>(highest_) * 160 + 512);
   appendGedcomLine(out, 0, "", "HEAD", "");
   appendGedcomLine(out, 1, "", "SOUR", "KINROW");
   appendGedcomLine(out, 2, "", "NAME", "KINROW");
@@ -281,6 +290,7 @@ ExportedFile Exporter::run() {
     if (r.parentFamily > 0) appendGedcomLine(out, 1, "", "FAMC", "@F" + std::to_string(r.parentFamily) + "@");
     for (int mrin : marriagesOf[static_cast<std::size_t>(rin)])
       appendGedcomLine(out, 1, "", "FAMS", "@F" + std::to_string(mrin) + "@");
+    pass(out, false);
   }
   for (std::int64_t mrin = 1; mrin <= marriages_; ++mrin) {
     if (!familyExported_[static_cast<std::size_t>(mrin)]) continue;
@@ -292,8 +302,10 @@ ExportedFile Exporter::run() {
     for (int child : childrenOf[static_cast<std::size_t>(mrin)])
       appendGedcomLine(out, 1, "", "CHIL", "@I" + std::to_string(child) + "@");
     event(out, "MARR", m.marriageDate, m.marriagePlace, mrin, "MRIN");
+    pass(out, false);
   }
   appendGedcomLine(out, 0, "", "TRLR", "");
+  pass(out, true);
   return file;
 }
 
@@ -345,7 +357,11 @@ void appendGedcomLine(std::string& out, int level, std::string_view xref, std::s
   out += '\n';
 }
 
-ExportedFile exportGedcom(const PafFiles& data, Reports& reports) { return Exporter(data, reports).run(); }
+ExportedFile exportGedcom(const PafFiles& data, Reports& reports) { return Exporter(data, reports, nullptr).run(); }
+
+ExportedFile exportGedcom(const PafFiles& data, Reports& reports, const GedcomSink& sink) {
+  return Exporter(data, reports, &sink).run();
+}
 
 int runExport(FileSystem& files, const std::string& directory, const std::string& gedcomFile, std::ostream& out,
               std::ostream& err) {
@@ -361,9 +377,6 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     reports.add(0, "no MARR2.DAT: no families are written");
   if (!readWholeFile(files, fileInDirectory(directory, NamesFileName), data.names))
     reports.add(0, "no NAME2.DAT: no names or places are written");
-  const ExportedFile exported = exportGedcom(data, reports);
-  for (const Report& r : reports.all()) err << directory << ": " << r.text << '\n';
-
   const std::string temporary = gedcomFile + ".new";
   files.holdTemporary(temporary);
   struct Release {
@@ -373,10 +386,16 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   } release{files, temporary};
   std::unique_ptr<TextFile> text;
   bool ok = files.createTextFile(temporary, text) == IoStatus::Ok;
+  ExportedFile exported;
   if (ok) {
-    ok = text->write(exported.text) == IoStatus::Ok;
+    // The file is written as it is made, a megabyte at a time.
+    const GedcomSink sink = [&text, &ok](std::string_view part) { ok = ok && text->write(part) == IoStatus::Ok; };
+    exported = exportGedcom(data, reports, sink);
     ok = text->close() == IoStatus::Ok && ok;
   }
+  std::string messages;
+  for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
+  err << messages;
   if (!ok || files.rename(temporary, gedcomFile) != IoStatus::Ok) {
     if (files.exists(temporary)) files.remove(temporary);
     err << prefix << "cannot write " << gedcomFile << "; nothing was written\n";

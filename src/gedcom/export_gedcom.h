@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ struct ExportedFile {
 
 // The data set's three files as bytes; reports name the RIN or MRIN.
 ExportedFile exportGedcom(const PafFiles& data, Reports& reports);
+// The same, the text handed to `sink` in parts as it is made (the text of
+// the result is then empty).
+using GedcomSink = std::function<void(std::string_view)>;
+ExportedFile exportGedcom(const PafFiles& data, Reports& reports, const GedcomSink& sink);
 
 // Appends one GEDCOM line, with CONC lines for a value too long for one
 // line: a split never falls inside a character, nor next to a blank.

@@ -1,6 +1,7 @@
 #include "gedcom/gedcom_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kinrow::gedcom {
 
@@ -34,46 +35,101 @@ bool isPointer(std::string_view value) {
          value.find(' ') == std::string_view::npos;
 }
 
-GedcomReader::GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports) : bytes_(bytes), reports_(reports) {
+namespace {
+
+constexpr std::size_t ChunkBytes = 1 << 20;
+
+// Whether the bytes are valid UTF-8; a sequence cut short at the end counts
+// as valid when more bytes are to come.
+bool validUtf8Start(std::span<const std::uint8_t> bytes, bool complete) {
+  if (complete || bytes.size() < 4) return isValidUtf8(bytes);
+  // Back to the start of the last sequence, which may be cut short.
+  std::size_t end = bytes.size();
+  for (int i = 0; i < 3 && end > 0 && (bytes[end - 1] & 0xC0) == 0x80; ++i) --end;
+  if (end > 0 && bytes[end - 1] >= 0xC0) --end;
+  return isValidUtf8(bytes.first(end));
+}
+
+}  // namespace
+
+GedcomReader::GedcomReader(GedcomSource source, Reports& reports) : source_(std::move(source)), reports_(reports) {
   detectEncoding();
 }
 
+GedcomReader::GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports)
+    : GedcomReader(
+          [bytes, at = std::size_t{0}](std::span<std::uint8_t> out) mutable {
+            const std::size_t n = std::min(out.size(), bytes.size() - at);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+            at += n;
+            return n;
+          },
+          reports) {}
+
+bool GedcomReader::fill() {
+  if (sourceEnded_) return false;
+  const std::size_t kept = bytes_.size() - pos_;
+  if (pos_ > 0 && kept > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+  buffer_.resize(kept + ChunkBytes);
+  const std::size_t got = source_(std::span<std::uint8_t>(buffer_.data() + kept, ChunkBytes));
+  buffer_.resize(kept + got);
+  if (got == 0) sourceEnded_ = true;
+  bytes_ = buffer_;
+  pos_ = 0;
+  nextLf_ = nextCr_ = Unknown;
+  return got > 0;
+}
+
 void GedcomReader::detectEncoding() {
+  // The start of the file: the byte-order mark and the header are in it.
+  while (bytes_.size() < ChunkBytes && fill()) {
+  }
   const auto& b = bytes_;
   auto startsWith = [&b](std::initializer_list<std::uint8_t> prefix) {
     return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
   };
   bool utf16 = false, bigEndian = false;
+  std::size_t mark = 0;
   if (startsWith({0xEF, 0xBB, 0xBF})) {
     encoding_ = GedcomEncoding::Utf8;
-    bytes_ = bytes_.subspan(3);
+    pos_ = 3;
     return;
   }
   if (startsWith({0xFF, 0xFE})) {
     utf16 = true;
-    bytes_ = bytes_.subspan(2);
+    mark = 2;
   } else if (startsWith({0xFE, 0xFF})) {
     utf16 = bigEndian = true;
-    bytes_ = bytes_.subspan(2);
+    mark = 2;
   } else if (b.size() >= 2 && b[0] == '0' && b[1] == 0) {
     utf16 = true;
   } else if (b.size() >= 2 && b[0] == 0 && b[1] == '0') {
     utf16 = bigEndian = true;
   }
   if (utf16) {
+    // Held whole: a unit may be cut at any part's end.
+    while (fill()) {
+    }
     encoding_ = bigEndian ? GedcomEncoding::Utf16Be : GedcomEncoding::Utf16Le;
-    transcoded_ = utf16ToUtf8(bytes_, bigEndian, invalidUtf16Lines_);
-    bytes_ = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(transcoded_.data()), transcoded_.size());
+    std::string text = utf16ToUtf8(bytes_.subspan(mark), bigEndian, invalidUtf16Lines_);
+    buffer_.assign(text.begin(), text.end());
+    bytes_ = buffer_;
+    nextLf_ = nextCr_ = Unknown;
+    pos_ = 0;
     return;
   }
 
   // No byte-order mark: HEAD.CHAR names the character set. Every set it can
   // name writes the line structure in ASCII, so the header is read as bytes.
-  std::span<const std::uint8_t> line;
-  int number = 0, charLine = 0;
+  int charLine = 0, number = 0;
   std::string charName;
   bool inHead = false;
-  while (nextRawLine(line, number)) {
+  for (std::size_t at = 0; at < b.size();) {
+    std::size_t end = at;
+    while (end < b.size() && b[end] != '\r' && b[end] != '\n') ++end;
+    const std::span<const std::uint8_t> line = b.subspan(at, end - at);
+    ++number;
+    at = end < b.size() && b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n' ? end + 2 : end + 1;
     std::size_t i = 0;
     while (i < line.size() && isBlank(line[i])) ++i;
     if (i == line.size()) continue;
@@ -91,37 +147,52 @@ void GedcomReader::detectEncoding() {
       break;
     }
   }
-  pos_ = 0;
-  lineNumber_ = 0;
 
   const bool allAscii = std::all_of(bytes_.begin(), bytes_.end(), [](std::uint8_t c) { return c < 0x80; });
-  const GedcomEncoding fallback = isValidUtf8(bytes_) ? GedcomEncoding::Utf8 : GedcomEncoding::Windows1252;
+  const GedcomEncoding fallback = validUtf8Start(bytes_, sourceEnded_) ? GedcomEncoding::Utf8 : GedcomEncoding::Windows1252;
+  const std::string fallbackName = fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)";
   if (charName.empty()) {
     encoding_ = fallback;
-    if (!allAscii)
-      reports_.add(0, std::string("the header names no character set (HEAD.CHAR): read as ") +
-                          std::string(fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)"));
+    if (!allAscii) reports_.add(0, "the header names no character set (HEAD.CHAR): read as " + fallbackName);
     return;
   }
   const auto named = encodingFromCharName(charName);
   if (!named) {
     encoding_ = fallback;
-    reports_.add(charLine, "unknown character set \"" + charName + "\": read as " +
-                               std::string(fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)"));
+    reports_.add(charLine, "unknown character set \"" + charName + "\": read as " + fallbackName);
   } else if (*named == GedcomEncoding::Utf16Le) {
     encoding_ = fallback;
-    reports_.add(charLine, "CHAR UNICODE, but the file is not UTF-16: read as " +
-                               std::string(fallback == GedcomEncoding::Utf8 ? "UTF-8" : "ANSI (Windows-1252)"));
+    reports_.add(charLine, "CHAR UNICODE, but the file is not UTF-16: read as " + fallbackName);
   } else {
     encoding_ = *named;
   }
 }
 
 bool GedcomReader::nextRawLine(std::span<const std::uint8_t>& line, int& number) {
+  std::size_t end = pos_;
+  while (true) {
+    {
+      // The first CR or LF, each looked for in bulk; where each was found
+      // is kept, so a file with only one of them is still scanned once.
+      auto next = [this, end](std::size_t& at, std::uint8_t c) {
+        if (at != Unknown && at >= end) return;
+        const void* hit = end < bytes_.size() ? std::memchr(bytes_.data() + end, c, bytes_.size() - end) : nullptr;
+        at = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes_.data()) : bytes_.size();
+      };
+      next(nextLf_, '\n');
+      next(nextCr_, '\r');
+      end = std::min(nextLf_, nextCr_);
+    }
+    // A line end, and after a CR the byte that may make it CR LF, must be
+    // in the buffer; otherwise more is read.
+    const bool complete = end + (end < bytes_.size() && bytes_[end] == '\r' ? 1 : 0) < bytes_.size();
+    if (complete || sourceEnded_) break;
+    const std::size_t scanned = end - pos_;
+    fill();
+    end = pos_ + scanned;
+  }
   if (pos_ >= bytes_.size()) return false;
   const std::size_t start = pos_;
-  std::size_t end = start;
-  while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
   line = bytes_.subspan(start, end - start);
   pos_ = end;
   if (pos_ < bytes_.size()) {
@@ -182,10 +253,14 @@ bool GedcomReader::nextLine(GedcomLine& out) {
     if (p < text.size()) {
       // One delimiter; whatever follows it, blanks included, is the value.
       const std::string_view rest = text.substr(p + 1);
-      out.value.reserve(rest.size());
-      for (std::size_t k = 0; k < rest.size(); ++k) {
-        out.value += rest[k];
-        if (rest[k] == '@' && k + 1 < rest.size() && rest[k + 1] == '@') ++k;
+      if (rest.find("@@") == std::string_view::npos) {
+        out.value.assign(rest);
+      } else {
+        out.value.reserve(rest.size());
+        for (std::size_t k = 0; k < rest.size(); ++k) {
+          out.value += rest[k];
+          if (rest[k] == '@' && k + 1 < rest.size() && rest[k + 1] == '@') ++k;
+        }
       }
     }
     if (previousLevel_ < 0 && level != 0) {
@@ -210,7 +285,7 @@ bool GedcomReader::next(GedcomRecord& record) {
     if (!nextLine(pending_)) return false;
   }
   havePending_ = false;
-  record.lines.push_back(pending_);
+  record.lines.push_back(std::move(pending_));
   GedcomLine line;
   while (nextLine(line)) {
     if (line.level == 0) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,10 +38,17 @@ struct GedcomRecord {
 // Whether a value is a pointer to a record ("@I1@").
 bool isPointer(std::string_view value);
 
+// Where the reader takes the file from, a part at a time: fills `out` from
+// the start and returns how many bytes it put there, 0 at the end.
+using GedcomSource = std::function<std::size_t(std::span<std::uint8_t> out)>;
+
 class GedcomReader {
  public:
-  // `bytes` must outlive the reader. Reports about the character set and
-  // about lines go to `reports`.
+  // The file is read a megabyte at a time, so it is never held whole (a
+  // UTF-16 file is, once turned into UTF-8). Reports about the character
+  // set and about lines go to `reports`.
+  GedcomReader(GedcomSource source, Reports& reports);
+  // A file in memory; `bytes` must outlive the reader.
   GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports);
 
   GedcomEncoding encoding() const { return encoding_; }
@@ -51,8 +59,17 @@ class GedcomReader {
   bool nextRawLine(std::span<const std::uint8_t>& line, int& number);
   bool nextLine(GedcomLine& line);
   void detectEncoding();
+  // Moves what is not yet read to the front of the buffer and reads more
+  // behind it; false when the source has nothing more.
+  bool fill();
 
-  std::span<const std::uint8_t> bytes_;
+  GedcomSource source_;
+  std::vector<std::uint8_t> buffer_;
+  bool sourceEnded_ = false;
+  std::span<const std::uint8_t> bytes_;  // what the buffer holds
+  // Where the next LF and CR in bytes_ are (its size: none), or Unknown.
+  static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
+  std::size_t nextLf_ = Unknown, nextCr_ = Unknown;
   Reports& reports_;
   GedcomEncoding encoding_ = GedcomEncoding::Utf8;
   std::string transcoded_;  // UTF-16 files, as UTF-8

@@ -1,6 +1,7 @@
 #include "gedcom/import_gedcom.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -70,10 +71,25 @@ class Importer {
   ImportedDataSet finish();
 
  private:
-  // Code page 437 text cut to a piece, the changes reported.
-  std::string pieceText(std::string_view utf8, int line, std::string_view what);
   enum class Search { No, Surname, GivenName };
-  int piece(std::string_view utf8, int line, std::string_view what, Search search = Search::No);
+  // A piece made from a text, with what there is to report about it.
+  struct MadePiece {
+    int number = 0;
+    int changes = 0;  // characters changed to fit code page 437
+    std::vector<std::string> notes;
+  };
+  // Code page 437 text cut to a piece, the changes noted.
+  std::string pieceText(std::string_view utf8, std::string_view what, MadePiece& made);
+  MadePiece makePiece(std::string_view utf8, std::string_view what, Search search);
+  enum class Role { Surname, FirstGiven, Given, RestOfGiven, PlaceLevel };
+  const MadePiece& madePiece(std::string_view utf8, Role role);
+  int piece(std::string_view utf8, int line, Role role);
+  struct MadePlace {
+    PlaceRefs refs{};
+    int changes = 0;
+    std::vector<std::string> notes;
+  };
+  MadePlace makePlace(std::string_view utf8);
   PlaceRefs place(std::string_view utf8, int line);
   PafDate date(const GedcomLine& line);
   // The date and place of the event at `index`.
@@ -85,6 +101,13 @@ class Importer {
   Reports& reports_;
   DataSetWriter writer_;
   std::unordered_map<std::string, std::string> spellings_;  // name tree key -> the text stored for it
+  // Role and text -> the piece made.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::array<std::unordered_map<std::string, MadePiece, TextHash, std::equal_to<>>, 5> madePieces_;
+  std::unordered_map<std::string, MadePlace, TextHash, std::equal_to<>> madePlaces_;
   std::unordered_map<std::string, int> personByXref_, familyByXref_;
   std::vector<PersonLinks> personLinks_;
   std::vector<FamilyLinks> familyLinks_;
@@ -94,27 +117,48 @@ class Importer {
   int changed_ = 0;
 };
 
-std::string Importer::pieceText(std::string_view utf8, int line, std::string_view what) {
+std::string Importer::pieceText(std::string_view utf8, std::string_view what, MadePiece& made) {
   const std::string_view source = trimmed(utf8);
   Cp437Text converted = toCp437(source);
   std::string text(trimmed(converted.bytes));
   if (converted.changes > 0) {
-    changed_ += converted.changes;
-    reports_.add(line, std::string(what) + " " + quoted(source) + " written as " + quoted(cp437ToUtf8(text)) +
+    made.changes += converted.changes;
+    made.notes.push_back(std::string(what) + " " + quoted(source) + " written as " + quoted(cp437ToUtf8(text)) +
                            " (code page 437 lacks " + std::to_string(converted.changes) + " of its characters)");
   }
   if (text.size() > PieceTextLength) {
     const std::string cut(trimmed(std::string_view(text).substr(0, PieceTextLength)));
-    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " cut to 17 characters: " +
+    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " cut to 17 characters: " +
                            quoted(cp437ToUtf8(cut)));
     text = cut;
   }
   return text;
 }
 
-int Importer::piece(std::string_view utf8, int line, std::string_view what, Search search) {
-  std::string text = pieceText(utf8, line, what);
-  if (text.empty()) return 0;
+const Importer::MadePiece& Importer::madePiece(std::string_view utf8, Role role) {
+  // The same text in the same role comes out the same every time: the
+  // outcome and its reports are kept, and only the line changes.
+  auto& made = madePieces_[static_cast<std::size_t>(role)];
+  auto cached = made.find(utf8);
+  if (cached == made.end()) {
+    constexpr std::string_view Names[] = {"surname", "given name", "given name", "given names", "place level"};
+    const Search search = role == Role::Surname ? Search::Surname : role == Role::FirstGiven ? Search::GivenName : Search::No;
+    cached = made.emplace(std::string(utf8), makePiece(utf8, Names[static_cast<std::size_t>(role)], search)).first;
+  }
+  return cached->second;
+}
+
+int Importer::piece(std::string_view utf8, int line, Role role) {
+  const MadePiece& made = madePiece(utf8, role);
+  changed_ += made.changes;
+  for (const std::string& note : made.notes) reports_.add(line, note);
+  return made.number;
+}
+
+Importer::MadePiece Importer::makePiece(std::string_view utf8, std::string_view what, Search search) {
+  MadePiece made;
+  std::string text = pieceText(utf8, what, made);
+  if (text.empty()) return made;
   if (search != Search::No) {
     // The name search finds one piece per name: the surnames and first given
     // names it must find share the spelling met first. Surnames print in
@@ -126,10 +170,10 @@ int Importer::piece(std::string_view utf8, int line, std::string_view what, Sear
     auto [it, added] = spellings_.emplace(key, text);
     if (!key.empty() && !added && it->second != text) {
       if (search == Search::Surname && unknown(it->second) != unknown(text)) {
-        reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " and " + quoted(cp437ToUtf8(it->second)) +
+        made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " and " + quoted(cp437ToUtf8(it->second)) +
                                " are one name to the name search, which finds only those with the spelling met first");
       } else {
-        reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " stored as " +
+        made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " stored as " +
                                quoted(cp437ToUtf8(it->second)) +
                                ", the spelling met first (the name search holds them as one)");
         text = it->second;
@@ -138,22 +182,33 @@ int Importer::piece(std::string_view utf8, int line, std::string_view what, Sear
   }
   if (static_cast<unsigned char>(text.back()) > 127) {
     const std::string shown = trimPieceText(text);
-    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in letters the charts do not print: " +
+    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in letters the charts do not print: " +
                            quoted(cp437ToUtf8(shown)));
   }
   std::string stored = text;
   stored.resize(PieceTextLength, ' ');
   if (numericValue(stored) > 0)
-    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) +
+    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) +
                            " begins with a number, which the charts read as no text");
-  const int number = search == Search::No ? writer_.piece(text) : writer_.searchedPiece(text);
-  if (number == 0)
-    reports_.add(line, std::string(what) + " " + quoted(cp437ToUtf8(text)) + " left out: NAME2.DAT holds no more than " +
+  made.number = search == Search::No ? writer_.piece(text) : writer_.searchedPiece(text);
+  if (made.number == 0)
+    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " left out: NAME2.DAT holds no more than " +
                            std::to_string(MaxPieceNumber - 1) + " pieces");
-  return number;
+  return made;
 }
 
 PlaceRefs Importer::place(std::string_view utf8, int line) {
+  // A place comes out the same every time, as its pieces do.
+  auto cached = madePlaces_.find(utf8);
+  if (cached == madePlaces_.end()) cached = madePlaces_.emplace(std::string(utf8), makePlace(utf8)).first;
+  const MadePlace& made = cached->second;
+  changed_ += made.changes;
+  for (const std::string& note : made.notes) reports_.add(line, note);
+  return made.refs;
+}
+
+Importer::MadePlace Importer::makePlace(std::string_view utf8) {
+  MadePlace made;
   std::vector<std::string_view> levels;
   std::size_t start = 0;
   while (true) {
@@ -163,16 +218,20 @@ PlaceRefs Importer::place(std::string_view utf8, int line) {
     start = comma + 1;
   }
   while (!levels.empty() && levels.back().empty()) levels.pop_back();
-  PlaceRefs refs{};
   if (levels.size() > 4) {
     std::string dropped;
     for (std::size_t i = 0; i + 4 < levels.size(); ++i) dropped += (i ? ", " : "") + std::string(levels[i]);
-    reports_.add(line, "place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
-                           " levels; the last four are kept, " + quoted(dropped) + " is left out");
+    made.notes.push_back("place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
+                         " levels; the last four are kept, " + quoted(dropped) + " is left out");
     levels.erase(levels.begin(), levels.end() - 4);
   }
-  for (std::size_t i = 0; i < levels.size(); ++i) refs[i] = piece(levels[i], line, "place level");
-  return refs;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const MadePiece& level = madePiece(levels[i], Role::PlaceLevel);
+    made.refs[i] = level.number;
+    made.changes += level.changes;
+    made.notes.insert(made.notes.end(), level.notes.begin(), level.notes.end());
+  }
+  return made;
 }
 
 PafDate Importer::date(const GedcomLine& line) {
@@ -217,14 +276,14 @@ void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRec
   if (!suffix.empty())
     reports_.add(line.lineNumber, "name suffix " + quoted(suffix) + " left out (a data set has no place for it)");
 
-  r.surnamePiece = piece(surname, line.lineNumber, "surname", Search::Surname);
+  r.surnamePiece = piece(surname, line.lineNumber, Role::Surname);
   const std::vector<std::string_view> pieces = words(given);
-  if (pieces.size() > 0) r.givenPiece1 = piece(pieces[0], line.lineNumber, "given name", Search::GivenName);
-  if (pieces.size() > 1) r.givenPiece2 = piece(pieces[1], line.lineNumber, "given name");
+  if (pieces.size() > 0) r.givenPiece1 = piece(pieces[0], line.lineNumber, Role::FirstGiven);
+  if (pieces.size() > 1) r.givenPiece2 = piece(pieces[1], line.lineNumber, Role::Given);
   if (pieces.size() > 2) {
     // The third piece takes the rest of the given names.
     const std::string_view rest = given.substr(static_cast<std::size_t>(pieces[2].data() - given.data()));
-    r.givenPiece3 = piece(rest, line.lineNumber, "given names");
+    r.givenPiece3 = piece(rest, line.lineNumber, Role::RestOfGiven);
   }
   shown = std::string(given);
   if (!surname.empty()) shown += (shown.empty() ? "/" : " /") + std::string(surname) + "/";
@@ -420,8 +479,9 @@ ImportedDataSet Importer::finish() {
 
 }  // namespace
 
-ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports) {
-  GedcomReader reader(bytes, reports);
+namespace {
+
+ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
   Importer importer(reports);
   GedcomRecord record;
   bool trailer = false;
@@ -438,6 +498,18 @@ ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& repor
     // nothing a data set keeps.
   }
   return importer.finish();
+}
+
+}  // namespace
+
+ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports) {
+  GedcomReader reader(bytes, reports);
+  return importFrom(reader, reports);
+}
+
+ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports) {
+  GedcomReader reader(source, reports);
+  return importFrom(reader, reports);
 }
 
 bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes) {
@@ -461,15 +533,40 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     err << prefix << directory << " already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT); nothing was written\n";
     return 1;
   }
-  std::vector<std::uint8_t> bytes;
-  if (!readWholeFile(files, gedcomFile, bytes)) {
+  // The file is read a part at a time as the import goes.
+  std::unique_ptr<RecordFile> input;
+  std::uint64_t length = 0;
+  if (!files.exists(gedcomFile) || files.openRecordFile(gedcomFile, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
+      input->length(length) != IoStatus::Ok) {
     err << prefix << "cannot read " << gedcomFile << "; nothing was written\n";
     return 1;
   }
+  bool readFailed = false;
+  std::uint64_t offset = 0;
+  const GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
+    if (n == 0 || readFailed) return 0;
+    if (input->read(offset, out.first(n)) != IoStatus::Ok) {
+      readFailed = true;
+      return 0;
+    }
+    offset += n;
+    return n;
+  };
   Reports reports;
-  ImportedDataSet data = importGedcom(bytes, reports);
-  for (const Report& r : reports.all())
-    err << gedcomFile << (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) << ": " << r.text << '\n';
+  ImportedDataSet data = importGedcom(source, reports);
+  input->close();
+  if (readFailed) {
+    err << prefix << "cannot read " << gedcomFile << " to its end; nothing was written\n";
+    return 1;
+  }
+  std::string messages;
+  for (const Report& r : reports.all()) {
+    messages += gedcomFile;
+    if (r.line > 0) messages += ":" + std::to_string(r.line);
+    messages += ": " + r.text + '\n';
+  }
+  err << messages;
   if (!data.ok) {
     err << prefix << data.failure << "; nothing was written\n";
     return 1;

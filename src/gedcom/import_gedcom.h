@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_reader.h"
 #include "gedcom/report.h"
 #include "paf/data_set_writer.h"
 #include "platform/platform.h"
@@ -51,6 +52,8 @@ struct ImportedDataSet {
 
 // Reads the GEDCOM bytes; losses and repairs go to `reports`.
 ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports);
+// The same from a source that hands the file over a part at a time.
+ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports);
 
 // The whole file through the file system; false when it cannot be read.
 bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes);

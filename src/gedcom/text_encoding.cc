@@ -142,6 +142,14 @@ int decodeLine(std::span<const std::uint8_t> bytes, GedcomEncoding encoding, std
     case GedcomEncoding::Utf16Le:  // already turned into UTF-8
     case GedcomEncoding::Utf16Be:
       for (std::size_t pos = 0; pos < bytes.size();) {
+        // Runs of ASCII, most of every file, go over at once.
+        std::size_t run = pos;
+        while (run < bytes.size() && bytes[run] < 0x80) ++run;
+        if (run > pos) {
+          out.append(reinterpret_cast<const char*>(bytes.data()) + pos, run - pos);
+          pos = run;
+          continue;
+        }
         const std::size_t length = validUtf8Length(bytes, pos);
         if (length == 0) {
           bad();

@@ -8,10 +8,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "io/file_table.h"
+#include "paf/records.h"
 
 namespace kinrow {
 
@@ -61,6 +63,21 @@ inline AncestorIndexEntry decodeIndexEntry(const std::uint8_t* in) {
 
 inline AncestorIndexEntry decodeIndexEntry(std::span<const std::uint8_t, AncestorIndexRecordLength> bytes) {
   return decodeIndexEntry(bytes.data());
+}
+
+// The INDIV2.DAT record number of a RIN held in the index, read by the rule
+// of a typed RIN (wholeRin): the whole RIN when it is one from 1 to 65535.
+// Anything else (0, a negative, NaN, an infinity, a value beyond 65535)
+// names no individual. Every reader of an index RIN takes its record here.
+inline std::optional<std::int64_t> individualRecordOfIndexRin(double rin) {
+  // Every entry but the base entry and a damaged one holds a whole RIN.
+  if (rin >= 1.0 && rin <= 65535.0) {
+    const auto whole = static_cast<std::int64_t>(rin);
+    if (static_cast<double>(whole) == rin) return whole;
+  }
+  const double whole = wholeRin(rin);
+  if (!(whole >= 1.0 && whole <= 65535.0)) return std::nullopt;
+  return static_cast<std::int64_t>(whole);
 }
 
 // Reads an open index file (record length 12) for the charts, one entry

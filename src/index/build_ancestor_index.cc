@@ -12,21 +12,6 @@ namespace kinrow {
 
 namespace {
 
-// No record at all: the RIN lies beyond the end of every file, or its whole
-// part is 0, which would be the header record.
-constexpr std::int64_t NoRecord = 0;
-
-// The INDIV2.DAT record number of a RIN read back from the index. Parents
-// are whole numbers from 1 to 65535; only the base entry can hold something
-// else, as typed. A fraction is dropped; a negative RIN is passed on, and
-// the file layer refuses it as it refuses any record number below 0.
-std::int64_t individualRecordOf(float rin) {
-  const double whole = std::trunc(static_cast<double>(rin));
-  if (!(whole < 9007199254740992.0)) return NoRecord;  // beyond every file (infinity included)
-  if (whole <= -1.0) return -1;
-  return static_cast<std::int64_t>(whole);
-}
-
 int signed16(const std::uint8_t* bytes) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
@@ -39,8 +24,8 @@ int unsigned16(const std::uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 // filled a page of records at a time, with one read of the data file, the
 // first time the walk needs a record of that page: the tables grow with the
 // data files, never with the number of ancestors. Anything outside them (a
-// typed base RIN beyond 65535, a negative RIN or family number) is read on
-// its own, so the file layer takes or refuses it as it would any read.
+// negative family number) is read on its own, so the file layer refuses it
+// as it would any read.
 class FamilyTables {
  public:
   FamilyTables(RecordChannel& individuals, RecordChannel& marriages)
@@ -174,12 +159,9 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
         const double n = entry.ahnentafelNumber;
         // Later entries have numbers at least as large.
         if (n >= limit || entry.rin == 0.0f) return finish();
-        // A parent's RIN is a whole number from 1 to 65535; anything else
-        // (the base entry as typed) takes the long way.
-        const std::int64_t record = entry.rin >= 1.0f && entry.rin < 65536.0f ? static_cast<std::int64_t>(entry.rin)
-                                                                              : individualRecordOf(entry.rin);
-        if (record != NoRecord) {
-          const int parentFamily = tables.parentFamily(record);
+        // An entry that names no individual has no parents to walk.
+        if (const std::optional<std::int64_t> record = individualRecordOfIndexRin(entry.rin)) {
+          const int parentFamily = tables.parentFamily(*record);
           if (parentFamily != 0) {
             // A negative family number is refused by the file layer.
             const std::uint32_t parents = tables.parents(parentFamily);

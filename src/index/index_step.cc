@@ -154,7 +154,9 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     screen.tabToColumn(15);
     screen.printPieces({{"Enter base "}, hl("RIN"), {"  <ENTER> IF 1 : "}});
     const std::string rinAnswer = screen.readLine();
-    const double baseRin = rinAnswer.empty() ? 1.0 : numericValue(rinAnswer);
+    // Read once, by the rule of every typed RIN: entry 1 holds the RIN of
+    // the individual both charts then print for it (2.5 is RIN 2).
+    const double baseRin = rinAnswer.empty() ? 1.0 : wholeRin(numericValue(rinAnswer));
 
     screen.emptyLine();
     screen.tabToColumn(15);

@@ -1,5 +1,7 @@
 #include "paf/records.h"
 
+#include <cmath>
+
 #include "console/number_text.h"
 
 namespace kinrow {
@@ -85,6 +87,11 @@ NameRecord readNameRecord(RecordChannel& names, std::int64_t pieceNumber, Loc at
   std::array<std::uint8_t, NameRecordLength> bytes{};
   names.read(pieceNumber, bytes, at);
   return decodeNameRecord(bytes);
+}
+
+double wholeRin(double typed) {
+  const double rin = std::nearbyint(typed);
+  return rin == 0 ? 0.0 : rin;
 }
 
 double readHighestRin(RecordChannel& individuals, Loc at) {

@@ -69,4 +69,10 @@ MarriageRecord readMarriageRecord(RecordChannel& marriages, std::int64_t mrin, L
 NameRecord readNameRecord(RecordChannel& names, std::int64_t pieceNumber, Loc at);
 double readHighestRin(RecordChannel& individuals, Loc at);
 
+// The RIN a typed number means: a fraction is rounded to the nearest whole
+// number, halves to even (2.5 is RIN 2, 3.5 is RIN 4), so what is shown,
+// checked, stored and read is one individual. -0 is 0; infinities and
+// numbers beyond 2 to the power 52 stay as they are.
+double wholeRin(double typed);
+
 }  // namespace kinrow

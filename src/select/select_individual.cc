@@ -53,14 +53,6 @@ std::string nodeKey(std::string text) {
   return upcaseText(std::move(text));
 }
 
-// A typed RIN is a whole number: a fraction is rounded to the nearest one
-// (halves to even), so the RIN shown, checked and handed on is the record
-// that is read.
-double wholeRin(double typed) {
-  const double rin = std::nearbyint(typed);
-  return rin == 0 ? 0.0 : rin;
-}
-
 // A RIN that passed the range check as a record number. Only a damaged
 // header lets a RIN this large through; the file layer refuses it.
 std::int64_t recordNumber(double rin) {

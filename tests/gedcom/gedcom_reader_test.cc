@@ -136,3 +136,39 @@ TEST(IsPointer, OnlyWholeCrossReferences) {
 
 }  // namespace
 }  // namespace kinrow::gedcom
+
+namespace kinrow::gedcom {
+namespace {
+
+TEST(GedcomReader, ASourceThatGivesAByteAtATimeReadsTheSame) {
+  const std::string text =
+      "\xEF\xBB\xBF" "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Jos\xC3\xA9 /Pe\xC3\xB1" "a/\r\n2 CONC x\r"
+      "0 @I2@ INDI\n1 NAME Ann\r\n0 TRLR";
+  auto read = [](GedcomReader& reader) {
+    std::vector<std::string> lines;
+    GedcomRecord record;
+    while (reader.next(record))
+      for (const GedcomLine& l : record.lines)
+        lines.push_back(std::to_string(l.lineNumber) + " " + std::to_string(l.level) + " " + l.xref + " " + l.tag + " " + l.value);
+    return lines;
+  };
+  Reports wholeReports, partReports;
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  GedcomReader whole(bytes, wholeReports);
+  std::size_t at = 0;
+  GedcomReader parts(
+      [&](std::span<std::uint8_t> out) -> std::size_t {
+        if (at == bytes.size() || out.empty()) return 0;
+        out[0] = bytes[at++];
+        return 1;
+      },
+      partReports);
+  const auto expected = read(whole);
+  EXPECT_EQ(read(parts), expected);
+  ASSERT_EQ(expected.size(), 7u);
+  EXPECT_EQ(expected[3], "4 1  NAME José /Peña/x");
+  EXPECT_EQ(expected[6], "8 0  TRLR ");
+}
+
+}  // namespace
+}  // namespace kinrow::gedcom

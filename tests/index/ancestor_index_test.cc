@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/session_fixture.h"
+#include <limits>
+#include <optional>
+
 #include "support/index_file.h"
+#include "support/session_fixture.h"
 
 namespace kinrow::test {
 namespace {
@@ -19,6 +22,36 @@ TEST(AncestorIndexRecord, LittleEndianDoubleThenSingle) {
   const AncestorIndexEntry back = decodeIndexEntry(bytes);
   EXPECT_EQ(back.ahnentafelNumber, 2.0 * 65536 * 65536 + 1);
   EXPECT_EQ(back.rin, 40000.0f);
+}
+
+// Every reader of an index RIN takes its record here, by the rule of a
+// typed RIN: the nearest whole number, halves to even.
+TEST(AncestorIndexRecord, TheIndividualAnIndexRinNames) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float rin;
+    std::optional<std::int64_t> record;
+  } cases[] = {
+      {1, 1},
+      {65535, 65535},
+      {2.5f, 2},
+      {3.5f, 4},
+      {2.75f, 3},
+      {0.6f, 1},
+      {65535.4f, 65535},
+      {0, std::nullopt},
+      {0.4f, std::nullopt},
+      {-1, std::nullopt},
+      {-2.5f, std::nullopt},
+      {65536, std::nullopt},
+      {65535.6f, std::nullopt},
+      {1e30f, std::nullopt},
+      {nan, std::nullopt},
+      {inf, std::nullopt},
+      {-inf, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(individualRecordOfIndexRin(c.rin), c.record) << c.rin;
 }
 
 TEST(AncestorIndexReader, CountsWholeRecordsAndReadsByRecordNumber) {

@@ -149,10 +149,13 @@ TEST(BuildAncestorIndex, BaseRinIsStoredAsTyped) {
   const std::vector<Case> cases = {
       // RIN 0 (also what a non-numeric answer gives) stops at once.
       {0, {{1, 0}}},
-      // A fraction is kept in entry 1; the record read is the whole part.
-      {2.75, {{1, 2.75f}, {2, 4}, {3, 5}, {4, 8}, {5, 9}, {6, 10}, {7, 11}}},
-      // A whole part of 0 has no record: the header is never read as a person.
+      // A fraction is kept in entry 1 as given; the record read is the one
+      // every reader of the index takes for it, the nearest (RIN 3).
+      {2.75, {{1, 2.75f}, {2, 6}, {3, 7}, {4, 12}, {5, 13}, {6, 14}, {7, 15}}},
+      // Nearest to 0, and below 0: no record, no parents; the header is never
+      // read as a person.
       {0.5, {{1, 0.5f}}},
+      {-4, {{1, -4}}},
       // Past the end of INDIV2.DAT: zero bytes, no parents.
       {900, {{1, 900}}},
       {1e30, {{1, 1e30f}}},
@@ -171,8 +174,7 @@ TEST(BuildAncestorIndex, NegativeRecordNumbersGoToErrorRecovery) {
     bool negativeParentFamily;
     const char* location;
   };
-  for (const Case& c : {Case{"negative base RIN", -4, false, " 322"},
-                        Case{"parentFamily above 32767", 1, true, " 323"}}) {
+  for (const Case& c : {Case{"parentFamily above 32767", 1, true, " 323"}}) {
     PafFiles files = fullPedigree().build();
     if (c.negativeParentFamily) putInt16(files.individuals, 2 * IndividualRecordLength + 78, 40000);
     Build b(files);

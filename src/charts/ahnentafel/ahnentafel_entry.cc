@@ -148,17 +148,6 @@ bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPag
   return true;
 }
 
-}  // namespace
-
-std::optional<std::int64_t> individualOfIndexRin(float rin) {
-  // NaN fails every comparison and so falls out here as well.
-  if (!(rin >= 1.0f && rin <= 65535.0f)) return std::nullopt;
-  if (std::trunc(rin) != rin) return std::nullopt;
-  return static_cast<std::int64_t>(rin);
-}
-
-namespace {
-
 void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& texts) {
   Session& session = out.session();
   const LoadedIndividual person = loadIndividual(session.files.records(FileSlot::Individuals),
@@ -186,7 +175,7 @@ const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::in
 
 void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people) {
-  const std::optional<std::int64_t> rin = individualOfIndexRin(entry.rin);
+  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
   if (!rin) return;
   AhnentafelPeople::Texts fresh;
   if (!people) loadTexts(out, *rin, fresh);

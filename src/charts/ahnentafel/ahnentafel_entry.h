@@ -25,11 +25,6 @@ struct AhnentafelPages {
 // A page is full once an entry leaves more lines than this on it.
 constexpr int AhnentafelPageLines = 72;
 
-// The INDIV2.DAT record an index entry's RIN names: a whole number from 1
-// to 65535. Anything else (0, a fraction, a negative, NaN, a value beyond
-// the 16-bit range) names no individual, and the entry prints nothing.
-std::optional<std::int64_t> individualOfIndexRin(float rin);
-
 // The texts of the individuals one chart run has printed, by RIN. An index
 // of many entries names the same individuals again and again (every line
 // of descent through a common ancestor repeats that ancestor's ancestors),
@@ -61,7 +56,8 @@ class AhnentafelPeople {
 
 // Prints the entry to the screen and, as the output switches say, to the
 // open chart file and the printer. Needs INDIV2.DAT and NAME2.DAT open in
-// their slots; opens MARR2.DAT for the base person's spouse. Without
+// their slots; opens MARR2.DAT for the base person's spouse. An entry whose
+// RIN names no individual (individualRecordOfIndexRin) prints nothing. Without
 // `people` every entry loads its individual afresh.
 void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people = nullptr);

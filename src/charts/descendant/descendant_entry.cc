@@ -1,9 +1,11 @@
 #include "charts/descendant/descendant_entry.h"
 
 #include <cmath>
+#include <optional>
 
 #include "charts/chart_output.h"
 #include "console/number_text.h"
+#include "index/ancestor_index.h"
 #include "paf/decode_date.h"
 #include "paf/load_individual.h"
 #include "paf/records.h"
@@ -58,10 +60,11 @@ class EntryWriter {
   PersonEntryReport write() {
     RecordChannel& individuals = session_.files.records(FileSlot::Individuals);
     RecordChannel& names = session_.files.records(FileSlot::Names);
-    const LoadedIndividual loaded = loadIndividual(individuals, names, rinRecordNumber(request_.rin));
+    const std::optional<std::int64_t> record = individualRecordOfIndexRin(request_.rin);
+    const LoadedIndividual loaded = loadIndividual(individuals, names, record.value_or(-1));
     const PersonSummary& person = loaded.summary;
     const std::string name = nameText(person);
-    const std::string rin = rinText(session_.state, request_.rin);
+    const std::string rin = rinText(session_.state, record ? static_cast<double>(*record) : request_.rin);
     const bool isPerson = request_.kind == EntryKind::Person;
 
     writeNameLine(name, rin);
@@ -159,13 +162,6 @@ class EntryWriter {
 };
 
 }  // namespace
-
-std::int64_t rinRecordNumber(double rin) {
-  // Beyond 2 to the power 53 a double holds no fraction; far beyond any
-  // RIN, it still forms a record position the file layer can judge.
-  if (!std::isfinite(rin) || rin < 0 || rin > 9007199254740992.0) return -1;
-  return static_cast<std::int64_t>(std::nearbyint(rin));
-}
 
 PersonEntryReport writeDescendantEntry(Session& session, DescendantChartText& chart,
                                        const DescendantEntryRequest& request) {

@@ -46,14 +46,11 @@ struct PersonEntryReport {
 
 // Prints one entry to the screen and, as the output switches say, to the
 // chart file and the printer (counting printer lines in `chart`). Needs
-// INDIV2.DAT, MARR2.DAT and NAME2.DAT open in their slots. The report is
-// meaningful for person entries only.
+// INDIV2.DAT, MARR2.DAT and NAME2.DAT open in their slots. The individual
+// is the record individualRecordOfIndexRin gives for the request's RIN; a
+// RIN that names none (only a damaged index holds one) is a record read the
+// file layer refuses. The report is meaningful for person entries only.
 PersonEntryReport writeDescendantEntry(Session& session, DescendantChartText& chart,
                                        const DescendantEntryRequest& request);
-
-// The record number a RIN designates: the nearest whole number. A RIN that
-// is not a finite number of 0 or more yields -1, which every record read
-// refuses.
-std::int64_t rinRecordNumber(double rin);
 
 }  // namespace kinrow

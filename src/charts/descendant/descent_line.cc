@@ -1,6 +1,7 @@
 #include "charts/descendant/descent_line.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kinrow {
 
@@ -9,7 +10,14 @@ namespace {
 constexpr int PageFullLines = 52;
 constexpr int LinesAfterPageBreak = 4;
 
-bool holds(const AncestorIndexEntry& entry, double rin) { return static_cast<double>(entry.rin) == rin; }
+// Whether two RINs (an index entry's, a chosen one) name one individual:
+// the same record by the one rule of index RINs.
+bool sameIndividual(double rin, double other) {
+  const std::optional<std::int64_t> record = individualRecordOfIndexRin(rin);
+  return record && record == individualRecordOfIndexRin(other);
+}
+
+bool holds(const AncestorIndexEntry& entry, double rin) { return sameIndividual(entry.rin, rin); }
 
 // Whether `ancestorNumber` reaches `descendantNumber` by one or more
 // halvings. A number that is equal to start with does not.
@@ -68,8 +76,7 @@ class Walk {
     // such number and takes the side of the marriage that names him or her.
     bool asHusband = report.sex == 'M';
     if (report.sex != 'M' && report.sex != 'F') {
-      asHusband = current_ > 1 ? std::fmod(current_, 2) == 0
-                               : static_cast<double>(report.husband) == std::nearbyint(rin);
+      asHusband = current_ > 1 ? std::fmod(current_, 2) == 0 : individualRecordOfIndexRin(rin) == report.husband;
     }
     const int spouseRin = asHusband ? report.wife : report.husband;
     currentRin_ = rin;
@@ -92,7 +99,7 @@ class Walk {
   }
 
   Next generationStep() {
-    if (currentRin_ == descendantRin_ || current_ == 1) return Next::Complete;
+    if (sameIndividual(currentRin_, descendantRin_) || current_ == 1) return Next::Complete;
     if (session_.state.outputs.printer && chart_.printerLines > PageFullLines) {
       session_.printer.line("\f", Loc::DescendantPageBreak);
       for (int i = 0; i < LinesAfterPageBreak; ++i) session_.printer.line("", Loc::DescendantPageBreakLines);

@@ -229,19 +229,36 @@ TEST(AhnentafelChart, DamagedEntriesArePassedOver) {
   const float nanf = std::numeric_limits<float>::quiet_NaN();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  f.index = {{1, 1},       {nan, 3},  {inf, 3},  {-2, 3},    {0, 3},     {2.5, 3},    {2, 3},
-             {3, nanf},    {3, -4},   {3, 4.5f}, {3, 0},     {3, 1e30f}, {3, 70000}, {3, std::numeric_limits<float>::infinity()},
-             {3, 4},       {1e300, 5}, {4, 5},
+  f.index = {{1, 1},
+             {nan, 3},
+             {inf, 3},
+             {-2, 3},
+             {0, 3},
+             {2.5, 3},
+             {2, 3},
+             {3, nanf},
+             {3, -4},
+             {3, 0.4f},
+             {3, 0},
+             {3, 1e30f},
+             {3, 70000},
+             {3, std::numeric_limits<float>::infinity()},
+             // A fraction names the nearest RIN, as for every reader: 4.5 is 4.
+             {3, 4.5f},
+             {3, 4},
+             {1e300, 5},
+             {4, 5},
              // A generation missing: 16 opens generation 4 but lies beyond
              // it and is not printed; 17 opens generation 5.
-             {16, 6}, {17, 6}};
+             {16, 6},
+             {17, 6}};
   EXPECT_EQ(f.run("D"), Step::EndMenu);
   const auto lines = linesOf(f.chartFile());
   std::vector<std::string> numbered;
   for (const std::string& line : lines)
     if (line.size() > 3 && line[0] == ' ' && line[1] >= '0' && line[1] <= '9') numbered.push_back(line.substr(0, 20));
   EXPECT_EQ(numbered, (std::vector<std::string>{" 1  SMITH, John Henr", " 2  SMITH, William c", " 3  BROWN, Ann",
-                                                " 4  SMITH, Thomas b:", " 17  GREEN, Sarah"}))
+                                                " 3  BROWN, Ann", " 4  SMITH, Thomas b:", " 17  GREEN, Sarah"}))
       << f.chartFile();
   // 1e300 opened no generation: 4 still stands under the banner of 3.
   EXPECT_NE(f.chartFile().find(Banner3 + "\r\n 4  SMITH, Thomas"), std::string::npos);

@@ -127,14 +127,6 @@ TEST(AhnentafelEntry, MarriageWithoutASpouseWritesNothingMore) {
   EXPECT_FALSE(f.files.isOpen(FileSlot::Marriages));
 }
 
-TEST(AhnentafelEntry, IndexRinsThatNameNoIndividual) {
-  EXPECT_EQ(individualOfIndexRin(1), 1);
-  EXPECT_EQ(individualOfIndexRin(65535), 65535);
-  for (float rin : {0.0f, -1.0f, 2.5f, 65536.0f, 1e30f, std::numeric_limits<float>::quiet_NaN(),
-                    std::numeric_limits<float>::infinity()})
-    EXPECT_EQ(individualOfIndexRin(rin), std::nullopt) << rin;
-}
-
 // Printer pages. After the heading the printer is on line 7; every banner
 // adds one line, every entry one for its main line and one for its event
 // line. With one-line entries 1 to 60 the counter stands at 72 after 60.

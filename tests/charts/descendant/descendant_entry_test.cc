@@ -236,16 +236,5 @@ TEST(DescendantEntry, FromGenerationTenTheEventsMoveOneColumn) {
   EXPECT_EQ(f.textAt(5, 1), blanks(6) + "Spouse: Tom   BROWN  (2)");
 }
 
-TEST(DescendantEntry, RinRecordNumbers) {
-  EXPECT_EQ(rinRecordNumber(12), 12);
-  EXPECT_EQ(rinRecordNumber(2.5), 2);  // to the nearest, ties to even
-  EXPECT_EQ(rinRecordNumber(3.5), 4);
-  EXPECT_EQ(rinRecordNumber(0), 0);
-  EXPECT_EQ(rinRecordNumber(-1), -1);
-  EXPECT_EQ(rinRecordNumber(std::nan("")), -1);
-  EXPECT_EQ(rinRecordNumber(std::numeric_limits<double>::infinity()), -1);
-  EXPECT_EQ(rinRecordNumber(1e300), -1);
-}
-
 }  // namespace
 }  // namespace kinrow::test

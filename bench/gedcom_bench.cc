@@ -1,0 +1,212 @@
+// GEDCOM import and export at scale, each run a whole process on the real
+// file system: `kinrow export` of a data set of 65,000 persons, then
+// `kinrow import` of the file it wrote into a new directory; against Gramps'
+// own import of the same file (`gramps -y -C T -i FILE.ged`, in a home of
+// its own) where Gramps is installed.
+//
+//   gedcom_bench [RUNS]    runs export and import RUNS times each (default 5)
+//                          and prints the medians of wall and CPU time and
+//                          the peak memory; Gramps runs once
+//   gedcom_bench DIR       only makes the data set in DIR
+//
+// The data set: 50 generations of 1,300 persons, names and places drawn from
+// pools (some with letters of code page 437 above 127), birth and death
+// dates and places for everyone, christening and burial for some, couples
+// married in each generation and their children in the next.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/paf_builder.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace kinrow;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Generations = 50;
+constexpr int PerGeneration = 1300;  // 65,000 persons
+
+struct Run {
+  double wall = 0, cpu = 0, mib = 0;
+};
+
+void makeDataSet(const fs::path& dir) {
+  test::PafBuilder b;
+  std::mt19937 random(1994);
+  auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto name = [](int n) {
+    std::string text = test::syllableName(n);
+    if (n % 7 == 0) text.insert(1, "\x82");  // é: a letter past 127 in every seventh name
+    return text;
+  };
+  auto place = [&](test::PlaceDetails& p) {
+    const int town = pick(400);
+    p = {name(20000 + town), name(21000 + town / 8), name(22000 + town / 40), name(23000 + town / 200)};
+  };
+  for (int g = 0; g < Generations; ++g) {
+    for (int j = 0; j < PerGeneration; ++j) {
+      test::PersonDetails d;
+      d.sex = j % 2 == 0 ? 'M' : 'F';
+      d.surname = name(pick(3000));
+      d.given1 = name(5000 + pick(2500));
+      if (pick(2)) d.given2 = name(5000 + pick(2500));
+      const int year = 1990 - 25 * g;
+      d.birthDate = pafDate(year + pick(10), 1 + pick(12), 1 + pick(28), pick(5) == 0 ? Qualifier::About : Qualifier::Exact);
+      place(d.birthPlace);
+      if (pick(3) == 0) {
+        d.christeningDate = pafDate(year + 1, 1 + pick(12));
+        place(d.christeningPlace);
+      }
+      if (g > 2) {
+        d.deathDate = pafDate(year + 40 + pick(40), 0, 0, Qualifier::Exact, pick(20) == 0 ? 1 : 0);
+        place(d.deathPlace);
+        if (pick(4) == 0) {
+          d.burialDate = pafDate(year + 80, 1 + pick(12), 1 + pick(28), Qualifier::Before);
+          place(d.burialPlace);
+        }
+      }
+      b.person(d);
+    }
+  }
+  // Couples in every generation; children of generation g are born to a
+  // couple of generation g + 1.
+  auto rinOf = [](int g, int j) { return g * PerGeneration + j + 1; };
+  std::vector<std::vector<int>> children(static_cast<std::size_t>(Generations) * PerGeneration / 2);
+  for (int g = 0; g + 1 < Generations; ++g)
+    for (int j = 0; j < PerGeneration; ++j)
+      if (pick(10) < 9) children[static_cast<std::size_t>((g + 1) * (PerGeneration / 2) + pick(PerGeneration / 2))].push_back(rinOf(g, j));
+  for (int g = 0; g < Generations; ++g)
+    for (int c = 0; c < PerGeneration / 2; ++c) {
+      test::PlaceDetails where;
+      place(where);
+      b.family(rinOf(g, 2 * c), rinOf(g, 2 * c + 1), children[static_cast<std::size_t>(g * (PerGeneration / 2) + c)],
+               pafDate(1990 - 25 * g + 20 + pick(10)), where);
+    }
+  b.writeToDirectory(dir.string());
+  std::fprintf(stderr, "data set: %d persons, %d pieces\n", b.individualCount(), b.pieceCount());
+}
+
+// Runs `argv` with standard output and error thrown away; its wall time,
+// CPU time and peak resident memory. `home` set replaces HOME.
+Run runProcess(const std::vector<std::string>& argv, const std::string& home = "") {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> envText;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (home.empty() || std::string(*e).rfind("HOME=", 0) != 0) envText.push_back(*e);
+  if (!home.empty()) envText.push_back("HOME=" + home);
+  std::vector<char*> env;
+  for (std::string& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
+    std::cerr << "cannot start " << argv[0] << "\n";
+    std::exit(1);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  Run run{std::chrono::duration<double>(Clock::now() - start).count(), secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+          static_cast<double>(usage.ru_maxrss) / 1024.0};
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << argv[0] << " ended with status " << status << "\n";
+    std::exit(1);
+  }
+  return run;
+}
+
+Run medianRun(std::vector<Run> runs) {
+  auto median = [&runs](double Run::*field) {
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  return {median(&Run::wall), median(&Run::cpu), median(&Run::mib)};
+}
+
+bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && !std::all_of(argv[1], argv[1] + std::strlen(argv[1]), ::isdigit)) {
+    makeDataSet(argv[1]);
+    return 0;
+  }
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
+  const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "kinrow";
+  if (!fs::exists(program)) {
+    std::cerr << program << " is missing: build the kinrow target\n";
+    return 1;
+  }
+  const fs::path root = fs::temp_directory_path() / ("kinrow_gedcom_bench_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  // The data set is made by a process of its own: a child's peak memory
+  // counts that of the parent it was started from, which must stay small.
+  const fs::path self = fs::canonical("/proc/self/exe");
+  runProcess({self.string(), (root / "original").string()});
+  const fs::path file = root / "export.ged";
+
+  std::vector<Run> exports, imports;
+  for (int i = 0; i < runs; ++i) {
+    exports.push_back(runProcess({program.string(), "export", (root / "original").string(), file.string()}));
+    const fs::path target = root / ("import" + std::to_string(i));
+    imports.push_back(runProcess({program.string(), "import", file.string(), target.string()}));
+    fs::remove_all(target);
+  }
+  const Run e = medianRun(exports), im = medianRun(imports);
+  const double megabytes = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+  std::printf("%-28s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MiB");
+  std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow export", e.wall, e.cpu, e.mib);
+  std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow import", im.wall, im.cpu, im.mib);
+
+  std::string anchor = "-", ratio = "-";
+  if (hasGramps()) {
+    const fs::path home = root / "gramps-home";
+    fs::create_directories(home);
+    const Run g = runProcess({"gramps", "-y", "-C", "T", "-i", file.string()}, home.string());
+    std::printf("%-28s %9.3f %9.3f %9.1f\n", "gramps -y -C T -i (once)", g.wall, g.cpu, g.mib);
+    char text[96];
+    std::snprintf(text, sizeof text, "Gramps import %.2f s, %.0f MiB", g.wall, g.mib);
+    anchor = text;
+    std::snprintf(text, sizeof text, "%.0fx faster", g.wall / im.wall);
+    ratio = text;
+  } else {
+    std::printf("gramps is not installed: no comparison\n");
+  }
+  std::printf("@|GEDCOM export, %d persons (%.1f MiB file)|%.3f s (CPU %.3f s), %.1f MiB|-|-|< 0.5 s, < 64 MiB\n",
+              Generations * PerGeneration, megabytes, e.wall, e.cpu, e.mib);
+  std::printf("@|GEDCOM import, %d persons|%.3f s (CPU %.3f s), %.1f MiB|%s|%s|< 0.5 s, < 64 MiB\n",
+              Generations * PerGeneration, im.wall, im.cpu, im.mib, anchor.c_str(), ratio.c_str());
+  fs::remove_all(root);
+  const bool withinGoals = e.wall < 0.5 && im.wall < 0.5 && e.mib < 64 && im.mib < 64;
+  if (!withinGoals) std::printf("outside the goals (0.5 s and 64 MiB each)\n");
+  return 0;
+}
