@@ -485,12 +485,14 @@ IoStatus PosixPrinter::release() {
       reason_ = "the printer command did not end within " + std::to_string(noProgressMillis_ / 1000) + " seconds";
     } else if (waited < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
       status = IoStatus::DeviceFault;
-      std::string how = waited < 0             ? std::string("was lost")
-                        : WIFEXITED(wstatus)   ? "ended with status " + std::to_string(WEXITSTATUS(wstatus))
-                        : WIFSIGNALED(wstatus) ? "was ended by signal " + std::to_string(WTERMSIG(wstatus))
-                                               : std::string("failed");
+      const std::string how = waited < 0             ? std::string("was lost")
+                              : WIFEXITED(wstatus)   ? "ended with status " + std::to_string(WEXITSTATUS(wstatus))
+                              : WIFSIGNALED(wstatus) ? "was ended by signal " + std::to_string(WTERMSIG(wstatus))
+                                                     : std::string("failed");
+      // What the command said names it and fits the row best; the status
+      // stands alone when it said nothing.
       const std::string words = complaint();
-      reason_ = "the printer command " + how + (words.empty() ? "" : ": " + words);
+      reason_ = words.empty() ? "the printer command " + how : words + " (" + how + ")";
     }
   }
   return status;
