@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/signal_cleanup.h"
 
@@ -263,11 +264,21 @@ IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char*
   ::sigprocmask(SIG_BLOCK, &ending, &before);
 
   const char* shellArgv[] = {"sh", "-c", shellCommand.c_str(), nullptr};
+  // lpstat's answer is read, so it answers in the C locale's words.
+  std::vector<char*> environment;
+  const bool plainWords = argv == DefaultPrinterQuery;
+  static char cLocale[] = "LC_ALL=C";
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    if (!plainWords || std::strncmp(*e, "LC_ALL=", 7) != 0) environment.push_back(*e);
+  }
+  if (plainWords) environment.push_back(cLocale);
+  environment.push_back(nullptr);
   pid_t child = -1;
   const int spawned =
       shellCommand.empty()
-          ? ::posix_spawnp(&child, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ)
-          : ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(shellArgv), environ);
+          ? ::posix_spawnp(&child, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environment.data())
+          : ::posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char* const*>(shellArgv),
+                          environment.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned == 0) holdProcessGroupForCleanup(child);
@@ -485,12 +496,14 @@ IoStatus PosixPrinter::release() {
       reason_ = "the printer command did not end within " + std::to_string(noProgressMillis_ / 1000) + " seconds";
     } else if (waited < 0 || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) {
       status = IoStatus::DeviceFault;
-      std::string how = waited < 0             ? std::string("was lost")
-                        : WIFEXITED(wstatus)   ? "ended with status " + std::to_string(WEXITSTATUS(wstatus))
-                        : WIFSIGNALED(wstatus) ? "was ended by signal " + std::to_string(WTERMSIG(wstatus))
-                                               : std::string("failed");
+      const std::string how = waited < 0             ? std::string("was lost")
+                              : WIFEXITED(wstatus)   ? "ended with status " + std::to_string(WEXITSTATUS(wstatus))
+                              : WIFSIGNALED(wstatus) ? "was ended by signal " + std::to_string(WTERMSIG(wstatus))
+                                                     : std::string("failed");
+      // What the command said names it and fits the row best; the status
+      // stands alone when it said nothing.
       const std::string words = complaint();
-      reason_ = "the printer command " + how + (words.empty() ? "" : ": " + words);
+      reason_ = words.empty() ? "the printer command " + how : words + " (" + how + ")";
     }
   }
   return status;

@@ -116,11 +116,18 @@ void ScreenTranscript::emitIfChanged(int row, std::string_view text, bool partia
 
 void ScreenTranscript::leaving(const ScreenModel& model, int rows) {
   if (rows == 1) {
-    // The row is gone once written: what it held need not be kept.
-    emitIfChanged(1, rowCodes(model, 1), false, false);
-    if (openRow_ == 1) endOpenLine();
-    // Row 2 becomes row 1; the slot of the old row 1 is the new bottom row's.
     Written& top = written(1);
+    if (!top.any && openRow_ == 0) {
+      // The common case, a chart scrolling by: a row never written goes out
+      // as its line, and is gone.
+      append(rowCodes(model, 1));
+      out_ += '\n';
+    } else {
+      // The row is gone once written: what it held need not be kept.
+      emitIfChanged(1, rowCodes(model, 1), false, false);
+      if (openRow_ == 1) endOpenLine();
+    }
+    // Row 2 becomes row 1; the slot of the old row 1 is the new bottom row's.
     top.any = false;
     top.text.clear();
     firstRow_ = (firstRow_ + 1) % ScreenModel::Rows;

@@ -124,7 +124,9 @@ class Drawer : public PageSink {
     int pitch = -1;
     int height = -1;
     for (const PrintLine& line : p.lines) {
-      const int glyphHeight = std::min(line.height, TallestGlyph);
+      // Lines with no spacing at all (ESC "3" 0) overprint one another at
+      // the full height.
+      const int glyphHeight = line.height > 0 ? std::min(line.height, TallestGlyph) : TallestGlyph;
       const double baseline = line.top + glyphHeight * BaselineShare;
       for (const TextRun& run : line.runs) {
         if (run.pitch != pitch || glyphHeight != height) {

@@ -74,6 +74,7 @@ cat >"$WORK/bin/lp" <<EOF
 n=\$(( \$(ls "$WORK/jobs" | wc -l) / 2 ))
 echo "\$*" >"$WORK/jobs/args.\$n"
 cat >"$WORK/jobs/job.\$n"
+if [ -e "$WORK/lp.fails" ]; then echo "lp: Error - The printer or class does not exist." >&2; exit 1; fi
 EOF
 cat >"$WORK/bin/lpstat" <<EOF
 #!/bin/sh
@@ -94,6 +95,16 @@ for n in 0 1 2; do
   [ "$(head -c 5 "$WORK/jobs/job.$n")" = "%PDF-" ] || fail "job $n is no PDF"
   qpdf --check "$WORK/jobs/job.$n" >/dev/null || fail "job $n is a damaged PDF"
 done
+
+# lp refuses the job at its end: the device message with lp's words at the
+# chart's end, and Retry goes on to the end menu.
+touch "$WORK/lp.fails"
+PATH="$SPOOLER_PATH" run 'EAYPRQK' "$WORK/family"
+rm "$WORK/lp.fails"
+[ "$status" = 0 ] || fail "the run with a failing lp exited $status"
+grep -q "^lp: Error - The printer or class does not exist. (ended with status 1)$" "$WORK/out" ||
+  fail "lp's words were not shown"
+grep -q "Do you wish" "$WORK/out" || fail "Retry did not go on to the end menu"
 
 # No default printer: the device message with the reason at the set-up,
 # again after each Retry; Abort ends the program; lp never runs.
@@ -138,6 +149,6 @@ KINROW_PRINTER="|cat >/dev/null; echo 'queue stopped' >&2; exit 3" run 'EAYBA' "
 rmdir "$WORK/family/AHNENTAF.TXT"
 [ "$status" = 1 ] || fail "Abort exited $status"
 grep -q "Unknown Error Encountered" "$WORK/out" || fail "the chart file did not fail"
-[ "$(cat "$WORK/err")" = "kinrow: the last printer job failed: the printer command ended with status 3: queue stopped" ] ||
+[ "$(cat "$WORK/err")" = "kinrow: the last printer job failed: queue stopped (ended with status 3)" ] ||
   fail "standard error says: $(cat "$WORK/err")"
 echo "printer destinations: ok"

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "support/escp_fuzz_target.h"
+#include "support/pdf_fuzz_target.h"
 #include "support/fuzz_seeds.h"
 #include "support/fuzz_targets.h"
 #include "support/gedcom_fuzz_target.h"
@@ -28,6 +29,7 @@ std::vector<std::string> runHarness(const std::string& harness, const std::strin
   if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
   if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
   if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
+  if (harness == "pdf_pages_fuzz") return fuzzPdfPages(data, input.size());
   if (harness == "gedcom_reading_fuzz") return fuzzGedcomReading(data, input.size());
   return {"no harness named " + harness};
 }

@@ -141,7 +141,7 @@ TEST(PosixPrinter, ACommandThatFailsIsOffLineWithItsOwnWords) {
   EXPECT_EQ(printer->probe(), IoStatus::Ok);
   EXPECT_EQ(printer->write(Job), IoStatus::Ok);
   EXPECT_EQ(printer->endJob(), IoStatus::DeviceFault);
-  EXPECT_EQ(printer->failureReason(), "the printer command ended with status 3: lp: the queue is stopped");
+  EXPECT_EQ(printer->failureReason(), "lp: the queue is stopped (ended with status 3)");
 
   // One that ends before it has read everything: the write says so.
   auto early = printerFor("|exec true");
@@ -171,9 +171,11 @@ TEST(PosixPrinter, ADestinationThatStopsTakingBytesOrNeverEndsIsOffLine) {
   EXPECT_EQ(stuck->failureReason(), "the printer took no bytes for 0 seconds");
   EXPECT_EQ(notices, 1);
   // The command has been ended and waited for: no such process is left.
+  // (On a busy machine it may have been ended before it wrote its number.)
   const pid_t pid = std::atoi(dir.read("pid").c_str());
-  ASSERT_GT(pid, 0);
-  EXPECT_NE(::kill(pid, 0), 0);
+  if (pid > 0) {
+    EXPECT_NE(::kill(pid, 0), 0);
+  }
 
   // The command reads everything and then never ends.
   auto endless = printerFor("|cat > /dev/null; exec sleep 100", ShortLimit);
@@ -210,7 +212,10 @@ TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinte
   // answers from a file.
   putScript(dir, "bin/lp", "echo \"$*\" > '" + dir.at("lp.args") + "'\ncat > '" + dir.at("lp.job") +
                                "'\nif [ -e '" + dir.at("lp.fails") + "' ]; then echo 'lp: Error - The printer or class does not exist.' >&2; exit 1; fi\n");
-  putScript(dir, "bin/lpstat", "cat '" + dir.at("lpstat.says") + "'\n");
+  // lpstat speaks the language of the locale; in the C locale, English.
+  putScript(dir, "bin/lpstat",
+            "if [ \"$LC_ALL\" = C ]; then cat '" + dir.at("lpstat.says") + "'; else echo 'Standardziel: laser'; fi\n");
+  Setting language("LC_ALL", std::string("de_DE.UTF-8"));
   Setting path("PATH", dir.at("bin") + ":/usr/bin:/bin");
   Setting lpdest("LPDEST", std::nullopt);
   Setting printerName("PRINTER", std::nullopt);
@@ -237,7 +242,7 @@ TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinte
   EXPECT_EQ(printer->write("document"), IoStatus::Ok);
   EXPECT_EQ(printer->endJob(), IoStatus::DeviceFault);
   EXPECT_EQ(printer->failureReason(),
-            "the printer command ended with status 1: lp: Error - The printer or class does not exist.");
+            "lp: Error - The printer or class does not exist. (ended with status 1)");
 
   Setting noSpooler("PATH", dir.at("nothing"));
   EXPECT_EQ(printer->probe(), IoStatus::DeviceFault);

@@ -191,6 +191,19 @@ TEST(PdfWriter, EveryPrintableCodeShowsItsCodePage437Glyph) {
   EXPECT_EQ(text, glyphs);
 }
 
+TEST(PdfWriter, AnyLineSpacingMakesADocument) {
+  // From none at all (every line on the last) to the widest a byte sets.
+  for (const std::string& spacing : {"\x1b" "3\x00"s, "\x1b" "3\x01"s, "\x1b" "A\xff"s}) {
+    TempDirectory dir;
+    const Written w = writeTo(dir, spacing + "one\r\ntwo\r\n");
+    EXPECT_TRUE(w.result.ok) << w.result.problem;
+    EXPECT_GE(w.result.pages, 1);
+    int status = -1;
+    runCommand("qpdf --check '" + w.path + "'", &status);
+    EXPECT_EQ(status, 0);
+  }
+}
+
 TEST(PdfWriter, AStreamThatPrintsNothingMakesNoDocument) {
   bool called = false;
   const PdfResult result = writePdf("\x1bP\x0f\x12\x1b" "2\r\n   \r\n", defaultPaperSize(), [&called](std::string_view) {

@@ -191,10 +191,20 @@ std::vector<FuzzSeed> escpStreamSeeds() {
   return seeds;
 }
 
+// The PDF writer draws what the renderer lays out: the same streams, and
+// line spacings from none to the widest.
+std::vector<FuzzSeed> pdfPagesSeeds() {
+  std::vector<FuzzSeed> seeds = escpStreamSeeds();
+  seeds.push_back({"no_line_spacing", std::string("\x1b" "3\x00" "one\r\ntwo\r\n\x1b" "A\xff" "three\f", 22)});
+  seeds.push_back({"widest_margins", "\x1bQ\xff\x1bl\xfe" + std::string(300, 'x') + "\x0f\x1b" "3\x01yy"});
+  return seeds;
+}
+
 }  // namespace
 
 std::vector<std::string> fuzzHarnessNames() {
-  return {"whole_run_fuzz", "paf_reading_fuzz", "index_entries_fuzz", "escp_stream_fuzz", "gedcom_reading_fuzz"};
+  return {"whole_run_fuzz",   "paf_reading_fuzz", "index_entries_fuzz",
+          "escp_stream_fuzz", "pdf_pages_fuzz",   "gedcom_reading_fuzz"};
 }
 
 std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
@@ -202,6 +212,7 @@ std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
   if (harness == "paf_reading_fuzz") return pafReadingSeeds();
   if (harness == "index_entries_fuzz") return indexAndEntriesSeeds();
   if (harness == "escp_stream_fuzz") return escpStreamSeeds();
+  if (harness == "pdf_pages_fuzz") return pdfPagesSeeds();
   if (harness == "gedcom_reading_fuzz") return gedcomReadingSeeds();
   return {};
 }
