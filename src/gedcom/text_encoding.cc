@@ -1,6 +1,7 @@
 #include "gedcom/text_encoding.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -131,7 +132,30 @@ bool isValidUtf8(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+namespace {
+
+// Whether no byte has its high bit set, eight bytes at a time.
+bool allAscii(std::span<const std::uint8_t> bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (bytes[i] & 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 int decodeLine(std::span<const std::uint8_t> bytes, GedcomEncoding encoding, std::string& out) {
+  // ASCII reads the same in every character set here (and UTF-16 is UTF-8
+  // by now): most of every file goes over at once.
+  if (allAscii(bytes)) {
+    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return 0;
+  }
   int invalid = 0;
   auto bad = [&invalid, &out] {
     ++invalid;
