@@ -255,6 +255,48 @@ DateReading finish(DateReading r, bool ok, std::string_view value) {
   return r;
 }
 
+// The forms nearly every date of a file has, read without taking the text
+// apart: [ABT |CAL |EST |BEF |AFT ][[day ]MON ]year, single blanks, no dual
+// year, a year from 1 to 4095. False for anything else, which the full
+// grammar reads.
+bool readCommonForm(std::string_view v, PafDateFields& f) {
+  f = PafDateFields{};
+  std::size_t i = 0;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  auto wordAt = [&v, &upper](std::size_t at, std::string_view w) {
+    if (v.size() < at + w.size() + 1 || v[at + w.size()] != ' ') return false;
+    for (std::size_t k = 0; k < w.size(); ++k)
+      if (upper(v[at + k]) != w[k]) return false;
+    return true;
+  };
+  if (wordAt(0, "ABT") || wordAt(0, "CAL") || wordAt(0, "EST")) f.qualifier = Qualifier::About, i = 4;
+  else if (wordAt(0, "BEF")) f.qualifier = Qualifier::Before, i = 4;
+  else if (wordAt(0, "AFT")) f.qualifier = Qualifier::After, i = 4;
+  auto digitsFrom = [&v](std::size_t at) {
+    std::size_t end = at;
+    while (end < v.size() && v[end] >= '0' && v[end] <= '9') ++end;
+    return end;
+  };
+  std::size_t end = digitsFrom(i);
+  if (end > i && end - i <= 2 && end < v.size() && v[end] == ' ') {
+    f.day = number(v.substr(i, end - i));
+    i = end + 1;
+  }
+  bool month = false;
+  for (std::size_t m = 0; m < GregorianMonths.size() && !month; ++m) {
+    if (wordAt(i, GregorianMonths[m])) {
+      f.month = static_cast<int>(m) + 1;
+      i += 4;
+      month = true;
+    }
+  }
+  if (f.day != 0 && !month) return false;
+  end = digitsFrom(i);
+  if (end == i || end - i > 4 || end != v.size()) return false;
+  f.year = number(v.substr(i));
+  return f.year >= 1 && f.year <= 4095 && f.day <= 31;
+}
+
 }  // namespace
 
 DateReading readGedcomDate(std::string_view value) {
@@ -263,6 +305,7 @@ DateReading readGedcomDate(std::string_view value) {
   if (first == std::string_view::npos) return r;
   value = value.substr(first);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (readCommonForm(value, r.fields)) return finish(r, true, value);
 
   if (value.front() == '(') {
     std::string_view inner = value.substr(1);
