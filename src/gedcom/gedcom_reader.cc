@@ -70,8 +70,11 @@ bool GedcomReader::fill() {
   if (sourceEnded_) return false;
   const std::size_t kept = bytes_.size() - pos_;
   if (pos_ > 0 && kept > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
-  buffer_.resize(kept + ChunkBytes);
-  const std::size_t got = source_(std::span<std::uint8_t>(buffer_.data() + kept, ChunkBytes));
+  // Parts grow from 64 KiB to the full megabyte, so a small file costs no
+  // large buffer.
+  const std::size_t part = std::min(ChunkBytes, std::max<std::size_t>(64 * 1024, 2 * buffer_.size()));
+  buffer_.resize(kept + part);
+  const std::size_t got = source_(std::span<std::uint8_t>(buffer_.data() + kept, part));
   buffer_.resize(kept + got);
   if (got == 0) sourceEnded_ = true;
   bytes_ = buffer_;
