@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
 #include "cli/dialogue_options.h"
@@ -52,11 +53,52 @@ const CLI::App& chosenCommand(const CLI::App& app) {
   return app;
 }
 
+// Text broken into lines of at most `width` characters at blanks; the
+// lines it already has are kept.
+std::string wrapped(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    while (line.size() > width) {
+      std::size_t cut = line.rfind(' ', width);
+      if (cut == std::string_view::npos || cut == 0) cut = width;
+      out.append(line.substr(0, cut)).push_back('\n');
+      line.remove_prefix(std::min(line.size(), cut + (line[cut] == ' ' ? 1 : 0)));
+    }
+    out.append(line);
+    if (lineEnd == text.size()) break;
+    out.push_back('\n');
+    lineStart = lineEnd + 1;
+  }
+  return out;
+}
+
+// The help of kinrow and its subcommands: the list of subcommands gives
+// each one line, the first sentence of its description, and the whole
+// description stands in the subcommand's own help, wrapped to the width of
+// a terminal.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_subcommand(const CLI::App* sub) const override {
+    std::string summary = sub->get_description();
+    if (const std::size_t end = summary.find(". "); end != std::string::npos) summary.resize(end + 1);
+    std::stringstream out;
+    CLI::detail::format_help(out, sub->get_display_name(true), summary, column_width_);
+    return out.str();
+  }
+  std::string make_description(const CLI::App* app) const override {
+    return wrapped(CLI::Formatter::make_description(app), 79);
+  }
+};
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, const CommandLineEnvironment& environment) {
   CLI::App app{std::string(Description), "kinrow"};
-  app.footer(std::string(Settings));
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", std::string("kinrow ") + KINROW_VERSION, "Print the version and exit");
   app.require_subcommand(0, 1);
 
@@ -64,12 +106,16 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
   addDialogueOptions(app, options);
   CommandAction action;
   environment.addSubcommands(app, action);
+  // Set after the subcommands are made, so that they do not take it over:
+  // a subcommand's help is about that subcommand.
+  app.footer(std::string(Settings));
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    environment.out << chosenCommand(app).help();
+    // The help of the subcommand that was chosen, named as it is typed.
+    environment.out << app.help();
     return 0;
   } catch (const CLI::CallForAllHelp&) {
     environment.out << app.help("", CLI::AppFormatMode::All);

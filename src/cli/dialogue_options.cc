@@ -14,7 +14,7 @@ void addDialogueOptions(CLI::App& app, ProgramOptions& options) {
            // The dialogue takes it as the keys a UTF-8 terminal would send.
            options.dataPath = NameEncoding::ofLocale().nativeToUtf8(path).value_or(path);
          },
-         "A PAF data set's directory, the first answer at the path prompt")
+         "The PAF data set to open at the start")
       ->type_name("");
   app.add_option_function<std::string>(
          "--work-dir",

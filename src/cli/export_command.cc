@@ -14,8 +14,8 @@ namespace kinrow::cli {
 void addExportCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "export",
-      "Write the data set in DIR as a GEDCOM 5.5.1 file in UTF-8: individual RIN n as @In@, marriage MRIN n as "
-      "@Fn@. Damaged records are reported on standard error and left out.");
+      "Write the data set in DIR as a GEDCOM file. The file is GEDCOM 5.5.1 in UTF-8: individual RIN n as @In@, "
+      "marriage MRIN n as @Fn@. Damaged records are reported on standard error and left out.");
   auto directory = std::make_shared<std::string>();
   auto file = std::make_shared<std::string>();
   command->add_option("DIR", *directory, "the directory of the data set")->required();

@@ -14,7 +14,8 @@ namespace kinrow::cli {
 void addImportCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "import",
-      "Make a new data set (INDIV2.DAT, MARR2.DAT, NAME2.DAT and the RIN list RINS.TXT) in DIR from a GEDCOM file. "
+      "Make a new data set in DIR from a GEDCOM file. It holds INDIV2.DAT, MARR2.DAT, NAME2.DAT and the RIN list "
+      "RINS.TXT. "
       "Individuals get RINs 1, 2, ... and families MRINs 1, 2, ... in the order the file holds them. DIR must not "
       "hold a data set already; every loss or repair is reported on standard error with its line number.");
   auto file = std::make_shared<std::string>();

@@ -86,8 +86,8 @@ int runRender(const std::string& stream, std::string output, const std::string& 
 void addRenderCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "render",
-      "Lay out a saved printer stream (what a path in KINROW_PRINTER collected) as PDF pages, as the pdf: "
-      "destinations print a chart.");
+      "Lay out a saved printer stream as PDF pages. The stream is what a path in KINROW_PRINTER collected; the "
+      "pages are those the pdf: destinations print.");
   auto stream = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>();
   auto paper = std::make_shared<std::string>();

@@ -142,6 +142,19 @@ TEST(CommandLine, ASubcommandRunsInsteadOfTheDialogue) {
   EXPECT_EQ(help.status, 0);
   EXPECT_FALSE(help.subcommandFile);
   EXPECT_NE(help.out.find("FILE"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Usage: kinrow probe"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("KINROW_PRINTER"), std::string::npos) << "the settings are kinrow's own:\n" << help.out;
+}
+
+TEST(CommandLine, TheHelpFitsATerminalAndListsEachSubcommandOnOneLine) {
+  const Outcome o = runWith({"--help"});
+  for (const std::string& line : linesOf(o.out)) EXPECT_LE(line.size(), 80u) << line;
+  // A subcommand's listing is the first sentence of its description.
+  for (const char* name : {"import", "export", "render"}) {
+    bool listed = false;
+    for (const std::string& line : linesOf(o.out)) listed = listed || line.rfind(std::string("  ") + name + " ", 0) == 0;
+    EXPECT_TRUE(listed) << name << " is not listed:\n" << o.out;
+  }
 }
 
 }  // namespace
