@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ class ScreenTranscript final : public ScreenModel::Departures {
   // Writes `row` if it changed since it was last written.
   void emitIfChanged(int row, std::string_view text, bool partial, bool remember = true);
   void endOpenLine();
+  // Writes a row's 80 codes as a whole line, trailing blanks removed.
+  void appendLine(const std::uint8_t* codes);
   void append(std::string_view codes);
   // The record of screen row `row`: a ring, so a scroll moves no text.
   Written& written(int row) {
