@@ -39,7 +39,8 @@ static_assert(ScreenModel::Columns == 80, "a row is scanned as five blocks of 16
 
 #if defined(__SSE2__)
 
-RowShape shapeOf(const std::uint8_t* codes) {
+// Also copies the 80 codes to `copy` when it is given.
+RowShape shapeOf(const std::uint8_t* codes, char* copy = nullptr) {
   // One pass over the five blocks: a bit for every code that is no blank
   // and one for every code outside printable ASCII (below 32 or above 126;
   // as signed bytes, 128 to 255 are below 32 too).
@@ -50,6 +51,7 @@ RowShape shapeOf(const std::uint8_t* codes) {
   std::uint64_t odd[2] = {0, 0};
   for (int block = 0; block < 5; ++block) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * block));
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 16 * block), v);
     const auto nonBlank = static_cast<std::uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)) & 0xffff);
     const auto outside = static_cast<std::uint64_t>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, first), _mm_cmpeq_epi8(v, del))));
@@ -70,7 +72,8 @@ RowShape shapeOf(const std::uint8_t* codes) {
 
 #else
 
-RowShape shapeOf(const std::uint8_t* codes) {
+RowShape shapeOf(const std::uint8_t* codes, char* copy = nullptr) {
+  if (copy != nullptr) std::memcpy(copy, codes, ScreenModel::Columns);
   RowShape shape;
   shape.length = ScreenModel::Columns;
   while (shape.length > 0 && codes[shape.length - 1] == ' ') --shape.length;
@@ -87,15 +90,27 @@ std::string_view ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
   return std::string_view(reinterpret_cast<const char*>(codes), shapeOf(codes).length);
 }
 
+void ScreenTranscript::enlarge(std::size_t needed) {
+  const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{128 * 1024}});
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (used_ != 0) std::memcpy(bigger.get(), out_.get(), used_);
+  out_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
 void ScreenTranscript::appendLine(const std::uint8_t* codes) {
-  const RowShape shape = shapeOf(codes);
-  const std::string_view text(reinterpret_cast<const char*>(codes), shape.length);
+  // The whole row is copied behind the text; a plain row is then taken up
+  // to its end, any other is written again with its glyphs.
+  reserve(ScreenModel::Columns + 1);
+  char* at = out_.get() + used_;
+  const RowShape shape = shapeOf(codes, at);
   if (shape.plain) {
-    out_.append(text);
-  } else {
-    append(text);
+    at[shape.length] = '\n';
+    used_ += shape.length + 1;
+    return;
   }
-  out_ += '\n';
+  append(std::string_view(reinterpret_cast<const char*>(codes), shape.length));
+  put('\n');
 }
 
 namespace {
@@ -129,18 +144,18 @@ void ScreenTranscript::append(std::string_view codes) {
     }
     const auto code = static_cast<std::uint8_t>(codes[i]);
     if (code < 32 || code >= 127) {
-      out_.append(codes.data() + from, i - from);
-      out_ += cp437Glyph(code);
+      put(codes.substr(from, i - from));
+      put(cp437Glyph(code));
       from = i + 1;
     }
     ++i;
   }
-  out_.append(codes.data() + from, codes.size() - from);
+  put(codes.substr(from));
 }
 
 void ScreenTranscript::endOpenLine() {
   if (openRow_ == 0) return;
-  out_ += '\n';
+  put('\n');
   openRow_ = 0;
 }
 
@@ -160,7 +175,7 @@ void ScreenTranscript::emit(int row, std::string_view text, bool partial, bool r
   if (partial) {
     openRow_ = row;
   } else {
-    out_ += '\n';
+    put('\n');
     openRow_ = 0;
   }
 }

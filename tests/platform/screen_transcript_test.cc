@@ -26,8 +26,8 @@ struct Transcribed {
     model.lineEnd();
   }
   std::string take() {
-    std::string text = transcript.output();
-    transcript.output().clear();
+    std::string text(transcript.output());
+    transcript.clearOutput();
     return text;
   }
 };
@@ -219,7 +219,7 @@ TEST(ScreenTranscript, AWholeRunOfTheSampleReadsAsTheDialogueWithTheWholeChart) 
   s.type("/data\r\r13\rAYD" "QK");
   s.runToEnd();
   transcript.finish(s.console.screen());
-  const std::string text = transcript.output();
+  const std::string text(transcript.output());
 
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   const std::vector<std::string> lines = splitLines(text, "\n");
