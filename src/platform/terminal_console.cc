@@ -18,7 +18,7 @@ constexpr int EscapePauseMilliseconds = 50;
 constexpr auto ShowEvery = std::chrono::milliseconds(100);
 constexpr unsigned OperationsBetweenClockLooks = 64;
 // A transcript is written out once it holds this much.
-constexpr std::size_t TranscriptChunk = 64 * 1024;
+constexpr std::size_t TranscriptChunk = 256 * 1024;
 
 TerminalRenderer rendererFor(int fd) {
   int columns = ScreenModel::Columns;
