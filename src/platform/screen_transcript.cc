@@ -98,7 +98,7 @@ void ScreenTranscript::enlarge(std::size_t needed) {
   capacity_ = capacity;
 }
 
-void ScreenTranscript::appendLine(const std::uint8_t* codes) {
+inline void ScreenTranscript::appendLine(const std::uint8_t* codes) {
   // The whole row is copied behind the text; a plain row is then taken up
   // to its end, any other is written again with its glyphs.
   reserve(ScreenModel::Columns + 1);
@@ -197,11 +197,20 @@ void ScreenTranscript::emitIfChanged(int row, std::string_view text, bool partia
 }
 
 void ScreenTranscript::leaving(const ScreenModel& model, int rows) {
+  if (rows == 1 && openRow_ == 0 && !written_[static_cast<std::size_t>(firstRow_)].any) {
+    // The common case, a chart scrolling by: a row never written goes out
+    // as its line, and is gone; its slot is the new bottom row's.
+    appendLine(model.codesOf(1));
+    firstRow_ = firstRow_ + 1 == ScreenModel::Rows ? 0 : firstRow_ + 1;
+    return;
+  }
+  leavingOtherwise(model, rows);
+}
+
+void ScreenTranscript::leavingOtherwise(const ScreenModel& model, int rows) {
   if (rows == 1) {
     Written& top = written(1);
     if (!top.any && openRow_ == 0) {
-      // The common case, a chart scrolling by: a row never written goes out
-      // as its line, and is gone.
       appendLine(model.codesOf(1));
     } else {
       // The row is gone once written: what it held need not be kept.

@@ -38,6 +38,8 @@ class ScreenTranscript final : public ScreenModel::Departures {
     std::string text;
   };
 
+  // The other departures: a row written before, a prompt line open, a clear.
+  void leavingOtherwise(const ScreenModel& model, int rows);
   // The row's codes without trailing blanks, in the model's memory.
   static std::string_view rowCodes(const ScreenModel& model, int row);
   // Writes `text` as the line of `row`; a partial line keeps its line end
