@@ -125,7 +125,10 @@ int main(int argc, char** argv) {
   std::uintmax_t chartBytes = 0, screenBytes = 0;
   for (int r = 0; r < runs; ++r) {
     double seconds = 0;
-    fs::remove(dir / "AHNENTAF.TXT");  // the chart goes to a new file, as the copies do
+    // The chart and standard output go to new files, as the copies do
+    // (truncating the last run's 135 MB would be timed with the program).
+    fs::remove(dir / "AHNENTAF.TXT");
+    fs::remove(screen);
     if (tmux) {
       seconds = runInTmux(program, dir, keys);
     } else {

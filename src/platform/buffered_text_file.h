@@ -14,7 +14,7 @@ namespace kinrow {
 
 class BufferedTextFile final : public TextFile {
  public:
-  static constexpr std::size_t BufferBytes = 64 * 1024;
+  static constexpr std::size_t BufferBytes = 256 * 1024;
 
   explicit BufferedTextFile(int fd) : fd_(fd), buffer_(new char[BufferBytes]) {}
   ~BufferedTextFile() override;

@@ -1,10 +1,15 @@
 #include "platform/screen_transcript.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/cp437.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kinrow {
 
@@ -20,15 +25,92 @@ int lastRowWithText(const ScreenModel& model) {
 
 }  // namespace
 
+namespace {
+
+// What a row's 80 codes hold: how long it is without its trailing blanks,
+// and whether all of that is printable ASCII (32 to 126), so it can go out
+// as it is.
+struct RowShape {
+  std::size_t length = 0;
+  bool plain = true;
+};
+
+static_assert(ScreenModel::Columns == 80, "a row is scanned as five blocks of 16 codes");
+
+#if defined(__SSE2__)
+
+// Also copies the 80 codes to `copy` when it is given.
+RowShape shapeOf(const std::uint8_t* codes, char* copy = nullptr) {
+  // One pass over the five blocks: a bit for every code that is no blank
+  // and one for every code outside printable ASCII (below 32 or above 126;
+  // as signed bytes, 128 to 255 are below 32 too).
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i first = _mm_set1_epi8(32);
+  const __m128i del = _mm_set1_epi8(127);
+  std::uint64_t text[2] = {0, 0};
+  std::uint64_t odd[2] = {0, 0};
+  for (int block = 0; block < 5; ++block) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * block));
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 16 * block), v);
+    const auto nonBlank = static_cast<std::uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)) & 0xffff);
+    const auto outside = static_cast<std::uint64_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, first), _mm_cmpeq_epi8(v, del))));
+    text[block / 4] |= nonBlank << (16 * (block % 4));
+    odd[block / 4] |= outside << (16 * (block % 4));
+  }
+  RowShape shape;
+  if (text[1] != 0) {
+    shape.length = 128 - static_cast<std::size_t>(std::countl_zero(text[1]));
+    shape.plain = odd[0] == 0 && (odd[1] & ((std::uint64_t{1} << (shape.length - 64)) - 1)) == 0;
+  } else if (text[0] != 0) {
+    shape.length = 64 - static_cast<std::size_t>(std::countl_zero(text[0]));
+    const std::uint64_t within = shape.length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << shape.length) - 1;
+    shape.plain = (odd[0] & within) == 0;
+  }
+  return shape;
+}
+
+#else
+
+RowShape shapeOf(const std::uint8_t* codes, char* copy = nullptr) {
+  if (copy != nullptr) std::memcpy(copy, codes, ScreenModel::Columns);
+  RowShape shape;
+  shape.length = ScreenModel::Columns;
+  while (shape.length > 0 && codes[shape.length - 1] == ' ') --shape.length;
+  shape.plain = std::all_of(codes, codes + shape.length, [](std::uint8_t c) { return c >= 32 && c < 127; });
+  return shape;
+}
+
+#endif
+
+}  // namespace
+
 std::string_view ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
   const std::uint8_t* codes = model.codesOf(row);
-  std::size_t length = ScreenModel::Columns;
-  // Trailing blanks go 8 at a time, then one by one.
-  constexpr std::uint64_t Blanks = 0x2020202020202020ULL;
-  std::uint64_t word;
-  while (length >= 8 && (std::memcpy(&word, codes + length - 8, 8), word == Blanks)) length -= 8;
-  while (length > 0 && codes[length - 1] == ' ') --length;
-  return std::string_view(reinterpret_cast<const char*>(codes), length);
+  return std::string_view(reinterpret_cast<const char*>(codes), shapeOf(codes).length);
+}
+
+void ScreenTranscript::enlarge(std::size_t needed) {
+  const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{128 * 1024}});
+  std::unique_ptr<char[]> bigger(new char[capacity]);
+  if (used_ != 0) std::memcpy(bigger.get(), out_.get(), used_);
+  out_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
+void ScreenTranscript::appendLine(const std::uint8_t* codes) {
+  // The whole row is copied behind the text; a plain row is then taken up
+  // to its end, any other is written again with its glyphs.
+  reserve(ScreenModel::Columns + 1);
+  char* at = out_.get() + used_;
+  const RowShape shape = shapeOf(codes, at);
+  if (shape.plain) {
+    at[shape.length] = '\n';
+    used_ += shape.length + 1;
+    return;
+  }
+  append(std::string_view(reinterpret_cast<const char*>(codes), shape.length));
+  put('\n');
 }
 
 namespace {
@@ -62,18 +144,18 @@ void ScreenTranscript::append(std::string_view codes) {
     }
     const auto code = static_cast<std::uint8_t>(codes[i]);
     if (code < 32 || code >= 127) {
-      out_.append(codes.data() + from, i - from);
-      out_ += cp437Glyph(code);
+      put(codes.substr(from, i - from));
+      put(cp437Glyph(code));
       from = i + 1;
     }
     ++i;
   }
-  out_.append(codes.data() + from, codes.size() - from);
+  put(codes.substr(from));
 }
 
 void ScreenTranscript::endOpenLine() {
   if (openRow_ == 0) return;
-  out_ += '\n';
+  put('\n');
   openRow_ = 0;
 }
 
@@ -93,7 +175,7 @@ void ScreenTranscript::emit(int row, std::string_view text, bool partial, bool r
   if (partial) {
     openRow_ = row;
   } else {
-    out_ += '\n';
+    put('\n');
     openRow_ = 0;
   }
 }
@@ -120,8 +202,7 @@ void ScreenTranscript::leaving(const ScreenModel& model, int rows) {
     if (!top.any && openRow_ == 0) {
       // The common case, a chart scrolling by: a row never written goes out
       // as its line, and is gone.
-      append(rowCodes(model, 1));
-      out_ += '\n';
+      appendLine(model.codesOf(1));
     } else {
       // The row is gone once written: what it held need not be kept.
       emitIfChanged(1, rowCodes(model, 1), false, false);

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,8 +27,9 @@ class ScreenTranscript final : public ScreenModel::Departures {
   // The program ends: every row still unwritten is, and the last line ends.
   void finish(const ScreenModel& model);
 
-  // The text written so far and not yet taken.
-  std::string& output() { return out_; }
+  // The text written so far and not yet taken, and its taking.
+  std::string_view output() const { return std::string_view(out_.get(), used_); }
+  void clearOutput() { used_ = 0; }
 
  private:
   // What was last written of a screen row.
@@ -43,6 +47,8 @@ class ScreenTranscript final : public ScreenModel::Departures {
   // Writes `row` if it changed since it was last written.
   void emitIfChanged(int row, std::string_view text, bool partial, bool remember = true);
   void endOpenLine();
+  // Writes a row's 80 codes as a whole line, trailing blanks removed.
+  void appendLine(const std::uint8_t* codes);
   void append(std::string_view codes);
   // The record of screen row `row`: a ring, so a scroll moves no text.
   Written& written(int row) {
@@ -52,7 +58,25 @@ class ScreenTranscript final : public ScreenModel::Departures {
   std::array<Written, ScreenModel::Rows> written_{};
   int firstRow_ = 0;  // the slot of screen row 1
   int openRow_ = 0;   // the row written without its line end, or 0
-  std::string out_;
+  // The text not yet taken: a buffer that has room for a whole row behind
+  // what it holds before a row goes in, so a row is copied as whole blocks.
+  void reserve(std::size_t more) {
+    if (used_ + more > capacity_) enlarge(used_ + more);
+  }
+  void enlarge(std::size_t needed);
+  void put(std::string_view text) {
+    reserve(text.size());
+    std::memcpy(out_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void put(char c) {
+    reserve(1);
+    out_[used_++] = c;
+  }
+
+  std::unique_ptr<char[]> out_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace kinrow

@@ -18,7 +18,7 @@ constexpr int EscapePauseMilliseconds = 50;
 constexpr auto ShowEvery = std::chrono::milliseconds(100);
 constexpr unsigned OperationsBetweenClockLooks = 64;
 // A transcript is written out once it holds this much.
-constexpr std::size_t TranscriptChunk = 64 * 1024;
+constexpr std::size_t TranscriptChunk = 256 * 1024;
 
 TerminalRenderer rendererFor(int fd) {
   int columns = ScreenModel::Columns;
@@ -71,7 +71,7 @@ void TerminalConsole::showNowAndThen() {
   if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) show(true);
 }
 
-void TerminalConsole::writeOut(const std::string& bytes) {
+void TerminalConsole::writeOut(std::string_view bytes) {
   // A terminal or reader that has gone away is noticed at the next key wait.
   if (!bytes.empty()) (void)writeAll(outFd_, bytes.data(), bytes.size());
 }
@@ -79,7 +79,7 @@ void TerminalConsole::writeOut(const std::string& bytes) {
 void TerminalConsole::show(bool passing) {
   if (options_.transcript) {
     writeOut(transcript_.output());
-    transcript_.output().clear();
+    transcript_.clearOutput();
   } else {
     if (options_.resized && options_.resized()) {
       int columns = ScreenModel::Columns;

@@ -67,7 +67,7 @@ class TerminalConsole final : public Console {
   // Draws a frame, or writes out what the transcript holds; `passing`
   // while output runs on.
   void show(bool passing = false);
-  void writeOut(const std::string& bytes);
+  void writeOut(std::string_view bytes);
   // Reads what input there is into the decoder; false at the end of input.
   bool readInput();
 

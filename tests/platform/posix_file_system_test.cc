@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/buffered_text_file.h"
 #include "platform/temp_directory.h"
 
 namespace kinrow {
@@ -198,8 +199,11 @@ TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
   std::string expected;
   // Lines of uneven lengths fill the buffer several times over; one is
   // longer than the whole buffer, one is empty.
-  for (int i = 0; i < 3000; ++i) {
-    const std::string line = i == 1500 ? std::string(70000, 'L') : std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26);
+  constexpr std::size_t Buffer = BufferedTextFile::BufferBytes;
+  const int lines = static_cast<int>(3 * Buffer / 48);  // lines average 48 bytes with their ends
+  for (int i = 0; i < lines; ++i) {
+    const std::string line =
+        i == lines / 2 ? std::string(Buffer + 4464, 'L') : std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26);
     EXPECT_EQ(text->writeLine(line), IoStatus::Ok);
     expected += line + "\r\n";
   }
@@ -208,7 +212,7 @@ TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
 
   ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
   IoStatus status = IoStatus::Ok;
-  for (int i = 0; i < 2000 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
+  for (std::size_t i = 0; i < 2 * Buffer / 82 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
   EXPECT_EQ(status, IoStatus::Other);  // once the buffer could not be written
   EXPECT_EQ(text->writeLine(""), IoStatus::Other);
   EXPECT_EQ(text->close(), IoStatus::Other);

@@ -26,8 +26,8 @@ struct Transcribed {
     model.lineEnd();
   }
   std::string take() {
-    std::string text = transcript.output();
-    transcript.output().clear();
+    std::string text(transcript.output());
+    transcript.clearOutput();
     return text;
   }
 };
@@ -144,6 +144,42 @@ TEST(ScreenTranscript, ACodeOutsidePrintableAsciiIsAGlyphAtAnyPosition) {
   }
 }
 
+// A row scrolling off is looked at whole, in blocks: its end and any code
+// outside printable ASCII are found at every length and position, blanks
+// inside the text kept.
+TEST(ScreenTranscript, ARowScrollingOffEndsAtItsLastTextAndShowsEveryCodeAsAGlyph) {
+  Transcribed t;
+  std::vector<std::string> rows, expected;
+  for (const std::size_t length : {0, 1, 15, 16, 17, 40, 63, 64, 65, 79, 80}) {
+    std::string row;
+    for (std::size_t i = 0; i < length; ++i) row += i % 7 == 3 ? ' ' : static_cast<char>('a' + i % 26);
+    if (length > 0) row.back() = 'Z';
+    rows.push_back(row);
+    expected.push_back(row);
+    for (const int code : {1, 127, 200}) {
+      for (std::size_t at : {std::size_t{0}, length / 2, length - 1, std::size_t{63}, std::size_t{64}}) {
+        if (length == 0 || at >= length) continue;
+        std::string odd = row;
+        odd[at] = static_cast<char>(code);
+        rows.push_back(odd);
+        expected.push_back(row.substr(0, at) + std::string(cp437Glyph(static_cast<std::uint8_t>(code))) +
+                           row.substr(at + 1));
+      }
+    }
+  }
+  // A row with blanks after its text, and one of blanks only.
+  rows.push_back("text" + std::string(60, ' '));
+  expected.push_back("text");
+  rows.push_back(std::string(80, ' '));
+  expected.push_back("");
+  for (const std::string& row : rows) t.line(row);
+  // The lines after them push every one of them off the top, and one more.
+  for (int i = 0; i < ScreenModel::Rows; ++i) t.line("x");
+  std::string want;
+  for (const std::string& line : expected) want += line + "\n";
+  EXPECT_EQ(t.take(), want + "x\n");
+}
+
 // The rows a line of the chart file takes on the screen, as text.
 std::vector<std::string> screenRowsOf(const std::string& fileLine) {
   std::vector<std::string> rows;
@@ -183,7 +219,7 @@ TEST(ScreenTranscript, AWholeRunOfTheSampleReadsAsTheDialogueWithTheWholeChart) 
   s.type("/data\r\r13\rAYD" "QK");
   s.runToEnd();
   transcript.finish(s.console.screen());
-  const std::string text = transcript.output();
+  const std::string text(transcript.output());
 
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   const std::vector<std::string> lines = splitLines(text, "\n");
