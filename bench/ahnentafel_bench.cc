@@ -9,9 +9,6 @@
 //   ahnentafel_bench --tmux [RUNS]    the same with the screen on an 80x25
 //                                     terminal (a detached tmux session)
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,11 +23,15 @@
 #include <vector>
 
 #include "index/ancestor_index.h"
+#include "process_run.h"
 #include "support/paf_builder.h"
 
-extern char** environ;
 
 namespace {
+
+using kinrow::bench::median;
+using kinrow::bench::runProcess;
+using Run = kinrow::bench::ProcessRun;
 
 using namespace kinrow;
 namespace fs = std::filesystem;
@@ -70,45 +71,7 @@ void buildDataSet(const fs::path& directory) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct Run {
-  double seconds = 0;
-  double peakMiB = 0;
-};
 
-// Runs `argv` with standard input and output on the files given; its wall
-// time from start to end and its peak resident memory.
-Run runProcess(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::cerr << "cannot start " << argv[0] << "\n";
-    std::exit(1);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  const Run run{std::chrono::duration<double>(Clock::now() - start).count(),
-                static_cast<double>(usage.ru_maxrss) / 1024.0};
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << argv[0] << " ended with status " << status << "\n";
-    std::exit(1);
-  }
-  return run;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // One chart run inside a detached 80x25 tmux session: the program's wall
 // time as the shell in the session measured it.
@@ -169,7 +132,7 @@ int main(int argc, char** argv) {
     if (tmux) {
       seconds = runInTmux(program, dir, keys);
     } else {
-      const Run run = runProcess({program.string(), dir.string()}, keys.string(), screen.string());
+      const Run run = runProcess({program.string(), dir.string()}, bench::ProcessFiles(keys.string(), screen.string()));
       seconds = run.seconds;
       peak.push_back(run.peakMiB);
       screenBytes = fs::file_size(screen);
@@ -177,8 +140,8 @@ int main(int argc, char** argv) {
     chart.push_back(seconds);
     chartBytes = fs::file_size(dir / "AHNENTAF.TXT");
     // Every byte the run wrote, written again by cat into new files.
-    double cat = runProcess({"cat", (dir / "AHNENTAF.TXT").string()}, "/dev/null", (dir / "copy1").string()).seconds;
-    if (!tmux) cat += runProcess({"cat", screen.string()}, "/dev/null", (dir / "copy2").string()).seconds;
+    double cat = runProcess({"cat", (dir / "AHNENTAF.TXT").string()}, bench::ProcessFiles("/dev/null", (dir / "copy1").string())).seconds;
+    if (!tmux) cat += runProcess({"cat", screen.string()}, bench::ProcessFiles("/dev/null", (dir / "copy2").string())).seconds;
     plain.push_back(cat);
     fs::remove(dir / "copy1");
     fs::remove(dir / "copy2");

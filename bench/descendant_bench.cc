@@ -6,8 +6,6 @@
 //
 //   descendant_bench [RUNS]     the median of RUNS runs (default 9)
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,14 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "process_run.h"
 #include "support/paf_builder.h"
 
-extern char** environ;
 
 namespace {
 
+using kinrow::bench::median;
+using kinrow::bench::runProcess;
+using Run = kinrow::bench::ProcessRun;
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using kinrow::test::syllableName;
 
 constexpr int Generations = 53;
@@ -60,30 +61,6 @@ int buildLine(const fs::path& dir) {
   return top;
 }
 
-double runProcess(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::cerr << "cannot start " << argv[0] << "\n";
-    std::exit(1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << argv[0] << " ended with status " << status << " (screen in " << out << ")\n";
-    std::exit(1);
-  }
-  return seconds;
-}
 
 }  // namespace
 
@@ -96,10 +73,10 @@ int main(int argc, char** argv) {
   const fs::path buildKeys = dir / "build.keys", chartKeys = dir / "chart.keys", screen = dir / "screen.out";
   std::ofstream(buildKeys, std::ios::binary) << "\r" << Generations << "\rQK";
   std::ofstream(chartKeys, std::ios::binary) << "EDY" << top << "\rY1\rYDA line of fifty-three generations\rQK";
-  runProcess({program.string(), dir.string()}, buildKeys.string(), screen.string());
+  runProcess({program.string(), dir.string()}, kinrow::bench::ProcessFiles(buildKeys.string(), screen.string()));
 
   std::vector<double> seconds;
-  for (int r = 0; r < runs; ++r) seconds.push_back(runProcess({program.string(), dir.string()}, chartKeys.string(), screen.string()));
+  for (int r = 0; r < runs; ++r) seconds.push_back(runProcess({program.string(), dir.string()}, kinrow::bench::ProcessFiles(chartKeys.string(), screen.string())).seconds);
   std::sort(seconds.begin(), seconds.end());
   std::ifstream chart(dir / "DESCDAT.TXT", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(chart)), std::istreambuf_iterator<char>());

@@ -13,9 +13,6 @@
 // pools (some with letters of code page 437 above 127), birth and death
 // dates and places for everyone, christening and burial for some, couples
 // married in each generation and their children in the next.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,22 +27,21 @@
 #include <string>
 #include <vector>
 
+#include "process_run.h"
 #include "support/paf_builder.h"
 
-extern char** environ;
 
 namespace {
 
 using namespace kinrow;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int Generations = 50;
 constexpr int PerGeneration = 1300;  // 65,000 persons
 
-struct Run {
-  double wall = 0, cpu = 0, mib = 0;
-};
+using bench::ProcessRun;
+// Standard output and error of the programs measured are thrown away.
+const bench::ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 void makeDataSet(const fs::path& dir) {
   test::PafBuilder b;
@@ -103,52 +99,14 @@ void makeDataSet(const fs::path& dir) {
   std::fprintf(stderr, "data set: %d persons, %d pieces\n", b.individualCount(), b.pieceCount());
 }
 
-// Runs `argv` with standard output and error thrown away; its wall time,
-// CPU time and peak resident memory. `home` set replaces HOME.
-Run runProcess(const std::vector<std::string>& argv, const std::string& home = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envText;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (home.empty() || std::string(*e).rfind("HOME=", 0) != 0) envText.push_back(*e);
-  if (!home.empty()) envText.push_back("HOME=" + home);
-  std::vector<char*> env;
-  for (std::string& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
-    std::cerr << "cannot start " << argv[0] << "\n";
-    std::exit(1);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  Run run{std::chrono::duration<double>(Clock::now() - start).count(), secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
-          static_cast<double>(usage.ru_maxrss) / 1024.0};
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << argv[0] << " ended with status " << status << "\n";
-    std::exit(1);
-  }
-  return run;
-}
 
-Run medianRun(std::vector<Run> runs) {
-  auto median = [&runs](double Run::*field) {
-    std::vector<double> v;
-    for (const Run& r : runs) v.push_back(r.*field);
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+ProcessRun medianRun(const std::vector<ProcessRun>& runs) {
+  auto medianOf = [&runs](double ProcessRun::*field) {
+    std::vector<double> values;
+    for (const ProcessRun& r : runs) values.push_back(r.*field);
+    return bench::median(values);
   };
-  return {median(&Run::wall), median(&Run::cpu), median(&Run::mib)};
+  return {medianOf(&ProcessRun::seconds), medianOf(&ProcessRun::cpuSeconds), medianOf(&ProcessRun::peakMiB)};
 }
 
 bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
@@ -171,42 +129,42 @@ int main(int argc, char** argv) {
   // The data set is made by a process of its own: a child's peak memory
   // counts that of the parent it was started from, which must stay small.
   const fs::path self = fs::canonical("/proc/self/exe");
-  runProcess({self.string(), (root / "original").string()});
+  bench::runProcess({self.string(), (root / "original").string()}, Quiet);
   const fs::path file = root / "export.ged";
 
-  std::vector<Run> exports, imports;
+  std::vector<ProcessRun> exports, imports;
   for (int i = 0; i < runs; ++i) {
-    exports.push_back(runProcess({program.string(), "export", (root / "original").string(), file.string()}));
+    exports.push_back(bench::runProcess({program.string(), "export", (root / "original").string(), file.string()}, Quiet));
     const fs::path target = root / ("import" + std::to_string(i));
-    imports.push_back(runProcess({program.string(), "import", file.string(), target.string()}));
+    imports.push_back(bench::runProcess({program.string(), "import", file.string(), target.string()}, Quiet));
     fs::remove_all(target);
   }
-  const Run e = medianRun(exports), im = medianRun(imports);
+  const ProcessRun e = medianRun(exports), im = medianRun(imports);
   const double megabytes = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
   std::printf("%-28s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MiB");
-  std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow export", e.wall, e.cpu, e.mib);
-  std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow import", im.wall, im.cpu, im.mib);
+  std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow export", e.seconds, e.cpuSeconds, e.peakMiB);
+  std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow import", im.seconds, im.cpuSeconds, im.peakMiB);
 
   std::string anchor = "-", ratio = "-";
   if (hasGramps()) {
     const fs::path home = root / "gramps-home";
     fs::create_directories(home);
-    const Run g = runProcess({"gramps", "-y", "-C", "T", "-i", file.string()}, home.string());
-    std::printf("%-28s %9.3f %9.3f %9.1f\n", "gramps -y -C T -i (once)", g.wall, g.cpu, g.mib);
+    const ProcessRun g = bench::runProcess({"gramps", "-y", "-C", "T", "-i", file.string()}, bench::ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
+    std::printf("%-28s %9.3f %9.3f %9.1f\n", "gramps -y -C T -i (once)", g.seconds, g.cpuSeconds, g.peakMiB);
     char text[96];
-    std::snprintf(text, sizeof text, "Gramps import %.2f s, %.0f MiB", g.wall, g.mib);
+    std::snprintf(text, sizeof text, "Gramps import %.2f s, %.0f MiB", g.seconds, g.peakMiB);
     anchor = text;
-    std::snprintf(text, sizeof text, "%.0fx faster", g.wall / im.wall);
+    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / im.seconds);
     ratio = text;
   } else {
     std::printf("gramps is not installed: no comparison\n");
   }
   std::printf("@|GEDCOM export, %d persons (%.1f MiB file)|%.3f s (CPU %.3f s), %.1f MiB|-|-|< 0.5 s, < 64 MiB\n",
-              Generations * PerGeneration, megabytes, e.wall, e.cpu, e.mib);
+              Generations * PerGeneration, megabytes, e.seconds, e.cpuSeconds, e.peakMiB);
   std::printf("@|GEDCOM import, %d persons|%.3f s (CPU %.3f s), %.1f MiB|%s|%s|< 0.5 s, < 64 MiB\n",
-              Generations * PerGeneration, im.wall, im.cpu, im.mib, anchor.c_str(), ratio.c_str());
+              Generations * PerGeneration, im.seconds, im.cpuSeconds, im.peakMiB, anchor.c_str(), ratio.c_str());
   fs::remove_all(root);
-  const bool withinGoals = e.wall < 0.5 && im.wall < 0.5 && e.mib < 64 && im.mib < 64;
+  const bool withinGoals = e.seconds < 0.5 && im.seconds < 0.5 && e.peakMiB < 64 && im.peakMiB < 64;
   if (!withinGoals) std::printf("outside the goals (0.5 s and 64 MiB each)\n");
   return 0;
 }

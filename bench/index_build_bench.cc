@@ -18,9 +18,6 @@
 // the generation before drawn at random, so that lines run together: the
 // pedigree collapses), and session1 (the program alone: start, an index of
 // one generation, end).
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,10 +36,14 @@
 #include <vector>
 
 #include "index/ancestor_index.h"
+#include "process_run.h"
 
-extern char** environ;
 
 namespace {
+
+using kinrow::bench::median;
+using kinrow::bench::runProcess;
+using Run = kinrow::bench::ProcessRun;
 
 using namespace kinrow;
 namespace fs = std::filesystem;
@@ -182,48 +183,7 @@ int baseline(const fs::path& dir, int generations) {
   return 0;
 }
 
-struct Run {
-  double seconds = 0;
-  double cpuSeconds = 0;  // user and system
-  double peakMiB = 0;
-};
 
-// Starts `argv` with standard input from `input` (or none) and standard
-// output thrown away; its wall time from the start to its end and its peak
-// resident memory.
-Run runProcess(const std::vector<std::string>& argv, const std::string& input) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::cerr << "cannot start " << argv[0] << "\n";
-    std::exit(1);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  Run run{std::chrono::duration<double>(Clock::now() - start).count(), secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
-          static_cast<double>(usage.ru_maxrss) / 1024.0};
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::cerr << argv[0] << " ended with status " << status << "\n";
-    std::exit(1);
-  }
-  return run;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 bool sameBytes(const fs::path& a, const fs::path& b) {
   std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
@@ -264,12 +224,12 @@ int main(int argc, char** argv) {
     std::vector<double> ours, theirs, ourCpu, theirCpu, ourMiB, theirMiB;
     for (int r = 0; r < runs; ++r) {
       fs::remove(dir / "kinrow.idx");
-      const Run mine = runProcess({program.string()}, script.string());
+      const Run mine = runProcess({program.string()}, bench::ProcessFiles(script.string()));
       ours.push_back(mine.seconds);
       ourCpu.push_back(mine.cpuSeconds);
       ourMiB.push_back(mine.peakMiB);
       if (!c.baseline) continue;
-      const Run base = runProcess({self.string(), root.string(), c.name}, "");
+      const Run base = runProcess({self.string(), root.string(), c.name});
       theirs.push_back(base.seconds);
       theirCpu.push_back(base.cpuSeconds);
       theirMiB.push_back(base.peakMiB);

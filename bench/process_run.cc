@@ -1,0 +1,65 @@
+#include "process_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+extern char** environ;
+
+namespace kinrow::bench {
+
+ProcessRun runProcess(const std::vector<std::string>& argv, const ProcessFiles& files) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, files.input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, files.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!files.error.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, files.error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> environmentText;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (files.home.empty() || std::string(*e).rfind("HOME=", 0) != 0) environmentText.push_back(*e);
+  }
+  if (!files.home.empty()) environmentText.push_back("HOME=" + files.home);
+  std::vector<char*> environment;
+  for (std::string& e : environmentText) environment.push_back(e.data());
+  environment.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environment.data()) != 0) {
+    std::cerr << "cannot start " << argv[0] << "\n";
+    std::exit(1);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const ProcessRun run{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                       secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+                       static_cast<double>(usage.ru_maxrss) / 1024.0};
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << argv[0] << " ended with status " << status << " (its output is in " << files.output << ")\n";
+    std::exit(1);
+  }
+  return run;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace kinrow::bench

@@ -1,0 +1,36 @@
+// What the benchmarks share: a whole process run and timed, and the median
+// of repeated figures.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kinrow::bench {
+
+struct ProcessRun {
+  double seconds = 0;     // wall time from the start to the end
+  double cpuSeconds = 0;  // user and system
+  double peakMiB = 0;     // peak resident memory
+};
+
+struct ProcessFiles {
+  ProcessFiles() = default;
+  explicit ProcessFiles(std::string in, std::string out = "/dev/null", std::string err = "", std::string homeDir = "")
+      : input(std::move(in)), output(std::move(out)), error(std::move(err)), home(std::move(homeDir)) {}
+
+  std::string input = "/dev/null";
+  std::string output = "/dev/null";  // created or emptied
+  std::string error;                 // empty: the benchmark's own standard error
+  std::string home;                  // non-empty: HOME for the process
+};
+
+// Runs `argv` (looked up on PATH when it names no path) with the files
+// given and waits for it. A process that cannot start or that does not end
+// with status 0 ends the benchmark with a message.
+ProcessRun runProcess(const std::vector<std::string>& argv, const ProcessFiles& files = {});
+
+// The median; 0 for no values.
+double median(std::vector<double> values);
+
+}  // namespace kinrow::bench
