@@ -51,6 +51,8 @@ std::array<std::pair<char32_t, std::uint8_t>, 128> makeUpperTable() {
 
 std::string_view cp437Glyph(std::uint8_t code) { return Glyphs[code]; }
 
+char32_t cp437Character(std::uint8_t code) { return firstCharacter(Glyphs[code]); }
+
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   if (character >= 32 && character < 127) return static_cast<std::uint8_t>(character);
   static const auto upper = makeUpperTable();

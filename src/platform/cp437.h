@@ -14,6 +14,9 @@ namespace kinrow {
 // The UTF-8 text of the glyph of `code`. Code 0 shows as a blank.
 std::string_view cp437Glyph(std::uint8_t code);
 
+// The Unicode character of the glyph of `code`.
+char32_t cp437Character(std::uint8_t code);
+
 // The code of a typed character: printable ASCII as itself, and the
 // characters of codes 128-255 (é is 130). Nothing for characters code page
 // 437 lacks, and nothing for the glyphs of the control codes, so typing can

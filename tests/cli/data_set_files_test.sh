@@ -16,21 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# run KEYS ARGS...: the keys on standard input; status in $status, the
-# screen output in $WORK/out.
-run() {
-  local keys=$1
-  shift
-  set +e
-  # From a file, not a pipe, so a run that ends before reading every key
-  # is not reported as the writer's SIGPIPE.
-  printf "$keys" >"$WORK/keys"
-  "$KINROW" "$@" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
-  status=$?
-  set -e
-}
+source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
 
 # A listing of a directory with the bytes of each file, to compare.
 state() { (cd "$1" && stat -c "%y %h" . && ls -l --time-style=+%s.%N && md5sum ./*); }

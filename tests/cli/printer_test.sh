@@ -9,19 +9,7 @@ SOURCE_DIR=$2
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kinrow-printer.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# run KEYS ARGS...: the keys on standard input; status in $status, the
-# screen output in $WORK/out, standard error in $WORK/err.
-run() {
-  local keys=$1
-  shift
-  set +e
-  printf "$keys" >"$WORK/keys"
-  "$KINROW" "$@" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
-  status=$?
-  set -e
-}
+source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
 
 count() { grep -o -- "$1" "$2" | wc -l; }
 

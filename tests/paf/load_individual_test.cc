@@ -348,16 +348,6 @@ TEST(UpcaseText, SmallLettersOfCodePage437TakeTheirCapitals) {
   for (const Case& c : cases) EXPECT_EQ(upcaseText(c.in), c.out) << "\"" << c.in << "\"";
 }
 
-// The one character of a UTF-8 text.
-char32_t decodeUtf8Character(std::string_view utf8) {
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  char32_t value = lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-  return value;
-}
-
 // The capital of a character as the C library's UTF-8 locale knows it.
 char32_t unicodeCapital(char32_t character) {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -371,8 +361,7 @@ char32_t unicodeCapital(char32_t character) {
 TEST(UpcaseText, CodesAbove127FollowTheCapitalsOfTheirGlyphs) {
   if (unicodeCapital(U'\u00e9') != U'\u00c9') GTEST_SKIP() << "no C.UTF-8 locale on this machine";
   for (int code = 128; code < 256; ++code) {
-    const std::string_view glyph = cp437Glyph(static_cast<std::uint8_t>(code));
-    const char32_t character = decodeUtf8Character(glyph);
+    const char32_t character = cp437Character(static_cast<std::uint8_t>(code));
     const char32_t capital = unicodeCapital(character);
     const std::optional<std::uint8_t> capitalCode = capital != character ? cp437FromUnicode(capital) : std::nullopt;
     const auto expected = static_cast<char>(capitalCode ? *capitalCode : code);

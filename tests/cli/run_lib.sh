@@ -1,0 +1,19 @@
+# Shared by the tests that run the program as a process on a key script.
+# The sourcing test sets KINROW (the program) and WORK (its scratch
+# directory) first.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# run KEYS ARGS...: the keys on standard input; status in $status, the
+# screen output in $WORK/out, standard error in $WORK/err. The keys come
+# from a file, not a pipe, so a run that ends before reading every key is
+# not reported as the writer's SIGPIPE.
+run() {
+  local keys=$1
+  shift
+  set +e
+  printf "$keys" >"$WORK/keys"
+  "$KINROW" "$@" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+}
