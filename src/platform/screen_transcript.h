@@ -67,6 +67,7 @@ class ScreenTranscript final : public ScreenModel::Departures {
   }
   void enlarge(std::size_t needed);
   void put(std::string_view text) {
+    if (text.empty()) return;
     reserve(text.size());
     std::memcpy(out_.get() + used_, text.data(), text.size());
     used_ += text.size();
