@@ -96,9 +96,16 @@ struct Measure : PageSink {
   void page(const Page& p) override {
     ++pages;
     widest = std::max(widest, p.rightEdge());
+    for (const PrintLine& line : p.lines) {
+      for (const TextRun& run : line.runs) {
+        // Blanks are no printing, as the printer counts them.
+        printed = printed || run.codes.find_first_not_of(" \xff") != std::string::npos;
+      }
+    }
   }
   int pages = 0;
   int widest = 0;
+  bool printed = false;
 };
 
 class Drawer : public PageSink {
@@ -189,7 +196,10 @@ PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOut
     renderer.feed(stream);
     renderer.finish();
   }
-  if (measure.pages == 0) {
+  // A stream that prints nothing makes no document: not even the blank
+  // pages its form feeds or line feeds ran through (which the scaled pass
+  // below, on a longer form, might not run through at all).
+  if (!measure.printed) {
     result.ok = true;
     return result;
   }

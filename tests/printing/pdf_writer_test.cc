@@ -205,14 +205,23 @@ TEST(PdfWriter, AnyLineSpacingMakesADocument) {
 }
 
 TEST(PdfWriter, AStreamThatPrintsNothingMakesNoDocument) {
-  bool called = false;
-  const PdfResult result = writePdf("\x1bP\x0f\x12\x1b" "2\r\n   \r\n", defaultPaperSize(), [&called](std::string_view) {
-    called = true;
-    return true;
-  });
-  EXPECT_TRUE(result.ok);
-  EXPECT_EQ(result.pages, 0);
-  EXPECT_FALSE(called);
+  const std::string streams[] = {
+      "\x1bP\x0f\x12\x1b" "2\r\n   \r\n",  // set-up, reset and blanks
+      "\f\f",                                // form feeds alone
+      // Blanks at the far right of a wide carriage (so the pages would be
+      // scaled down) and line feeds running past the end of the form.
+      "\x1bQ\xff\x1bl\xfe \xff" + std::string(100, '\n'),
+  };
+  for (const std::string& stream : streams) {
+    bool called = false;
+    const PdfResult result = writePdf(stream, defaultPaperSize(), [&called](std::string_view) {
+      called = true;
+      return true;
+    });
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.pages, 0);
+    EXPECT_FALSE(called);
+  }
 }
 
 TEST(PdfWriter, AnOutputThatRefusesTheBytesIsReported) {
