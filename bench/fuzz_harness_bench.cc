@@ -16,22 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "support/escp_fuzz_target.h"
+#include "support/fuzz_harness_by_name.h"
 #include "support/fuzz_seeds.h"
-#include "support/gedcom_fuzz_target.h"
-#include "support/fuzz_targets.h"
 
 namespace {
 
 using namespace kinrow::test;
 
 std::vector<std::string> runHarness(const std::string& harness, const std::string& input) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
-  if (harness == "whole_run_fuzz") return fuzzWholeRun(data, input.size());
-  if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
-  if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
-  if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
-  if (harness == "gedcom_reading_fuzz") return fuzzGedcomReading(data, input.size());
+  if (auto problems = runFuzzHarness(harness, input)) return *problems;
   std::fprintf(stderr, "fuzz_harness_bench: no harness named %s\n", harness.c_str());
   std::exit(1);
 }

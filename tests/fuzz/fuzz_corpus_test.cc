@@ -7,11 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/escp_fuzz_target.h"
-#include "support/pdf_fuzz_target.h"
+#include "support/fuzz_harness_by_name.h"
 #include "support/fuzz_seeds.h"
 #include "support/fuzz_targets.h"
-#include "support/gedcom_fuzz_target.h"
 
 namespace kinrow::test {
 namespace {
@@ -24,14 +22,7 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 std::vector<std::string> runHarness(const std::string& harness, const std::string& input) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
-  if (harness == "whole_run_fuzz") return fuzzWholeRun(data, input.size());
-  if (harness == "paf_reading_fuzz") return fuzzPafReading(data, input.size());
-  if (harness == "index_entries_fuzz") return fuzzIndexAndEntries(data, input.size());
-  if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
-  if (harness == "pdf_pages_fuzz") return fuzzPdfPages(data, input.size());
-  if (harness == "gedcom_reading_fuzz") return fuzzGedcomReading(data, input.size());
-  return {"no harness named " + harness};
+  return runFuzzHarness(harness, input).value_or(std::vector<std::string>{"no harness named " + harness});
 }
 
 std::string joined(const std::vector<std::string>& problems) {
