@@ -32,9 +32,5 @@ wait_for_text "e-enter or"
 expect_cursor_on "Press <R>e-enter or <Q>uit" 1
 send q
 wait_for_text "Do you wish"
-send q
-wait_for_text "eep or"
-send k
-expect_status 0
-expect_terminal_restored
+quit_keeping_index
 echo "ok"

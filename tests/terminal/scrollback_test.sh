@@ -47,11 +47,7 @@ send d
 wait_for_text "Do you wish"
 expect_history_holds_chart "at the end menu"
 
-send q
-wait_for_text "eep or"
-send k
-expect_status 0
-expect_terminal_restored
+quit_keeping_index
 expect_history_holds_chart "after the end"
 screen_has "Do you want to <K>eep or <E>rase your Index file ?" || fail "the last screen is gone"
 keep_row=$(screen_text | grep -n -m1 -F "eep or" | cut -d: -f1)

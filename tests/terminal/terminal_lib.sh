@@ -124,6 +124,16 @@ expect_terminal_restored() {
     fail "terminal mode changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
 }
 
+# From the end menu: Q, then K at the keep-or-erase question; the program
+# ends normally and the terminal is as it was.
+quit_keeping_index() {
+  send q
+  wait_for_text "eep or"
+  send k
+  expect_status 0
+  expect_terminal_restored
+}
+
 stop_session() {
   tm kill-server >/dev/null 2>&1 || true
   rm -f "$WORK/status" "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after"

@@ -13,11 +13,7 @@ send "$WORK/missing" Enter
 wait_for_text "e-enter or"
 send q
 wait_for_text "Do you wish"
-send q
-wait_for_text "eep or"
-send k
-expect_status 0
-expect_terminal_restored
+quit_keeping_index
 stop_session
 
 # Ctrl-C at a prompt.

@@ -65,9 +65,5 @@ send n
 wait_for_text "10 ggrandfather of Daniel James  ASHFORD"
 wait_for_text "Do you wish"
 expect_cursor_on "<N>ew Data Base" 1
-send q
-wait_for_text "eep or"
-send k
-expect_status 0
-expect_terminal_restored
+quit_keeping_index
 echo "ok"
