@@ -378,12 +378,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   if (!readWholeFile(files, fileInDirectory(directory, NamesFileName), data.names))
     reports.add(0, "no NAME2.DAT: no names or places are written");
   const std::string temporary = gedcomFile + ".new";
-  files.holdTemporary(temporary);
-  struct Release {
-    FileSystem& files;
-    const std::string& name;
-    ~Release() { files.releaseTemporary(name); }
-  } release{files, temporary};
+  const HeldTemporary held(files, temporary);
   std::unique_ptr<TextFile> text;
   bool ok = files.createTextFile(temporary, text) == IoStatus::Ok;
   ExportedFile exported;

@@ -598,12 +598,7 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   }
   const std::string rinsTemporary = fileInDirectory(directory, "RINS.NEW");
   const std::string rinsFinal = fileInDirectory(directory, "RINS.TXT");
-  files.holdTemporary(rinsTemporary);
-  struct Release {
-    FileSystem& files;
-    const std::string& name;
-    ~Release() { files.releaseTemporary(name); }
-  } release{files, rinsTemporary};
+  const HeldTemporary held(files, rinsTemporary);
   {
     std::unique_ptr<TextFile> text;
     bool ok = files.createTextFile(rinsTemporary, text) == IoStatus::Ok;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kinrow {
 
@@ -115,6 +116,21 @@ class FileSystem {
   virtual void releaseTemporary(const std::string& /*name*/) {}
   // Why the last operation that failed did; empty when not known.
   virtual std::string failureReason() const { return {}; }
+};
+
+// Holds `name` against the ending signals for as long as it lives.
+class HeldTemporary {
+ public:
+  HeldTemporary(FileSystem& files, std::string name) : files_(files), name_(std::move(name)) {
+    files_.holdTemporary(name_);
+  }
+  ~HeldTemporary() { files_.releaseTemporary(name_); }
+  HeldTemporary(const HeldTemporary&) = delete;
+  HeldTemporary& operator=(const HeldTemporary&) = delete;
+
+ private:
+  FileSystem& files_;
+  std::string name_;
 };
 
 // The printer: raw bytes. Line breaking at the set width is done above this
