@@ -229,6 +229,9 @@ int main(int argc, char** argv) {
       ourCpu.push_back(mine.cpuSeconds);
       ourMiB.push_back(mine.peakMiB);
       if (!c.baseline) continue;
+      // Both write a new file: replacing one that holds the last run's
+      // index would time the system's disposal of it with the walk.
+      fs::remove(dir / "baseline.idx");
       const Run base = runProcess({self.string(), root.string(), c.name});
       theirs.push_back(base.seconds);
       theirCpu.push_back(base.cpuSeconds);

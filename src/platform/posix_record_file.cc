@@ -14,21 +14,10 @@ namespace kinrow {
 
 namespace {
 
-// A file that is being written front to back has its pages sent to the disk
-// every few megabytes while the writer goes on, so the sync that makes the
-// finished file durable waits for the last few only.
-constexpr std::uint64_t WritebackStep = 4 * 1024 * 1024;
-
-void startWriteback(int fd, std::uint64_t from, std::uint64_t to) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  // Only a hint: a file system that does not take it loses nothing.
-  (void)::sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(to - from), SYNC_FILE_RANGE_WRITE);
-#else
-  (void)fd;
-  (void)from;
-  (void)to;
-#endif
-}
+// A read of at least this much at once is served from the file where it
+// lies, even from a file that is held whole once read: a reader that takes
+// a file in large batches gains nothing from a second copy of it.
+constexpr std::size_t LargeRead = 16 * 1024;
 
 }  // namespace
 
@@ -52,7 +41,7 @@ bool PosixRecordFile::readWhole() {
 
 IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!open_ || out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
-  if (whole_ && !contents_ && !readWhole()) return failed(errno);
+  if (whole_ && !contents_ && out.size() < LargeRead && !readWhole()) return failed(errno);
   // The part of `out` that lies inside the file; the rest reads as zeros.
   const std::size_t inside =
       offset >= length_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
@@ -75,10 +64,11 @@ IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8
     return IoStatus::Other;
   if (!pwriteAll(fd_, bytes.data(), bytes.size(), offset)) return failed(errno);
   length_ = std::max(length_, offset + bytes.size());
-  if (length_ - writebackStarted_ >= WritebackStep) {
-    startWriteback(fd_, writebackStarted_, length_);
-    writebackStarted_ = length_;
+  if (!sync_ && length_ >= BackgroundSync::DefaultStep) {
+    const int fd = fd_;
+    sync_ = std::make_unique<BackgroundSync>([fd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
   }
+  if (sync_) sync_->written(length_);
   return IoStatus::Ok;
 }
 
@@ -93,12 +83,18 @@ IoStatus PosixRecordFile::close() {
   open_ = false;
   contents_.reset();
   if (fd_ < 0) return IoStatus::Ok;
+  // A sync made while the file was written that failed has lost written
+  // bytes as surely as a failed write.
+  const int syncError = sync_ ? sync_->finish() : 0;
+  sync_.reset();
   const bool closed = ::close(fd_) == 0;
+  const int closeError = errno;
   fd_ = -1;
+  if (!writable_) return IoStatus::Ok;
+  if (syncError != 0) return failed(syncError);
   // Every write went to the file at once; a close that fails can only have
   // lost what the system still held for a written file.
-  if (closed || !writable_) return IoStatus::Ok;
-  return failed(errno);
+  return closed ? IoStatus::Ok : failed(closeError);
 }
 
 IoStatus PosixRecordFile::failed(int error) {

@@ -3,7 +3,8 @@
 // read at random record by record) is read whole at its first read and
 // served from memory from then on; any other file is read and written where
 // it lies, one system call per read or write, and its users read and write
-// in batches.
+// in batches; so is a large read of a file that could be held whole. A file
+// that is written is synced to the disk as it grows (BackgroundSync).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "platform/background_sync.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -46,8 +48,8 @@ class PosixRecordFile final : public RecordFile {
   // Left uninitialised until the read fills it: a fresh buffer of some
   // megabytes costs as much to clear as to read.
   std::unique_ptr<std::uint8_t[]> contents_;
-  // How far the system has been asked to start writing the file to disk.
-  std::uint64_t writebackStarted_ = 0;
+  // Syncs the file as it grows, once it has grown a step.
+  std::unique_ptr<BackgroundSync> sync_;
   std::string reason_;
 };
 

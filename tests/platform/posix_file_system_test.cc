@@ -131,8 +131,8 @@ TEST(PosixRecordFile, WritesAndReadsAgreeWithThePlainFile) {
   EXPECT_EQ(file->read(0, all), IoStatus::Other);  // closed
 }
 
-// A read-only file is held in memory from its first read when it is small enough
-// and read where it lies otherwise; both give the same bytes and zeros past
+// A read-only file is held in memory from its first small read when it is
+// small enough and read where it lies otherwise; both give the same bytes and zeros past
 // the end, and neither can be written.
 TEST(PosixRecordFile, ReadOnlyFilesReadTheSameHeldWholeOrNot) {
   std::string content;
@@ -154,6 +154,10 @@ TEST(PosixRecordFile, ReadOnlyFilesReadTheSameHeldWholeOrNot) {
         {100, 3, std::string(3, '\0')},
         {5000, 2, std::string(2, '\0')},
         {0, 100, content},
+        // A large read, served where the file lies even when it could be
+        // held whole, then small reads again.
+        {10, 20000, content.substr(10) + std::string(20000 - 90, '\0')},
+        {99, 1, content.substr(99)},
     };
     for (const Case& c : cases) {
       std::vector<std::uint8_t> out(c.size, 0xEE);
