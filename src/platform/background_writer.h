@@ -1,78 +1,88 @@
-// Writes a stream of bytes a buffer at a time on a worker thread, so the
-// program fills the next buffer while the system takes the last one: the
-// program hands a full buffer over and gets an empty one back, the one the
-// worker has written. Two buffers are in play, the program's and the one
-// being written, so the memory stays bounded however much is written; a
-// program that gets ahead waits for the worker.
+// Writes a file's bytes on a worker thread while the program goes on.
+// Writes are copied into buffers of fixed size, contiguous ones into the
+// same buffer, and a full buffer goes to the worker, which writes the
+// buffers in the order they were filled; a few buffers at most are ever in
+// hand, so memory stays flat however much is written. A file that never
+// fills a buffer never has a worker: its bytes are written when they are
+// settled.
 //
-// The worker starts with the first buffer handed over, so output that never
-// fills one (a dialogue, a short chart) has none. When no thread can be
-// started, each buffer is written as it is handed over.
-//
-// The bytes go out in the order they were handed over. Once a write has
-// failed, what follows is not written: the bytes after a lost part would
-// make a text with a hole in it. The first failure is kept and told by every
-// later hand-over, wait and finish (a write function that ignores its errors
-// returns 0).
+// A write the worker could not make is reported once, by the next write,
+// settle or finish, so the writer's error recovery still hears of it while
+// the file is being written.
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
+#include <vector>
 
 namespace kinrow {
 
-// Bytes to be written: `used` of `capacity` bytes at `bytes`.
-struct ByteBuffer {
-  std::unique_ptr<char[]> bytes;
-  std::size_t used = 0;
-  std::size_t capacity = 0;
-};
-
 class BackgroundWriter {
  public:
-  // Writes all `size` bytes: 0, or the system's error number.
-  using WriteFunction = std::function<int(const char* bytes, std::size_t size)>;
+  // Writes `size` bytes at `offset` in full: 0, or the system's error number.
+  using WriteFunction = std::function<int(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size)>;
+  // Told the offset up to which the file has been written front to back.
+  using WrittenFunction = std::function<void(std::uint64_t end)>;
 
-  explicit BackgroundWriter(WriteFunction write);
-  // Waits for the write under way.
+  static constexpr std::size_t DefaultBufferBytes = 1024 * 1024;
+  static constexpr int DefaultBuffers = 4;
+
+  explicit BackgroundWriter(WriteFunction write, WrittenFunction written = {},
+                            std::size_t bufferBytes = DefaultBufferBytes, int buffers = DefaultBuffers);
+  // Writes what is still in hand and stops the worker; an error is lost.
   ~BackgroundWriter();
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // Queues the `used` bytes of `buffer` behind everything handed over
-  // before and gives `buffer` another in exchange, empty (the first ones
-  // have no room yet: capacity 0). Waits while the last buffer handed over
-  // is still being written. Returns 0, or the error of the first write
-  // that failed so far.
-  int handOver(ByteBuffer& buffer);
-  // Waits until everything handed over is written: 0 or the first error.
-  int wait();
-  // Waits as `wait` does and stops the worker; a later hand-over is
-  // written where it is made.
-  int finish();
-  // Whether a worker was started.
+  // Takes `bytes` for `offset`: 0, or the error of an earlier write not yet
+  // reported (the new bytes are taken all the same).
+  int write(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  // Whether some of the bytes from `from` to `to` may not be in the file
+  // yet: a read of them has to settle first.
+  bool holds(std::uint64_t from, std::uint64_t to) const;
+  // Waits until every byte taken is in the file: 0, or the error of a write
+  // not yet reported.
+  int settle();
+  // Whether a worker thread was started.
   bool threaded() const { return worker_.has_value(); }
 
  private:
+  struct Chunk {
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;
+  };
+
+  // Hands the chunk being filled to the worker (or writes it here when
+  // there is none), and takes an empty one.
+  void handOver();
+  void writeHere(Chunk& chunk);
+  int takeError();
   void work();
-  // Writes `buffer` unless a write failed before; its bytes are gone
-  // after.
-  void writeOut(ByteBuffer& buffer, int& error);
 
   WriteFunction write_;
-  std::mutex mutex_;
-  std::condition_variable wake_;     // the worker: a buffer or the stop
-  std::condition_variable written_;  // the program: the buffer is written
-  ByteBuffer queued_;                // guarded: the buffer to write
-  bool busy_ = false;                // guarded: queued_ is being written
-  bool stopping_ = false;            // guarded
-  int error_ = 0;                    // guarded: the first failure
-  bool tried_ = false;               // a worker was asked for
+  WrittenFunction written_;
+  std::size_t bufferBytes_;
+  int buffers_;
+  Chunk filling_;  // the writer's own
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Chunk> queued_;  // guarded: full, oldest first; the front one is being written while busy_
+  std::vector<Chunk> spare_;  // guarded: empty ones
+  int made_ = 0;              // chunks that exist
+  bool busy_ = false;         // guarded
+  bool stopping_ = false;     // guarded
+  int error_ = 0;             // guarded: the first error not yet reported
+  std::uint64_t end_ = 0;     // the end of the last chunk written
+  bool tried_ = false;
   std::optional<std::thread> worker_;
 };
 
