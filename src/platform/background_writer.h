@@ -31,7 +31,7 @@ class BackgroundWriter {
   // Told the offset up to which the file has been written front to back.
   using WrittenFunction = std::function<void(std::uint64_t end)>;
 
-  static constexpr std::size_t DefaultBufferBytes = 1024 * 1024;
+  static constexpr std::size_t DefaultBufferBytes = 256 * 1024;
   static constexpr int DefaultBuffers = 4;
 
   explicit BackgroundWriter(WriteFunction write, WrittenFunction written = {},
