@@ -1,4 +1,4 @@
-#include "platform/background_writer.h"
+#include "platform/background_stream.h"
 
 #include <utility>
 
@@ -6,16 +6,16 @@
 
 namespace kinrow {
 
-BackgroundWriter::BackgroundWriter(WriteFunction write) : write_(std::move(write)) {}
+BackgroundStream::BackgroundStream(WriteFunction write) : write_(std::move(write)) {}
 
-BackgroundWriter::~BackgroundWriter() { (void)finish(); }
+BackgroundStream::~BackgroundStream() { (void)finish(); }
 
-void BackgroundWriter::writeOut(ByteBuffer& buffer, int& error) {
+void BackgroundStream::writeOut(ByteBuffer& buffer, int& error) {
   if (error == 0 && buffer.used != 0) error = write_(buffer.bytes.get(), buffer.used);
   buffer.used = 0;
 }
 
-int BackgroundWriter::handOver(ByteBuffer& buffer) {
+int BackgroundStream::handOver(ByteBuffer& buffer) {
   if (buffer.used == 0) {
     const std::lock_guard<std::mutex> lock(mutex_);
     return error_;
@@ -47,7 +47,7 @@ int BackgroundWriter::handOver(ByteBuffer& buffer) {
   return error;
 }
 
-void BackgroundWriter::work() {
+void BackgroundStream::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return busy_ || stopping_; });
@@ -64,13 +64,13 @@ void BackgroundWriter::work() {
   }
 }
 
-int BackgroundWriter::wait() {
+int BackgroundStream::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   written_.wait(lock, [this] { return !busy_; });
   return error_;
 }
 
-int BackgroundWriter::finish() {
+int BackgroundStream::finish() {
   if (worker_) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);

@@ -33,16 +33,16 @@ struct ByteBuffer {
   std::size_t capacity = 0;
 };
 
-class BackgroundWriter {
+class BackgroundStream {
  public:
   // Writes all `size` bytes: 0, or the system's error number.
   using WriteFunction = std::function<int(const char* bytes, std::size_t size)>;
 
-  explicit BackgroundWriter(WriteFunction write);
+  explicit BackgroundStream(WriteFunction write);
   // Waits for the write under way.
-  ~BackgroundWriter();
-  BackgroundWriter(const BackgroundWriter&) = delete;
-  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+  ~BackgroundStream();
+  BackgroundStream(const BackgroundStream&) = delete;
+  BackgroundStream& operator=(const BackgroundStream&) = delete;
 
   // Queues the `used` bytes of `buffer` behind everything handed over
   // before and gives `buffer` another in exchange, empty (the first ones

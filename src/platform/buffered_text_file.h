@@ -1,5 +1,5 @@
 // A text file written through a buffer; a full buffer is written by a
-// BackgroundWriter while the next one fills, so a long chart's writes do
+// BackgroundStream while the next one fills, so a long chart's writes do
 // not hold the program up. A write error is sticky: once a buffer could not
 // be written, every later write, flush and the close report it, so a quiet
 // flush before a key wait never loses an error. A failed write is known to
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/background_writer.h"
+#include "platform/background_stream.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -51,7 +51,7 @@ class BufferedTextFile final : public TextFile {
   std::string reason_;
   // Declared last: destroyed first, so its worker is done before the
   // buffer and the descriptor go.
-  BackgroundWriter writer_;
+  BackgroundStream writer_;
 };
 
 }  // namespace kinrow

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/background_writer.h"
+#include "platform/background_stream.h"
 #include "platform/screen_model.h"
 
 namespace kinrow {

@@ -1,4 +1,4 @@
-#include "platform/background_writer.h"
+#include "platform/background_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class Writes {
  public:
   // Each write answers the next of `answers` (0 once they run out).
   explicit Writes(std::vector<int> answers = {}) : answers_(std::move(answers)) {}
-  BackgroundWriter::WriteFunction function() {
+  BackgroundStream::WriteFunction function() {
     return [this](const char* bytes, std::size_t size) {
       std::unique_lock<std::mutex> lock(mutex_);
       // Held while the test says so (ten seconds at most, so a fault
@@ -69,10 +69,10 @@ void fill(ByteBuffer& buffer, const std::string& text) {
 // Many buffers go out whole and in order; two buffers take turns (the one
 // given back is the one written before); nothing is handed for an empty
 // buffer, and a writer never handed anything has no worker.
-TEST(BackgroundWriter, WritesEveryBufferInOrderWithTwoBuffersTakingTurns) {
+TEST(BackgroundStream, WritesEveryBufferInOrderWithTwoBuffersTakingTurns) {
   {
     Writes none;
-    BackgroundWriter writer(none.function());
+    BackgroundStream writer(none.function());
     ByteBuffer empty;
     EXPECT_EQ(writer.handOver(empty), 0);
     EXPECT_FALSE(writer.threaded());
@@ -80,7 +80,7 @@ TEST(BackgroundWriter, WritesEveryBufferInOrderWithTwoBuffersTakingTurns) {
     EXPECT_EQ(none.calls(), 0u);
   }
   Writes writes;
-  BackgroundWriter writer(writes.function());
+  BackgroundStream writer(writes.function());
   ByteBuffer buffer;
   std::string expected;
   const char* handedBefore = nullptr;
@@ -119,9 +119,9 @@ TEST(BackgroundWriter, WritesEveryBufferInOrderWithTwoBuffersTakingTurns) {
 
 // The worker writes while the program goes on; a wait returns once the
 // write is made.
-TEST(BackgroundWriter, AHandOverReturnsWhileTheWriteIsUnderWayAndAWaitWaitsForIt) {
+TEST(BackgroundStream, AHandOverReturnsWhileTheWriteIsUnderWayAndAWaitWaitsForIt) {
   Writes writes;
-  BackgroundWriter writer(writes.function());
+  BackgroundStream writer(writes.function());
   writes.hold();
   ByteBuffer buffer;
   fill(buffer, "first");
@@ -136,9 +136,9 @@ TEST(BackgroundWriter, AHandOverReturnsWhileTheWriteIsUnderWayAndAWaitWaitsForIt
 
 // A failed write is kept: the hand-overs after it tell it, what follows it
 // is not written, and wait and finish report it.
-TEST(BackgroundWriter, TheFirstFailedWriteIsKeptAndNothingAfterItIsWritten) {
+TEST(BackgroundStream, TheFirstFailedWriteIsKeptAndNothingAfterItIsWritten) {
   Writes writes({0, EIO, 0});
-  BackgroundWriter writer(writes.function());
+  BackgroundStream writer(writes.function());
   ByteBuffer buffer;
   fill(buffer, "kept ");
   EXPECT_EQ(writer.handOver(buffer), 0);
