@@ -15,6 +15,7 @@
 
 #include "platform/background_stream.h"
 #include "platform/platform.h"
+#include "platform/short_copy.h"
 
 namespace kinrow {
 
@@ -40,8 +41,7 @@ class BufferedTextFile final : public TextFile {
 
   // Copies `bytes` behind what the buffer holds; they fit.
   void put(std::string_view bytes) {
-    if (bytes.empty()) return;
-    std::memcpy(buffer_.bytes.get() + buffer_.used, bytes.data(), bytes.size());
+    copyShort(buffer_.bytes.get() + buffer_.used, bytes.data(), bytes.size());
     buffer_.used += bytes.size();
   }
 
