@@ -3,9 +3,10 @@
 // not hold the program up. A write error is sticky: once a buffer could not
 // be written, every later write, flush and the close report it, so a quiet
 // flush before a key wait never loses an error. A failed write is known to
-// the program when the worker has made it: at the latest at the second
-// buffer handed over after it, and at the next flush or the close, which
-// wait for everything handed over.
+// the program when the worker has made it: at the latest when the worker's
+// queue is full again after it (BackgroundStream::DefaultQueued buffers
+// later), and at the next flush or the close, which wait for everything
+// handed over.
 #pragma once
 
 #include <cstring>
