@@ -144,6 +144,9 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
   };
   auto finish = [&] {
     flush();
+    // The file may still be writing the last entries: a write it could not
+    // make is an append that failed.
+    index.settle(Loc::IndexAppendEntries);
     result.entryCount = next - 1;
     return result;
   };

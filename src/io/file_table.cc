@@ -50,6 +50,14 @@ void RecordChannel::write(std::int64_t n, std::span<const std::uint8_t> bytes, L
   reportStatus(handler_, status, at, file_->failureReason());
 }
 
+void RecordChannel::settle(Loc at) {
+  if (!file_) return;
+  const IoStatus status = file_->settle();
+  if (status == IoStatus::Ok) return;
+  writeLost_ = true;
+  reportStatus(handler_, status, at, file_->failureReason());
+}
+
 std::uint64_t RecordChannel::lengthBytes(Loc at) {
   if (!file_) return 0;
   std::uint64_t bytes = 0;

@@ -64,6 +64,9 @@ class RecordChannel {
   // bytes were not read (the failure was handled and they read as zeros).
   bool read(std::int64_t n, std::span<std::uint8_t> out, Loc at);
   void write(std::int64_t n, std::span<const std::uint8_t> bytes, Loc at);
+  // Waits until every write made is in the file; a write that could not be
+  // made is reported at `at`, as a failed write is.
+  void settle(Loc at);
   std::uint64_t lengthBytes(Loc at);
   std::uint64_t recordCount(Loc at) { return lengthBytes(at) / recordLength_; }
 

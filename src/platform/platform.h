@@ -52,6 +52,9 @@ class RecordFile {
   virtual IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
   virtual IoStatus length(std::uint64_t& bytes) = 0;
   virtual IoStatus close() = 0;  // writes back anything still buffered
+  // Waits until every write made so far is in the file; fails when one of
+  // them could not be made (and was not reported yet).
+  virtual IoStatus settle() { return IoStatus::Ok; }
   // Why the last operation that failed did, in the operating system's
   // words ("No space left on device"); empty when that is not known.
   virtual std::string failureReason() const { return {}; }

@@ -42,6 +42,10 @@ bool PosixRecordFile::readWhole() {
 IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!open_ || out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
   if (whole_ && !contents_ && out.size() < LargeRead && !readWhole()) return failed(errno);
+  // Bytes still on their way to the file are waited for.
+  if (writer_ && writer_->holds(offset, offset + out.size())) {
+    if (const int error = writer_->settle(); error != 0) return failed(error);
+  }
   // The part of `out` that lies inside the file; the rest reads as zeros.
   const std::size_t inside =
       offset >= length_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
@@ -62,14 +66,26 @@ IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out
 IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!open_ || !writable_ || bytes.size() > std::numeric_limits<std::uint64_t>::max() - offset)
     return IoStatus::Other;
-  if (!pwriteAll(fd_, bytes.data(), bytes.size(), offset)) return failed(errno);
-  length_ = std::max(length_, offset + bytes.size());
-  if (!sync_ && length_ >= BackgroundSync::DefaultStep) {
+  if (!writer_) {
     const int fd = fd_;
     sync_ = std::make_unique<BackgroundSync>([fd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
+    writer_ = std::make_unique<BackgroundWriter>(
+        [fd](std::uint64_t at, const std::uint8_t* data, std::size_t size) {
+          return pwriteAll(fd, data, size, at) ? 0 : errno;
+        },
+        [sync = sync_.get()](std::uint64_t end) { sync->written(end); });
   }
-  if (sync_) sync_->written(length_);
+  // The bytes are taken even when an earlier write is reported.
+  length_ = std::max(length_, offset + bytes.size());
+  if (const int error = writer_->write(offset, bytes); error != 0) return failed(error);
   return IoStatus::Ok;
+}
+
+IoStatus PosixRecordFile::settle() {
+  if (!open_) return IoStatus::Other;
+  if (!writer_) return IoStatus::Ok;
+  const int error = writer_->settle();
+  return error == 0 ? IoStatus::Ok : failed(error);
 }
 
 IoStatus PosixRecordFile::length(std::uint64_t& bytes) {
@@ -83,14 +99,18 @@ IoStatus PosixRecordFile::close() {
   open_ = false;
   contents_.reset();
   if (fd_ < 0) return IoStatus::Ok;
-  // A sync made while the file was written that failed has lost written
-  // bytes as surely as a failed write.
+  // The writer is done before the sync that it tells; a sync made while
+  // the file was written that failed has lost written bytes as surely as a
+  // failed write.
+  const int writeError = writer_ ? writer_->settle() : 0;
+  writer_.reset();
   const int syncError = sync_ ? sync_->finish() : 0;
   sync_.reset();
   const bool closed = ::close(fd_) == 0;
   const int closeError = errno;
   fd_ = -1;
   if (!writable_) return IoStatus::Ok;
+  if (writeError != 0) return failed(writeError);
   if (syncError != 0) return failed(syncError);
   // Every write went to the file at once; a close that fails can only have
   // lost what the system still held for a written file.

@@ -3,8 +3,10 @@
 // read at random record by record) is read whole at its first read and
 // served from memory from then on; any other file is read and written where
 // it lies, one system call per read or write, and its users read and write
-// in batches; so is a large read of a file that could be held whole. A file
-// that is written is synced to the disk as it grows (BackgroundSync).
+// in batches; so is a large read of a file that could be held whole. The
+// writes of a file are made by a worker thread (BackgroundWriter) while the
+// program goes on, and a file that grows is synced to the disk as it grows
+// (BackgroundSync).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "platform/background_sync.h"
+#include "platform/background_writer.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -30,6 +33,7 @@ class PosixRecordFile final : public RecordFile {
   IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
   IoStatus length(std::uint64_t& bytes) override;
   IoStatus close() override;
+  IoStatus settle() override;
   std::string failureReason() const override { return reason_; }
 
  private:
@@ -48,8 +52,10 @@ class PosixRecordFile final : public RecordFile {
   // Left uninitialised until the read fills it: a fresh buffer of some
   // megabytes costs as much to clear as to read.
   std::unique_ptr<std::uint8_t[]> contents_;
-  // Syncs the file as it grows, once it has grown a step.
+  // Syncs the file as it grows, once it has grown a step; told by the
+  // writer, which is made with the first write.
   std::unique_ptr<BackgroundSync> sync_;
+  std::unique_ptr<BackgroundWriter> writer_;
   std::string reason_;
 };
 
