@@ -8,51 +8,79 @@
 
 namespace kinrow {
 
+namespace {
+
+ByteBuffer newBuffer() {
+  ByteBuffer buffer;
+  buffer.bytes.reset(new char[BufferedTextFile::BufferBytes]);
+  buffer.capacity = BufferedTextFile::BufferBytes;
+  return buffer;
+}
+
+}  // namespace
+
+BufferedTextFile::BufferedTextFile(int fd)
+    : fd_(fd), buffer_(newBuffer()), writer_([fd](const char* bytes, std::size_t size) {
+        return writeAll(fd, bytes, size) ? 0 : errno;
+      }) {}
+
 BufferedTextFile::~BufferedTextFile() {
   if (fd_ >= 0) (void)close();
 }
 
 bool BufferedTextFile::drain() {
   if (failed_) return false;
-  if (used_ != 0 && !writeAll(fd_, buffer_.get(), used_)) fail(errno);
-  // What could not be written is given up: the error is what is kept.
-  used_ = 0;
+  if (buffer_.used == 0) return true;
+  const int error = writer_.handOver(buffer_);
+  // The first buffers come back without room.
+  if (buffer_.capacity == 0) buffer_ = newBuffer();
+  if (error != 0) fail(error);
   return !failed_;
 }
 
 IoStatus BufferedTextFile::write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return IoStatus::Other;
-  if (used_ + bytes.size() > BufferBytes) {
+  // What does not fit goes in as far as it does, a buffer at a time.
+  while (buffer_.used + bytes.size() > BufferBytes) {
+    const std::size_t room = BufferBytes - buffer_.used;
+    put(bytes.substr(0, room));
+    bytes.remove_prefix(room);
     if (!drain()) return IoStatus::Other;
-    if (bytes.size() >= BufferBytes) {
-      if (!writeAll(fd_, bytes.data(), bytes.size())) fail(errno);
-      return failed_ ? IoStatus::Other : IoStatus::Ok;
-    }
   }
   put(bytes);
   return IoStatus::Ok;
 }
 
 IoStatus BufferedTextFile::writeLine(std::string_view text) {
-  // A line that fits in the buffer goes in as it would joined; a longer one
-  // takes the joined way.
-  if (text.size() + 2 >= BufferBytes) return TextFile::writeLine(text);
   if (fd_ < 0 || failed_) return IoStatus::Other;
-  if (used_ + text.size() + 2 > BufferBytes && !drain()) return IoStatus::Other;
+  if (buffer_.used + text.size() + 2 > BufferBytes) {
+    if (!drain()) return IoStatus::Other;
+    // A line longer than the buffer takes the way of any long text.
+    if (text.size() + 2 > BufferBytes) {
+      const IoStatus status = write(text);
+      return status == IoStatus::Ok ? write("\r\n") : status;
+    }
+  }
   put(text);
-  buffer_[used_++] = '\r';
-  buffer_[used_++] = '\n';
+  buffer_.bytes[buffer_.used++] = '\r';
+  buffer_.bytes[buffer_.used++] = '\n';
   return IoStatus::Ok;
 }
 
 IoStatus BufferedTextFile::flush() {
   if (fd_ < 0) return IoStatus::Other;
-  return drain() ? IoStatus::Ok : IoStatus::Other;
+  if (!drain()) return IoStatus::Other;
+  if (const int error = writer_.wait(); error != 0) fail(error);
+  return failed_ ? IoStatus::Other : IoStatus::Ok;
 }
 
 IoStatus BufferedTextFile::close() {
   if (fd_ < 0) return IoStatus::Other;
   bool ok = drain();
+  if (const int error = writer_.finish(); error != 0) {
+    fail(error);
+    ok = false;
+  }
   if (::close(fd_) != 0) {
     if (ok) fail(errno);
     ok = false;

@@ -1,6 +1,11 @@
-// A text file written through a buffer. A write error is sticky: once the
-// buffer could not be written, every later write, flush and the close report
-// it, so a quiet flush before a key wait never loses an error.
+// A text file written through a buffer; a full buffer is written by a
+// BackgroundStream while the next one fills, so a long chart's writes do
+// not hold the program up. A write error is sticky: once a buffer could not
+// be written, every later write, flush and the close report it, so a quiet
+// flush before a key wait never loses an error. A failed write is known to
+// the program when the worker has made it: at the latest at the second
+// buffer handed over after it, and at the next flush or the close, which
+// wait for everything handed over.
 #pragma once
 
 #include <cstring>
@@ -8,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/background_stream.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -16,7 +22,7 @@ class BufferedTextFile final : public TextFile {
  public:
   static constexpr std::size_t BufferBytes = 256 * 1024;
 
-  explicit BufferedTextFile(int fd) : fd_(fd), buffer_(new char[BufferBytes]) {}
+  explicit BufferedTextFile(int fd);
   ~BufferedTextFile() override;
   BufferedTextFile(const BufferedTextFile&) = delete;
   BufferedTextFile& operator=(const BufferedTextFile&) = delete;
@@ -28,21 +34,24 @@ class BufferedTextFile final : public TextFile {
   std::string failureReason() const override { return reason_; }
 
  private:
+  // Hands what the buffer holds to the writer; false once a write failed.
   bool drain();
   void fail(int error);
 
   // Copies `bytes` behind what the buffer holds; they fit.
   void put(std::string_view bytes) {
     if (bytes.empty()) return;
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(buffer_.bytes.get() + buffer_.used, bytes.data(), bytes.size());
+    buffer_.used += bytes.size();
   }
 
   int fd_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+  ByteBuffer buffer_;
   bool failed_ = false;
   std::string reason_;
+  // Declared last: destroyed first, so its worker is done before the
+  // buffer and the descriptor go.
+  BackgroundStream writer_;
 };
 
 }  // namespace kinrow

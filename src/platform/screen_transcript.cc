@@ -91,22 +91,22 @@ std::string_view ScreenTranscript::rowCodes(const ScreenModel& model, int row) {
 }
 
 void ScreenTranscript::enlarge(std::size_t needed) {
-  const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{128 * 1024}});
+  const std::size_t capacity = std::max({needed, 2 * out_.capacity, std::size_t{128 * 1024}});
   std::unique_ptr<char[]> bigger(new char[capacity]);
-  if (used_ != 0) std::memcpy(bigger.get(), out_.get(), used_);
-  out_ = std::move(bigger);
-  capacity_ = capacity;
+  if (out_.used != 0) std::memcpy(bigger.get(), out_.bytes.get(), out_.used);
+  out_.bytes = std::move(bigger);
+  out_.capacity = capacity;
 }
 
 inline void ScreenTranscript::appendLine(const std::uint8_t* codes) {
   // The whole row is copied behind the text; a plain row is then taken up
   // to its end, any other is written again with its glyphs.
   reserve(ScreenModel::Columns + 1);
-  char* at = out_.get() + used_;
+  char* at = out_.bytes.get() + out_.used;
   const RowShape shape = shapeOf(codes, at);
   if (shape.plain) {
     at[shape.length] = '\n';
-    used_ += shape.length + 1;
+    out_.used += shape.length + 1;
     return;
   }
   append(std::string_view(reinterpret_cast<const char*>(codes), shape.length));

@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/background_stream.h"
 #include "platform/screen_model.h"
 
 namespace kinrow {
@@ -28,8 +30,14 @@ class ScreenTranscript final : public ScreenModel::Departures {
   void finish(const ScreenModel& model);
 
   // The text written so far and not yet taken, and its taking.
-  std::string_view output() const { return std::string_view(out_.get(), used_); }
-  void clearOutput() { used_ = 0; }
+  std::string_view output() const { return std::string_view(out_.bytes.get(), out_.used); }
+  void clearOutput() { out_.used = 0; }
+  // The text not yet taken, taken whole: `other` (emptied) becomes the
+  // buffer the text goes on in.
+  void exchangeOutput(ByteBuffer& other) {
+    std::swap(out_, other);
+    out_.used = 0;
+  }
 
  private:
   // What was last written of a screen row.
@@ -63,23 +71,21 @@ class ScreenTranscript final : public ScreenModel::Departures {
   // The text not yet taken: a buffer that has room for a whole row behind
   // what it holds before a row goes in, so a row is copied as whole blocks.
   void reserve(std::size_t more) {
-    if (used_ + more > capacity_) enlarge(used_ + more);
+    if (out_.used + more > out_.capacity) enlarge(out_.used + more);
   }
   void enlarge(std::size_t needed);
   void put(std::string_view text) {
     if (text.empty()) return;
     reserve(text.size());
-    std::memcpy(out_.get() + used_, text.data(), text.size());
-    used_ += text.size();
+    std::memcpy(out_.bytes.get() + out_.used, text.data(), text.size());
+    out_.used += text.size();
   }
   void put(char c) {
     reserve(1);
-    out_[used_++] = c;
+    out_.bytes[out_.used++] = c;
   }
 
-  std::unique_ptr<char[]> out_;
-  std::size_t used_ = 0;
-  std::size_t capacity_ = 0;
+  ByteBuffer out_;
 };
 
 }  // namespace kinrow

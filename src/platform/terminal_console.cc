@@ -34,7 +34,12 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
       outFd_(outFd),
       options_(std::move(options)),
       renderer_(rendererFor(outFd)),
-      lastShown_(std::chrono::steady_clock::now()) {
+      lastShown_(std::chrono::steady_clock::now()),
+      // A reader that has gone away is noticed at the next key wait.
+      transcriptWriter_([outFd](const char* bytes, std::size_t size) {
+        (void)writeAll(outFd, bytes, size);
+        return 0;
+      }) {
   if (options_.transcript) {
     model_.setDepartures(&transcript_);
   } else if (options_.scrollback) {
@@ -65,7 +70,7 @@ void TerminalConsole::showNowAndThen() {
   if (++operations_ < OperationsBetweenClockLooks) return;
   operations_ = 0;
   if (options_.transcript) {
-    if (transcript_.output().size() >= TranscriptChunk) show();
+    if (transcript_.output().size() >= TranscriptChunk) handOverTranscript();
     return;
   }
   if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) show(true);
@@ -76,10 +81,20 @@ void TerminalConsole::writeOut(std::string_view bytes) {
   if (!bytes.empty()) (void)writeAll(outFd_, bytes.data(), bytes.size());
 }
 
+void TerminalConsole::handOverTranscript() {
+  if (transcript_.output().empty()) return;
+  transcript_.exchangeOutput(spare_);
+  (void)transcriptWriter_.handOver(spare_);
+  // The buffer the writer gave back is the transcript's next one, so two
+  // buffers take turns.
+  transcript_.exchangeOutput(spare_);
+}
+
 void TerminalConsole::show(bool passing) {
   if (options_.transcript) {
-    writeOut(transcript_.output());
-    transcript_.clearOutput();
+    // Everything is out before the program waits for a key.
+    handOverTranscript();
+    (void)transcriptWriter_.wait();
   } else {
     if (options_.resized && options_.resized()) {
       int columns = ScreenModel::Columns;
@@ -102,6 +117,7 @@ void TerminalConsole::flush() {
 void TerminalConsole::finish() {
   if (options_.transcript) transcript_.finish(model_);
   show();
+  (void)transcriptWriter_.finish();
 }
 
 bool TerminalConsole::readInput() {

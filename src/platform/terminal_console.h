@@ -2,13 +2,15 @@
 // script): the 80x25 screen kept as a ScreenModel and drawn by a
 // TerminalRenderer at each flush, keys decoded from the input bytes. When
 // the output is no terminal, the screen is written as a plain-text
-// ScreenTranscript instead.
+// ScreenTranscript instead, handed a chunk at a time to a BackgroundStream,
+// so a long chart's text is written while the program goes on.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
+#include "platform/background_stream.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
@@ -68,6 +70,8 @@ class TerminalConsole final : public Console {
   // while output runs on.
   void show(bool passing = false);
   void writeOut(std::string_view bytes);
+  // Hands what the transcript holds to its writer.
+  void handOverTranscript();
   // Reads what input there is into the decoder; false at the end of input.
   bool readInput();
 
@@ -81,6 +85,12 @@ class TerminalConsole final : public Console {
   bool inputEnded_ = false;
   unsigned operations_ = 0;
   std::chrono::steady_clock::time_point lastShown_;
+  // A buffer for the exchanges with the transcript; it holds no text
+  // between hand-overs.
+  ByteBuffer spare_;
+  // Declared last: destroyed first, so the last chunk is written before
+  // anything it needs goes.
+  BackgroundStream transcriptWriter_;
 };
 
 }  // namespace kinrow

@@ -216,8 +216,9 @@ TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
 
   ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
   IoStatus status = IoStatus::Ok;
-  for (std::size_t i = 0; i < 2 * Buffer / 82 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
-  EXPECT_EQ(status, IoStatus::Other);  // once the buffer could not be written
+  // The failed write is known by the second buffer handed over after it.
+  for (std::size_t i = 0; i < 3 * Buffer / 82 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
+  EXPECT_EQ(status, IoStatus::Other);
   EXPECT_EQ(text->writeLine(""), IoStatus::Other);
   EXPECT_EQ(text->close(), IoStatus::Other);
 }

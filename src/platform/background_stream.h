@@ -1,0 +1,79 @@
+// Writes a stream of bytes a buffer at a time on a worker thread, so the
+// program fills the next buffer while the system takes the last one: the
+// program hands a full buffer over and gets an empty one back, the one the
+// worker has written. Two buffers are in play, the program's and the one
+// being written, so the memory stays bounded however much is written; a
+// program that gets ahead waits for the worker.
+//
+// The worker starts with the first buffer handed over, so output that never
+// fills one (a dialogue, a short chart) has none. When no thread can be
+// started, each buffer is written as it is handed over.
+//
+// The bytes go out in the order they were handed over. Once a write has
+// failed, what follows is not written: the bytes after a lost part would
+// make a text with a hole in it. The first failure is kept and told by every
+// later hand-over, wait and finish (a write function that ignores its errors
+// returns 0).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace kinrow {
+
+// Bytes to be written: `used` of `capacity` bytes at `bytes`.
+struct ByteBuffer {
+  std::unique_ptr<char[]> bytes;
+  std::size_t used = 0;
+  std::size_t capacity = 0;
+};
+
+class BackgroundStream {
+ public:
+  // Writes all `size` bytes: 0, or the system's error number.
+  using WriteFunction = std::function<int(const char* bytes, std::size_t size)>;
+
+  explicit BackgroundStream(WriteFunction write);
+  // Waits for the write under way.
+  ~BackgroundStream();
+  BackgroundStream(const BackgroundStream&) = delete;
+  BackgroundStream& operator=(const BackgroundStream&) = delete;
+
+  // Queues the `used` bytes of `buffer` behind everything handed over
+  // before and gives `buffer` another in exchange, empty (the first ones
+  // have no room yet: capacity 0). Waits while the last buffer handed over
+  // is still being written. Returns 0, or the error of the first write
+  // that failed so far.
+  int handOver(ByteBuffer& buffer);
+  // Waits until everything handed over is written: 0 or the first error.
+  int wait();
+  // Waits as `wait` does and stops the worker; a later hand-over is
+  // written where it is made.
+  int finish();
+  // Whether a worker was started.
+  bool threaded() const { return worker_.has_value(); }
+
+ private:
+  void work();
+  // Writes `buffer` unless a write failed before; its bytes are gone
+  // after.
+  void writeOut(ByteBuffer& buffer, int& error);
+
+  WriteFunction write_;
+  std::mutex mutex_;
+  std::condition_variable wake_;     // the worker: a buffer or the stop
+  std::condition_variable written_;  // the program: the buffer is written
+  ByteBuffer queued_;                // guarded: the buffer to write
+  bool busy_ = false;                // guarded: queued_ is being written
+  bool stopping_ = false;            // guarded
+  int error_ = 0;                    // guarded: the first failure
+  bool tried_ = false;               // a worker was asked for
+  std::optional<std::thread> worker_;
+};
+
+}  // namespace kinrow
