@@ -4,6 +4,14 @@
 
 namespace kinrow::printing {
 
+IoStatus PdfPrinter::probe() {
+  reason_.clear();
+  const IoStatus reachable = destination_.probe();
+  if (reachable != IoStatus::Ok) return reachable;
+  if (!pdfPagesCanBeDrawn(reason_)) return IoStatus::DeviceFault;
+  return IoStatus::Ok;
+}
+
 IoStatus PdfPrinter::endJob() {
   reason_.clear();
   std::string stream;
@@ -21,7 +29,7 @@ IoStatus PdfPrinter::endJob() {
     if (refused != IoStatus::Ok) return refused;
     reason_ = made.problem;
     (void)destination_.endJob();
-    return IoStatus::Other;
+    return made.librariesMissing ? IoStatus::DeviceFault : IoStatus::Other;
   }
   return destination_.endJob();
 }

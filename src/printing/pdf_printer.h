@@ -18,7 +18,10 @@ class PdfPrinter final : public Printer {
   // `destination` takes the document's bytes as one job.
   PdfPrinter(Printer& destination, PaperSize paper) : destination_(destination), paper_(std::move(paper)) {}
 
-  IoStatus probe() override { return destination_.probe(); }
+  // Reachable when the destination is and the pages can be drawn: a
+  // machine without the libraries they are drawn with is a printer that is
+  // off line, as a destination that cannot be reached is.
+  IoStatus probe() override;
   IoStatus write(std::string_view bytes) override {
     stream_.append(bytes);
     return IoStatus::Ok;

@@ -1,10 +1,5 @@
 #include "printing/pdf_writer.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "printing/escp_renderer.h"
+#include "printing/pdf_libraries.h"
 
 namespace kinrow::printing {
 
@@ -36,59 +32,60 @@ struct Font {
 
 bool blank(std::uint8_t code) { return code == ' ' || code == 255 || code == 0; }
 
-Font loadFont() {
+Font loadFont(const PdfLibraries& lib) {
   Font font;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FontFamily));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = lib.FcPatternCreate();
+  lib.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FontFamily));
+  lib.FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  lib.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  lib.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  lib.FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = lib.FcFontMatch(nullptr, pattern, &result);
+  lib.FcPatternDestroy(pattern);
   FcChar8* family = nullptr;
-  if (match == nullptr || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
+  if (match == nullptr || lib.FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
       std::strcmp(reinterpret_cast<const char*>(family), FontFamily) != 0) {
-    if (match != nullptr) FcPatternDestroy(match);
+    if (match != nullptr) lib.FcPatternDestroy(match);
     font.problem = std::string("the font ") + FontFamily + " is not installed (Debian package fonts-dejavu-core)";
     return font;
   }
-  font.face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
+  font.face = lib.cairo_ft_font_face_create_for_pattern(match);
+  lib.FcPatternDestroy(match);
 
   cairo_matrix_t unit;
-  cairo_matrix_init_identity(&unit);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_scaled_font_t* scaled = cairo_scaled_font_create(font.face, &unit, &unit, options);
-  cairo_font_options_destroy(options);
+  lib.cairo_matrix_init_identity(&unit);
+  cairo_font_options_t* options = lib.cairo_font_options_create();
+  lib.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  lib.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_scaled_font_t* scaled = lib.cairo_scaled_font_create(font.face, &unit, &unit, options);
+  lib.cairo_font_options_destroy(options);
   for (int code = 0; code < 256; ++code) {
     if (code < 32 || code == 127 || blank(static_cast<std::uint8_t>(code))) continue;
     const std::string_view text = cp437Glyph(static_cast<std::uint8_t>(code));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.data(), static_cast<int>(text.size()),
+    const cairo_status_t status = lib.cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.data(), static_cast<int>(text.size()),
                                                                    &glyphs, &count, nullptr, nullptr, nullptr);
     if (status != CAIRO_STATUS_SUCCESS || count != 1 || glyphs[0].index == 0) {
       font.problem = std::string("the font ") + FontFamily + " has no glyph for code " + std::to_string(code);
     } else {
       font.glyphs[static_cast<std::size_t>(code)] = glyphs[0].index;
     }
-    cairo_glyph_free(glyphs);
+    lib.cairo_glyph_free(glyphs);
   }
   cairo_glyph_t m{font.glyphs['M'], 0, 0};
   cairo_text_extents_t extents;
-  cairo_scaled_font_glyph_extents(scaled, &m, 1, &extents);
+  lib.cairo_scaled_font_glyph_extents(scaled, &m, 1, &extents);
   font.advance = extents.x_advance;
   if (font.advance <= 0 && font.problem.empty()) font.problem = "the font has no width";
-  cairo_scaled_font_destroy(scaled);
+  lib.cairo_scaled_font_destroy(scaled);
   return font;
 }
 
-const Font& theFont() {
-  static const Font font = loadFont();
+// `lib` is the program's table, which never changes once loaded.
+const Font& theFont(const PdfLibraries& lib) {
+  static const Font font = loadFont(lib);
   return font;
 }
 
@@ -110,24 +107,25 @@ struct Measure : PageSink {
 
 class Drawer : public PageSink {
  public:
-  Drawer(cairo_surface_t* surface, const Font& font, double scale) : font_(font), scale_(scale) {
-    cr_ = cairo_create(surface);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
-    cairo_set_font_face(cr_, font.face);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
+  Drawer(const PdfLibraries& lib, cairo_surface_t* surface, const Font& font, double scale)
+      : lib(lib), font_(font), scale_(scale) {
+    cr_ = lib.cairo_create(surface);
+    cairo_font_options_t* options = lib.cairo_font_options_create();
+    lib.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    lib.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    lib.cairo_set_font_options(cr_, options);
+    lib.cairo_font_options_destroy(options);
+    lib.cairo_set_font_face(cr_, font.face);
+    lib.cairo_set_source_rgb(cr_, 0, 0, 0);
   }
-  ~Drawer() override { cairo_destroy(cr_); }
+  ~Drawer() override { lib.cairo_destroy(cr_); }
   Drawer(const Drawer&) = delete;
   Drawer& operator=(const Drawer&) = delete;
 
   void page(const Page& p) override {
-    cairo_save(cr_);
-    cairo_translate(cr_, MarginPoints, MarginPoints);
-    cairo_scale(cr_, PointsPerUnit * scale_, PointsPerUnit * scale_);
+    lib.cairo_save(cr_);
+    lib.cairo_translate(cr_, MarginPoints, MarginPoints);
+    lib.cairo_scale(cr_, PointsPerUnit * scale_, PointsPerUnit * scale_);
     int pitch = -1;
     int height = -1;
     for (const PrintLine& line : p.lines) {
@@ -141,8 +139,8 @@ class Drawer : public PageSink {
           height = glyphHeight;
           cairo_matrix_t size;
           // As wide as the cell, as tall as the line allows.
-          cairo_matrix_init_scale(&size, pitch / font_.advance, glyphHeight);
-          cairo_set_font_matrix(cr_, &size);
+          lib.cairo_matrix_init_scale(&size, pitch / font_.advance, glyphHeight);
+          lib.cairo_set_font_matrix(cr_, &size);
         }
         glyphs_.clear();
         for (std::size_t i = 0; i < run.codes.size(); ++i) {
@@ -150,16 +148,17 @@ class Drawer : public PageSink {
           if (blank(code)) continue;
           glyphs_.push_back(cairo_glyph_t{font_.glyphs[code], run.x + static_cast<double>(i) * pitch, baseline});
         }
-        if (!glyphs_.empty()) cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+        if (!glyphs_.empty()) lib.cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
       }
     }
-    cairo_restore(cr_);
-    cairo_show_page(cr_);
+    lib.cairo_restore(cr_);
+    lib.cairo_show_page(cr_);
   }
 
-  cairo_status_t status() const { return cairo_status(cr_); }
+  cairo_status_t status() const { return lib.cairo_status(cr_); }
 
  private:
+  const PdfLibraries& lib;
   const Font& font_;
   double scale_;
   cairo_t* cr_;
@@ -208,36 +207,50 @@ PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOut
   // length stays the paper's.
   const int scaledFormLength = static_cast<int>(formLength / result.scale);
 
-  const Font& font = theFont();
+  // The libraries are loaded only now: nothing before needs them, and a
+  // stream that prints nothing never does.
+  const PdfLibraries* loaded = pdfLibraries(result.problem);
+  if (loaded == nullptr) {
+    result.librariesMissing = true;
+    return result;
+  }
+  const PdfLibraries& lib = *loaded;
+  const Font& font = theFont(lib);
   if (!font.problem.empty()) {
     result.problem = font.problem;
     return result;
   }
 
   Closure closure{&out};
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeOut, &closure, paper.widthPoints, paper.heightPoints);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "KINROW chart");
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
+  cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(writeOut, &closure, paper.widthPoints, paper.heightPoints);
+  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "KINROW chart");
+  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
   cairo_status_t status;
   {
-    Drawer drawer(surface, font, result.scale);
+    Drawer drawer(lib, surface, font, result.scale);
     EscpRenderer renderer(drawer, RenderOptions{scaledFormLength});
     renderer.feed(stream);
     renderer.finish();
     result.pages = renderer.pagesFinished();
     status = drawer.status();
   }
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  lib.cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_status(surface);
+  lib.cairo_surface_destroy(surface);
   if (closure.failed) {
     result.problem = "the document could not be handed over";
   } else if (status != CAIRO_STATUS_SUCCESS) {
-    result.problem = std::string("the document could not be made: ") + cairo_status_to_string(status);
+    result.problem = std::string("the document could not be made: ") + lib.cairo_status_to_string(status);
   } else {
     result.ok = true;
   }
   return result;
 }
+
+}  // namespace kinrow::printing
+
+namespace kinrow::printing {
+
+bool pdfPagesCanBeDrawn(std::string& problem) { return pdfLibraries(problem) != nullptr; }
 
 }  // namespace kinrow::printing

@@ -4,7 +4,8 @@
 // line up exactly. The paper has a quarter inch of margin all round, the
 // printer's form length is what lies between; when the widest line is wider
 // than the paper, every page of the document is scaled down by the same
-// factor, so nothing is cut off.
+// factor, so nothing is cut off. cairo and fontconfig are loaded the first
+// time a document has pages to draw (pdf_libraries.h).
 #pragma once
 
 #include <functional>
@@ -20,11 +21,19 @@ struct PdfResult {
   int pages = 0;        // 0: the stream printed nothing, and nothing was written
   double scale = 1.0;   // the factor the pages were drawn at
   std::string problem;  // why not ok, in plain words
+  // Not ok because the libraries the pages are drawn with (cairo and
+  // fontconfig, loaded the first time pages are drawn) cannot be loaded or
+  // lack a function; `problem` names the library and its package.
+  bool librariesMissing = false;
 };
 
 // Takes each piece of the document in order; false stops the writing.
 using PdfOutput = std::function<bool(std::string_view bytes)>;
 
 PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOutput& out);
+
+// Whether pages can be drawn on this machine: the libraries they are drawn
+// with are loaded now, if they were not yet. `problem` says why not.
+bool pdfPagesCanBeDrawn(std::string& problem);
 
 }  // namespace kinrow::printing

@@ -1,0 +1,111 @@
+// The functions of cairo and fontconfig the PDF writer draws with, found in
+// the libraries the first time pages are drawn: a run that draws none never
+// loads them, nor the twenty-odd libraries they bring with them (pixman,
+// freetype, png, the X libraries...), which the dynamic loader would
+// otherwise map at every start of the program.
+//
+// The packages' headers give the types and constants; each function is
+// reached through this table, under its own name (lib.cairo_create(...)).
+#pragma once
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+
+namespace kinrow::printing {
+
+#define KINROW_CAIRO_FUNCTIONS(F)         \
+  F(cairo_create)                         \
+  F(cairo_destroy)                        \
+  F(cairo_font_options_create)            \
+  F(cairo_font_options_destroy)           \
+  F(cairo_font_options_set_hint_metrics)  \
+  F(cairo_font_options_set_hint_style)    \
+  F(cairo_ft_font_face_create_for_pattern) \
+  F(cairo_glyph_free)                     \
+  F(cairo_matrix_init_identity)           \
+  F(cairo_matrix_init_scale)              \
+  F(cairo_pdf_surface_create_for_stream)  \
+  F(cairo_pdf_surface_set_metadata)       \
+  F(cairo_restore)                        \
+  F(cairo_save)                           \
+  F(cairo_scale)                          \
+  F(cairo_scaled_font_create)             \
+  F(cairo_scaled_font_destroy)            \
+  F(cairo_scaled_font_glyph_extents)      \
+  F(cairo_scaled_font_text_to_glyphs)     \
+  F(cairo_set_font_face)                  \
+  F(cairo_set_font_matrix)                \
+  F(cairo_set_font_options)               \
+  F(cairo_set_source_rgb)                 \
+  F(cairo_show_glyphs)                    \
+  F(cairo_show_page)                      \
+  F(cairo_status)                         \
+  F(cairo_status_to_string)               \
+  F(cairo_surface_destroy)                \
+  F(cairo_surface_finish)                 \
+  F(cairo_surface_status)                 \
+  F(cairo_translate)
+
+#define KINROW_FONTCONFIG_FUNCTIONS(F) \
+  F(FcConfigSubstitute)                \
+  F(FcDefaultSubstitute)               \
+  F(FcFontMatch)                       \
+  F(FcPatternAddInteger)               \
+  F(FcPatternAddString)                \
+  F(FcPatternCreate)                   \
+  F(FcPatternDestroy)                  \
+  F(FcPatternGetString)
+
+struct PdfLibraries {
+#define KINROW_PDF_FUNCTION(name) decltype(&::name) name = nullptr;
+  KINROW_CAIRO_FUNCTIONS(KINROW_PDF_FUNCTION)
+  KINROW_FONTCONFIG_FUNCTIONS(KINROW_PDF_FUNCTION)
+#undef KINROW_PDF_FUNCTION
+  std::string problem;  // empty when every function was found
+};
+
+// A library by the soname it is loaded by and the Debian package that
+// holds it.
+struct PdfLibrary {
+  std::string soname;
+  std::string package;
+  bool operator==(const PdfLibrary&) const = default;
+};
+
+struct PdfLibraryNames {
+  PdfLibrary cairo{"libcairo.so.2", "libcairo2"};
+  PdfLibrary fontconfig{"libfontconfig.so.1", "libfontconfig1"};
+  bool operator==(const PdfLibraryNames&) const = default;
+};
+
+// Loads the libraries `names` names and finds every function in them; the
+// problem, when one cannot be loaded or lacks a function, names the library
+// and its package.
+PdfLibraries loadPdfLibraries(const PdfLibraryNames& names);
+
+// The table the PDF writer draws with, loaded the first time it is asked
+// for and kept for the life of the program. Null, with `problem` saying
+// why, when it cannot be loaded; the next call tries again, so a library
+// installed meanwhile is found on a Retry.
+const PdfLibraries* pdfLibraries(std::string& problem);
+
+// For tests: while one lives, pdfLibraries() loads from the libraries it
+// names, so a soname no library has makes drawing fail as on a machine
+// without that library.
+class ScopedPdfLibraryNames {
+ public:
+  explicit ScopedPdfLibraryNames(PdfLibraryNames names);
+  ~ScopedPdfLibraryNames();
+  ScopedPdfLibraryNames(const ScopedPdfLibraryNames&) = delete;
+  ScopedPdfLibraryNames& operator=(const ScopedPdfLibraryNames&) = delete;
+
+ private:
+  PdfLibraryNames names_;
+  const PdfLibraryNames* before_;
+};
+
+}  // namespace kinrow::printing
