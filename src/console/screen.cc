@@ -20,14 +20,6 @@ void Screen::setColour(int foreground) { console_.setColour(foreground, -1); }
 
 void Screen::setColour(int foreground, int background) { console_.setColour(foreground, background); }
 
-void Screen::print(std::string_view text, bool endLine) {
-  if (endLine) {
-    console_.writeLine(text);
-  } else {
-    console_.write(text);
-  }
-}
-
 void Screen::lineEnd() { console_.lineEnd(); }
 
 void Screen::printPieces(std::initializer_list<Piece> pieces, bool endLine) {

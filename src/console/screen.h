@@ -42,7 +42,13 @@ class Screen {
   void tabToColumn(int column);
   void setColour(int foreground);
   void setColour(int foreground, int background);
-  void print(std::string_view text, bool endLine = false);
+  void print(std::string_view text, bool endLine = false) {
+    if (endLine) {
+      console_.writeLine(text);
+    } else {
+      console_.write(text);
+    }
+  }
   void lineEnd();
   // A line end on a line with nothing on it.
   void emptyLine() { lineEnd(); }

@@ -69,11 +69,7 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
   return bytes;
 }
 
-void TextChannel::writeLine(std::string_view text, Loc at) {
-  if (!file_) return;
-  const IoStatus status = file_->writeLine(text);
-  if (status != IoStatus::Ok) reportStatus(handler_, status, at, file_->failureReason());
-}
+void TextChannel::report(IoStatus status, Loc at) { reportStatus(handler_, status, at, file_->failureReason()); }
 
 void TextChannel::flushQuietly() {
   if (file_) (void)file_->flush();
@@ -129,8 +125,6 @@ TextChannel& FileTable::createText(const std::string& name, Loc at) {
   fail(status, at);
   return *text_;
 }
-
-TextChannel* FileTable::text() { return text_.get(); }
 
 void FileTable::closeAll(const CloseAllLocations& at) {
   for (std::size_t i = 0; i < FileSlotCount; ++i) {

@@ -96,11 +96,18 @@ class TextChannel {
  public:
   TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler)
       : file_(std::move(file)), handler_(handler) {}
-  void writeLine(std::string_view text, Loc at);
+  // Inline: a chart writes a line of its file per call.
+  void writeLine(std::string_view text, Loc at) {
+    if (!file_) return;
+    const IoStatus status = file_->writeLine(text);
+    if (status != IoStatus::Ok) report(status, at);
+  }
   void flushQuietly();
   std::unique_ptr<TextFile> release() { return std::move(file_); }
 
  private:
+  void report(IoStatus status, Loc at);
+
   std::unique_ptr<TextFile> file_;
   FailureHandler& handler_;
 };
@@ -127,7 +134,7 @@ class FileTable {
   // Creates (or empties) the chart text file in the ChartText slot, which
   // must be free.
   TextChannel& createText(const std::string& name, Loc at);
-  TextChannel* text();
+  TextChannel* text() { return text_.get(); }
 
   // Closes every open file; a failure while closing goes to the handler,
   // located at that file's step.

@@ -61,9 +61,14 @@ IoStatus BufferedTextFile::writeLine(std::string_view text) {
       return status == IoStatus::Ok ? write("\r\n") : status;
     }
   }
-  put(text);
-  buffer_.bytes[buffer_.used++] = '\r';
-  buffer_.bytes[buffer_.used++] = '\n';
+  // Through a local pointer and length: a store of a char through the
+  // buffer could be a store to `used` as far as the compiler knows.
+  const std::size_t used = buffer_.used;
+  char* to = buffer_.bytes.get() + used;
+  copyShort(to, text.data(), text.size());
+  to[text.size()] = '\r';
+  to[text.size() + 1] = '\n';
+  buffer_.used = used + text.size() + 2;
   return IoStatus::Ok;
 }
 

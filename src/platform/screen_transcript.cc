@@ -238,14 +238,33 @@ namespace {
 
 // Whether every code of `text` is printable ASCII.
 bool printableText(std::string_view text) {
+  const char* codes = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  if (size >= 16) {
+    // Blocks of 16, the last one overlapping the one before; below 32 or
+    // above 126 is below 32 as a signed byte or 127.
+    const __m128i first = _mm_set1_epi8(32);
+    const __m128i del = _mm_set1_epi8(127);
+    auto outside = [&](std::size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + at));
+      return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, first), _mm_cmpeq_epi8(v, del))) != 0;
+    };
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) {
+      if (outside(at)) return false;
+    }
+    return at == size || !outside(size - 16);
+  }
+#endif
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; i + 8 <= size; i += 8) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
+    std::memcpy(&word, codes + i, 8);
     if (anyUnprintable(word)) return false;
   }
-  for (; i < text.size(); ++i) {
-    const auto code = static_cast<std::uint8_t>(text[i]);
+  for (; i < size; ++i) {
+    const auto code = static_cast<std::uint8_t>(codes[i]);
     if (code < 32 || code >= 127) return false;
   }
   return true;
@@ -281,20 +300,28 @@ bool ScreenTranscript::streamLine(ScreenModel& model, std::string_view text) {
   // The rows the line makes: 80 codes each, the last one the rest (an
   // empty line makes one empty row); each as its line, trailing blanks
   // removed.
+  constexpr auto Columns = static_cast<std::size_t>(ScreenModel::Columns);
+  const std::size_t rows = text.empty() ? 1 : (text.size() + Columns - 1) / Columns;
+  reserve(rows * (Columns + 1));
+  // Through locals: a store of a char into the text could be a store to
+  // any member as far as the compiler knows.
+  char* const base = out_.bytes.get();
+  std::size_t used = out_.used;
+  auto slot = static_cast<std::size_t>(streamed_ % HeldRows);
   std::size_t at = 0;
-  do {
-    const std::size_t piece = std::min(text.size() - at, static_cast<std::size_t>(ScreenModel::Columns));
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t piece = std::min(text.size() - at, Columns);
     std::size_t length = piece;
     while (length > 0 && text[at + length - 1] == ' ') --length;
-    reserve(ScreenModel::Columns + 1);
-    held_[static_cast<std::size_t>(streamed_ % HeldRows)] = Held{out_.used, length};
-    char* to = out_.bytes.get() + out_.used;
-    copyShort(to, text.data() + at, length);
-    to[length] = '\n';
-    out_.used += length + 1;
-    ++streamed_;
+    held_[slot] = Held{used, length};
+    slot = slot + 1 == HeldRows ? 0 : slot + 1;
+    copyShort(base + used, text.data() + at, length);
+    base[used + length] = '\n';
+    used += length + 1;
     at += piece;
-  } while (at < text.size());
+  }
+  out_.used = used;
+  streamed_ += rows;
   return true;
 }
 

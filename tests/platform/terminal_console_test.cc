@@ -140,6 +140,8 @@ TEST(TerminalConsole, StreamedLinesLeaveTheScreenAndTheTextAsLinesWrittenThrough
       {"a stream of exactly a screen, then a cursor move and a row written over",
        26, 24, [](Transcripts& t) { t.moveCursor(3, 5); t.write("over"); t.lineEnd(); }},
       {"a code outside printable ASCII", 40, 60, [](Transcripts& t) { t.writeLine("glyph \x01 and \xe9 here"); }},
+      {"a code outside printable ASCII late in a long line", 25, 40,
+       [](Transcripts& t) { t.writeLine(lineOf(70, 'A') + "\x7f" + "xyz"); }},
       {"a colour change", 25, 3, [](Transcripts& t) { t.setColour(15); t.writeLine("bright"); }},
       {"the end", 25, 1000, [](Transcripts&) {}},
       {"a key wait on a full bottom row", 25, 30, [](Transcripts& t) { t.write(lineOf(80, 'a')); t.flush(); }},

@@ -173,17 +173,10 @@ const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::in
   return texts;
 }
 
-void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
-                          AhnentafelPeople* people) {
-  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
-  if (!rin) return;
-  AhnentafelPeople::Texts fresh;
-  if (!people) loadTexts(out, *rin, fresh);
-  const AhnentafelPeople::Texts& person = people ? people->texts(out, *rin) : fresh;
-  // The main line is built in the run's line buffer, which keeps its room
-  // from entry to entry.
-  std::string freshLine;
-  std::string& line = people ? people->lineBuffer() : freshLine;
+namespace {
+
+void writeEntry(ChartOutput& out, const AncestorIndexEntry& entry, const AhnentafelPeople::Texts& person,
+                std::string& line, AhnentafelPages& pages) {
   line.clear();
   appendAhnentafelNumber(line, entry.ahnentafelNumber);
   line += person.afterNumber;
@@ -192,6 +185,24 @@ void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, Ahn
     if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
   }
   checkPage(out, pages);
+}
+
+}  // namespace
+
+void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
+                          AhnentafelPeople* people) {
+  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
+  if (!rin) return;
+  if (people) {
+    // The main line is built in the run's line buffer, which keeps its
+    // room from entry to entry.
+    writeEntry(out, entry, people->texts(out, *rin), people->lineBuffer(), pages);
+    return;
+  }
+  AhnentafelPeople::Texts fresh;
+  loadTexts(out, *rin, fresh);
+  std::string line;
+  writeEntry(out, entry, fresh, line, pages);
 }
 
 }  // namespace kinrow
