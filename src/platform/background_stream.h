@@ -68,8 +68,8 @@ class BackgroundStream {
  private:
   void work();
   // Writes `buffer` unless a write failed before; its bytes are gone
-  // after.
-  void writeOut(ByteBuffer& buffer, int& error);
+  // after. On the worker, the buffer is then pushed out of its caches.
+  void writeOut(ByteBuffer& buffer, int& error, bool onWorker);
 
   WriteFunction write_;
   std::size_t queued_;
