@@ -21,8 +21,11 @@ void Screen::setColour(int foreground) { console_.setColour(foreground, -1); }
 void Screen::setColour(int foreground, int background) { console_.setColour(foreground, background); }
 
 void Screen::print(std::string_view text, bool endLine) {
-  console_.write(text);
-  if (endLine) console_.lineEnd();
+  if (endLine) {
+    console_.writeLine(text);
+  } else {
+    console_.write(text);
+  }
 }
 
 void Screen::lineEnd() { console_.lineEnd(); }

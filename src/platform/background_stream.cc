@@ -1,12 +1,14 @@
 #include "platform/background_stream.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/worker_thread.h"
 
 namespace kinrow {
 
-BackgroundStream::BackgroundStream(WriteFunction write) : write_(std::move(write)) {}
+BackgroundStream::BackgroundStream(WriteFunction write, std::size_t queued)
+    : write_(std::move(write)), queued_(std::max<std::size_t>(queued, 1)) {}
 
 BackgroundStream::~BackgroundStream() { (void)finish(); }
 
@@ -37,10 +39,13 @@ int BackgroundStream::handOver(ByteBuffer& buffer) {
     return error;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  written_.wait(lock, [this] { return !busy_; });
-  // The written buffer (empty now) comes back for the next bytes.
-  std::swap(queued_, buffer);
-  busy_ = true;
+  written_.wait(lock, [this] { return queue_.size() < queued_; });
+  queue_.push_back(std::move(buffer));
+  buffer = ByteBuffer{};
+  if (!done_.empty()) {
+    buffer = std::move(done_.front());
+    done_.pop_front();
+  }
   const int error = error_;
   lock.unlock();
   wake_.notify_one();
@@ -50,23 +55,26 @@ int BackgroundStream::handOver(ByteBuffer& buffer) {
 void BackgroundStream::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return busy_ || stopping_; });
-    // A buffer queued before the stop is written first.
-    if (!busy_) return;
+    wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+    // What was queued before the stop is written first.
+    if (queue_.empty()) return;
     int error = error_;
+    // The first buffer of the queue is the worker's alone until it is
+    // taken off (a deque keeps its elements in place as it grows).
+    ByteBuffer& buffer = queue_.front();
     lock.unlock();
-    // While busy_, the queued buffer is the worker's alone.
-    writeOut(queued_, error);
+    writeOut(buffer, error);
     lock.lock();
     error_ = error;
-    busy_ = false;
+    done_.push_back(std::move(queue_.front()));
+    queue_.pop_front();
     written_.notify_all();
   }
 }
 
 int BackgroundStream::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  written_.wait(lock, [this] { return !busy_; });
+  written_.wait(lock, [this] { return queue_.empty(); });
   return error_;
 }
 

@@ -1,9 +1,12 @@
 // Writes a stream of bytes a buffer at a time on a worker thread, so the
-// program fills the next buffer while the system takes the last one: the
+// program fills the next buffer while the system takes the last ones: the
 // program hands a full buffer over and gets an empty one back, the one the
-// worker has written. Two buffers are in play, the program's and the one
-// being written, so the memory stays bounded however much is written; a
-// program that gets ahead waits for the worker.
+// worker wrote longest ago. A few buffers at most wait to be written (a
+// program that gets ahead waits for the worker), so the memory stays
+// bounded however much is written. Giving back the buffer written longest
+// ago, not the last one, matters: the worker's processor has let go of its
+// bytes by then, so the program's processor fills it without taking each
+// piece of it back from the other first.
 //
 // The worker starts with the first buffer handed over, so output that never
 // fills one (a dialogue, a short chart) has none. When no thread can be
@@ -18,6 +21,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,17 +42,20 @@ class BackgroundStream {
   // Writes all `size` bytes: 0, or the system's error number.
   using WriteFunction = std::function<int(const char* bytes, std::size_t size)>;
 
-  explicit BackgroundStream(WriteFunction write);
-  // Waits for the write under way.
+  // At most this many buffers are handed over and not yet written.
+  static constexpr std::size_t DefaultQueued = 4;
+
+  explicit BackgroundStream(WriteFunction write, std::size_t queued = DefaultQueued);
+  // Waits for the writes under way.
   ~BackgroundStream();
   BackgroundStream(const BackgroundStream&) = delete;
   BackgroundStream& operator=(const BackgroundStream&) = delete;
 
   // Queues the `used` bytes of `buffer` behind everything handed over
-  // before and gives `buffer` another in exchange, empty (the first ones
-  // have no room yet: capacity 0). Waits while the last buffer handed over
-  // is still being written. Returns 0, or the error of the first write
-  // that failed so far.
+  // before and gives `buffer` another in exchange, empty: the one written
+  // longest ago, or one without room (capacity 0) while no written one is
+  // there. Waits while the queue is full. Returns 0, or the error of the
+  // first write that failed so far.
   int handOver(ByteBuffer& buffer);
   // Waits until everything handed over is written: 0 or the first error.
   int wait();
@@ -65,11 +72,12 @@ class BackgroundStream {
   void writeOut(ByteBuffer& buffer, int& error);
 
   WriteFunction write_;
+  std::size_t queued_;
   std::mutex mutex_;
   std::condition_variable wake_;     // the worker: a buffer or the stop
-  std::condition_variable written_;  // the program: the buffer is written
-  ByteBuffer queued_;                // guarded: the buffer to write
-  bool busy_ = false;                // guarded: queued_ is being written
+  std::condition_variable written_;  // the program: a buffer is written
+  std::deque<ByteBuffer> queue_;     // guarded: handed over, oldest first; the first is being written
+  std::deque<ByteBuffer> done_;      // guarded: written, oldest first
   bool stopping_ = false;            // guarded
   int error_ = 0;                    // guarded: the first failure
   bool tried_ = false;               // a worker was asked for

@@ -3,9 +3,10 @@
 // not hold the program up. A write error is sticky: once a buffer could not
 // be written, every later write, flush and the close report it, so a quiet
 // flush before a key wait never loses an error. A failed write is known to
-// the program when the worker has made it: at the latest at the second
-// buffer handed over after it, and at the next flush or the close, which
-// wait for everything handed over.
+// the program when the worker has made it: at the latest when the worker's
+// queue is full again after it (BackgroundStream::DefaultQueued buffers
+// later), and at the next flush or the close, which wait for everything
+// handed over.
 #pragma once
 
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "platform/background_stream.h"
 #include "platform/platform.h"
+#include "platform/short_copy.h"
 
 namespace kinrow {
 
@@ -40,8 +42,7 @@ class BufferedTextFile final : public TextFile {
 
   // Copies `bytes` behind what the buffer holds; they fit.
   void put(std::string_view bytes) {
-    if (bytes.empty()) return;
-    std::memcpy(buffer_.bytes.get() + buffer_.used, bytes.data(), bytes.size());
+    copyShort(buffer_.bytes.get() + buffer_.used, bytes.data(), bytes.size());
     buffer_.used += bytes.size();
   }
 

@@ -33,6 +33,11 @@ class Console {
   virtual void setColour(int foreground, int background) = 0;  // background < 0 keeps it
   virtual void write(std::string_view bytes) = 0;  // every byte is one cell, never a control
   virtual void lineEnd() = 0;                      // column 1 of the next row, scrolling at the bottom
+  // `bytes` and a line end (a console may take a whole line its own way).
+  virtual void writeLine(std::string_view bytes) {
+    write(bytes);
+    lineEnd();
+  }
   virtual int row() const = 0;
   virtual int column() const = 0;                  // 81 when the row is full and not yet wrapped
   // The next key, waiting until there is one; nullopt when the keyboard

@@ -66,6 +66,16 @@ void ScreenModel::scrollUp() {
   ++scrolls_;
 }
 
+void ScreenModel::scrollSilently(std::uint64_t rows) {
+  const int blanks = rows >= static_cast<std::uint64_t>(Rows) ? Rows : static_cast<int>(rows);
+  for (int r = 0; r < blanks; ++r) {
+    std::memset(codes_.data() + top_ * Columns, ' ', Columns);
+    colour(top_, top_ * Columns, Columns);
+    top_ = top_ + 1 == Rows ? 0 : top_ + 1;
+  }
+  scrolls_ += rows;
+}
+
 std::string ScreenModel::rowText(int row) const {
   return std::string(reinterpret_cast<const char*>(codes_.data()) + index(row, 1), Columns);
 }

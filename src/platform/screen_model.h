@@ -40,6 +40,10 @@ class ScreenModel {
   void setColour(int foreground, int background);
   void write(std::string_view bytes);
   void lineEnd();
+  // Scrolls `rows` rows off the top without telling the departures (they
+  // were told of the rows another way), the cursor where it is; from Rows
+  // on, the whole screen is blank.
+  void scrollSilently(std::uint64_t rows);
   // At most one listener; nullptr for none.
   void setDepartures(Departures* departures) { departures_ = departures; }
 

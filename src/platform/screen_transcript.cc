@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -231,6 +232,103 @@ void ScreenTranscript::leavingOtherwise(const ScreenModel& model, int rows) {
     row.any = false;
     row.text.clear();
   }
+}
+
+namespace {
+
+// Whether every code of `text` is printable ASCII.
+bool printableText(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (anyUnprintable(word)) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(text[i]);
+    if (code < 32 || code >= 127) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ScreenTranscript::streamable(const ScreenModel& model) const {
+  if (model.row() != ScreenModel::Rows || model.column() != 1 || openRow_ != 0) return false;
+  if (std::any_of(written_.begin(), written_.end(), [](const Written& row) { return row.any; })) return false;
+  const std::uint8_t* bottom = model.codesOf(ScreenModel::Rows);
+  return std::all_of(bottom, bottom + ScreenModel::Columns, [](std::uint8_t c) { return c == ' '; });
+}
+
+void ScreenTranscript::startStream(const ScreenModel& model) {
+  // Each of these rows would leave as its line (none was written before).
+  for (int r = 1; r <= HeldRows; ++r) {
+    held_[static_cast<std::size_t>(r - 1)] = Held{out_.used, 0};
+    appendLine(model.codesOf(r));
+  }
+  streamed_ = 0;
+  streaming_ = true;
+}
+
+bool ScreenTranscript::streamLine(ScreenModel& model, std::string_view text) {
+  if (!streaming_) {
+    if (!streamable(model) || !printableText(text)) return false;
+    startStream(model);
+  } else if (!printableText(text)) {
+    settle(model);
+    return false;
+  }
+  // The rows the line makes: 80 codes each, the last one the rest (an
+  // empty line makes one empty row); each as its line, trailing blanks
+  // removed.
+  std::size_t at = 0;
+  do {
+    const std::size_t piece = std::min(text.size() - at, static_cast<std::size_t>(ScreenModel::Columns));
+    std::size_t length = piece;
+    while (length > 0 && text[at + length - 1] == ' ') --length;
+    reserve(ScreenModel::Columns + 1);
+    held_[static_cast<std::size_t>(streamed_ % HeldRows)] = Held{out_.used, length};
+    char* to = out_.bytes.get() + out_.used;
+    copyShort(to, text.data() + at, length);
+    to[length] = '\n';
+    out_.used += length + 1;
+    ++streamed_;
+    at += piece;
+  } while (at < text.size());
+  return true;
+}
+
+void ScreenTranscript::settle(ScreenModel& model) {
+  if (!streaming_) return;
+  streaming_ = false;
+  // The rows still on the screen are the last HeldRows made; the streamed
+  // ones among them are written into the screen again, each with its own
+  // scroll, after the scrolls of the rows already gone.
+  const std::uint64_t kept = std::min<std::uint64_t>(streamed_, HeldRows);
+  model.scrollSilently(streamed_ - kept);
+  for (std::uint64_t k = streamed_ - kept; k < streamed_; ++k) {
+    const Held& row = held_[static_cast<std::size_t>(k % HeldRows)];
+    model.write(std::string_view(out_.bytes.get() + row.offset, row.length));
+    model.scrollSilently(1);
+    model.moveCursor(ScreenModel::Rows, 1);
+  }
+  // Their text, and that of the screen's own rows still on it, was never
+  // written.
+  out_.used = held_[static_cast<std::size_t>(streamed_ % HeldRows)].offset;
+}
+
+void ScreenTranscript::exchangeOutput(ByteBuffer& other) {
+  std::swap(out_, other);
+  out_.used = 0;
+  if (!streaming_) return;
+  // The held back rows go on in the new buffer.
+  const std::size_t keep = held_[static_cast<std::size_t>(streamed_ % HeldRows)].offset;
+  const std::size_t tail = other.used - keep;
+  reserve(tail);
+  if (tail != 0) std::memcpy(out_.bytes.get(), other.bytes.get() + keep, tail);
+  out_.used = tail;
+  other.used = keep;
+  for (Held& row : held_) row.offset -= keep;
 }
 
 void ScreenTranscript::keyWait(const ScreenModel& model) {

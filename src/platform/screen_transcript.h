@@ -6,6 +6,14 @@
 // byte reaches the output. A line that changes after it was written is
 // written again; a prompt the cursor waits on is written without its line
 // end, and what is typed after it follows on the same line.
+//
+// A long run of lines ended at the foot of the screen (a chart scrolling
+// by) is streamed: each line goes into the text as the rows it makes will
+// when they leave, without passing through the screen's cells, and the
+// text of the rows still on the screen is held back. Whatever else happens
+// to the screen first settles the stream: the rows still on it are put into
+// the screen and their text taken back, so the screen and the text are
+// what they would have been had every line passed through the screen.
 #pragma once
 
 #include <array>
@@ -29,15 +37,24 @@ class ScreenTranscript final : public ScreenModel::Departures {
   // The program ends: every row still unwritten is, and the last line ends.
   void finish(const ScreenModel& model);
 
-  // The text written so far and not yet taken, and its taking.
+  // `text` written at the cursor and the line ended, when the cursor is at
+  // the start of the blank bottom row and the screen has nothing written
+  // before on it, so every row leaves as its own line (or the stream runs
+  // already), and `text` is printable ASCII. False, with the stream
+  // settled, when it cannot be streamed: then the caller writes it.
+  bool streamLine(ScreenModel& model, std::string_view text);
+  bool streaming() const { return streaming_; }
+  // Puts the rows streamed and still on the screen into `model` (told to
+  // no departures) and takes their text back.
+  void settle(ScreenModel& model);
+
+  // The text written so far and not yet taken, and its taking (the held
+  // back text of a stream too: settle first).
   std::string_view output() const { return std::string_view(out_.bytes.get(), out_.used); }
   void clearOutput() { out_.used = 0; }
-  // The text not yet taken, taken whole: `other` (emptied) becomes the
-  // buffer the text goes on in.
-  void exchangeOutput(ByteBuffer& other) {
-    std::swap(out_, other);
-    out_.used = 0;
-  }
+  // The text not yet taken, taken whole into `other`, whose buffer the text
+  // goes on in; what a stream holds back stays.
+  void exchangeOutput(ByteBuffer& other);
 
  private:
   // What was last written of a screen row.
@@ -65,7 +82,27 @@ class ScreenTranscript final : public ScreenModel::Departures {
     return written_[static_cast<std::size_t>((firstRow_ + row - 1) % ScreenModel::Rows)];
   }
 
+  // Whether the screen is in the state where every row leaves as its own
+  // line: the cursor at the start of a blank bottom row, no row written
+  // before, no prompt line open.
+  bool streamable(const ScreenModel& model) const;
+  // Starts a stream: the rows above the cursor's go into the text as they
+  // will leave, held back.
+  void startStream(const ScreenModel& model);
+
   std::array<Written, ScreenModel::Rows> written_{};
+  // A stream: where the text of each of the last rows above the cursor's
+  // begins and how long it is, a ring by the number of rows made since
+  // the stream started (the screen's own rows first, then the streamed
+  // ones); only the streamed rows' lengths are used.
+  static constexpr int HeldRows = ScreenModel::Rows - 1;
+  struct Held {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+  };
+  std::array<Held, HeldRows> held_{};
+  std::uint64_t streamed_ = 0;  // rows streamed since the start
+  bool streaming_ = false;
   int firstRow_ = 0;  // the slot of screen row 1
   int openRow_ = 0;   // the row written without its line end, or 0
   // The text not yet taken: a buffer that has room for a whole row behind

@@ -48,20 +48,38 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
 }
 
 void TerminalConsole::clear() {
+  settle();
   model_.clear();
   showNowAndThen();
 }
 
-void TerminalConsole::moveCursor(int row, int column) { model_.moveCursor(row, column); }
+void TerminalConsole::moveCursor(int row, int column) {
+  settle();
+  model_.moveCursor(row, column);
+}
 
-void TerminalConsole::setColour(int foreground, int background) { model_.setColour(foreground, background); }
+void TerminalConsole::setColour(int foreground, int background) {
+  settle();
+  model_.setColour(foreground, background);
+}
+
+void TerminalConsole::writeLine(std::string_view bytes) {
+  if (options_.transcript && transcript_.streamLine(model_, bytes)) {
+    showNowAndThen();
+    return;
+  }
+  write(bytes);
+  lineEnd();
+}
 
 void TerminalConsole::write(std::string_view bytes) {
+  settle();
   model_.write(bytes);
   showNowAndThen();
 }
 
 void TerminalConsole::lineEnd() {
+  settle();
   model_.lineEnd();
   showNowAndThen();
 }
@@ -110,11 +128,13 @@ void TerminalConsole::show(bool passing) {
 }
 
 void TerminalConsole::flush() {
+  settle();
   if (options_.transcript) transcript_.keyWait(model_);
   show();
 }
 
 void TerminalConsole::finish() {
+  settle();
   if (options_.transcript) transcript_.finish(model_);
   show();
   (void)transcriptWriter_.finish();

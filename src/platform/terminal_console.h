@@ -52,6 +52,9 @@ class TerminalConsole final : public Console {
   void setColour(int foreground, int background) override;
   void write(std::string_view bytes) override;
   void lineEnd() override;
+  // A chart's line at the foot of the screen goes straight into the
+  // transcript (ScreenTranscript::streamLine).
+  void writeLine(std::string_view bytes) override;
   int row() const override { return model_.row(); }
   int column() const override { return model_.column(); }
   std::optional<Key> takeKey() override;
@@ -60,12 +63,19 @@ class TerminalConsole final : public Console {
   // The program has ended: the last frame, or the rest of the transcript.
   void finish();
 
-  const ScreenModel& screen() const { return model_; }
+  const ScreenModel& screen() {
+    settle();
+    return model_;
+  }
 
  private:
   // Long output (a chart scrolling by) is shown now and then, not only at
   // the next key wait.
   void showNowAndThen();
+  // Before anything but a streamed line: the screen made whole again.
+  void settle() {
+    if (transcript_.streaming()) transcript_.settle(model_);
+  }
   // Draws a frame, or writes out what the transcript holds; `passing`
   // while output runs on.
   void show(bool passing = false);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,11 @@ void fill(ByteBuffer& buffer, const std::string& text) {
   buffer.used = text.size();
 }
 
-// Many buffers go out whole and in order; two buffers take turns (the one
-// given back is the one written before); nothing is handed for an empty
+// Many buffers go out whole and in order; the buffers given back are ones
+// handed over before (or have no room yet), so no more of them are ever
+// made than the queue holds and one more; nothing is handed for an empty
 // buffer, and a writer never handed anything has no worker.
-TEST(BackgroundStream, WritesEveryBufferInOrderWithTwoBuffersTakingTurns) {
+TEST(BackgroundStream, WritesEveryBufferInOrderThroughABoundedSetOfBuffers) {
   {
     Writes none;
     BackgroundStream writer(none.function());
@@ -80,34 +82,28 @@ TEST(BackgroundStream, WritesEveryBufferInOrderWithTwoBuffersTakingTurns) {
     EXPECT_EQ(none.calls(), 0u);
   }
   Writes writes;
-  BackgroundStream writer(writes.function());
+  BackgroundStream writer(writes.function(), 3);
   ByteBuffer buffer;
   std::string expected;
-  const char* handedBefore = nullptr;
+  std::set<const char*> made;
   for (int i = 0; i < 200; ++i) {
     const std::string text = "chunk " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), '.') + "\n";
     // Room for every text, so only the writer changes the buffers.
     if (buffer.capacity == 0) {
       buffer.bytes.reset(new char[64]);
       buffer.capacity = 64;
+      made.insert(buffer.bytes.get());
     }
+    EXPECT_TRUE(made.count(buffer.bytes.get()) == 1);
     fill(buffer, text);
-    const char* handed = buffer.bytes.get();
     expected += text;
     EXPECT_EQ(writer.handOver(buffer), 0);
     EXPECT_EQ(buffer.used, 0u);
-    // The first hand-over gives back a buffer without room, every later
-    // one the buffer handed over before.
-    if (i == 0) {
-      EXPECT_EQ(buffer.capacity, 0u);
-    } else {
-      EXPECT_EQ(buffer.bytes.get(), handedBefore);
-    }
-    handedBefore = handed;
   }
   EXPECT_EQ(writer.wait(), 0);
   EXPECT_EQ(writes.text(), expected);
   EXPECT_EQ(writes.calls(), 200u);
+  EXPECT_LE(made.size(), 4u);
   EXPECT_TRUE(writer.threaded());
   EXPECT_EQ(writer.finish(), 0);
   // After the finish a buffer is written where it is handed over.
@@ -138,7 +134,8 @@ TEST(BackgroundStream, AHandOverReturnsWhileTheWriteIsUnderWayAndAWaitWaitsForIt
 // is not written, and wait and finish report it.
 TEST(BackgroundStream, TheFirstFailedWriteIsKeptAndNothingAfterItIsWritten) {
   Writes writes({0, EIO, 0});
-  BackgroundStream writer(writes.function());
+  // A queue of one: each hand-over waits for the write before it.
+  BackgroundStream writer(writes.function(), 1);
   ByteBuffer buffer;
   fill(buffer, "kept ");
   EXPECT_EQ(writer.handOver(buffer), 0);

@@ -216,8 +216,9 @@ TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
 
   ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
   IoStatus status = IoStatus::Ok;
-  // The failed write is known by the second buffer handed over after it.
-  for (std::size_t i = 0; i < 3 * Buffer / 82 && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
+  // The failed write is known once the worker's queue is full after it.
+  const std::size_t full = (BackgroundStream::DefaultQueued + 2) * Buffer / 82;
+  for (std::size_t i = 0; i < full && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
   EXPECT_EQ(status, IoStatus::Other);
   EXPECT_EQ(text->writeLine(""), IoStatus::Other);
   EXPECT_EQ(text->close(), IoStatus::Other);

@@ -1,0 +1,215 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/temp_directory.h"
+
+namespace kinrow {
+namespace {
+
+// The console of standard output that is no terminal, next to the screen
+// model and transcript it is made of, driven by hand: lines streamed past
+// the screen must leave the screen and the text exactly as the same lines
+// written through the screen's cells.
+class Transcripts {
+ public:
+  Transcripts()
+      : in_(::open("/dev/null", O_RDONLY)),
+        out_(::open(dir_.at("screen.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)),
+        console_(in_, out_, options()) {
+    model_.setDepartures(&transcript_);
+  }
+  ~Transcripts() {
+    ::close(in_);
+    ::close(out_);
+  }
+
+  void writeLine(const std::string& text) {
+    console_.writeLine(text);
+    model_.write(text);
+    model_.lineEnd();
+  }
+  void write(const std::string& text) {
+    console_.write(text);
+    model_.write(text);
+  }
+  void lineEnd() {
+    console_.lineEnd();
+    model_.lineEnd();
+  }
+  void moveCursor(int row, int column) {
+    console_.moveCursor(row, column);
+    model_.moveCursor(row, column);
+  }
+  void setColour(int foreground) {
+    console_.setColour(foreground, -1);
+    model_.setColour(foreground, -1);
+  }
+  void clear() {
+    console_.clear();
+    model_.clear();
+  }
+  // A key wait: what is on the screen down to the cursor is written.
+  void flush() {
+    console_.flush();
+    transcript_.keyWait(model_);
+    reference_ += transcript_.output();
+    transcript_.clearOutput();
+  }
+  void finish() {
+    console_.finish();
+    transcript_.finish(model_);
+    reference_ += transcript_.output();
+    transcript_.clearOutput();
+  }
+
+  // Both screens alike, cell by cell, and the cursor.
+  void expectSameScreen(const std::string& where) {
+    const ScreenModel& streamed = console_.screen();
+    ASSERT_EQ(streamed.row(), model_.row()) << where;
+    ASSERT_EQ(streamed.column(), model_.column()) << where;
+    EXPECT_EQ(streamed.scrolls(), model_.scrolls()) << where;
+    for (int r = 1; r <= ScreenModel::Rows; ++r) {
+      for (int c = 1; c <= ScreenModel::Columns; ++c) {
+        ASSERT_EQ(streamed.cell(r, c), model_.cell(r, c)) << where << ": row " << r << " column " << c << "\n"
+                                                          << streamed.dump() << "\n--- written through the cells:\n"
+                                                          << model_.dump();
+      }
+    }
+  }
+  // The text on standard output (after a flush or the finish) and the
+  // text written through the cells.
+  std::string streamed() const { return dir_.read("screen.txt"); }
+  const std::string& reference() const { return reference_; }
+
+ private:
+  static TerminalConsole::Options options() {
+    TerminalConsole::Options options;
+    options.transcript = true;
+    return options;
+  }
+
+  test::TempDirectory dir_;
+  int in_;
+  int out_;
+  TerminalConsole console_;
+  ScreenModel model_;
+  ScreenTranscript transcript_;
+  std::string reference_;
+};
+
+// Where two long texts part, for a failure message of a useful length.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "";
+  const std::size_t from = at < 80 ? 0 : at - 80;
+  return "they part at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
+         std::to_string(b.size()) + ":\n" + a.substr(from, 160) + "\n--- written through the cells:\n" +
+         b.substr(from, 160);
+}
+
+std::string lineOf(std::size_t length, char first) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(first + static_cast<char>(i % 26));
+  return text;
+}
+
+// The cases a chart's run meets: a screen full of rows written before the
+// stream, lines of every length around the row's width (wrapping, exactly
+// filling one or two rows, empty, with trailing blanks), a stream shorter
+// than the screen and one far longer, and each way a stream ends.
+TEST(TerminalConsole, StreamedLinesLeaveTheScreenAndTheTextAsLinesWrittenThroughTheCells) {
+  struct Case {
+    const char* name;
+    int before;    // lines written from the top of a cleared screen first
+    int streamed;  // lines then written at the foot of the screen
+    std::function<void(Transcripts&)> end;
+  };
+  const std::vector<Case> cases = {
+      {"a prompt and a key wait", 30, 200, [](Transcripts& t) { t.write("Press a key "); t.flush(); }},
+      {"a short stream, then a clear", 24, 5, [](Transcripts& t) { t.clear(); }},
+      {"a stream of exactly a screen, then a cursor move and a row written over",
+       26, 24, [](Transcripts& t) { t.moveCursor(3, 5); t.write("over"); t.lineEnd(); }},
+      {"a code outside printable ASCII", 40, 60, [](Transcripts& t) { t.writeLine("glyph \x01 and \xe9 here"); }},
+      {"a colour change", 25, 3, [](Transcripts& t) { t.setColour(15); t.writeLine("bright"); }},
+      {"the end", 25, 1000, [](Transcripts&) {}},
+      {"a key wait on a full bottom row", 25, 30, [](Transcripts& t) { t.write(lineOf(80, 'a')); t.flush(); }},
+  };
+  const std::size_t lengths[] = {75, 0, 80, 81, 160, 3, 200, 79, 1, 95};
+  for (const Case& c : cases) {
+    Transcripts t;
+    t.clear();
+    for (int i = 0; i < c.before; ++i) t.writeLine("before " + std::to_string(i));
+    for (int i = 0; i < c.streamed; ++i) {
+      std::string text = lineOf(lengths[static_cast<std::size_t>(i) % std::size(lengths)], 'A' + static_cast<char>(i % 5));
+      if (i % 7 == 3) text += "    ";  // trailing blanks
+      t.writeLine(text);
+    }
+    c.end(t);
+    t.expectSameScreen(c.name);
+    t.writeLine("after");
+    t.writeLine("");
+    t.flush();
+    t.expectSameScreen(c.name);
+    t.finish();
+    EXPECT_EQ(firstDifference(t.streamed(), t.reference()), "") << c.name;
+  }
+}
+
+// A stream long enough for the text to be handed to the writer several
+// times keeps the rows still on the screen for their settling.
+TEST(TerminalConsole, AStreamHandedOutInChunksKeepsTheRowsStillOnTheScreen) {
+  Transcripts t;
+  for (int i = 0; i < 30; ++i) t.writeLine("");
+  for (int i = 0; i < 20000; ++i) t.writeLine(std::to_string(i) + " " + lineOf(static_cast<std::size_t>(60 + i % 40), 'a'));
+  t.write("Continue ? ");
+  t.flush();
+  t.expectSameScreen("after the stream");
+  EXPECT_EQ(firstDifference(t.streamed(), t.reference()), "");
+  t.finish();
+  EXPECT_EQ(firstDifference(t.streamed(), t.reference()), "");
+}
+
+// Any mixture of what a program does to the screen, streamed or not.
+TEST(TerminalConsole, AnyMixtureOfOperationsEndsAlikeStreamedOrNot) {
+  std::mt19937 random(1994);
+  Transcripts t;
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 20000; ++step) {
+    const int what = pick(100);
+    if (what < 80) {
+      std::string text = lineOf(static_cast<std::size_t>(pick(170)), 'a' + static_cast<char>(pick(20)));
+      if (pick(30) == 0 && !text.empty()) text[static_cast<std::size_t>(pick(static_cast<int>(text.size())))] = '\x7f';
+      if (pick(5) == 0) text += std::string(static_cast<std::size_t>(pick(6)), ' ');
+      t.writeLine(text);
+    } else if (what < 86) {
+      t.write(lineOf(static_cast<std::size_t>(pick(90)), 'K'));
+    } else if (what < 90) {
+      t.lineEnd();
+    } else if (what < 93) {
+      t.moveCursor(1 + pick(ScreenModel::Rows), 1 + pick(ScreenModel::Columns));
+    } else if (what < 95) {
+      t.setColour(pick(2) ? 7 : 15);
+    } else if (what < 96) {
+      t.clear();
+    } else {
+      t.flush();
+      t.expectSameScreen("step " + std::to_string(step));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  t.finish();
+  EXPECT_EQ(firstDifference(t.streamed(), t.reference()), "");
+}
+
+}  // namespace
+}  // namespace kinrow
