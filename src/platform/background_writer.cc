@@ -16,14 +16,7 @@ BackgroundWriter::BackgroundWriter(WriteFunction write, WrittenFunction written,
 
 BackgroundWriter::~BackgroundWriter() {
   (void)settle();
-  if (worker_) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    worker_->join();
-  }
+  stopWorkerThread(worker_, mutex_, stopping_, changed_);
 }
 
 int BackgroundWriter::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

@@ -23,4 +23,16 @@ std::optional<std::thread> startWorkerThread(std::function<void()> work) {
   return thread;
 }
 
+void stopWorkerThread(std::optional<std::thread>& worker, std::mutex& mutex, bool& stopping,
+                      std::condition_variable& wake) {
+  if (!worker) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    stopping = true;
+  }
+  wake.notify_all();
+  worker->join();
+  worker.reset();
+}
+
 }  // namespace kinrow

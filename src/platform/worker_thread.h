@@ -3,7 +3,9 @@
 // ending signals always run on the main thread.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -12,5 +14,11 @@ namespace kinrow {
 // Starts `work` on a new thread with every signal blocked; nothing when no
 // thread could be started (the caller then does the work itself).
 std::optional<std::thread> startWorkerThread(std::function<void()> work);
+
+// Ends a worker that waits on `wake` for work or for `stopping`: sets
+// `stopping` under `mutex`, wakes the worker and waits for its end. A worker
+// that was never started is left as it is.
+void stopWorkerThread(std::optional<std::thread>& worker, std::mutex& mutex, bool& stopping,
+                      std::condition_variable& wake);
 
 }  // namespace kinrow
