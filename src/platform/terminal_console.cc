@@ -103,8 +103,8 @@ void TerminalConsole::handOverTranscript() {
   if (transcript_.output().empty()) return;
   transcript_.exchangeOutput(spare_);
   (void)transcriptWriter_.handOver(spare_);
-  // The buffer the writer gave back is the transcript's next one, so two
-  // buffers take turns.
+  // The transcript goes on in the buffer the writer gave back (written
+  // already, or a new one), with whatever a stream holds back.
   transcript_.exchangeOutput(spare_);
 }
 
