@@ -121,15 +121,7 @@ int BackgroundStream::wait() {
 }
 
 int BackgroundStream::finish() {
-  if (worker_) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    worker_->join();
-    worker_.reset();
-  }
+  stopWorkerThread(worker_, mutex_, stopping_, wake_);
   const std::lock_guard<std::mutex> lock(mutex_);
   return error_;
 }
