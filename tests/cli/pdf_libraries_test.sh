@@ -4,12 +4,8 @@
 # (`kinrow render`). The dynamic loader's own record (LD_DEBUG=files) says
 # which libraries each run opened.
 set -euo pipefail
-KINROW=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-SOURCE_DIR=$2
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kinrow-pdflibs.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
+start_work pdflibs "$@"
 
 pdf_libraries='libcairo|libfontconfig|libpixman|libfreetype|libX11|libxcb'
 

@@ -4,12 +4,8 @@
 # charts of one run; an unreachable spooler reported at the set-up, again
 # after every Retry; an unknown prefix refused.
 set -euo pipefail
-KINROW=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-SOURCE_DIR=$2
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kinrow-printer.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
+start_work printer "$@"
 
 count() { grep -o -- "$1" "$2" | wc -l; }
 

@@ -1,8 +1,18 @@
 # Shared by the tests that run the program as a process on a key script.
 # The sourcing test sets KINROW (the program) and WORK (its scratch
-# directory) first.
+# directory) first, or has start_work set them.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# start_work NAME PROGRAM SOURCE_DIR: KINROW (the program, made absolute)
+# and SOURCE_DIR from the test's arguments, and WORK, a scratch directory
+# named after the test and removed when it ends.
+start_work() {
+  KINROW=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+  SOURCE_DIR=$3
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/kinrow-$1.XXXXXX")
+  trap 'rm -rf "$WORK"' EXIT
+}
 
 # run KEYS ARGS...: the keys on standard input; status in $status, the
 # screen output in $WORK/out, standard error in $WORK/err. The keys come
