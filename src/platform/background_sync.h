@@ -22,7 +22,7 @@ namespace kinrow {
 class BackgroundSync {
  public:
   // How much is written before a sync starts.
-  static constexpr std::uint64_t DefaultStep = 2 * 1024 * 1024;
+  static constexpr std::uint64_t DefaultStep = 256 * 1024;
   // What syncs the file: 0, or the system's error number.
   using SyncFunction = std::function<int()>;
 
