@@ -19,6 +19,16 @@ namespace {
 // a file in large batches gains nothing from a second copy of it.
 constexpr std::size_t LargeRead = 16 * 1024;
 
+// Makes the file's data durable: its bytes and what it takes to read them
+// back (the length), without its times where the system can tell them apart.
+int syncData(int fd) {
+#if defined(__linux__)
+  return ::fdatasync(fd) == 0 ? 0 : errno;
+#else
+  return ::fsync(fd) == 0 ? 0 : errno;
+#endif
+}
+
 }  // namespace
 
 PosixRecordFile::~PosixRecordFile() {
@@ -68,7 +78,7 @@ IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8
     return IoStatus::Other;
   if (!writer_) {
     const int fd = fd_;
-    sync_ = std::make_unique<BackgroundSync>([fd] { return ::fdatasync(fd) == 0 ? 0 : errno; });
+    sync_ = std::make_unique<BackgroundSync>([fd] { return syncData(fd); });
     writer_ = std::make_unique<BackgroundWriter>(
         [fd](std::uint64_t at, const std::uint8_t* data, std::size_t size) {
           return pwriteAll(fd, data, size, at) ? 0 : errno;
