@@ -10,6 +10,7 @@
 
 #include "index/index_fixtures.h"
 #include "paf/records.h"
+#include "support/recording_failure_handler.h"
 #include "support/session_fixture.h"
 
 namespace kinrow::test {
@@ -274,6 +275,57 @@ TEST(BuildAncestorIndex, StopsWithAValidIndexWhenTheNextEntryWouldPassTheLimit) 
     // Breadth-first: entry k holds number k.
     for (std::size_t k = 0; k < entries.size(); ++k) ASSERT_EQ(entries[k].number, static_cast<double>(k + 1)) << k;
   }
+}
+
+}  // namespace
+}  // namespace kinrow::test
+
+namespace kinrow::test {
+namespace {
+
+// An index file that takes every write but, once settled, says one of them
+// could not be made (as a file written in the background does).
+class SettleFails final : public RecordFile {
+ public:
+  explicit SettleFails(std::unique_ptr<RecordFile> inner) : inner_(std::move(inner)) {}
+  IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override { return inner_->read(offset, out); }
+  IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    return inner_->write(offset, bytes);
+  }
+  IoStatus length(std::uint64_t& bytes) override { return inner_->length(bytes); }
+  IoStatus close() override { return inner_->close(); }
+  IoStatus settle() override { return ++settles == 1 ? IoStatus::DeviceFault : IoStatus::Ok; }
+  int settles = 0;
+
+ private:
+  std::unique_ptr<RecordFile> inner_;
+};
+
+// The builder settles its file at its end: an append the file could not
+// make reaches error recovery at the appends' location, and the index
+// counts as not whole.
+TEST(BuildAncestorIndex, AnAppendTheFileCouldNotMakeIsReportedAtTheEnd) {
+  MemoryFileSystem fs;
+  fullPedigree().writeTo(fs, "C:/PAF");
+  RecordingFailureHandler handler;
+  FileTable files(fs, handler);
+  RecordChannel& individuals = files.open(FileSlot::Individuals, "C:\\PAF\\indiv2.dat", IndividualRecordLength,
+                                          RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
+  RecordChannel& marriages = files.open(FileSlot::Marriages, "C:\\PAF\\marr2.dat", MarriageRecordLength,
+                                        RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
+  std::unique_ptr<RecordFile> inner;
+  ASSERT_EQ(fs.openRecordFile("C:/PAF/test.idx", RecordAccess::ReadWriteCreate, inner), IoStatus::Ok);
+  auto file = std::make_unique<SettleFails>(std::move(inner));
+  SettleFails& settling = *file;
+  RecordChannel index(std::move(file), AncestorIndexRecordLength, handler);
+
+  const IndexBuildResult result = buildAncestorIndex(individuals, marriages, index, 1, 3, {}, MaxIndexEntries);
+  EXPECT_EQ(result.entryCount, 7u);
+  EXPECT_EQ(settling.settles, 1);
+  EXPECT_EQ(handler.failures, (std::vector<Failure>{{FailureKind::DeviceFault, Loc::IndexAppendEntries}}));
+  EXPECT_TRUE(index.writeLost());
+  files.closeAllQuietly();
+  (void)index.release()->close();
 }
 
 }  // namespace
