@@ -122,8 +122,8 @@ IoStatus PosixRecordFile::close() {
   if (!writable_) return IoStatus::Ok;
   if (writeError != 0) return failed(writeError);
   if (syncError != 0) return failed(syncError);
-  // Every write went to the file at once; a close that fails can only have
-  // lost what the system still held for a written file.
+  // Every write reached the file before the close; a close that fails can
+  // only have lost what the system still held for a written file.
   return closed ? IoStatus::Ok : failed(closeError);
 }
 

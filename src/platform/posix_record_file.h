@@ -1,10 +1,10 @@
 // A record file of the POSIX file system. A read-only file that is no
 // larger than the whole-file limit (the PAF files: a few megabytes at most,
-// read at random record by record) is read whole at its first read and
-// served from memory from then on; any other file is read and written where
-// it lies, one system call per read or write, and its users read and write
-// in batches; so is a large read of a file that could be held whole. The
-// writes of a file are made by a worker thread (BackgroundWriter) while the
+// read at random record by record) is read whole at its first small read and
+// served from memory from then on; any other file is read where it lies,
+// one system call per read, and its users read in batches; so is a large
+// read of a file that could be held whole. The writes of a file are made by
+// a worker thread through a few buffers (BackgroundWriter) while the
 // program goes on, and a file that grows is synced to the disk as it grows
 // (BackgroundSync).
 #pragma once
