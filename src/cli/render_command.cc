@@ -82,9 +82,12 @@ int runRender(const std::string& stream, std::string output, const std::string& 
     std::cerr << "kinrow render: cannot write " << output << ": " << out.problem() << "\n";
     return RenderFailed;
   }
-  std::cout << output << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
-  if (result.scale < 1.0) std::cout << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
-  std::cout << "\n";
+  // A PDF written into a stream may be standard output itself: the
+  // summary then goes to standard error, not into the document.
+  std::ostream& summary = out.writesInPlace() ? std::cerr : std::cout;
+  summary << output << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
+  if (result.scale < 1.0) summary << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
+  summary << "\n";
   return 0;
 }
 

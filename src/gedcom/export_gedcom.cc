@@ -400,10 +400,13 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
         << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }
-  out << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
-      << gedcomFile;
-  if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
-  out << ".\n";
+  // A file written into a stream may be standard output itself: the
+  // summary then goes with the messages, not into the GEDCOM text.
+  std::ostream& summary = output.writesInPlace() ? err : out;
+  summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
+          << gedcomFile;
+  if (!reports.empty()) summary << "; " << reports.all().size() << " reports on standard error";
+  summary << ".\n";
   return 0;
 }
 

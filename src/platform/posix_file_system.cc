@@ -291,12 +291,24 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
   const auto slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) path = resolveExistingCase(path.substr(0, slash)) + path.substr(slash);
   if (path.empty() || path.back() == '/') return failed(EISDIR);
-  if (!followLinks(path)) return failed(errno);
-  place.path = path;
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return failed(errno);
+    // Nothing there, or a link to a file not there yet: the file its
+    // links end at is made.
+    if (!followLinks(path)) return failed(errno);
+    place.path = path;
     return IoStatus::Ok;
+  }
+  // A regular file is replaced where its links end, so the rename happens
+  // in its own directory and the links stay. Anything else is opened by
+  // the name given (/dev/stdout is a link the system follows to a pipe).
+  place.path = path;
+  if (S_ISREG(info.st_mode)) {
+    if (!followLinks(path)) return failed(errno);
+    struct stat target;
+    if (::stat(path.c_str(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+      place.path = path;
   }
   place.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   place.mode = static_cast<unsigned>(info.st_mode & 07777);
