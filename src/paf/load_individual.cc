@@ -12,8 +12,8 @@ namespace kinrow {
 
 namespace {
 
-// The length of `text` once trailing codes below 33 or above 127 are
-// dropped, never below one character.
+// The length of `text` once trailing padding is dropped, never below one
+// character.
 std::size_t trimmedLength(std::string_view text) {
   std::size_t length = text.size();
   // The padding of a stored piece is blanks: eight of them are dropped at a
@@ -25,11 +25,7 @@ std::size_t trimmedLength(std::string_view text) {
     if (last8 != EightBlanks) break;
     length -= 8;
   }
-  while (length > 1) {
-    const auto last = static_cast<unsigned char>(text[length - 1]);
-    if (last >= 33 && last <= 127) break;
-    --length;
-  }
+  while (length > 1 && isPiecePadding(static_cast<unsigned char>(text[length - 1]))) --length;
   return length;
 }
 
@@ -128,6 +124,11 @@ constexpr std::array<std::uint8_t, 256> Capitals = makeCapitals();
 std::string upcaseText(std::string text) {
   for (char& c : text) c = static_cast<char>(Capitals[static_cast<unsigned char>(c)]);
   return text;
+}
+
+std::string nameTreeKey(std::string_view text) {
+  while (!text.empty() && isPiecePadding(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return upcaseText(std::string(text));
 }
 
 std::string readNamePiece(RecordChannel& names, std::int64_t pieceNumber) {
