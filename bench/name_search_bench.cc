@@ -11,7 +11,7 @@
 
 #include "console/screen.h"
 #include "flow/run_parts.h"
-#include "flow/run_state.h"
+#include "session/run_state.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
 #include "platform/posix_file_system.h"

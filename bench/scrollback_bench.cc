@@ -29,12 +29,12 @@
 
 #include "charts/ahnentafel/ahnentafel_chart.h"
 #include "flow/run_parts.h"
-#include "flow/run_state.h"
+#include "session/run_state.h"
 #include "index/ancestor_index.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 #include "support/capture_printer.h"
 #include "support/paf_builder.h"
 

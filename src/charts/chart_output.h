@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "flow/run_state.h"
+#include "session/run_state.h"
 
 namespace kinrow {
 

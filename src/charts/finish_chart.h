@@ -2,8 +2,8 @@
 // chart file and on the printer, the printer reset, every file closed.
 #pragma once
 
-#include "flow/run_state.h"
-#include "flow/step.h"
+#include "session/run_state.h"
+#include "session/step.h"
 
 namespace kinrow {
 

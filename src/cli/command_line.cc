@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/dialogue_options.h"
-#include "platform/posix_platform.h"
+#include "cli/run_on_posix.h"
 
 namespace kinrow::cli {
 

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/native_name.h"
 
 namespace kinrow::cli {

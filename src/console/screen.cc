@@ -1,8 +1,8 @@
 #include "console/screen.h"
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "io/failure.h"
-#include "platform/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace kinrow {
 

@@ -1,6 +1,6 @@
 #include "flow/error_recovery.h"
 
-#include "flow/run_state.h"
+#include "session/run_state.h"
 
 namespace kinrow {
 

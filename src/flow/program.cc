@@ -9,13 +9,13 @@
 #include "console/screen.h"
 #include "flow/error_recovery.h"
 #include "flow/run_parts.h"
-#include "flow/run_state.h"
-#include "flow/step.h"
+#include "session/run_state.h"
+#include "session/step.h"
 #include "index/build_ancestor_index.h"
 #include "index/index_step.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace kinrow {
 

@@ -7,7 +7,7 @@
 
 #include "console/screen.h"
 #include "flow/error_recovery.h"
-#include "flow/run_state.h"
+#include "session/run_state.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
 #include "platform/platform.h"

@@ -5,7 +5,7 @@
 
 #include "gedcom/latin_letters.h"
 #include "gedcom/text_encoding.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kinrow::gedcom {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/import_gedcom.h"

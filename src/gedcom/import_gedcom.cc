@@ -7,7 +7,7 @@
 #include <ostream>
 #include <unordered_map>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "paf/load_individual.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/gedcom_date.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kinrow::gedcom {
 

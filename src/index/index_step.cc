@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "index/ancestor_index.h"
 #include "index/build_ancestor_index.h"
 #include "paf/records.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "flow/run_state.h"
-#include "flow/step.h"
+#include "session/run_state.h"
+#include "session/step.h"
 
 namespace kinrow {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "paf/decode_date.h"
 
 namespace kinrow {

@@ -28,14 +28,9 @@
 #include <optional>
 #include <thread>
 
-namespace kinrow {
+#include "text/byte_buffer.h"
 
-// Bytes to be written: `used` of `capacity` bytes at `bytes`.
-struct ByteBuffer {
-  std::unique_ptr<char[]> bytes;
-  std::size_t used = 0;
-  std::size_t capacity = 0;
-};
+namespace kinrow {
 
 class BackgroundStream {
  public:

@@ -16,7 +16,7 @@
 
 #include "platform/background_stream.h"
 #include "platform/platform.h"
-#include "platform/short_copy.h"
+#include "text/short_copy.h"
 
 namespace kinrow {
 

@@ -13,16 +13,13 @@
 #include <string_view>
 #include <utility>
 
+#include "terminal/key.h"
+
 namespace kinrow {
 
 // What a platform operation reports. A DeviceFault is an output device that
 // is not ready (a printer off line); every other failure is Other.
 enum class IoStatus { Ok, DeviceFault, Other };
-
-// A key as the console convention knows it: one character for a key that
-// produces one, or two characters, the first being character 0, for function
-// and cursor keys.
-using Key = std::string;
 
 // The 80x25 colour text screen and the keyboard.
 class Console {

@@ -3,26 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "io/failure.h"
-#include "platform/posix_file_system.h"
-#include "platform/posix_printer.h"
-#include "platform/printer_destination.h"
-#include "platform/system_paper.h"
-#include "printing/pdf_printer.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_renderer.h"
 #include "platform/terminal_session.h"
+#include "terminal/terminal_renderer.h"
 
 namespace kinrow {
 
-namespace {
+bool isTerminal(int fd) { return ::isatty(fd) != 0; }
 
-// Why the terminal on standard output cannot show the screen, or empty.
 std::string unusableTerminal() {
   const char* term = std::getenv("TERM");
   if (term == nullptr) return "KINROW needs a terminal that can move the cursor; TERM is not set.";
@@ -39,86 +29,6 @@ std::string unusableTerminal() {
   return "";
 }
 
-// The printer as the program has it, noting whether the last end of a job
-// failed: one that fails as the program ends is reported once the terminal
-// is the user's again.
-class EndWatch final : public Printer {
- public:
-  explicit EndWatch(Printer& printer) : printer_(printer) {}
-  IoStatus probe() override { return printer_.probe(); }
-  IoStatus write(std::string_view bytes) override { return printer_.write(bytes); }
-  IoStatus endJob() override {
-    const IoStatus status = printer_.endJob();
-    lastEndFailed_ = status != IoStatus::Ok;
-    return status;
-  }
-  std::string failureReason() const override { return printer_.failureReason(); }
-  void setWaitNotice(std::function<void()> notice) override { printer_.setWaitNotice(std::move(notice)); }
-  bool lastEndFailed() const { return lastEndFailed_; }
-
- private:
-  Printer& printer_;
-  bool lastEndFailed_ = false;
-};
-
-// The paper the system is set to; A4 when it names none (or one not known).
-printing::PaperSize systemPaper() {
-  if (auto paper = printing::paperSizeNamed(systemPaperName())) return *paper;
-  return printing::defaultPaperSize();
-}
-
-}  // namespace
-
 void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
-
-int runOnPosix(const std::function<int(Platform&)>& program) {
-  ignoreBrokenPipes();
-  // Standard output that is no terminal (a file, a pipe) gets the screen as
-  // plain text.
-  const bool screen = ::isatty(STDOUT_FILENO) != 0;
-  if (screen) {
-    const std::string problem = unusableTerminal();
-    if (!problem.empty()) {
-      std::fprintf(stderr, "kinrow: %s\n", problem.c_str());
-      return ExitScreenTooSmall;
-    }
-  }
-
-  TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
-  if (!session.started()) {
-    std::fprintf(stderr, "kinrow: the terminal's mode cannot be set: %s\n", std::strerror(session.error()));
-    return ExitScreenTooSmall;
-  }
-  TerminalConsole::Options options;
-  options.inputIsTerminal = ::isatty(STDIN_FILENO) != 0;
-  options.transcript = !screen;
-  options.resized = &TerminalSession::takeResized;
-  options.closing = &TerminalSession::setClosing;
-  TerminalConsole console(STDIN_FILENO, STDOUT_FILENO, std::move(options));
-  PosixFileSystem files;
-  const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
-  PosixPrinter raw(destination);
-  printing::PdfPrinter pdf(raw, systemPaper());
-  EndWatch printer(destination.pdf() ? static_cast<Printer&>(pdf) : raw);
-  // While the printer waits on its destination, the screen shows what the
-  // chart has printed so far.
-  printer.setWaitNotice([&console] { console.flush(); });
-  Platform platform{console, files, printer};
-  int status;
-  try {
-    status = program(platform);
-  } catch (...) {
-    TerminalSession::restore();
-    throw;
-  }
-  console.finish();
-  TerminalSession::restore();
-  if (printer.lastEndFailed()) {
-    const std::string reason = printer.failureReason();
-    std::fprintf(stderr, "kinrow: the last printer job failed%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
-    if (status == ExitNormal) status = ExitPrinterJobFailed;
-  }
-  return status;
-}
 
 }  // namespace kinrow

@@ -1,18 +1,20 @@
-// KINROW on a POSIX machine: the terminal, the file system and the printer
-// destination named by KINROW_PRINTER (or the system spooler).
+// What the program asks of a POSIX machine before it sets up its platform:
+// the standard streams, whether they are terminals, whether the terminal
+// can show the screen, and the broken-pipe setting.
 #pragma once
 
-#include <functional>
-
-#include "platform/platform.h"
+#include <string>
 
 namespace kinrow {
 
-// Sets up the terminal (or standard input when it is not a terminal), runs
-// `program` on the real platform and returns its exit status. The terminal
-// is restored on every way out: a normal end, an exception, a signal that
-// ends the program, a crash.
-int runOnPosix(const std::function<int(Platform&)>& program);
+inline constexpr int StandardInputFd = 0;
+inline constexpr int StandardOutputFd = 1;
+
+// Whether `fd` is a terminal.
+bool isTerminal(int fd);
+
+// Why the terminal on standard output cannot show the screen, or empty.
+std::string unusableTerminal();
 
 // Makes a write to a pipe whose reader has gone away (a printer command that
 // ended, a pager quit early) fail with an error instead of ending the

@@ -1,14 +1,6 @@
-// Where printer output goes, as the setting KINROW_PRINTER names it:
-//   a path             the raw printer bytes appended to a file or a device
-//   |COMMAND           the raw bytes piped to COMMAND (run by /bin/sh)
-//   pdf:FILE           each job laid out as one PDF document in FILE; the
-//                      second job of a run goes to FILE-2 (the number before
-//                      the extension: chart.pdf, chart-2.pdf, chart-3.pdf)
-//   pdf:|COMMAND       each job's PDF document piped to COMMAND
-//   unset or empty     each job's PDF document to the system spooler, `lp`,
-//                      as an ordinary job
-// A word of two or more letters before a colon is a prefix; one that is not
-// "pdf" is refused rather than taken as a file name (./pfd:x names a file).
+// Where printer output goes: a raw path or command, or PDF documents to a
+// file, a command or the system spooler. The setting KINROW_PRINTER names
+// it in a small grammar of its own (io/printer_setting.h).
 #pragma once
 
 #include <string>
@@ -24,10 +16,9 @@ struct PrinterDestination {
   bool pdf() const { return form == Form::PdfFile || form == Form::PdfCommand || form == Form::PdfSpooler; }
 };
 
-// `setting` is the value of KINROW_PRINTER; null when it is not set.
-PrinterDestination parsePrinterDestination(const char* setting);
-
-// The file of the job-th PDF document (counted from 1) of a run.
+// The file of the job-th PDF document (counted from 1) of a run: the second
+// job of a run goes to FILE-2 (the number before the extension: chart.pdf,
+// chart-2.pdf, chart-3.pdf).
 std::string numberedPdfName(const std::string& file, int job);
 
 }  // namespace kinrow

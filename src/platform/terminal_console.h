@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "platform/background_stream.h"
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "platform/platform.h"
-#include "platform/screen_model.h"
-#include "platform/screen_transcript.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/screen_model.h"
+#include "terminal/screen_transcript.h"
+#include "terminal/terminal_renderer.h"
 
 namespace kinrow {
 

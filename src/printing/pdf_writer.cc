@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "printing/escp_renderer.h"
 #include "printing/pdf_libraries.h"
 

@@ -4,7 +4,7 @@
 // the next match.
 #pragma once
 
-#include "flow/run_state.h"
+#include "session/run_state.h"
 #include "paf/records.h"
 
 namespace kinrow {

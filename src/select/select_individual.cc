@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "io/failure.h"
 #include "paf/load_individual.h"
 #include "paf/records.h"

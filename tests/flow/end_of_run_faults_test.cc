@@ -7,7 +7,7 @@
 #include <string>
 
 #include "charts/descendant/descendant_fixture.h"
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "support/scenario.h"
 
 namespace kinrow::test {

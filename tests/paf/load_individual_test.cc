@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include "support/memory_file_system.h"
 #include "support/paf_builder.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 namespace kinrow::test {
 namespace {

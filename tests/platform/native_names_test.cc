@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/native_name.h"
 #include "platform/posix_file_system.h"
 #include "platform/signal_cleanup.h"

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "io/printer_setting.h"
 #include "platform/posix_platform.h"
 #include "platform/temp_directory.h"
 #include "platform/terminal_session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "printing/page_model.h"
 #include "platform/temp_directory.h"
 #include "support/chart_stream.h"

@@ -11,7 +11,7 @@
 
 #include "charts/finish_chart.h"
 #include "index/ancestor_index.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 #include "support/paf_builder.h"
 #include "support/scenario.h"
 #include "support/index_file.h"

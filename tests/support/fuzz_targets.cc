@@ -10,7 +10,7 @@
 #include "charts/descendant/descendant_entry.h"
 #include "flow/program.h"
 #include "index/build_ancestor_index.h"
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "io/failure.h"
 #include "paf/decode_date.h"
 #include "paf/load_individual.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/screen_model.h"
-#include "platform/screen_transcript.h"
+#include "terminal/screen_model.h"
+#include "terminal/screen_transcript.h"
 
 namespace kinrow::test {
 

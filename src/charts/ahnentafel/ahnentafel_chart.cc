@@ -6,7 +6,7 @@
 #include "charts/ahnentafel/ahnentafel_entry.h"
 #include "charts/chart_output.h"
 #include "charts/finish_chart.h"
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "index/ancestor_index.h"
 #include "paf/records.h"
 

@@ -2,8 +2,8 @@
 // its generation, to the screen, AHNENTAF.TXT and the printer.
 #pragma once
 
-#include "flow/run_state.h"
-#include "flow/step.h"
+#include "session/run_state.h"
+#include "session/step.h"
 
 namespace kinrow {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "paf/load_individual.h"
 #include "paf/records.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "flow/run_state.h"
-#include "flow/step.h"
+#include "session/run_state.h"
+#include "session/step.h"
 
 namespace kinrow {
 

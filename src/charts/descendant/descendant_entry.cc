@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "charts/chart_output.h"
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "index/ancestor_index.h"
 #include "paf/decode_date.h"
 #include "paf/load_individual.h"

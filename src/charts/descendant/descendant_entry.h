@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/run_state.h"
+#include "session/run_state.h"
 
 namespace kinrow {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "charts/descendant/descendant_entry.h"
-#include "flow/run_state.h"
+#include "session/run_state.h"
 #include "index/ancestor_index.h"
 
 namespace kinrow {

@@ -1,7 +1,7 @@
 #include "charts/descendant/relationship_statement.h"
 
 #include "charts/chart_output.h"
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 namespace kinrow {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "charts/descendant/descendant_entry.h"
-#include "flow/run_state.h"
+#include "session/run_state.h"
 
 namespace kinrow {
 

@@ -12,7 +12,7 @@
 
 #include "charts/descendant/descendant_fixture.h"
 #include "charts/finish_chart.h"
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 namespace kinrow::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/screen_transcript.h"
+#include "terminal/screen_transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "support/sample_description.h"
 #include "support/scenario.h"
 

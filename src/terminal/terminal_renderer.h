@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace kinrow {
 

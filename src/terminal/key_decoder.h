@@ -10,7 +10,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/platform.h"
+#include "terminal/key.h"
 
 namespace kinrow {
 

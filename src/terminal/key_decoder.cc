@@ -1,6 +1,6 @@
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace kinrow {
 

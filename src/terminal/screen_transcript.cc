@@ -1,12 +1,12 @@
-#include "platform/screen_transcript.h"
+#include "terminal/screen_transcript.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/short_copy.h"
+#include "text/cp437.h"
+#include "text/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/background_stream.h"
-#include "platform/screen_model.h"
+#include "text/byte_buffer.h"
+#include "terminal/screen_model.h"
 
 namespace kinrow {
 

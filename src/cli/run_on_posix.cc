@@ -1,0 +1,102 @@
+#include "cli/run_on_posix.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "io/failure.h"
+#include "io/printer_setting.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_platform.h"
+#include "platform/posix_printer.h"
+#include "platform/system_paper.h"
+#include "platform/terminal_console.h"
+#include "platform/terminal_session.h"
+#include "printing/pdf_printer.h"
+
+namespace kinrow {
+
+namespace {
+
+// The printer as the program has it, noting whether the last end of a job
+// failed: one that fails as the program ends is reported once the terminal
+// is the user's again.
+class EndWatch final : public Printer {
+ public:
+  explicit EndWatch(Printer& printer) : printer_(printer) {}
+  IoStatus probe() override { return printer_.probe(); }
+  IoStatus write(std::string_view bytes) override { return printer_.write(bytes); }
+  IoStatus endJob() override {
+    const IoStatus status = printer_.endJob();
+    lastEndFailed_ = status != IoStatus::Ok;
+    return status;
+  }
+  std::string failureReason() const override { return printer_.failureReason(); }
+  void setWaitNotice(std::function<void()> notice) override { printer_.setWaitNotice(std::move(notice)); }
+  bool lastEndFailed() const { return lastEndFailed_; }
+
+ private:
+  Printer& printer_;
+  bool lastEndFailed_ = false;
+};
+
+// The paper the system is set to; A4 when it names none (or one not known).
+printing::PaperSize systemPaper() {
+  if (auto paper = printing::paperSizeNamed(systemPaperName())) return *paper;
+  return printing::defaultPaperSize();
+}
+
+}  // namespace
+
+int runOnPosix(const std::function<int(Platform&)>& program) {
+  ignoreBrokenPipes();
+  // Standard output that is no terminal (a file, a pipe) gets the screen as
+  // plain text.
+  const bool screen = isTerminal(StandardOutputFd);
+  if (screen) {
+    const std::string problem = unusableTerminal();
+    if (!problem.empty()) {
+      std::fprintf(stderr, "kinrow: %s\n", problem.c_str());
+      return ExitScreenTooSmall;
+    }
+  }
+
+  TerminalSession session(StandardInputFd, StandardOutputFd);
+  if (!session.started()) {
+    std::fprintf(stderr, "kinrow: the terminal's mode cannot be set: %s\n", std::strerror(session.error()));
+    return ExitScreenTooSmall;
+  }
+  TerminalConsole::Options options;
+  options.inputIsTerminal = isTerminal(StandardInputFd);
+  options.transcript = !screen;
+  options.resized = &TerminalSession::takeResized;
+  options.closing = &TerminalSession::setClosing;
+  TerminalConsole console(StandardInputFd, StandardOutputFd, std::move(options));
+  PosixFileSystem files;
+  const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
+  PosixPrinter raw(destination);
+  printing::PdfPrinter pdf(raw, systemPaper());
+  EndWatch printer(destination.pdf() ? static_cast<Printer&>(pdf) : raw);
+  // While the printer waits on its destination, the screen shows what the
+  // chart has printed so far.
+  printer.setWaitNotice([&console] { console.flush(); });
+  Platform platform{console, files, printer};
+  int status;
+  try {
+    status = program(platform);
+  } catch (...) {
+    TerminalSession::restore();
+    throw;
+  }
+  console.finish();
+  TerminalSession::restore();
+  if (printer.lastEndFailed()) {
+    const std::string reason = printer.failureReason();
+    std::fprintf(stderr, "kinrow: the last printer job failed%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
+    if (status == ExitNormal) status = ExitPrinterJobFailed;
+  }
+  return status;
+}
+
+}  // namespace kinrow
