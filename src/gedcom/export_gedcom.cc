@@ -160,16 +160,12 @@ ExportedFile Exporter::run() {
 
   people_.assign(static_cast<std::size_t>(highest_) + 1, IndividualRecord{});
   exported_.assign(static_cast<std::size_t>(highest_) + 1, false);
+  // Every RIN up to highestRin is written, a record that holds nothing as a
+  // bare INDI, so that the file imported again gives every person the RIN
+  // he or she has here.
   for (std::int64_t rin = 1; rin <= highest_; ++rin) {
-    IndividualRecord r = view_.individual(rin);
-    const PafDate none{};
-    const bool named = r.surnamePiece > 0 || r.givenPiece1 > 0 || r.givenPiece2 > 0 || r.givenPiece3 > 0;
-    auto anyPlace = [](const PlaceRefs& p) { return std::any_of(p.begin(), p.end(), [](int v) { return v > 0; }); };
-    const bool events = r.birthDate != none || r.christeningDate != none || r.deathDate != none || r.burialDate != none ||
-                        anyPlace(r.birthPlace) || anyPlace(r.christeningPlace) || anyPlace(r.deathPlace) ||
-                        anyPlace(r.burialPlace);
-    exported_[static_cast<std::size_t>(rin)] = named || events;
-    people_[static_cast<std::size_t>(rin)] = r;
+    exported_[static_cast<std::size_t>(rin)] = true;
+    people_[static_cast<std::size_t>(rin)] = view_.individual(rin);
   }
 
   families_.assign(static_cast<std::size_t>(marriages_) + 1, MarriageRecord{});
@@ -178,9 +174,9 @@ ExportedFile Exporter::run() {
     MarriageRecord m = view_.marriage(mrin);
     for (int* spouse : {&m.husband, &m.wife}) {
       if (*spouse == 0) continue;
-      if (*spouse > highest_ || !exported_[static_cast<std::size_t>(*spouse)]) {
+      if (*spouse < 0 || *spouse > highest_) {
         reports_.add(0, "MRIN " + std::to_string(mrin) + ": " + (spouse == &m.husband ? "husband" : "wife") + " RIN " +
-                            std::to_string(*spouse) + " is " + (*spouse > highest_ ? "beyond highestRin" : "an empty record") +
+                            std::to_string(*spouse) + " is " + (*spouse < 0 ? "no RIN" : "beyond highestRin") +
                             "; left out");
         *spouse = 0;
       }
