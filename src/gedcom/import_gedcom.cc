@@ -131,6 +131,7 @@ class Importer {
   std::vector<PersonLinks> personLinks_;
   std::vector<FamilyLinks> familyLinks_;
   std::string rinList_ = "  RIN  GEDCOM      NAME\r\n";
+  std::vector<std::string> xrefs_;
   int individualsSeen_ = 0;
   int familiesSeen_ = 0;
   int changed_ = 0;
@@ -374,6 +375,7 @@ void Importer::individual(const GedcomRecord& record) {
   std::string xref = head.xref;
   if (xref.size() < 10) xref.resize(10, ' ');
   rinList_ += std::string(number) + "  " + xref + "  " + toCp437(shown).bytes + "\r\n";
+  xrefs_.push_back(head.xref);
 }
 
 void Importer::family(const GedcomRecord& record) {
@@ -494,6 +496,7 @@ ImportedDataSet Importer::finish() {
   result.ok = true;
   result.files = writer_.build();
   result.rinList = std::move(rinList_);
+  result.xrefs = std::move(xrefs_);
   result.summary = ImportSummary{people, writer_.marriageCount(), writer_.pieceCount(), changed_};
   return result;
 }

@@ -47,6 +47,7 @@ struct ImportedDataSet {
   std::string failure;  // why nothing can be written, when not ok
   PafFiles files;
   std::string rinList;  // RINS.TXT: RIN, cross-reference and name of each individual
+  std::vector<std::string> xrefs;  // the cross-reference of each RIN, by RIN - 1
   ImportSummary summary;
 };
 
