@@ -200,9 +200,9 @@ Importer::MadePiece Importer::makePiece(std::string_view utf8, std::string_view 
       }
     }
   }
-  if (static_cast<unsigned char>(text.back()) > 127) {
+  if (const auto last = static_cast<unsigned char>(text.back()); last > 127 && isPiecePadding(last)) {
     const std::string shown = trimPieceText(text);
-    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in letters the charts do not print: " +
+    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in signs the charts do not print: " +
                            quoted(cp437ToUtf8(shown)));
   }
   std::string stored = text;

@@ -155,9 +155,10 @@ TEST(GedcomImport, TheNameSearchFindsEveryoneBySurnameAndFirstGivenName) {
   EXPECT_EQ(d.name(3), "SMITH, Anna");
   EXPECT_TRUE(d.reported("in.ged:8: given name \"ANNA\" stored as \"Anna\"")) << d.err;
   // Letters outside code page 437 lose their marks: Ø becomes O, å stays.
-  EXPECT_EQ(d.name(4), "OSTERG\x8FRD, Zo");
+  EXPECT_EQ(d.name(4), "OSTERG\x8FRD, Zo\x89");
   EXPECT_TRUE(d.find("osterg\x86rd"));
-  EXPECT_TRUE(d.reported("in.ged:10: given name \"Zoë\" ends in letters the charts do not print: \"Zo\"")) << d.err;
+  EXPECT_TRUE(d.find("zo\x89"));
+  EXPECT_FALSE(d.reported("Zoë")) << d.err;
   EXPECT_TRUE(d.reported("surname \"Østergård\" written as \"Østergård\"") ||
               d.reported("surname \"Østergård\" written as \"Ostergård\""))
       << d.err;
