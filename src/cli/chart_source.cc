@@ -20,6 +20,7 @@
 #include "platform/native_name.h"
 #include "select/select_individual.h"
 #include "text/cp437.h"
+#include "text/name_text.h"
 
 namespace kinrow::cli {
 

@@ -29,6 +29,7 @@ struct DataSetFixture {
     paf.person('F', "M\x81ller", "Marie");              // 5
     paf.person('F', "van der Berg", "Anna");            // 6
     paf.person('M', "Garner", "Tom");                   // 7
+    paf.person('M', "Dub\x82", "Jean");                 // 8: an accented last letter
     paf.details(1).birthDate = pafDate(1988, 3, 12);
     paf.details(4).deathDate = pafDate(2001);
     paf.family(4, 0, {1, 3});
@@ -70,6 +71,8 @@ TEST(ChartSource, EveryFormOfWhoNamesItsIndividual) {
       {"Emily Ashford", 3},
       {"Ortega", 2},
       {"M\xc3\xbcller", 5},  // typed in UTF-8, stored in code page 437
+      {"Dub\xc3\xa9", 8},
+      {"Jean Dub\xc3\xa9", 8},
       {"van der berg", 6},
       {"Anna van der Berg", 6},
       {"van der Berg, Anna", 6},
@@ -83,9 +86,9 @@ TEST(ChartSource, WhoThatNamesNoneOrSeveralIsRefusedWithTheReason) {
   EXPECT_EQ(failureOf(f, "Smith"), "nobody named \"Smith\" in /data/fam");
   EXPECT_EQ(failureOf(f, "Ashford, Dan"), "nobody named \"Ashford, Dan\" in /data/fam");
   EXPECT_EQ(failureOf(f, "Muller"), "nobody named \"Muller\" in /data/fam");  // near, not the same name
-  EXPECT_EQ(failureOf(f, "8"), "RIN 8 is not in /data/fam: its RINs run from 1 to 7");
-  EXPECT_EQ(failureOf(f, "0"), "RIN 0 is not in /data/fam: its RINs run from 1 to 7");
-  EXPECT_EQ(failureOf(f, "123456789012"), "RIN 123456789012 is not in /data/fam: its RINs run from 1 to 7");
+  EXPECT_EQ(failureOf(f, "9"), "RIN 9 is not in /data/fam: its RINs run from 1 to 8");
+  EXPECT_EQ(failureOf(f, "0"), "RIN 0 is not in /data/fam: its RINs run from 1 to 8");
+  EXPECT_EQ(failureOf(f, "123456789012"), "RIN 123456789012 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "@I1@"),
             "@I1@ is a GEDCOM cross-reference, and /data/fam is a data directory: give a RIN or a name");
 
@@ -108,6 +111,8 @@ TEST(ChartSource, FindListsTheSearchsMatchesThenTheNearOnes) {
       {"muller", {}, {5}},
       {"MUL", {}, {5}},
       {"M\x81ller", {5}, {}},
+      {"dube", {}, {8}},
+      {"Dub\x82", {8}, {}},
       {"Ash", {}, {1, 3, 4}},
       {"Ash, R", {}, {4}},
       {"Nobody", {}, {}},
@@ -126,7 +131,7 @@ TEST(ChartSource, ADataDirectoryIsOnlyRead) {
   {
     ChartSource source(f.fs, "/data/fam", f.err, false);
     EXPECT_FALSE(source.fromGedcom());
-    EXPECT_EQ(source.highestRin(), 7);
+    EXPECT_EQ(source.highestRin(), 8);
     RecordChannel& index = source.buildIndex(1, 10);
     EXPECT_EQ(AncestorIndexReader(index).entryCount(Loc::AhnentafelIndexLength), 2u);  // Daniel and his father
     EXPECT_EQ(source.listing(4).line(), "    4  ASHFORD, Robert  d: 2001");
