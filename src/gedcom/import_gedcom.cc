@@ -549,6 +549,8 @@ ImportedDataSet Importer::finish() {
   result.ok = true;
   result.files = writer_.build();
   result.rinList = rinList(result.files);
+  result.xrefs.reserve(personLinks_.size());
+  for (const PersonLinks& links : personLinks_) result.xrefs.push_back(links.xref);
   result.summary = ImportSummary{people, writer_.marriageCount(), writer_.pieceCount(), changed_};
   return result;
 }

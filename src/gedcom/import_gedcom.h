@@ -50,6 +50,7 @@ struct ImportedDataSet {
   // RINS.TXT, UTF-8 with LF line ends: RIN, cross-reference, the name as
   // the charts print it and the years of birth and death of each individual.
   std::string rinList;
+  std::vector<std::string> xrefs;  // the cross-reference of each RIN, by RIN - 1
   ImportSummary summary;
 };
 
