@@ -40,16 +40,6 @@ void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
   bytes[offset + 1] = static_cast<std::uint8_t>(raw >> 8);
 }
 
-std::string nameTreeKey(std::string_view text) {
-  std::string t(text);
-  while (!t.empty()) {
-    const auto c = static_cast<unsigned char>(t.back());
-    if (c >= 33 && c <= 127) break;
-    t.pop_back();
-  }
-  return upcaseText(std::move(t));
-}
-
 namespace {
 
 std::string padded(std::string_view text) {

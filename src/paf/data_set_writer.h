@@ -51,11 +51,6 @@ struct PafFiles {
 // needed.
 void putInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value);
 
-// The order of the name tree, as the lookup compares: trailing codes below
-// 33 or above 127 dropped, then upcaseText. Texts with the same key are the
-// same name to the lookup.
-std::string nameTreeKey(std::string_view text);
-
 class DataSetWriter {
  public:
   // The PieceNumber of a text (cut or padded with blanks to 17 characters),

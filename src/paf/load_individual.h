@@ -9,6 +9,7 @@
 
 #include "io/file_table.h"
 #include "paf/records.h"
+#include "text/name_text.h"
 
 namespace kinrow {
 
@@ -41,15 +42,6 @@ struct LoadedIndividual {
   PersonSummary summary;
   IndividualRecord record;
 };
-
-// Drops trailing codes below 33 or above 127 while the text is longer than
-// one character.
-std::string trimPieceText(std::string text);
-// The surnames, search keys and name tree texts in capitals: a code from 91
-// to 127 lowered by 32 (a-z become A-Z), a small letter of code page 437
-// that has a capital there (ü, é, ä, å, ç, æ, ö, ñ, σ, φ) becomes it, and
-// every other code stays.
-std::string upcaseText(std::string text);
 
 // The cleaned text of a NAME2.DAT piece: empty when the stored 17 characters
 // begin with a positive number, for PieceNumber 0, and for a record of zero

@@ -42,17 +42,6 @@ int compareCodes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-// A node's text as the tree orders it: trailing codes below 33 or above 127
-// dropped (down to nothing, unlike a shown piece), then upper-cased.
-std::string nodeKey(std::string text) {
-  while (!text.empty()) {
-    const auto last = static_cast<unsigned char>(text.back());
-    if (last >= 33 && last <= 127) break;
-    text.pop_back();
-  }
-  return upcaseText(std::move(text));
-}
-
 // A RIN that passed the range check as a record number. Only a damaged
 // header lets a RIN this large through; the file layer refuses it.
 std::int64_t recordNumber(double rin) {
@@ -261,7 +250,7 @@ std::optional<int> findNamePiece(RecordChannel& names, const std::string& key) {
   for (std::uint64_t step = 0; v > 0; ++step) {
     if (step >= steps) return std::nullopt;
     const NameRecord node = readNameRecord(names, v, Loc::SelectReadNameNode);
-    const int order = compareCodes(key, nodeKey(node.pieceText));
+    const int order = compareCodes(key, nameTreeKey(node.pieceText));
     if (order == 0) return v;
     v = order > 0 ? node.higherLink : node.lowerLink;
   }

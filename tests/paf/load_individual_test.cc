@@ -132,16 +132,28 @@ TEST_F(Loader, GivenNameFieldsCarryTheirOwnSeparators) {
   EXPECT_EQ(maryAnn.givenName3, " Ann");
 }
 
-TEST_F(Loader, TrailingCodesAbove127AreDroppedInnerOnesStay) {
+TEST_F(Loader, TrailingLettersOfCodePage437StayPaddingIsDropped) {
+  struct Case {
+    std::string surname, given;  // as stored, padded with blanks to 17
+    std::string fullName;        // as the charts print it
+  };
+  const Case cases[] = {
+      {"Dub\x82", "Ren\x82", "DUB\x90, Ren\x82"},                 // Dubé, René: é (130) kept
+      {"C\x93t\x82", "Zo\x89", "C\x93T\x90, Zo\x89"},          // Côté, Zoë
+      {"Strau\xE1", "J\x81rgen", "STRAU\xE1, J\x81rgen"},       // Strauß: ß (225) kept
+      {"Pe\xA4", "\xA0", "PE\xA5, \xA0"},                         // ñ (164) and á (160)
+      {"Ab\xED\xEE", "Ann\xEB", "AB\xE8\xEE, Ann\xEB"},           // φ ε δ (237, 238, 235)
+      {"Dub\x82\xFF\xFF", "Ann", "DUB\x90, Ann"},                // an old piece padded with 255
+      {"Smith\x9B\x9F", "Ann\xA6\xB3", "SMITH, Ann"},           // signs 155-159, 166-223
+      {"Smith\xDF\xEC", "Ann\xEF\xFE", "SMITH, Ann"},           // 223, 236, 239-254
+      {"M\x81ller\x9C", "Ann\x7F", "M\x9ALLER, Ann\x7F"},        // £ dropped, 127 kept
+      {"Smith\t\x01", "Ann\x1F", "SMITH, Ann"},                  // controls below 33
+  };
   PafBuilder builder;
-  builder.person('F', "M\x81ller\xE9\xFF", "Ren\x82" "e\xA0", "Zo\x89\x7F");
+  for (const Case& c : cases) builder.person('F', c.surname, c.given);
   open(builder);
-  const PersonSummary s = load(1).summary;
-  // The surname is upper-cased after trimming: u umlaut (0x81) becomes its
-  // capital (0x9A).
-  EXPECT_EQ(s.surname, "M\x9ALLER");
-  EXPECT_EQ(s.givenName1, ", Ren\x82" "e");
-  EXPECT_EQ(s.givenName2, " Zo\x89\x7F");  // code 127 itself stays
+  int rin = 0;
+  for (const Case& c : cases) EXPECT_EQ(load(++rin).summary.fullName(), c.fullName) << "RIN " << rin;
 }
 
 TEST_F(Loader, PlaceLevelsAndTheirSeparators) {
@@ -305,22 +317,41 @@ TEST_F(Loader, ReadFaultsGoToTheHandlerAndTheLoadGoesOn) {
   EXPECT_TRUE(piecesRead().empty());
 }
 
-TEST(TrimPieceText, DropsTrailingBlanksControlsAndHighCodesDownToOneCharacter) {
+TEST(TrimPieceText, DropsTrailingPaddingDownToOneCharacter) {
   struct Case {
     std::string in, out;
   };
   const Case cases[] = {
       {"Smith     ", "Smith"},
       {"Smith\t\r\n", "Smith"},
-      {"Smith\x80\xFF ", "Smith"},
+      {"Smith\x80\xFF ", "Smith\x80"},
       {"\x82tienne", "\x82tienne"},
       {"Smith\x7F", "Smith\x7F"},
       {"     ", " "},
       {"\xFF\xFF", "\xFF"},
+      {"\xB3\xB3", "\xB3"},
       {"", ""},
       {"A", "A"},
   };
   for (const Case& c : cases) EXPECT_EQ(trimPieceText(c.in), c.out) << "\"" << c.in << "\"";
+}
+
+// Every code's class: letters of code page 437 end a name, signs, lines and
+// blanks are padding.
+TEST(TrimPieceText, EveryCodeIsALetterOrPadding) {
+  auto letter = [](int code) {
+    return (code >= 33 && code <= 165 && !(code >= 155 && code <= 159)) || (code >= 224 && code <= 235) ||
+           code == 237 || code == 238;
+  };
+  for (int code = 0; code < 256; ++code) {
+    const std::string text = std::string("Ab") + static_cast<char>(code);
+    EXPECT_EQ(trimPieceText(text), letter(code) ? text : "Ab") << "code " << code;
+    EXPECT_EQ(isPiecePadding(static_cast<unsigned char>(code)), !letter(code)) << "code " << code;
+    EXPECT_EQ(nameTreeKey(text + "   "), upcaseText(letter(code) ? text : "Ab")) << "code " << code;
+  }
+  // A tree text may trim to nothing; a shown piece keeps one character.
+  EXPECT_EQ(nameTreeKey("\xFF   "), "");
+  EXPECT_EQ(trimPieceText("\xFF   "), "\xFF");
 }
 
 TEST(UpcaseText, AsciiCodesAbove90AreLoweredBy32) {

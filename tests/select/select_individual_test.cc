@@ -304,6 +304,44 @@ TEST(SelectByName, AccentedLettersInCapitals) {
   }
 }
 
+// The last letter of a name stays a letter on the candidate screen and in
+// the search, in a new piece and in an old one padded with signs.
+TEST(SelectByName, ALastLetterAbove127IsPartOfTheName) {
+  struct Case {
+    std::string stored;     // the surname piece
+    std::string typed;      // at the last-name field
+    std::string candidate;  // row 4 from column 25 when found; empty when not
+    std::string notFound;   // row 10 from column 24 when not found
+  };
+  const Case cases[] = {
+      {"Dub\x82", "dub\x82", "DUB\x90, Ann", ""},            // dubé finds Dubé
+      {"Dub\x82", "dub", "", "DUB,  not found."},
+      {"C\x93t\x82", "C\x93T\x90", "C\x93T\x90, Ann", ""},  // Côté
+      {"Strau\xE1", "strau\xE1", "STRAU\xE1, Ann", ""},      // Strauß
+      {"Strau\xE1", "strau", "", "STRAU,  not found."},
+      {"Dub\x82\xFF\xFF", "dub\x82", "DUB\x90, Ann", ""},   // old padding of 255
+      {"Smith\xB3\xC4", "smith", "SMITH, Ann", ""},          // box-drawing padding
+      {"Smith\x9C\xEC", "smith", "SMITH, Ann", ""},          // £ and ∞
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SelectFixture f;
+    for (const char* other : {"Adams", "Dub", "Lee", "Nash", "Strau", "Young", "Zorn"}) f.paf.person('M', other, "Bob");
+    const int rin = f.paf.person('F', c.stored, "Ann");
+    f.write();
+    f.type("\r" + c.typed + "\r\r");
+    if (!c.candidate.empty()) {
+      f.type("y");
+      f.expectAccepted(rin);
+      EXPECT_EQ(f.textAt(4, 25), c.candidate);
+    } else {
+      f.type("nc");  // only "Dub" and "Strau" are offered, and declined
+      f.selectUntilInputEnds();
+      EXPECT_EQ(f.textAt(10, 24), c.notFound);
+    }
+  }
+}
+
 TEST(SelectByName, NotFoundLineReplacesRowTenAndShowsTheNamesAsTyped) {
   struct Case {
     std::string last, first, line;

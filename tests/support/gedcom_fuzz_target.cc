@@ -5,6 +5,7 @@
 #include "gedcom/export_gedcom.h"
 #include "gedcom/import_gedcom.h"
 #include "io/file_table.h"
+#include "paf/load_individual.h"
 #include "select/select_individual.h"
 #include "support/memory_file_system.h"
 
