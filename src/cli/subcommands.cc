@@ -9,6 +9,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addImportCommand(app, action);
   addExportCommand(app, action);
   addRenderCommand(app, action);
+  addPedigreeCommand(app, action);
 }
 
 }  // namespace kinrow::cli

@@ -23,5 +23,6 @@ void addSubcommands(CLI::App& app, CommandAction& action);
 void addImportCommand(CLI::App& app, CommandAction& action);
 void addExportCommand(CLI::App& app, CommandAction& action);
 void addRenderCommand(CLI::App& app, CommandAction& action);
+void addPedigreeCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli

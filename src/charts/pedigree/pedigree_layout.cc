@@ -190,7 +190,7 @@ class Pages {
       current.push_back(text(0, 0, size, true, entry.name, columnWidth, -1));
       double x = current.back().width;
       std::vector<std::string> words;
-      if (!entry.years.empty()) words.push_back(entry.years);
+      if (!entry.years.empty()) words.push_back("(" + entry.years + ")");
       for (std::size_t i = 0; i < entry.places.size(); ++i)
         words.push_back(chartNo(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""));
       for (const std::string& word : words) {

@@ -21,11 +21,19 @@ std::string trimmed(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
+// The levels joined as the text charts join them, without the separator
+// they leave in front when the first level is empty (", Kent, England").
+std::string placeText(const PlaceTexts& place) {
+  std::string text = trimmed(joinPlace(place));
+  if (text.starts_with(",")) text = trimmed(text.substr(1));
+  return text;
+}
+
 // "b: 5 Jan 1850 Springfield, Sangamon" from " 5 Jan 1850" and the place
 // levels, as the text charts join them; empty without a date.
 std::string event(std::string_view label, const std::string& date, const PlaceTexts& place) {
   if (date.empty()) return "";
-  return utf8FromCp437(trimmed(std::string(label) + date + " " + joinPlace(place)));
+  return utf8FromCp437(trimmed(std::string(label) + date + " " + placeText(place)));
 }
 
 // The year of a packed date, 0 when it holds none (as decodePafDate reads
@@ -127,7 +135,7 @@ PeopleFacts readPeopleFacts(const PedigreePlan& plan, RecordChannel& individuals
         place[level] = level == 0 || piece.empty() ? piece : ", " + piece;
       }
       const std::string date = decodePafDate(marriage.marriageDate);
-      const std::string where = trimmed(joinPlace(place));
+      const std::string where = placeText(place);
       if (!date.empty() || !where.empty()) facts.parentsMarriage = utf8FromCp437(trimmed("m:" + date + " " + where));
     }
     people.emplace(rin, std::move(facts));
