@@ -185,7 +185,15 @@ std::pair<int, int> PedigreePainter::pixelSize(PageSize page, double dpi) {
 PaintResult PedigreePainter::pdf(const PedigreeDocument& document, const std::string& title, const PaintOutput& out) const {
   if (!ready()) return PaintResult{false, problem_};
   const printing::PdfLibraries& lib = *lib_;
-  Closure closure{&out};
+  // The document is made in memory and handed over whole: cairo 1.16 ends
+  // a PDF with an outline by reading freed memory when its output fails, so
+  // its output here never does. A document is some kilobytes a chart.
+  std::string made;
+  const PaintOutput collect = [&made](std::string_view bytes) {
+    made.append(bytes);
+    return true;
+  };
+  Closure closure{&collect};
   cairo_surface_t* surface =
       lib.cairo_pdf_surface_create_for_stream(writeOut, &closure, document.page.width, document.page.height);
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
@@ -208,7 +216,9 @@ PaintResult PedigreePainter::pdf(const PedigreeDocument& document, const std::st
   const cairo_status_t status = lib.cairo_status(cr);
   lib.cairo_destroy(cr);
   lib.cairo_surface_finish(surface);
-  return finished(lib, surface, closure, status);
+  PaintResult result = finished(lib, surface, closure, status);
+  if (result.ok && !out(made)) result = PaintResult{false, "the document could not be handed over"};
+  return result;
 }
 
 PaintResult PedigreePainter::svg(const PedigreeDocument& document, std::size_t page, const PaintOutput& out) const {
