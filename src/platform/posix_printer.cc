@@ -466,28 +466,44 @@ IoStatus PosixPrinter::release() {
   }
   openFile_.clear();
   if (child_ > 0) {
-    int wstatus = 0;
-    pid_t waited = 0;
+    // The command's end is observed without reaping it (WNOWAIT): while the
+    // leader is a zombie its number, which is its group's, is nobody
+    // else's, so ending the rest of the group cannot reach another process.
+    siginfo_t info{};
+    bool lost = false;
     bool timedOut = false;
     for (;;) {
-      waited = ::waitpid(child_, &wstatus, WNOHANG);
-      if (waited < 0 && errno == EINTR) continue;
-      if (waited != 0) break;
+      info.si_pid = 0;
+      const int observed = ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (observed < 0 && errno == EINTR) continue;
+      if (observed < 0 || info.si_pid != 0) {
+        lost = observed < 0;
+        break;
+      }
       if (!timedOut && !await(false)) {
         // The input has ended and the command still runs: it is given up.
         timedOut = true;
         ::kill(-child_, SIGKILL);
       } else if (timedOut || (pidFd_ < 0 && errFd_ < 0)) {
+        int ended = 0;
         do {
-          waited = ::waitpid(child_, &wstatus, 0);
-        } while (waited < 0 && errno == EINTR);
+          ended = ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOWAIT);
+        } while (ended < 0 && errno == EINTR);
+        lost = ended < 0;
         break;
       }
     }
     readComplaint();
     releaseProcessGroupFromCleanup(child_);
-    // Whatever else is left of its group goes with it.
+    // Whatever else is left of its group goes with it, and then the leader
+    // is reaped.
     ::kill(-child_, SIGKILL);
+    int wstatus = 0;
+    pid_t waited = 0;
+    do {
+      waited = ::waitpid(child_, &wstatus, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (lost) waited = -1;
     child_ = -1;
     closeQuietly(pidFd_);
     closeQuietly(errFd_);

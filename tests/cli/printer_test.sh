@@ -9,7 +9,7 @@ start_work printer "$@"
 
 count() { grep -o -- "$1" "$2" | wc -l; }
 
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+copy_sample "$WORK/family"
 unset LPDEST PRINTER PAPERSIZE PAPERCONF || true
 
 # An index of 13 generations, the Ahnentafel chart to a plain file.
