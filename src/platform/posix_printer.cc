@@ -57,6 +57,24 @@ bool isShellWord(const std::string& word) {
   return false;
 }
 
+// A pipe whose two ends are closed in every program started: pipe and
+// fcntl, which every POSIX system has (pipe2 is not on macOS). Commands are
+// started from the main thread only, so no other start falls between the
+// two calls.
+int openPipe(int ends[2]) {
+  if (::pipe(ends) != 0) return -1;
+  for (int i = 0; i < 2; ++i) {
+    if (::fcntl(ends[i], F_SETFD, FD_CLOEXEC) != 0) {
+      const int error = errno;
+      ::close(ends[0]);
+      ::close(ends[1]);
+      errno = error;
+      return -1;
+    }
+  }
+  return 0;
+}
+
 int openPidFd(pid_t pid) {
 #ifdef SYS_pidfd_open
   const long fd = ::syscall(SYS_pidfd_open, pid, 0);
@@ -220,8 +238,8 @@ IoStatus PosixPrinter::probe() {
 IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char* const* argv) {
   int input[2];
   int errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return fail(IoStatus::DeviceFault, systemWords(errno));
-  if (::pipe2(errors, O_CLOEXEC) != 0) {
+  if (openPipe(input) != 0) return fail(IoStatus::DeviceFault, systemWords(errno));
+  if (openPipe(errors) != 0) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
