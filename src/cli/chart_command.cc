@@ -1,0 +1,239 @@
+#include "cli/chart_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "charts/finish_chart.h"
+#include "cli/locale_text.h"
+#include "io/printer_setting.h"
+#include "platform/posix_platform.h"
+#include "platform/posix_printer.h"
+#include "platform/system_paper.h"
+#include "printing/paper_size.h"
+#include "printing/pdf_printer.h"
+#include "printing/pdf_writer.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+enum class OutputForm { StandardOutput, Text, Pdf, PrinterStream };
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+OutputForm formOf(const std::string& output) {
+  if (output.empty()) return OutputForm::StandardOutput;
+  const std::string name = lowerAscii(output);
+  if (name.ends_with(".txt")) return OutputForm::Text;
+  if (name.ends_with(".pdf")) return OutputForm::Pdf;
+  if (name.ends_with(".prn")) return OutputForm::PrinterStream;
+  throw CommandFailure(shownArgument(output) +
+                       ": the output must be named FILE.txt (the chart file), FILE.pdf (the printer's pages) or "
+                       "FILE.prn (the raw printer stream)");
+}
+
+// The chart file's lines, kept in memory until the chart is whole.
+class StringTextFile final : public TextFile {
+ public:
+  explicit StringTextFile(std::string& text) : text_(text) {}
+  IoStatus write(std::string_view bytes) override {
+    text_.append(bytes);
+    return IoStatus::Ok;
+  }
+  IoStatus writeLine(std::string_view line) override {
+    text_.append(line);
+    text_.append("\r\n");
+    return IoStatus::Ok;
+  }
+  IoStatus flush() override { return IoStatus::Ok; }
+  IoStatus close() override { return IoStatus::Ok; }
+
+ private:
+  std::string& text_;
+};
+
+// The printer stream kept in memory and, for --print, handed to the
+// printer as it comes.
+class StreamPrinter final : public Printer {
+ public:
+  StreamPrinter(std::string* kept, Printer* printer) : kept_(kept), printer_(printer) {}
+  IoStatus probe() override { return printer_ ? printer_->probe() : IoStatus::Ok; }
+  IoStatus write(std::string_view bytes) override {
+    if (kept_) kept_->append(bytes);
+    return printer_ ? printer_->write(bytes) : IoStatus::Ok;
+  }
+  IoStatus endJob() override { return printer_ ? printer_->endJob() : IoStatus::Ok; }
+  std::string failureReason() const override { return printer_ ? printer_->failureReason() : std::string(); }
+
+ private:
+  std::string* kept_;
+  Printer* printer_;
+};
+
+printing::PaperSize systemPaper() {
+  if (auto paper = printing::paperSizeNamed(systemPaperName())) return *paper;
+  return printing::defaultPaperSize();
+}
+
+std::string systemError() { return std::strerror(errno); }
+
+// `bytes` as the file `path`: written under a name of its own beside it and
+// renamed into place once whole, so a failure leaves no half-written file
+// and an earlier file of that name stays until the new one is complete.
+void putInPlace(const std::string& path, std::string_view bytes) {
+  const std::string partial = path + ".part";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) throw CommandFailure(shownArgument(path) + ": cannot be written: " + systemError());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out.fail()) {
+      const std::string why = systemError();
+      std::remove(partial.c_str());
+      throw CommandFailure(shownArgument(path) + ": cannot be written: " + why);
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    const std::string why = systemError();
+    std::remove(partial.c_str());
+    throw CommandFailure(shownArgument(path) + ": cannot be written: " + why);
+  }
+}
+
+}  // namespace
+
+struct ChartCommandOutput::Parts {
+  OutputForm form = OutputForm::StandardOutput;
+  std::string output;
+  std::string source;
+  bool print = false;
+  std::string text;    // the chart file's bytes
+  std::string stream;  // the printer stream, when -o asks for it
+  FileFailureHandler textHandler{"the chart text"};
+  FileFailureHandler printerHandler{"the printer (KINROW_PRINTER)"};
+  std::unique_ptr<PosixPrinter> raw;
+  std::unique_ptr<printing::PdfPrinter> pdf;
+  std::unique_ptr<StreamPrinter> printer;
+};
+
+ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options) : parts_(std::make_unique<Parts>()) {
+  Parts& p = *parts_;
+  p.form = formOf(options.output);
+  p.output = options.output;
+  p.source = options.source;
+  p.print = options.print;
+  if (p.form != OutputForm::StandardOutput) {
+    // A chart never takes the place of what it is made from.
+    std::error_code error;
+    if (std::filesystem::equivalent(p.output, p.source, error))
+      throw CommandFailure(shownArgument(p.output) + ": is the source of the chart; name another output");
+  }
+  chartFile_ = std::make_unique<TextChannel>(std::make_unique<StringTextFile>(p.text), p.textHandler);
+  const bool keepStream = p.form == OutputForm::Pdf || p.form == OutputForm::PrinterStream;
+  if (!keepStream && !p.print) return;
+  Printer* destination = nullptr;
+  if (p.print) {
+    // A printer command that goes away is a failure of the job, not the
+    // end of the program.
+    ignoreBrokenPipes();
+    const PrinterDestination where = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
+    p.raw = std::make_unique<PosixPrinter>(where);
+    if (where.pdf()) {
+      p.pdf = std::make_unique<printing::PdfPrinter>(*p.raw, systemPaper());
+      destination = p.pdf.get();
+    } else {
+      destination = p.raw.get();
+    }
+  }
+  p.printer = std::make_unique<StreamPrinter>(keepStream ? &p.stream : nullptr, destination);
+  printer_ = std::make_unique<PrinterPort>(*p.printer, p.printerHandler);
+}
+
+ChartCommandOutput::~ChartCommandOutput() = default;
+
+void ChartCommandOutput::setJobTitle(const std::string& cp437Title) {
+  if (parts_->raw) parts_->raw->setJobTitle(LocaleText()(cp437Title));
+}
+
+void ChartCommandOutput::finish(std::ostream& out) {
+  Parts& p = *parts_;
+  if (printer_) {
+    resetChartPrinter(*printer_);
+    printer_->endJob(Loc::TrailerPrinterJob);
+  }
+  switch (p.form) {
+    case OutputForm::StandardOutput:
+      out << asLocaleText(p.text);
+      out.flush();
+      if (!out) throw CommandFailure("standard output: cannot be written");
+      break;
+    case OutputForm::Text:
+      putInPlace(p.output, p.text);
+      break;
+    case OutputForm::PrinterStream:
+      putInPlace(p.output, p.stream);
+      break;
+    case OutputForm::Pdf: {
+      std::string document;
+      const printing::PdfResult result = printing::writePdf(p.stream, systemPaper(), [&document](std::string_view piece) {
+        document.append(piece);
+        return true;
+      });
+      if (!result.ok) throw CommandFailure(shownArgument(p.output) + ": no PDF written: " + result.problem);
+      putInPlace(p.output, document);
+      break;
+    }
+  }
+}
+
+std::string ChartCommandOutput::asLocaleText(std::string_view chartFile) {
+  const LocaleText localeText;
+  std::string out;
+  out.reserve(chartFile.size() + chartFile.size() / 8);
+  while (!chartFile.empty()) {
+    std::size_t end = chartFile.find("\r\n");
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = chartFile.size();
+    std::string_view line = chartFile.substr(0, end);
+    while (!line.empty() && line.front() == '\r') line.remove_prefix(1);
+    localeText.append(out, line);
+    out.push_back('\n');
+    chartFile.remove_prefix(ended ? end + 2 : end);
+  }
+  return out;
+}
+
+void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName) {
+  command.add_option("SOURCE", options.source, "a PAF data directory (only read) or a GEDCOM file")->required();
+  command.add_flag("--rins", options.rins, "print the RIN numbers on the chart");
+  command
+      .add_option("-o,--output", options.output,
+                  "FILE.txt: the chart file (code page 437, CR LF), as the dialogue writes " + chartName +
+                      "; FILE.pdf: the printer's pages; FILE.prn: the raw printer stream (default: the chart text on "
+                      "standard output)")
+      ->type_name("OUT");
+  command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER names, as the dialogue's P does");
+  command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired or left out");
+}
+
+int runReportingFailures(std::ostream& err, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const CommandFailure& failure) {
+    err << "kinrow: " << failure.what() << '\n';
+    for (const std::string& line : failure.details()) err << line << '\n';
+    return 1;
+  }
+}
+
+}  // namespace kinrow::cli
