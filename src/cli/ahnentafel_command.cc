@@ -53,7 +53,7 @@ int runAhnentafel(const AhnentafelOptions& options, std::ostream& out, std::ostr
 void addAhnentafelCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "ahnentafel",
-      "Print the Ahnentafel chart of one individual: every ancestor under the banner of its generation. SOURCE is "
+      "Print the Ahnentafel chart of one individual. Every ancestor stands under the banner of its generation. SOURCE is "
       "a PAF data directory, which is only read, or a GEDCOM file, read into memory; the ancestor index is built in "
       "memory, so nothing is written beside either. The chart is the dialogue's: -o FILE.txt holds the bytes of "
       "its AHNENTAF.TXT.");
@@ -62,12 +62,11 @@ void addAhnentafelCommand(CLI::App& app, CommandAction& action) {
   command
       ->add_option_function<std::string>(
           "-p,--person", [options](const std::string& who) { options->who = who; },
-          "the base individual: a RIN, a GEDCOM cross-reference (@I12@), \"Surname, Given\", \"Given Surname\" or a "
-          "surname (default: RIN 1)")
+          "the base individual: a RIN, a GEDCOM\ncross-reference (@I12@), \"Surname, Given\",\n\"Given Surname\" or a surname (default: RIN 1)")
       ->type_name("WHO");
   command
       ->add_option("-g,--generations", options->generations,
-                   "the number of generations, read as the dialogue reads it (default: 10)")
+                   "the number of generations, read as the\ndialogue reads it (default: 10)")
       ->type_name("N");
   command->callback([&action, options] {
     action = [options] { return runAhnentafel(*options, std::cout, std::cerr); };

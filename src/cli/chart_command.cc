@@ -214,16 +214,24 @@ std::string ChartCommandOutput::asLocaleText(std::string_view chartFile) {
 }
 
 void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName) {
-  command.add_option("SOURCE", options.source, "a PAF data directory (only read) or a GEDCOM file")->required();
+  command.add_option("SOURCE", options.source, "a PAF data directory (only read) or a GEDCOM file")->required()->type_name("");
   command.add_flag("--rins", options.rins, "print the RIN numbers on the chart");
   command
       .add_option("-o,--output", options.output,
-                  "FILE.txt: the chart file (code page 437, CR LF), as the dialogue writes " + chartName +
-                      "; FILE.pdf: the printer's pages; FILE.prn: the raw printer stream (default: the chart text on "
-                      "standard output)")
-      ->type_name("OUT");
-  command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER names, as the dialogue's P does");
-  command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired or left out");
+                  "FILE.txt: the chart file as the dialogue writes\n" + chartName +
+                      " (code page 437, CR LF);\nFILE.pdf: the printer's pages;\nFILE.prn: the raw printer stream\n"
+                      "(default: the chart text on standard output)")
+      ->type_name("OUT")
+      ->check([](const std::string& output) {
+        try {
+          formOf(output);
+        } catch (const CommandFailure& failure) {
+          return std::string(failure.what());
+        }
+        return std::string();
+      });
+  command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER\nnames, as the dialogue's P does");
+  command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 
 int runReportingFailures(std::ostream& err, const std::function<int()>& body) {

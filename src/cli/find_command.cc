@@ -56,15 +56,17 @@ int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
 void addFindCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "find",
-      "List the individuals whose name matches NAME, one a line: RIN, the GEDCOM cross-reference when SOURCE is a "
-      "GEDCOM file, the name, the birth and the death. First those the dialogue's name search finds (NAME is a "
+      "List the individuals of a name with their RINs. One a line: RIN, the GEDCOM cross-reference when SOURCE is "
+      "a GEDCOM file, the name, the birth and the death. First those the dialogue's name search finds (NAME is a "
       "surname, \"Surname, Given\" or \"Given Surname\"), then the near matches, whose surname begins with NAME or "
       "is NAME with the accents set aside. The exit status is 1 when nobody matches.");
   auto options = std::make_shared<FindOptions>();
-  command->add_option("SOURCE", options->source, "a PAF data directory (only read) or a GEDCOM file")->required();
+  command->add_option("SOURCE", options->source, "a PAF data directory (only read) or a GEDCOM file")
+      ->required()
+      ->type_name("");
   command->add_option("NAME", options->name, "the name to look for");
   command->add_flag("--all", options->all, "list every individual of SOURCE in RIN order");
-  command->add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired or left out");
+  command->add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");
   command->callback([&action, options] {
     action = [options] { return runFind(*options, std::cout, std::cerr); };
   });

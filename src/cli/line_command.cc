@@ -114,8 +114,7 @@ int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
 void addLineCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "line",
-      "Print the descendant line chart from an ancestor down to a descendant, each generation with its spouse, "
-      "closed by the sentence naming the relationship. SOURCE is a PAF data directory, which is only read, or a "
+      "Print a descendant line chart. It runs from an ancestor down to a descendant, each generation with its spouse, closed by the sentence naming the relationship. SOURCE is a PAF data directory, which is only read, or a "
       "GEDCOM file, read into memory; the descendant's ancestor index is built in memory with as many generations "
       "as the line needs. The chart is the dialogue's: -o FILE.txt holds the bytes of its DESCDAT.TXT for the "
       "same title.");
@@ -123,15 +122,14 @@ void addLineCommand(CLI::App& app, CommandAction& action) {
   addChartCommandOptions(*command, options->chart, "DESCDAT.TXT");
   command
       ->add_option("--from", options->from,
-                   "the ancestor: a RIN, a GEDCOM cross-reference (@I12@), \"Surname, Given\", \"Given Surname\" or a "
-                   "surname")
+                   "the ancestor: a RIN, a GEDCOM cross-reference\n(@I12@), \"Surname, Given\", \"Given Surname\"\nor a surname")
       ->required()
       ->type_name("ANCESTOR");
   command->add_option("--to", options->to, "the descendant, given the same ways")->required()->type_name("DESCENDANT");
   command
       ->add_option_function<std::string>(
           "--title", [options](const std::string& title) { options->title = title; },
-          "the chart's title (default: the two names, \"ASHFORD, Richard to ASHFORD, Daniel James\")")
+          "the chart's title (default: the two names,\n\"ASHFORD, Richard to ASHFORD, Daniel James\")")
       ->type_name("TEXT");
   command->callback([&action, options] {
     action = [options] { return runLine(*options, std::cout, std::cerr); };
