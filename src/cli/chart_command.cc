@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "charts/finish_chart.h"
 #include "cli/locale_text.h"
 #include "io/printer_setting.h"
+#include "io/put_in_place.h"
+#include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
 #include "platform/system_paper.h"
@@ -23,7 +23,7 @@ namespace kinrow::cli {
 
 namespace {
 
-enum class OutputForm { StandardOutput, Text, Pdf, PrinterStream };
+enum class ChartOutputForm { StandardOutput, Text, Pdf, PrinterStream };
 
 std::string lowerAscii(std::string text) {
   for (char& c : text)
@@ -31,12 +31,12 @@ std::string lowerAscii(std::string text) {
   return text;
 }
 
-OutputForm formOf(const std::string& output) {
-  if (output.empty()) return OutputForm::StandardOutput;
+ChartOutputForm formOf(const std::string& output) {
+  if (output.empty()) return ChartOutputForm::StandardOutput;
   const std::string name = lowerAscii(output);
-  if (name.ends_with(".txt")) return OutputForm::Text;
-  if (name.ends_with(".pdf")) return OutputForm::Pdf;
-  if (name.ends_with(".prn")) return OutputForm::PrinterStream;
+  if (name.ends_with(".txt")) return ChartOutputForm::Text;
+  if (name.ends_with(".pdf")) return ChartOutputForm::Pdf;
+  if (name.ends_with(".prn")) return ChartOutputForm::PrinterStream;
   throw CommandFailure(shownArgument(output) +
                        ": the output must be named FILE.txt (the chart file), FILE.pdf (the printer's pages) or "
                        "FILE.prn (the raw printer stream)");
@@ -85,37 +85,22 @@ printing::PaperSize systemPaper() {
   return printing::defaultPaperSize();
 }
 
-std::string systemError() { return std::strerror(errno); }
-
-// `bytes` as the file `path`: written under a name of its own beside it and
-// renamed into place once whole, so a failure leaves no half-written file
-// and an earlier file of that name stays until the new one is complete.
-void putInPlace(const std::string& path, std::string_view bytes) {
-  const std::string partial = path + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) throw CommandFailure(shownArgument(path) + ": cannot be written: " + systemError());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) {
-      const std::string why = systemError();
-      std::remove(partial.c_str());
-      throw CommandFailure(shownArgument(path) + ": cannot be written: " + why);
-    }
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    const std::string why = systemError();
-    std::remove(partial.c_str());
-    throw CommandFailure(shownArgument(path) + ": cannot be written: " + why);
-  }
+// `bytes` as the file `path` through the one way an output is put in
+// place: a failure leaves no half-written file, an earlier file of that name
+// stays until the new one is whole, and no input of the run is replaced.
+void putInPlace(const std::string& path, const RunInputs& inputs, std::string_view bytes) {
+  PosixFileSystem files = PosixFileSystem::withNativeNames();
+  OutputWriter out(files, path, inputs, OutputOptions{.refusePafNames = true});
+  if (!out.open() || !out.write(bytes) || !out.commit())
+    throw CommandFailure(shownArgument(path) + ": cannot be written: " + out.problem());
 }
 
 }  // namespace
 
 struct ChartCommandOutput::Parts {
-  OutputForm form = OutputForm::StandardOutput;
+  ChartOutputForm form = ChartOutputForm::StandardOutput;
   std::string output;
-  std::string source;
+  RunInputs inputs;
   bool print = false;
   std::string text;    // the chart file's bytes
   std::string stream;  // the printer stream, when -o asks for it
@@ -130,16 +115,12 @@ ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options) : par
   Parts& p = *parts_;
   p.form = formOf(options.output);
   p.output = options.output;
-  p.source = options.source;
+  // What the chart is made from: SOURCE, and the files of a data set in it.
+  p.inputs.add(options.source);
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) p.inputs.add(options.source + "/" + name);
   p.print = options.print;
-  if (p.form != OutputForm::StandardOutput) {
-    // A chart never takes the place of what it is made from.
-    std::error_code error;
-    if (std::filesystem::equivalent(p.output, p.source, error))
-      throw CommandFailure(shownArgument(p.output) + ": is the source of the chart; name another output");
-  }
   chartFile_ = std::make_unique<TextChannel>(std::make_unique<StringTextFile>(p.text), p.textHandler);
-  const bool keepStream = p.form == OutputForm::Pdf || p.form == OutputForm::PrinterStream;
+  const bool keepStream = p.form == ChartOutputForm::Pdf || p.form == ChartOutputForm::PrinterStream;
   if (!keepStream && !p.print) return;
   Printer* destination = nullptr;
   if (p.print) {
@@ -172,25 +153,25 @@ void ChartCommandOutput::finish(std::ostream& out) {
     printer_->endJob(Loc::TrailerPrinterJob);
   }
   switch (p.form) {
-    case OutputForm::StandardOutput:
+    case ChartOutputForm::StandardOutput:
       out << asLocaleText(p.text);
       out.flush();
       if (!out) throw CommandFailure("standard output: cannot be written");
       break;
-    case OutputForm::Text:
-      putInPlace(p.output, p.text);
+    case ChartOutputForm::Text:
+      putInPlace(p.output, p.inputs, p.text);
       break;
-    case OutputForm::PrinterStream:
-      putInPlace(p.output, p.stream);
+    case ChartOutputForm::PrinterStream:
+      putInPlace(p.output, p.inputs, p.stream);
       break;
-    case OutputForm::Pdf: {
+    case ChartOutputForm::Pdf: {
       std::string document;
       const printing::PdfResult result = printing::writePdf(p.stream, systemPaper(), [&document](std::string_view piece) {
         document.append(piece);
         return true;
       });
       if (!result.ok) throw CommandFailure(shownArgument(p.output) + ": no PDF written: " + result.problem);
-      putInPlace(p.output, document);
+      putInPlace(p.output, p.inputs, document);
       break;
     }
   }

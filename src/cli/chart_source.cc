@@ -309,6 +309,7 @@ void ChartSource::openGedcom(const std::vector<std::uint8_t>& bytes, std::ostrea
         << (reports.all().size() == 1 ? " repair or loss" : " repairs and losses")
         << " in reading it (--verbose lists them)\n";
   }
+  if (data.notGedcom) throw CommandFailure(shown_ + " is not a GEDCOM file (" + data.failure + ")");
   if (!data.ok) throw CommandFailure(shown_ + ": " + data.failure);
   handlers_.push_back(std::make_unique<FileFailureHandler>(shown_));
   FailureHandler& handler = *handlers_.back();

@@ -226,7 +226,7 @@ command_run u find "$WORK/family"
 [ "$status" = 64 ] || fail "find with neither NAME nor --all exited $status"
 mkdir "$WORK/self" && cp "$WORK/tree.ged" "$WORK/self/tree.txt"
 command_run u ahnentafel "$WORK/self/tree.txt" -o "$WORK/self/tree.txt"
-[ "$status" = 1 ] && grep -q "is the source of the chart" "$WORK/u.err" || fail "a chart over its own source: $status"
+[ "$status" = 1 ] && grep -q "cannot be written: " "$WORK/u.err" || fail "a chart over its own source: $status"
 cmp -s "$WORK/tree.ged" "$WORK/self/tree.txt" || fail "the GEDCOM file was overwritten"
 
 # No command writes into a data directory, a read-only one included.

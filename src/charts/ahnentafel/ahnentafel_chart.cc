@@ -145,7 +145,8 @@ Step runAhnentafelChart(Session& session) {
   if (printerUsed) selectAhnentafelPrinter(session.printer);
   RecordChannel& indexFile = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                         RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex);
-  if (state.outputs.disk) files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
+  if (state.outputs.disk)
+    files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile, state.chartInputs());
 
   session.screen.clearScreen();
   SessionChart chart(session);
