@@ -43,6 +43,12 @@ std::vector<std::string> fuzzGedcomReading(const std::uint8_t* data, std::size_t
     if (std::any_of(r.text.begin(), r.text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
       problems.push_back("report holds a control character");
   }
+  // A file that does not begin as a GEDCOM file does, or holds nobody, is
+  // refused as a whole, with no report of its lines.
+  if (set.notGedcom) {
+    if (!reports.empty()) problems.push_back("a file refused as no GEDCOM file made reports");
+    return problems;
+  }
   if (!set.ok) {
     problems.push_back("import refused a small file: " + set.failure);
     return problems;
