@@ -1,5 +1,7 @@
 #include "gedcom/export_gedcom.h"
 
+#include "io/put_in_place.h"
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -348,29 +350,34 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     reports.add(0, "no MARR2.DAT: no families are written");
   if (!readWholeFile(files, fileInDirectory(directory, NamesFileName), data.names))
     reports.add(0, "no NAME2.DAT: no names or places are written");
-  const std::string temporary = gedcomFile + ".new";
-  const HeldTemporary held(files, temporary);
-  std::unique_ptr<TextFile> text;
-  bool ok = files.createTextFile(temporary, text) == IoStatus::Ok;
+  // The data set's own files are inputs: the GEDCOM file is never one of
+  // them, nor any file of a PAF data file's name.
+  OutputWriter output(files, gedcomFile,
+                      RunInputs{fileInDirectory(directory, IndividualsFileName),
+                                fileInDirectory(directory, MarriagesFileName), fileInDirectory(directory, NamesFileName)},
+                      OutputOptions{.refusePafNames = true});
   ExportedFile exported;
+  bool ok = output.open();
   if (ok) {
     // The file is written as it is made, a megabyte at a time.
-    const GedcomSink sink = [&text, &ok](std::string_view part) { ok = ok && text->write(part) == IoStatus::Ok; };
+    const GedcomSink sink = [&output, &ok](std::string_view part) { ok = ok && output.write(part); };
     exported = exportGedcom(data, reports, sink);
-    ok = text->close() == IoStatus::Ok && ok;
   }
   std::string messages;
   for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
   err << messages;
-  if (!ok || files.rename(temporary, gedcomFile) != IoStatus::Ok) {
-    if (files.exists(temporary)) files.remove(temporary);
-    err << prefix << "cannot write " << gedcomFile << "; nothing was written\n";
+  if (!ok || !output.commit()) {
+    err << prefix << "cannot write " << gedcomFile << ": " << output.problem()
+        << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }
-  out << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
-      << gedcomFile;
-  if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
-  out << ".\n";
+  // A file written into a stream may be standard output itself: the
+  // summary then goes with the messages, not into the GEDCOM text.
+  std::ostream& summary = output.writesInPlace() ? err : out;
+  summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
+          << gedcomFile;
+  if (!reports.empty()) summary << "; " << reports.all().size() << " reports on standard error";
+  summary << ".\n";
   return 0;
 }
 
