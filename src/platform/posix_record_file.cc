@@ -29,6 +29,14 @@ int syncData(int fd) {
 #endif
 }
 
+// A file is synced every so many bytes written, so the sync that makes the
+// finished file durable only waits for the last part. Some disks take a
+// written block quickly and keep it in a cache of their own until they are
+// told to make it durable; only a sync empties that cache, and its cost
+// grows with what was written since the last one. A hint to start writing
+// does not, which is why this syncs.
+constexpr std::uint64_t SyncEvery = 256 * 1024;
+
 }  // namespace
 
 PosixRecordFile::~PosixRecordFile() {
@@ -52,9 +60,10 @@ bool PosixRecordFile::readWhole() {
 IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!open_ || out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
   if (whole_ && !contents_ && out.size() < LargeRead && !readWhole()) return failed(errno);
-  // Bytes still on their way to the file are waited for.
-  if (writer_ && writer_->holds(offset, offset + out.size())) {
-    if (const int error = writer_->settle(); error != 0) return failed(error);
+  // Bytes still on their way to the file are waited for; once a write was
+  // lost, what the file holds is not what was written.
+  if (writer_) {
+    if (const int error = writer_->waitFor(offset, offset + out.size()); error != 0) return failed(error);
   }
   // The part of `out` that lies inside the file; the rest reads as zeros.
   const std::size_t inside =
@@ -78,12 +87,13 @@ IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8
     return IoStatus::Other;
   if (!writer_) {
     const int fd = fd_;
-    sync_ = std::make_unique<BackgroundSync>([fd] { return syncData(fd); });
-    writer_ = std::make_unique<BackgroundWriter>(
-        [fd](std::uint64_t at, const std::uint8_t* data, std::size_t size) {
-          return pwriteAll(fd, data, size, at) ? 0 : errno;
-        },
-        [sync = sync_.get()](std::uint64_t end) { sync->written(end); });
+    OrderedWriter::Options options;
+    options.workerFrom = options.bufferBytes;
+    options.sync = [fd] { return syncData(fd); };
+    options.syncEvery = SyncEvery;
+    writer_ = std::make_unique<OrderedWriter>(
+        [fd](std::uint64_t at, const char* data, std::size_t size) { return pwriteAll(fd, data, size, at) ? 0 : errno; },
+        std::move(options));
   }
   // The bytes are taken even when an earlier write is reported.
   length_ = std::max(length_, offset + bytes.size());
@@ -109,19 +119,15 @@ IoStatus PosixRecordFile::close() {
   open_ = false;
   contents_.reset();
   if (fd_ < 0) return IoStatus::Ok;
-  // The writer is done before the sync that it tells; a sync made while
-  // the file was written that failed has lost written bytes as surely as a
-  // failed write.
-  const int writeError = writer_ ? writer_->settle() : 0;
+  // A sync made while the file was written that failed has lost written
+  // bytes as surely as a failed write.
+  const int writeError = writer_ ? writer_->close() : 0;
   writer_.reset();
-  const int syncError = sync_ ? sync_->finish() : 0;
-  sync_.reset();
   const bool closed = ::close(fd_) == 0;
   const int closeError = errno;
   fd_ = -1;
   if (!writable_) return IoStatus::Ok;
   if (writeError != 0) return failed(writeError);
-  if (syncError != 0) return failed(syncError);
   // Every write reached the file before the close; a close that fails can
   // only have lost what the system still held for a written file.
   return closed ? IoStatus::Ok : failed(closeError);
