@@ -22,6 +22,9 @@ OrderedWriter::Options writerOptions() {
   // A chart that never fills the buffer is written at its close (a buffer
   // is handed over a line short of full).
   options.workerFrom = BufferedTextFile::BufferBytes / 2;
+  // The program fills the buffers the worker wrote. Let go of by the
+  // worker's processor (here and in the transcript), a chart of a million
+  // entries with standard output on a file takes 80 ms instead of 137.
   options.letGo = true;
   return options;
 }

@@ -19,24 +19,6 @@ namespace {
 // a file in large batches gains nothing from a second copy of it.
 constexpr std::size_t LargeRead = 16 * 1024;
 
-// Makes the file's data durable: its bytes and what it takes to read them
-// back (the length), without its times where the system can tell them apart.
-int syncData(int fd) {
-#if defined(__linux__)
-  return ::fdatasync(fd) == 0 ? 0 : errno;
-#else
-  return ::fsync(fd) == 0 ? 0 : errno;
-#endif
-}
-
-// A file is synced every so many bytes written, so the sync that makes the
-// finished file durable only waits for the last part. Some disks take a
-// written block quickly and keep it in a cache of their own until they are
-// told to make it durable; only a sync empties that cache, and its cost
-// grows with what was written since the last one. A hint to start writing
-// does not, which is why this syncs.
-constexpr std::uint64_t SyncEvery = 256 * 1024;
-
 }  // namespace
 
 PosixRecordFile::~PosixRecordFile() {
@@ -87,10 +69,14 @@ IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8
     return IoStatus::Other;
   if (!writer_) {
     const int fd = fd_;
+    // The writes are made by a worker while the builder goes on, from the
+    // first full buffer on. The file is not synced as it grows: syncs on the
+    // writer's worker hold its writes up, and the many small syncs cost the
+    // disk more than the one sync that makes the finished file durable
+    // before it takes its name (a 70 MB index: 264 syncs of 256 KiB, 0.10 s
+    // in all, against one of 16-19 ms).
     OrderedWriter::Options options;
     options.workerFrom = options.bufferBytes;
-    options.sync = [fd] { return syncData(fd); };
-    options.syncEvery = SyncEvery;
     writer_ = std::make_unique<OrderedWriter>(
         [fd](std::uint64_t at, const char* data, std::size_t size) { return pwriteAll(fd, data, size, at) ? 0 : errno; },
         std::move(options));
@@ -119,8 +105,6 @@ IoStatus PosixRecordFile::close() {
   open_ = false;
   contents_.reset();
   if (fd_ < 0) return IoStatus::Ok;
-  // A sync made while the file was written that failed has lost written
-  // bytes as surely as a failed write.
   const int writeError = writer_ ? writer_->close() : 0;
   writer_.reset();
   const bool closed = ::close(fd_) == 0;

@@ -4,8 +4,8 @@
 // served from memory from then on; any other file is read where it lies,
 // one system call per read, and its users read in batches; so is a large
 // read of a file that could be held whole. The writes of a file go through
-// an OrderedWriter's buffers, which also syncs the file to the disk as it
-// grows.
+// an OrderedWriter's buffers, written by its worker while the program goes
+// on.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,8 @@ constexpr std::size_t TranscriptChunk = 256 * 1024;
 OrderedWriter::Options transcriptWriterOptions() {
   OrderedWriter::Options options;
   options.workerFrom = TranscriptChunk / 2;
+  // As the chart file's (BufferedTextFile): the transcript fills buffers
+  // the worker wrote.
   options.letGo = true;
   return options;
 }

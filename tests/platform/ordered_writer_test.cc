@@ -345,9 +345,9 @@ TEST(OrderedWriter, SyncsEveryStepOnTheSameWorkerAndAFailedSyncIsTheFailure) {
   }
 }
 
-// A record file written front to back well past the sync step keeps every
-// byte and closes cleanly.
-TEST(OrderedWriter, ARecordFileSyncedAsItGrowsHoldsWhatWasWritten) {
+// A record file written front to back through many of the writer's
+// buffers, and read behind the writer, keeps every byte and closes cleanly.
+TEST(OrderedWriter, ARecordFileWrittenThroughManyBuffersHoldsWhatWasWritten) {
   test::TempDirectory dir;
   PosixFileSystem fs;
   std::unique_ptr<RecordFile> file;
