@@ -22,7 +22,7 @@ void addExportCommand(CLI::App& app, CommandAction& action) {
   command->add_option("FILE", *file, "the GEDCOM file to write (replaced when it exists)")->required();
   command->callback([&action, file, directory] {
     action = [file, directory] {
-      PosixFileSystem files;
+      PosixFileSystem files = PosixFileSystem::withNativeNames();
       return gedcom::runExport(files, *directory, *file, std::cout, std::cerr);
     };
   });

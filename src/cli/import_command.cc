@@ -24,7 +24,7 @@ void addImportCommand(CLI::App& app, CommandAction& action) {
   command->add_option("DIR", *directory, "the directory for the new data set (made when missing)")->required();
   command->callback([&action, file, directory] {
     action = [file, directory] {
-      PosixFileSystem files;
+      PosixFileSystem files = PosixFileSystem::withNativeNames();
       return gedcom::runImport(files, *file, *directory, std::cout, std::cerr);
     };
   });

@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "cli/subcommands.h"
+#include "io/put_in_place.h"
+#include "platform/platform.h"
+#include "platform/posix_file_system.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_writer.h"
@@ -42,42 +46,58 @@ int runRender(const std::string& stream, std::string output, const std::string& 
     return RenderFailed;
   }
 
-  std::ifstream in(stream, std::ios::binary);
-  if (!in) {
-    std::cerr << "kinrow render: cannot read " << stream << ": " << std::strerror(errno) << "\n";
+  // The stream is read through the program's file system, as every file it
+  // reads is: a directory, a device or a name the system cannot spell is
+  // refused with the system's reason, never taken for a stream.
+  PosixFileSystem files = PosixFileSystem::withNativeNames();
+  std::unique_ptr<RecordFile> in;
+  std::uint64_t length = 0;
+  std::string bytes;
+  IoStatus read = files.openRecordFile(stream, RecordAccess::ReadOnly, in);
+  if (read == IoStatus::Ok) read = in->length(length);
+  if (read == IoStatus::Ok) {
+    bytes.resize(static_cast<std::size_t>(length));
+    read = in->read(0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+  if (read != IoStatus::Ok) {
+    const std::string why = in ? in->failureReason() : files.failureReason();
+    std::cerr << "kinrow render: cannot read " << stream << (why.empty() ? "" : ": " + why) << "\n";
     return RenderFailed;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::cerr << "kinrow render: cannot read " << stream << ": " << std::strerror(errno) << "\n";
-    return RenderFailed;
-  }
+  in->close();
 
-  // The document goes to a name of its own first, so a failure leaves no
-  // half-written PDF under the name asked for.
-  const std::string partial = output + ".part";
-  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::cerr << "kinrow render: cannot write " << output << ": " << std::strerror(errno) << "\n";
+  // The document goes to a temporary of its own first, so a failure leaves
+  // no half-written PDF under the name asked for; the stream itself, by
+  // whatever spelling, is never replaced.
+  OutputWriter out(files, output, RunInputs{stream}, OutputOptions{.refusePafNames = true});
+  if (!out.open()) {
+    std::cerr << "kinrow render: cannot write " << output << ": " << out.problem() << "\n";
     return RenderFailed;
   }
-  const printing::PdfResult result = printing::writePdf(bytes, paper, [&out](std::string_view piece) {
-    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    return static_cast<bool>(out);
+  bool writeFailed = false;
+  const printing::PdfResult result = printing::writePdf(bytes, paper, [&out, &writeFailed](std::string_view piece) {
+    writeFailed = writeFailed || !out.write(piece);
+    return !writeFailed;
   });
-  out.close();
-  const bool written = result.ok && result.pages > 0 && !out.fail();
-  if (!written || std::rename(partial.c_str(), output.c_str()) != 0) {
-    const std::string why = !result.ok          ? result.problem
-                            : result.pages == 0 ? "the stream prints nothing"
-                                                : std::strerror(errno);
-    std::remove(partial.c_str());
+  if (writeFailed) {
+    std::cerr << "kinrow render: cannot write " << output << ": " << out.problem() << "\n";
+    return RenderFailed;
+  }
+  if (!result.ok || result.pages == 0) {
+    const std::string why = !result.ok ? result.problem : "the stream prints nothing";
     std::cerr << "kinrow render: no PDF written for " << stream << ": " << why << "\n";
     return RenderFailed;
   }
-  std::cout << output << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
-  if (result.scale < 1.0) std::cout << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
-  std::cout << "\n";
+  if (!out.commit()) {
+    std::cerr << "kinrow render: cannot write " << output << ": " << out.problem() << "\n";
+    return RenderFailed;
+  }
+  // A PDF written into a stream may be standard output itself: the
+  // summary then goes to standard error, not into the document.
+  std::ostream& summary = out.writesInPlace() ? std::cerr : std::cout;
+  summary << output << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
+  if (result.scale < 1.0) summary << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
+  summary << "\n";
   return 0;
 }
 

@@ -1,10 +1,13 @@
 #include "gedcom/export_gedcom.h"
 
+#include "io/put_in_place.h"
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
 
 #include "text/number_text.h"
+#include "gedcom/ancestor_loops.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/import_gedcom.h"
@@ -131,44 +134,18 @@ void Exporter::event(std::string& out, std::string_view tag, const PafDate& date
 // A person among his or her own ancestors would send a reader round for
 // ever: the link that closes such a circle is left out.
 void Exporter::dropAncestorCycles() {
-  enum : std::uint8_t { Unseen, OnPath, Done };
-  std::vector<std::uint8_t> state(static_cast<std::size_t>(highest_) + 1, Unseen);
   auto parents = [this](std::int64_t rin, int which) -> std::int64_t {
     const int mrin = people_[static_cast<std::size_t>(rin)].parentFamily;
     if (mrin <= 0 || mrin > marriages_ || !familyExported_[static_cast<std::size_t>(mrin)]) return 0;
     const MarriageRecord& m = families_[static_cast<std::size_t>(mrin)];
     return which == 0 ? m.husband : m.wife;
   };
-  struct Frame {
-    std::int64_t rin;
-    int next;
-  };
-  std::vector<Frame> stack;
-  for (std::int64_t start = 1; start <= highest_; ++start) {
-    if (state[static_cast<std::size_t>(start)] != Unseen) continue;
-    stack.push_back({start, 0});
-    state[static_cast<std::size_t>(start)] = OnPath;
-    while (!stack.empty()) {
-      Frame& top = stack.back();
-      if (top.next == 2) {
-        state[static_cast<std::size_t>(top.rin)] = Done;
-        stack.pop_back();
-        continue;
-      }
-      const std::int64_t parent = parents(top.rin, top.next++);
-      if (parent <= 0) continue;
-      if (state[static_cast<std::size_t>(parent)] == OnPath) {
-        reports_.add(0, "RIN " + std::to_string(top.rin) + " is among his or her own ancestors through MRIN " +
-                            std::to_string(people_[static_cast<std::size_t>(top.rin)].parentFamily) +
-                            "; that link to the parents is left out");
-        people_[static_cast<std::size_t>(top.rin)].parentFamily = 0;
-        top.next = 2;
-      } else if (state[static_cast<std::size_t>(parent)] == Unseen) {
-        state[static_cast<std::size_t>(parent)] = OnPath;
-        stack.push_back({parent, 0});
-      }
-    }
-  }
+  forEachAncestorLoop(highest_, parents, [this](std::int64_t rin) {
+    reports_.add(0, "RIN " + std::to_string(rin) + " is among his or her own ancestors through MRIN " +
+                        std::to_string(people_[static_cast<std::size_t>(rin)].parentFamily) +
+                        "; that link to the parents is left out");
+    people_[static_cast<std::size_t>(rin)].parentFamily = 0;
+  });
 }
 
 ExportedFile Exporter::run() {
@@ -185,16 +162,12 @@ ExportedFile Exporter::run() {
 
   people_.assign(static_cast<std::size_t>(highest_) + 1, IndividualRecord{});
   exported_.assign(static_cast<std::size_t>(highest_) + 1, false);
+  // Every RIN up to highestRin is written, a record that holds nothing as a
+  // bare INDI, so that the file imported again gives every person the RIN
+  // he or she has here.
   for (std::int64_t rin = 1; rin <= highest_; ++rin) {
-    IndividualRecord r = view_.individual(rin);
-    const PafDate none{};
-    const bool named = r.surnamePiece > 0 || r.givenPiece1 > 0 || r.givenPiece2 > 0 || r.givenPiece3 > 0;
-    auto anyPlace = [](const PlaceRefs& p) { return std::any_of(p.begin(), p.end(), [](int v) { return v > 0; }); };
-    const bool events = r.birthDate != none || r.christeningDate != none || r.deathDate != none || r.burialDate != none ||
-                        anyPlace(r.birthPlace) || anyPlace(r.christeningPlace) || anyPlace(r.deathPlace) ||
-                        anyPlace(r.burialPlace);
-    exported_[static_cast<std::size_t>(rin)] = named || events;
-    people_[static_cast<std::size_t>(rin)] = r;
+    exported_[static_cast<std::size_t>(rin)] = true;
+    people_[static_cast<std::size_t>(rin)] = view_.individual(rin);
   }
 
   families_.assign(static_cast<std::size_t>(marriages_) + 1, MarriageRecord{});
@@ -203,9 +176,9 @@ ExportedFile Exporter::run() {
     MarriageRecord m = view_.marriage(mrin);
     for (int* spouse : {&m.husband, &m.wife}) {
       if (*spouse == 0) continue;
-      if (*spouse > highest_ || !exported_[static_cast<std::size_t>(*spouse)]) {
+      if (*spouse < 0 || *spouse > highest_) {
         reports_.add(0, "MRIN " + std::to_string(mrin) + ": " + (spouse == &m.husband ? "husband" : "wife") + " RIN " +
-                            std::to_string(*spouse) + " is " + (*spouse > highest_ ? "beyond highestRin" : "an empty record") +
+                            std::to_string(*spouse) + " is " + (*spouse < 0 ? "no RIN" : "beyond highestRin") +
                             "; left out");
         *spouse = 0;
       }
@@ -377,29 +350,34 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     reports.add(0, "no MARR2.DAT: no families are written");
   if (!readWholeFile(files, fileInDirectory(directory, NamesFileName), data.names))
     reports.add(0, "no NAME2.DAT: no names or places are written");
-  const std::string temporary = gedcomFile + ".new";
-  const HeldTemporary held(files, temporary);
-  std::unique_ptr<TextFile> text;
-  bool ok = files.createTextFile(temporary, text) == IoStatus::Ok;
+  // The data set's own files are inputs: the GEDCOM file is never one of
+  // them, nor any file of a PAF data file's name.
+  OutputWriter output(files, gedcomFile,
+                      RunInputs{fileInDirectory(directory, IndividualsFileName),
+                                fileInDirectory(directory, MarriagesFileName), fileInDirectory(directory, NamesFileName)},
+                      OutputOptions{.refusePafNames = true});
   ExportedFile exported;
+  bool ok = output.open();
   if (ok) {
     // The file is written as it is made, a megabyte at a time.
-    const GedcomSink sink = [&text, &ok](std::string_view part) { ok = ok && text->write(part) == IoStatus::Ok; };
+    const GedcomSink sink = [&output, &ok](std::string_view part) { ok = ok && output.write(part); };
     exported = exportGedcom(data, reports, sink);
-    ok = text->close() == IoStatus::Ok && ok;
   }
   std::string messages;
   for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
   err << messages;
-  if (!ok || files.rename(temporary, gedcomFile) != IoStatus::Ok) {
-    if (files.exists(temporary)) files.remove(temporary);
-    err << prefix << "cannot write " << gedcomFile << "; nothing was written\n";
+  if (!ok || !output.commit()) {
+    err << prefix << "cannot write " << gedcomFile << ": " << output.problem()
+        << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }
-  out << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
-      << gedcomFile;
-  if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
-  out << ".\n";
+  // A file written into a stream may be standard output itself: the
+  // summary then goes with the messages, not into the GEDCOM text.
+  std::ostream& summary = output.writesInPlace() ? err : out;
+  summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
+          << gedcomFile;
+  if (!reports.empty()) summary << "; " << reports.all().size() << " reports on standard error";
+  summary << ".\n";
   return 0;
 }
 

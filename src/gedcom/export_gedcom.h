@@ -1,8 +1,8 @@
 // A PAF data set written as a GEDCOM 5.5.1 file (UTF-8, lineage-linked).
 //
-// RIN 1 to highestRin: an INDI @I<RIN>@ for every record that holds a name
-// or an event; a FAM @F<MRIN>@ for every MARR2.DAT record with a husband or
-// a wife. Children are found through their parentFamily, and every marriage
+// RIN 1 to highestRin: an INDI @I<RIN>@ for every record, a bare one for a
+// record that holds nothing, so the RINs come back the same on import; a
+// FAM @F<MRIN>@ for every MARR2.DAT record with a husband or a wife. Children are found through their parentFamily, and every marriage
 // of a person through the husband and wife fields (the person's own
 // spouseFamily first among its FAMS, so that a reader takes it as the first
 // marriage). Places are their levels joined with ", "; texts go from code

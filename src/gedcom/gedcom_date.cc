@@ -43,6 +43,14 @@ Tokens tokenize(std::string_view text) {
     current += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   }
   flush();
+  // People write the keywords with a full stop ("AFT. 1939", "Abt."): the
+  // word is the keyword all the same.
+  for (std::string& token : tokens) {
+    if (token.size() < 3 || token.back() != '.') continue;
+    const std::string_view word = std::string_view(token).substr(0, token.size() - 1);
+    for (std::string_view keyword : {"ABT", "CAL", "EST", "BEF", "AFT", "INT", "BET", "AND", "FROM", "TO"})
+      if (word == keyword) token.pop_back();
+  }
   // "@#DFRENCH R@" is one calendar escape with a blank inside.
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (tokens[i] == "@#DFRENCH" && tokens[i + 1] == "R@") {
@@ -329,6 +337,9 @@ DateReading readGedcomDate(std::string_view value) {
     if (r.note.empty() && !approximation.empty()) r.note = std::string(approximation);
     return finish(r, ok, value);
   };
+  // A range or a period is no dual year (which is Old Style and New Style
+  // dating of one year): it is stored as about its first date, with the
+  // month and day only where both ends agree on them.
   auto range = [&](std::size_t separator, std::string_view kind) {
     if (!readSimple(t, 1, separator, a) || !readSimple(t, separator + 1, n, b))
       return finish(yearOfPhrase(value, "not a date of the standard's forms"), true, value);
@@ -336,15 +347,12 @@ DateReading readGedcomDate(std::string_view value) {
     std::string secondNote;
     bool ok = toFields(a, Qualifier::Exact, r.fields, r.note);
     if (ok && toFields(b, Qualifier::Exact, second, secondNote)) {
-      const int span = second.year - r.fields.year;
-      if (span >= 1 && span <= 255) {
-        r.fields.secondYearOffset = span;
-        r.note = std::string(kind) + ", stored as the first date with the last year as its second year";
-      } else {
-        r.fields = PafDateFields{r.fields.year, span == 0 && r.fields.month == second.month ? r.fields.month : 0, 0,
-                                 Qualifier::About, 0};
-        r.note = std::string(kind) + ", stored as about its first year";
-      }
+      PafDateFields& f = r.fields;
+      const bool sameYear = f.year == second.year && f.secondYearOffset == second.secondYearOffset;
+      const int month = sameYear && f.month == second.month ? f.month : 0;
+      const int day = month != 0 && f.day == second.day ? f.day : 0;
+      f = PafDateFields{f.year, month, day, Qualifier::About, sameYear ? f.secondYearOffset : 0};
+      r.note = std::string(kind) + ", stored as about its first date";
     }
     return finish(r, ok, value);
   };

@@ -4,12 +4,14 @@
 // before, about, exact or after, and a second year up to 255 years later):
 //   - exact dates: [[day] month] year, in the Gregorian or Julian calendar
 //     (a Julian date is kept as written);
-//   - ABT, CAL and EST as about, BEF as before, AFT as after;
-//   - a dual year (1720/21) as the year with a second year one later;
-//   - a range, BET a AND b or FROM a TO b: the first date with the second
-//     year as its second year (printed 1850/1855) when that is 1 to 255 years
-//     later; about the first year when both years are the same; otherwise
-//     about the first year. FROM a alone is after a, TO b alone before b;
+//   - ABT, CAL and EST as about, BEF as before, AFT as after, in any case
+//     and with or without a full stop ("Aft. 1939");
+//   - a dual year (1720/21, Old Style and New Style dating) as the year with
+//     a second year one later;
+//   - a range, BET a AND b, or a period, FROM a TO b, as about the first
+//     date, its month kept where both ends have the same year and month,
+//     its day where they have the same day too: never as a dual year.
+//     FROM a alone is after a, TO b alone before b;
 //   - INT date (phrase) as its date;
 //   - a phrase in parentheses written as a chart prints a date ("Bef 5 Feb
 //     1720/1725") as that date; any other phrase, and dates of the Hebrew

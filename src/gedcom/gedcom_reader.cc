@@ -54,6 +54,25 @@ bool validUtf8Start(std::span<const std::uint8_t> bytes, bool complete) {
 
 GedcomReader::GedcomReader(GedcomSource source, Reports& reports) : source_(std::move(source)), reports_(reports) {
   detectEncoding();
+  beginsWithHead_ = firstLineIsHead();
+}
+
+bool GedcomReader::firstLineIsHead() const {
+  // The start of the file is in the buffer by now: past blank lines, a level
+  // 0, blanks, and the tag HEAD in any case alone or before a blank.
+  std::size_t i = pos_;
+  const auto& b = bytes_;
+  while (i < b.size() && (isBlank(b[i]) || b[i] == '\r' || b[i] == '\n')) ++i;
+  if (i >= b.size() || b[i] != '0') return false;
+  ++i;
+  if (i >= b.size() || !isBlank(b[i])) return false;
+  while (i < b.size() && isBlank(b[i])) ++i;
+  constexpr std::string_view Head = "HEAD";
+  for (char c : Head) {
+    if (i >= b.size() || (b[i] & ~0x20) != static_cast<std::uint8_t>(c)) return false;
+    ++i;
+  }
+  return i == b.size() || isBlank(b[i]) || b[i] == '\r' || b[i] == '\n';
 }
 
 GedcomReader::GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports)

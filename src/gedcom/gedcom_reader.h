@@ -52,6 +52,9 @@ class GedcomReader {
   GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports);
 
   GedcomEncoding encoding() const { return encoding_; }
+  // Whether the file's first line that is not blank (after a byte-order
+  // mark) is "0 HEAD", as every GEDCOM file's is.
+  bool beginsWithHead() const { return beginsWithHead_; }
   // The next record; false at the end of the file.
   bool next(GedcomRecord& record);
 
@@ -59,6 +62,7 @@ class GedcomReader {
   bool nextRawLine(std::span<const std::uint8_t>& line, int& number);
   bool nextLine(GedcomLine& line);
   void detectEncoding();
+  bool firstLineIsHead() const;
   // Moves what is not yet read to the front of the buffer and reads more
   // behind it; false when the source has nothing more.
   bool fill();
@@ -72,6 +76,7 @@ class GedcomReader {
   std::size_t nextLf_ = Unknown, nextCr_ = Unknown;
   Reports& reports_;
   GedcomEncoding encoding_ = GedcomEncoding::Utf8;
+  bool beginsWithHead_ = false;
   std::string transcoded_;  // UTF-16 files, as UTF-8
   std::vector<int> invalidUtf16Lines_;
   std::size_t pos_ = 0;

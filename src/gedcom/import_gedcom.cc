@@ -9,6 +9,7 @@
 
 #include "text/number_text.h"
 #include "paf/load_individual.h"
+#include "gedcom/ancestor_loops.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_reader.h"
@@ -28,11 +29,14 @@ struct Link {
 struct PersonLinks {
   std::vector<Link> childOf;   // FAMC
   std::vector<Link> spouseIn;  // FAMS
+  int line = 0;                // of the INDI line
+  std::string xref;
 };
 
 struct FamilyLinks {
   Link husband, wife;
   std::vector<Link> children;
+  std::string xref;
 };
 
 std::string_view trimmed(std::string_view text) {
@@ -71,6 +75,7 @@ class Importer {
   void individual(const GedcomRecord& record);
   void family(const GedcomRecord& record);
   ImportedDataSet finish();
+  int individualsSeen() const { return individualsSeen_; }
 
  private:
   enum class Search { No, Surname, GivenName };
@@ -96,7 +101,7 @@ class Importer {
   PafDate date(const GedcomLine& line);
   // The date and place of the event at `index`.
   void event(const GedcomRecord& record, std::size_t index, PafDate& date, PlaceRefs& place);
-  void name(const GedcomRecord& record, std::size_t index, IndividualRecord& r, std::string& shown);
+  void name(const GedcomRecord& record, std::size_t index, IndividualRecord& r);
   int person(const Link& link, std::string_view role);
   int familyOf(const Link& link, std::string_view role);
 
@@ -130,7 +135,13 @@ class Importer {
   }
   std::vector<PersonLinks> personLinks_;
   std::vector<FamilyLinks> familyLinks_;
-  std::string rinList_ = "  RIN  GEDCOM      NAME\r\n";
+  // Events a data set has no place for, by tag in the order first met, and
+  // how many of each were left out.
+  std::vector<std::pair<std::string, int>> eventsLeftOut_;
+  void leaveOutEvent(std::string_view tag);
+  int christeningsFromBaptisms_ = 0;
+  void reportAncestorLoopsAndRoles();
+  std::string rinList(const PafFiles& files) const;
   int individualsSeen_ = 0;
   int familiesSeen_ = 0;
   int changed_ = 0;
@@ -266,7 +277,7 @@ void Importer::event(const GedcomRecord& record, std::size_t index, PafDate& whe
   if (record.has(placeLine)) where = place(record.lines[placeLine].value, record.lines[placeLine].lineNumber);
 }
 
-void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRecord& r, std::string& shown) {
+void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRecord& r) {
   const GedcomLine& line = record.lines[index];
   const std::string_view value = line.value;
   std::string_view given = value, surname, suffix;
@@ -304,8 +315,29 @@ void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRec
     const std::string_view rest = given.substr(static_cast<std::size_t>(pieces[2].data() - given.data()));
     r.givenPiece3 = piece(rest, line.lineNumber, Role::RestOfGiven);
   }
-  shown = std::string(given);
-  if (!surname.empty()) shown += (shown.empty() ? "/" : " /") + std::string(surname) + "/";
+}
+
+namespace {
+
+// The events of GEDCOM 5.5.1 and 7.0 a data set has no place for: an
+// individual's and a family's (the latter-day ordinances among them).
+bool isEventTag(std::string_view tag) {
+  static constexpr std::string_view Tags[] = {
+      "ADOP", "BAPM", "BARM", "BASM", "BLES", "CHRA", "CONF", "CREM", "FCOM", "ORDN", "NATU", "EMIG", "IMMI",
+      "CENS", "PROB", "WILL", "GRAD", "RETI", "EVEN", "BAPL", "CONL", "ENDL", "INIL", "SLGC", "SLGS", "ANUL",
+      "DIV",  "DIVF", "ENGA", "MARB", "MARC", "MARL", "MARS", "BIRT", "CHR",  "DEAT", "BURI", "MARR"};
+  return std::find(std::begin(Tags), std::end(Tags), tag) != std::end(Tags);
+}
+
+}  // namespace
+
+void Importer::leaveOutEvent(std::string_view tag) {
+  for (auto& [kind, count] : eventsLeftOut_)
+    if (kind == tag) {
+      ++count;
+      return;
+    }
+  eventsLeftOut_.emplace_back(std::string(tag), 1);
 }
 
 void Importer::individual(const GedcomRecord& record) {
@@ -320,27 +352,38 @@ void Importer::individual(const GedcomRecord& record) {
   IndividualRecord r;
   r.sex = ' ';
   PersonLinks links;
-  std::string shown;
+  links.line = head.lineNumber;
+  links.xref = head.xref;
   bool named = false, sexed = false;
   bool seen[4] = {false, false, false, false};
   static constexpr std::string_view EventTags[4] = {"BIRT", "CHR", "DEAT", "BURI"};
+  // A baptism (BAPM, or CHRA for an adult) stands for the christening of a
+  // person who has no CHR.
+  const bool christened = record.has(record.child(0, "CHR"));
   for (std::size_t i : record.children(0)) {
     const GedcomLine& line = record.lines[i];
-    if (std::string_view(line.tag) == "NAME") {
+    const std::string_view tag = line.tag;
+    if (tag == "NAME") {
       if (named) {
         reports_.add(line.lineNumber, "a further NAME " + quoted(line.value) + " left out (the first is kept)");
         continue;
       }
       named = true;
-      name(record, i, r, shown);
-    } else if (std::string_view(line.tag) == "SEX") {
+      name(record, i, r);
+    } else if (tag == "SEX") {
       if (sexed) continue;
       sexed = true;
-      const std::string_view v = trimmed(line.value);
+      std::string_view v = line.value;
+      if (const std::size_t end = v.find('\n'); end != std::string_view::npos) {
+        v = v.substr(0, end);
+        reports_.add(line.lineNumber, "SEX continued on further lines (CONT): the first line's " + quoted(trimmed(v)) +
+                                          " is taken");
+      }
+      v = trimmed(v);
       r.sex = v == "M" || v == "m" ? 'M' : v == "F" || v == "f" ? 'F' : ' ';
-    } else if (std::string_view(line.tag) == "FAMC" || std::string_view(line.tag) == "FAMS") {
+    } else if (tag == "FAMC" || tag == "FAMS") {
       Link link{xrefId(line.value), line.lineNumber, true};
-      if (std::string_view(line.tag) == "FAMC") {
+      if (tag == "FAMC") {
         const std::size_t pedi = record.child(i, "PEDI");
         if (record.has(pedi)) {
           const std::string kind = lowerAscii(trimmed(record.lines[pedi].value));
@@ -350,9 +393,15 @@ void Importer::individual(const GedcomRecord& record) {
       } else {
         links.spouseIn.push_back(link);
       }
+    } else if ((tag == "BAPM" || tag == "CHRA") && !christened && !seen[1]) {
+      seen[1] = true;
+      ++christeningsFromBaptisms_;
+      event(record, i, r.christeningDate, r.christeningPlace);
     } else {
+      bool kept = false;
       for (int e = 0; e < 4; ++e) {
-        if (std::string_view(line.tag) != EventTags[e]) continue;
+        if (tag != EventTags[e]) continue;
+        kept = true;
         if (seen[e]) {
           reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
           break;
@@ -365,15 +414,11 @@ void Importer::individual(const GedcomRecord& record) {
           case 3: event(record, i, r.burialDate, r.burialPlace); break;
         }
       }
+      if (!kept && isEventTag(tag)) leaveOutEvent(tag);
     }
   }
   writer_.addIndividual(r);
   personLinks_.push_back(std::move(links));
-  char number[16];
-  std::snprintf(number, sizeof number, "%5d", rin);
-  std::string xref = head.xref;
-  if (xref.size() < 10) xref.resize(10, ' ');
-  rinList_ += std::string(number) + "  " + xref + "  " + toCp437(shown).bytes + "\r\n";
 }
 
 void Importer::family(const GedcomRecord& record) {
@@ -393,6 +438,7 @@ void Importer::family(const GedcomRecord& record) {
     mrinOfXref_[static_cast<std::size_t>(id)] = mrin;
   MarriageRecord m;
   FamilyLinks links;
+  links.xref = head.xref;
   bool married = false;
   for (std::size_t i : record.children(0)) {
     const GedcomLine& line = record.lines[i];
@@ -409,6 +455,8 @@ void Importer::family(const GedcomRecord& record) {
       }
       married = true;
       event(record, i, m.marriageDate, m.marriagePlace);
+    } else if (isEventTag(line.tag)) {
+      leaveOutEvent(line.tag);
     }
   }
   writer_.addMarriage(m);
@@ -491,33 +539,173 @@ ImportedDataSet Importer::finish() {
     }
     if (r.parentFamily == 0) r.parentFamily = adoptive;
   }
+  if (christeningsFromBaptisms_ > 0)
+    reports_.add(0, std::to_string(christeningsFromBaptisms_) +
+                        " baptisms (BAPM or CHRA) taken as the christening of individuals who have no CHR");
+  for (const auto& [tag, count] : eventsLeftOut_)
+    reports_.add(0, std::to_string(count) + " " + tag + (count == 1 ? " event" : " events") +
+                        " left out: a data set holds only birth, christening, death, burial and marriage");
+  reportAncestorLoopsAndRoles();
   result.ok = true;
   result.files = writer_.build();
-  result.rinList = std::move(rinList_);
+  result.rinList = rinList(result.files);
+  result.xrefs.reserve(personLinks_.size());
+  for (const PersonLinks& links : personLinks_) result.xrefs.push_back(links.xref);
   result.summary = ImportSummary{people, writer_.marriageCount(), writer_.pieceCount(), changed_};
   return result;
+}
+
+namespace {
+
+// A built data set file read in place, for the loader.
+class BytesRecordFile : public RecordFile {
+ public:
+  explicit BytesRecordFile(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    const std::size_t n = offset < bytes_.size() ? std::min<std::size_t>(out.size(), bytes_.size() - offset) : 0;
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(n ? offset : 0), n, out.begin());
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), 0);
+    return IoStatus::Ok;
+  }
+  IoStatus write(std::uint64_t, std::span<const std::uint8_t>) override { return IoStatus::Other; }
+  IoStatus length(std::uint64_t& bytes) override {
+    bytes = bytes_.size();
+    return IoStatus::Ok;
+  }
+  IoStatus close() override { return IoStatus::Ok; }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+};
+
+// Reads in memory cannot fail.
+struct NoFailures : FailureHandler {
+  void handle(const Failure&) override {}
+};
+
+std::string yearText(const PafDate& date) {
+  const int year = decodePafDateFields(date).year;
+  return year > 0 ? std::to_string(year) : "";
+}
+
+}  // namespace
+
+// RINS.TXT: for each RIN its cross-reference, the name as the charts print
+// it and the years of birth and death, as UTF-8 lines, so grep and any
+// editor find a person by name.
+std::string Importer::rinList(const PafFiles& files) const {
+  NoFailures ignored;
+  RecordChannel individuals(std::make_unique<BytesRecordFile>(files.individuals), IndividualRecordLength, ignored);
+  RecordChannel names(std::make_unique<BytesRecordFile>(files.names), NameRecordLength, ignored);
+  std::string list = "  RIN  GEDCOM      NAME (BIRTH-DEATH)\n";
+  list.reserve(personLinks_.size() * 48 + list.size());
+  for (std::size_t i = 0; i < personLinks_.size(); ++i) {
+    const int rin = static_cast<int>(i) + 1;
+    const LoadedIndividual person = loadIndividual(individuals, names, rin);
+    char number[16];
+    std::snprintf(number, sizeof number, "%5d", rin);
+    std::string xref = personLinks_[i].xref;
+    if (xref.size() < 10) xref.resize(10, ' ');
+    list += number;
+    list += "  ";
+    list += xref;
+    list += "  ";
+    list += cp437ToUtf8(person.summary.fullName());
+    const std::string born = yearText(person.record.birthDate), died = yearText(person.record.deathDate);
+    if (!born.empty() && !died.empty()) list += "  (" + born + "-" + died + ")";
+    else if (!born.empty()) list += "  (b. " + born + ")";
+    else if (!died.empty()) list += "  (d. " + died + ")";
+    list += '\n';
+  }
+  return list;
+}
+
+void Importer::reportAncestorLoopsAndRoles() {
+  const int people = writer_.individualCount();
+  auto xrefOf = [this](int rin) {
+    const std::string& xref = personLinks_[static_cast<std::size_t>(rin - 1)].xref;
+    return xref.empty() ? "RIN " + std::to_string(rin) : xref + " (RIN " + std::to_string(rin) + ")";
+  };
+  for (int mrin = 1; mrin <= writer_.marriageCount(); ++mrin) {
+    const MarriageRecord& m = writer_.marriage(mrin);
+    const FamilyLinks& links = familyLinks_[static_cast<std::size_t>(mrin - 1)];
+    if (m.husband != 0 && writer_.individual(m.husband).sex == 'F')
+      reports_.add(links.husband.line, "HUSB " + xrefOf(m.husband) + " is a woman (SEX F): kept as the husband");
+    if (m.wife != 0 && writer_.individual(m.wife).sex == 'M')
+      reports_.add(links.wife.line, "WIFE " + xrefOf(m.wife) + " is a man (SEX M): kept as the wife");
+  }
+  const auto parentOf = [this, people](std::int64_t rin, int which) -> std::int64_t {
+    const int mrin = writer_.individual(static_cast<int>(rin)).parentFamily;
+    if (mrin <= 0 || mrin > writer_.marriageCount()) return 0;
+    const MarriageRecord& m = writer_.marriage(mrin);
+    const int parent = which == 0 ? m.husband : m.wife;
+    return parent >= 1 && parent <= people ? parent : 0;
+  };
+  forEachAncestorLoop(people, parentOf, [&](std::int64_t rin) {
+    const int mrin = writer_.individual(static_cast<int>(rin)).parentFamily;
+    reports_.add(personLinks_[static_cast<std::size_t>(rin - 1)].line,
+                 xrefOf(static_cast<int>(rin)) + " is among his or her own ancestors through the family " +
+                     familyLinks_[static_cast<std::size_t>(mrin - 1)].xref + " (MRIN " + std::to_string(mrin) +
+                     "): kept as it is; an export leaves that link to the parents out");
+  });
 }
 
 }  // namespace
 
 namespace {
 
+// The records of the standard that hold nothing a data set keeps.
+bool isRecordNotKept(std::string_view tag) {
+  static constexpr std::string_view Tags[] = {"SOUR", "NOTE", "OBJE", "REPO", "SUBM", "SUBN", "SNOTE"};
+  return std::find(std::begin(Tags), std::end(Tags), tag) != std::end(Tags) || (tag.size() > 1 && tag[0] == '_');
+}
+
+ImportedDataSet notGedcom(std::string why) {
+  ImportedDataSet result;
+  result.notGedcom = true;
+  result.failure = std::move(why);
+  return result;
+}
+
 ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
+  // What is not a GEDCOM file is refused before a line of it is read, so
+  // its bytes make no reports.
+  if (!reader.beginsWithHead()) return notGedcom("its first line is not 0 HEAD");
   Importer importer(reports);
   GedcomRecord record;
-  bool trailer = false;
+  bool trailer = false, header = false;
+  std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
   while (reader.next(record)) {
     const GedcomLine& head = record.lines[0];
+    const std::string_view tag = head.tag;
     if (trailer) {
       reports.add(head.lineNumber, "a record after TRLR: read all the same");
       trailer = false;
     }
-    if (std::string_view(head.tag) == "INDI") importer.individual(record);
-    else if (std::string_view(head.tag) == "FAM") importer.family(record);
-    else if (std::string_view(head.tag) == "TRLR") trailer = true;
-    // HEAD, sources, notes, media, submitters and extension records hold
-    // nothing a data set keeps.
+    if (tag == "INDI") {
+      importer.individual(record);
+    } else if (tag == "FAM") {
+      importer.family(record);
+    } else if (tag == "TRLR") {
+      trailer = true;
+    } else if (tag == "HEAD") {
+      if (header) reports.add(head.lineNumber, "a second HEAD: left out");
+      header = true;
+    } else if (isRecordNotKept(tag)) {
+      // Sources, notes, media, repositories, submitters and extension
+      // records hold nothing a data set keeps.
+      auto it = std::find_if(notKept.begin(), notKept.end(), [tag](const auto& kind) { return kind.first == tag; });
+      if (it == notKept.end()) notKept.emplace_back(std::string(tag), 1);
+      else ++it->second;
+    } else {
+      reports.add(head.lineNumber, "a record " + (head.xref.empty() ? std::string() : head.xref + " ") + head.tag +
+                                       " of no kind the standard knows: left out");
+    }
   }
+  for (const auto& [kind, count] : notKept)
+    reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
+                       " left out: a data set holds individuals and families only");
+  if (importer.individualsSeen() == 0) return notGedcom("it holds no individual (INDI)");
   return importer.finish();
 }
 
@@ -579,6 +767,10 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   input->close();
   if (readFailed) {
     err << prefix << "cannot read " << gedcomFile << " to its end; nothing was written\n";
+    return 1;
+  }
+  if (data.notGedcom) {
+    err << prefix << gedcomFile << " is not a GEDCOM file (" << data.failure << "); nothing was written\n";
     return 1;
   }
   std::string messages;

@@ -45,8 +45,12 @@ struct ImportSummary {
 struct ImportedDataSet {
   bool ok = false;
   std::string failure;  // why nothing can be written, when not ok
+  bool notGedcom = false;  // the file is no GEDCOM file: failure says why
   PafFiles files;
-  std::string rinList;  // RINS.TXT: RIN, cross-reference and name of each individual
+  // RINS.TXT, UTF-8 with LF line ends: RIN, cross-reference, the name as
+  // the charts print it and the years of birth and death of each individual.
+  std::string rinList;
+  std::vector<std::string> xrefs;  // the cross-reference of each RIN, by RIN - 1
   ImportSummary summary;
 };
 

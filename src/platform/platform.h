@@ -90,6 +90,56 @@ enum class RecordAccess {
 // What may be done in a directory.
 enum class DirectoryAccess { Missing, ReadOnly, Writable };
 
+// Which file a name stands for: two names (two spellings, a link and its
+// target) of one file have the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What is found under a name that an output is to be written to.
+enum class PlaceKind {
+  Missing,    // nothing: the output is a new file
+  Regular,    // a regular file, replaced
+  Stream,     // a FIFO or a character device, written into
+  Directory,
+  Other,      // a socket, a block device: refused
+};
+
+struct OutputPlace {
+  PlaceKind kind = PlaceKind::Missing;
+  // The file the output goes to, in the file system's own spelling, with
+  // symbolic links followed: a link stays and its target is replaced.
+  std::string path;
+  FileIdentity identity;  // when the file exists
+  unsigned mode = 0;      // its permission bits, when it is a regular file
+};
+
+// How an output is written: a text from its start to its end, or records
+// at offsets that are read back as well (the index is its own queue).
+enum class OutputForm { Text, Records };
+
+// An output being written before it is put in place. A regular file is
+// written as a temporary of its own in the place's directory, held against
+// the ending signals; a stream is written where it is.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;  // not committed: the temporary is removed
+  // The file to write, once, in the form it was opened for (the other form
+  // gives null). Its owner closes it before the commit.
+  virtual std::unique_ptr<TextFile> takeText() = 0;
+  virtual std::unique_ptr<RecordFile> takeRecords() = 0;
+  // Puts what was written (and closed) in place: the temporary synced,
+  // given the mode of the file it replaces (a new file the usual mode of
+  // new files), renamed over it, the directory synced. A stream has
+  // nothing more to do.
+  virtual IoStatus commit() = 0;
+  // The temporary goes; whatever the place held stays as it was.
+  virtual void abandon() = 0;
+  virtual std::string failureReason() const = 0;
+};
+
 // File names arrive as the program forms them: a DOS-style DataPath with "\"
 // separators followed by a file name, in code page 437 like every text of
 // the program. The file system turns "\" into "/", spells the name in the
@@ -119,6 +169,15 @@ class FileSystem {
   // program by SIGINT, SIGTERM or SIGHUP removes it.
   virtual void holdTemporary(const std::string& /*name*/) {}
   virtual void releaseTemporary(const std::string& /*name*/) {}
+  // Which file `name` (matched as every name is) stands for; false when
+  // there is none or it cannot be told.
+  virtual bool identify(const std::string& /*name*/, FileIdentity& /*identity*/) { return false; }
+  // What an output named `name` would be written to: the directories
+  // matched as in every name, the last component exactly as given (a file
+  // KINROW makes has the name it was given), symbolic links followed.
+  virtual IoStatus findOutputPlace(const std::string& name, OutputPlace& place);
+  // Starts an output to `place` as findOutputPlace found it.
+  virtual IoStatus openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file);
   // Why the last operation that failed did; empty when not known.
   virtual std::string failureReason() const { return {}; }
 };

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/buffered_text_file.h"
 #include "platform/dos_path.h"
@@ -61,14 +64,19 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
   return IoStatus::Ok;
 }
 
-std::optional<std::string> PosixFileSystem::pathOf(const std::string& name) const {
+std::optional<std::string> PosixFileSystem::nativeOf(const std::string& name) const {
+  if (nativeNames_) return name;
   // Separators first, on the program's own text: in some character sets the
-  // byte of "\" occurs inside other characters.
+  // byte of "\\" occurs inside other characters.
   std::string slashed = name;
   for (char& c : slashed) {
     if (c == '\\') c = '/';
   }
-  const std::optional<std::string> native = encoding_.toNative(slashed);
+  return encoding_.toNative(slashed);
+}
+
+std::optional<std::string> PosixFileSystem::pathOf(const std::string& name) const {
+  const std::optional<std::string> native = nativeOf(name);
   if (!native) return std::nullopt;
   return resolveExistingCase(expandHomeDirectory(*native));
 }
@@ -153,11 +161,221 @@ void PosixFileSystem::releaseTemporary(const std::string& name) {
   if (const std::optional<std::string> path = pathOf(name)) releaseFileFromCleanup(*path);
 }
 
-IoStatus PosixFileSystem::makeDirectory(const std::string& name) {
-  const std::string path = resolveDosPath(name);
-  if (::mkdir(path.c_str(), 0777) == 0) return IoStatus::Ok;
+bool PosixFileSystem::identify(const std::string& name, FileIdentity& identity) {
+  const std::optional<std::string> path = pathOf(name);
   struct stat info;
-  return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? IoStatus::Ok : IoStatus::Other;
+  if (!path || ::stat(path->c_str(), &info) != 0) return false;
+  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return true;
+}
+
+namespace {
+
+std::string directoryPart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastPart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows `path` through its symbolic links to the file they end at (which
+// need not exist: a link to a new file). False with errno when the chain
+// is too long or a link cannot be read.
+bool followLinks(std::string& path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    if (!S_ISLNK(info.st_mode)) return true;
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) >= target.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string to(target.data(), static_cast<std::size_t>(length));
+    path = !to.empty() && to.front() == '/' ? to : directoryPart(path) + "/" + to;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The mode a new file gets: read and write for all, less the umask.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A regular file's output: a temporary of its own in the directory of the
+// place, made exclusively, put in place by a rename once it is whole.
+class PosixOutputFile final : public OutputFile {
+ public:
+  PosixOutputFile(std::string temporary, std::string place, mode_t mode, bool stream)
+      : temporary_(std::move(temporary)), place_(std::move(place)), mode_(mode), stream_(stream) {}
+  ~PosixOutputFile() override { abandon(); }
+
+  void give(std::unique_ptr<TextFile> text) { text_ = std::move(text); }
+  void give(std::unique_ptr<RecordFile> records) { records_ = std::move(records); }
+
+  std::unique_ptr<TextFile> takeText() override { return std::move(text_); }
+  std::unique_ptr<RecordFile> takeRecords() override { return std::move(records_); }
+
+  IoStatus commit() override {
+    if (done_) return failed(EBADF);
+    if (stream_) {
+      done_ = true;
+      return IoStatus::Ok;
+    }
+    // The contents reach the disk before the name does, so a power cut
+    // never leaves the name on a file without its bytes.
+    const int fd = openRetrying(temporary_, O_RDONLY);
+    if (fd < 0) return failed(errno);
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    const bool moded = ::fchmod(fd, mode_) == 0;
+    const int modeError = errno;
+    ::close(fd);
+    if (!synced) return failed(syncError);
+    if (!moded) return failed(modeError);
+    if (::rename(temporary_.c_str(), place_.c_str()) != 0) return failed(errno);
+    done_ = true;
+    releaseFileFromCleanup(temporary_);
+    // The rename itself is done; a directory that cannot be synced (some
+    // file systems refuse) does not undo it.
+    (void)syncPath(directoryPart(place_), O_RDONLY | O_DIRECTORY);
+    return IoStatus::Ok;
+  }
+
+  void abandon() override {
+    if (done_) return;
+    done_ = true;
+    text_.reset();
+    records_.reset();
+    if (stream_) return;
+    (void)::unlink(temporary_.c_str());
+    releaseFileFromCleanup(temporary_);
+  }
+
+  std::string failureReason() const override { return reason_; }
+
+ private:
+  IoStatus failed(int error) {
+    reason_ = std::strerror(error);
+    return IoStatus::Other;
+  }
+
+  std::string temporary_;
+  std::string place_;
+  mode_t mode_;
+  bool stream_;
+  std::unique_ptr<TextFile> text_;
+  std::unique_ptr<RecordFile> records_;
+  bool done_ = false;
+  std::string reason_;
+};
+
+}  // namespace
+
+IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& place) {
+  place = OutputPlace{};
+  const std::optional<std::string> native = nativeOf(name);
+  if (!native) return failed(EILSEQ);
+  std::string path = expandHomeDirectory(*native);
+  // The directories are found as in every name; the file itself is the
+  // one of exactly the name given.
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) path = resolveExistingCase(path.substr(0, slash)) + path.substr(slash);
+  if (path.empty() || path.back() == '/') return failed(EISDIR);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return failed(errno);
+    // Nothing there, or a link to a file not there yet: the file its
+    // links end at is made.
+    if (!followLinks(path)) return failed(errno);
+    place.path = path;
+    return IoStatus::Ok;
+  }
+  // A regular file is replaced where its links end, so the rename happens
+  // in its own directory and the links stay. Anything else is opened by
+  // the name given (/dev/stdout is a link the system follows to a pipe).
+  place.path = path;
+  if (S_ISREG(info.st_mode)) {
+    if (!followLinks(path)) return failed(errno);
+    struct stat target;
+    if (::stat(path.c_str(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
+      place.path = path;
+  }
+  place.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  place.mode = static_cast<unsigned>(info.st_mode & 07777);
+  if (S_ISREG(info.st_mode)) {
+    place.kind = PlaceKind::Regular;
+  } else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
+    place.kind = PlaceKind::Stream;
+  } else if (S_ISDIR(info.st_mode)) {
+    place.kind = PlaceKind::Directory;
+  } else {
+    place.kind = PlaceKind::Other;
+  }
+  return IoStatus::Ok;
+}
+
+IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) {
+  file.reset();
+  if (place.kind == PlaceKind::Stream) {
+    if (form != OutputForm::Text) return failed(ESPIPE);
+    // Written where it is, in order. A FIFO that no process reads is
+    // refused at once rather than waited on for ever.
+    const int fd = openWithoutWaiting(place.path, O_WRONLY | O_NOCTTY);
+    if (fd < 0) {
+      if (errno == ENXIO) {
+        reason_ = "No process reads it";
+        return IoStatus::Other;
+      }
+      return failed(errno);
+    }
+    auto output = std::make_unique<PosixOutputFile>(std::string(), place.path, 0, true);
+    output->give(std::make_unique<BufferedTextFile>(fd));
+    file = std::move(output);
+    return IoStatus::Ok;
+  }
+  if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return failed(EINVAL);
+  std::string pattern = directoryPart(place.path) + "/." + lastPart(place.path) + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd;
+  do {
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return failed(errno);
+  const std::string temporary(name.data());
+  // From here until it is put in place or removed, an ending signal takes
+  // the temporary with it.
+  (void)holdFileForCleanup(temporary);
+  const mode_t mode = place.kind == PlaceKind::Regular ? static_cast<mode_t>(place.mode) : newFileMode();
+  auto output = std::make_unique<PosixOutputFile>(temporary, place.path, mode, false);
+  if (form == OutputForm::Text) {
+    output->give(std::make_unique<BufferedTextFile>(fd));
+  } else {
+    output->give(std::make_unique<PosixRecordFile>(fd, true, 0, wholeFileLimit_));
+  }
+  file = std::move(output);
+  return IoStatus::Ok;
+}
+
+IoStatus PosixFileSystem::makeDirectory(const std::string& name) {
+  const std::optional<std::string> native = nativeOf(name);
+  if (!native) return failed(EILSEQ);
+  const std::string path = resolveExistingCase(expandHomeDirectory(*native));
+  if (::mkdir(path.c_str(), 0777) == 0) return IoStatus::Ok;
+  if (errno != EEXIST) return failed(errno);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return failed(errno);
+  return S_ISDIR(info.st_mode) ? IoStatus::Ok : failed(ENOTDIR);
 }
 
 }  // namespace kinrow

@@ -31,6 +31,14 @@ class PosixFileSystem final : public FileSystem {
       : encoding_(NameEncoding::ofLocale()), wholeFileLimit_(wholeFileLimit) {}
   // Names spelled in another character set.
   explicit PosixFileSystem(NameEncoding encoding) : encoding_(std::move(encoding)) {}
+  // For names from the command line: already spelled in the character set
+  // of the machine, with "/" as the only separator, so they reach the
+  // system byte for byte ("~" and the case of existing files aside).
+  static PosixFileSystem withNativeNames() {
+    PosixFileSystem files;
+    files.nativeNames_ = true;
+    return files;
+  }
 
   // The path a program name stands for: "\" as "/", the characters in the
   // character set of the machine, "~" expanded, each component matched
@@ -47,6 +55,9 @@ class PosixFileSystem final : public FileSystem {
   DirectoryAccess directoryAccess(const std::string& name) override;
   void holdTemporary(const std::string& name) override;
   void releaseTemporary(const std::string& name) override;
+  bool identify(const std::string& name, FileIdentity& identity) override;
+  IoStatus findOutputPlace(const std::string& name, OutputPlace& place) override;
+  IoStatus openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) override;
   std::string failureReason() const override { return reason_; }
 
  private:
@@ -54,7 +65,11 @@ class PosixFileSystem final : public FileSystem {
   // failure being reported.
   IoStatus failed(int error);
 
+  // The name in the machine's spelling, from the program's or the machine's.
+  std::optional<std::string> nativeOf(const std::string& name) const;
+
   NameEncoding encoding_;
+  bool nativeNames_ = false;
   std::uint64_t wholeFileLimit_ = WholeFileLimit;
   std::string reason_;
 };

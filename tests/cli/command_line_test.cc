@@ -155,6 +155,15 @@ TEST(CommandLine, TheHelpFitsATerminalAndListsEachSubcommandOnOneLine) {
     for (const std::string& line : linesOf(o.out)) listed = listed || line.rfind(std::string("  ") + name + " ", 0) == 0;
     EXPECT_TRUE(listed) << name << " is not listed:\n" << o.out;
   }
+  // The description is one paragraph filled to the width: no line of it
+  // ends where the next line's first word would still have fitted.
+  const std::vector<std::string> lines = linesOf(o.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("KINROW prints", 0), 0u) << o.out;
+  for (std::size_t i = 0; i + 1 < lines.size() && !lines[i + 1].empty() && lines[i + 1].rfind("Usage:", 0) != 0; ++i) {
+    const std::string nextWord = lines[i + 1].substr(0, lines[i + 1].find(' '));
+    EXPECT_GT(lines[i].size() + 1 + nextWord.size(), 79u) << "line " << i << " ends early:\n" << o.out;
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(GedcomExport, PeopleFamiliesDatesAndPlaces) {
   const int mary = b.person('F', "M\x81ller", "Ren\x82" "e");
   const int ann = b.person('F', "Smith", "Ann");
   const int sue = b.person('F', "Brown", "Sue");
-  b.person('M', "");  // no name, no event: no INDI
+  b.person('M', "");  // no name, no event: an INDI with its sex all the same
   b.family(j, sue);                                         // MRIN 1
   b.family(j, mary, {ann}, pafDate(1750), {"Springfield", "", "", ""});  // MRIN 2
   b.setSpouseFamily(j, 2);
@@ -54,7 +54,7 @@ TEST(GedcomExport, PeopleFamiliesDatesAndPlaces) {
   EXPECT_EQ(recordOf(text, "@I2@ INDI"), "0 @I2@ INDI\n1 NAME Renée /Müller/\n2 GIVN Renée\n2 SURN Müller\n1 SEX F\n1 FAMS @F2@\n");
   EXPECT_EQ(recordOf(text, "@F2@ FAM"),
             "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1750\n2 PLAC Springfield\n");
-  EXPECT_EQ(recordOf(text, "@I5@ INDI"), "");
+  EXPECT_EQ(recordOf(text, "@I5@ INDI"), "0 @I5@ INDI\n1 SEX M\n");
   EXPECT_NE(text.find("1 CHAR UTF-8\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 7), "0 TRLR\n");
 }

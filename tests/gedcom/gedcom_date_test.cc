@@ -33,9 +33,21 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"@#DGREGORIAN@ 1 JAN 1900", " 1 Jan 1900", false},
                     DateCase{"INT 1850 (about the time of the flood)", " 1850", false},
                     // Ranges and periods.
-                    DateCase{"BET 1850 AND 1855", " 1850/1855", true},
-                    DateCase{"FROM 3 MAR 1850 TO 1860", " 3 Mar 1850/1860", true},
+                    DateCase{"BET 1850 AND 1855", " Abt 1850", true},
+                    DateCase{"BET 1794 AND 1795", " Abt 1794", true},
+                    DateCase{"FROM 3 MAR 1850 TO 1860", " Abt 1850", true},
                     DateCase{"BET MAR 1850 AND MAR 1850", " Abt Mar 1850", true},
+                    DateCase{"BET 1 MAR 1850 AND 20 MAR 1850", " Abt Mar 1850", true},
+                    DateCase{"FROM 5 MAR 1850 TO 5 MAR 1850", " Abt 5 Mar 1850", true},
+                    DateCase{"BET 5 MAR 1850 AND 5 APR 1850", " Abt 1850", true},
+                    DateCase{"bet. 1720/21 and. 1720/21", " Abt 1720/1721", true},
+                    // Qualifiers as people write them.
+                    DateCase{"AFT. 1939", " Aft 1939", false}, DateCase{"BEF. 1881", " Bef 1881", false},
+                    DateCase{"ABT. 1850", " Abt 1850", false}, DateCase{"abt 1850", " Abt 1850", false},
+                    DateCase{"Est. 3 mar 1850", " Abt 3 Mar 1850", false}, DateCase{"cal. 1850", " Abt 1850", false},
+                    DateCase{"aft 1939", " Aft 1939", false}, DateCase{"Bef 1881", " Bef 1881", false},
+                    DateCase{"int. 1850 (the flood)", " 1850", false}, DateCase{"from. 1850", " Aft 1850", true},
+                    DateCase{"AFTER 1939", " Abt 1939", true},  // no qualifier of the standard's
                     DateCase{"BET 1900 AND 1850", " Abt 1900", true}, DateCase{"BET 1500 AND 1800", " Abt 1500", true},
                     DateCase{"FROM 1850", " Aft 1850", true}, DateCase{"TO 1850", " Bef 1850", true},
                     // Other calendars.
@@ -84,6 +96,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ExportCase{{1850, 0, 15, Qualifier::Exact, 0}, "(15 1850)"},
                     ExportCase{{1850, 2, 31, Qualifier::Exact, 0}, "(31 Feb 1850)"},
                     ExportCase{{2050, 1, 1, Qualifier::Exact, 0}, "1 JAN 2050"}));
+
+// What import stores and export writes back, for the forms files are
+// written in: a range never comes back as a dual year.
+TEST(GedcomDateRoundTrip, EachFormStoredAndWrittenBack) {
+  struct Case {
+    const char* value;
+    const char* exported;
+  };
+  const Case cases[] = {
+      {"AFT. 1939", "AFT 1939"},          {"BEF. 1881", "BEF 1881"},
+      {"abt 1850", "ABT 1850"},           {"EST 1850", "ABT 1850"},
+      {"CAL. JUN 1850", "ABT JUN 1850"},  {"BET 1794 AND 1795", "ABT 1794"},
+      {"FROM 1850 TO 1855", "ABT 1850"},  {"BET MAR 1850 AND MAR 1850", "ABT MAR 1850"},
+      {"1720/21", "1720/21"},             {"BEF 5 FEB 1720/21", "BEF 5 FEB 1720/21"},
+      {"FROM 1850", "AFT 1850"},          {"TO 1850", "BEF 1850"},
+  };
+  for (const Case& c : cases) {
+    const PafDate stored = encodePafDate(readGedcomDate(c.value).fields);
+    EXPECT_EQ(gedcomDateText(stored), c.exported) << c.value;
+    EXPECT_EQ(encodePafDate(readGedcomDate(c.exported).fields), stored) << c.value;
+  }
+}
 
 TEST(GedcomDateTextNone, NoDateIsEmpty) { EXPECT_EQ(gedcomDateText(PafDate{}), ""); }
 

@@ -100,7 +100,7 @@ TEST(GedcomImport, EventsDatesPlacesAndSex) {
   EXPECT_EQ(joinPlace(p.summary.birthPlaceText), "Springfield, Sangamon, Illinois, USA");
   EXPECT_EQ(p.summary.christeningDateText, " 3 Mar 1850");
   EXPECT_EQ(joinPlace(p.summary.christeningPlaceText), ", Sangamon");
-  EXPECT_EQ(p.summary.deathDateText, " 1900/1905");
+  EXPECT_EQ(p.summary.deathDateText, " Abt 1900");
   EXPECT_EQ(joinPlace(p.summary.deathPlaceText), "Springfield, Sangamon, Illinois, USA");
   EXPECT_EQ(p.summary.burialDateText, "");  // 2020 is stored, but not printed
   EXPECT_NE(p.record.burialDate, PafDate{});
@@ -134,8 +134,8 @@ TEST(GedcomImport, FamiliesSpousesAndParents) {
   EXPECT_TRUE(d.reported("in.ged:26: CHIL @I99@ names no individual of the file: left out")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:30: FAMS @F9@ names no family of the file: left out")) << d.err;
   EXPECT_EQ(d.fs.text("/d/RINS.TXT"),
-            "  RIN  GEDCOM      NAME\r\n    1  @I1@        John /Smith/\r\n    2  @I2@        Mary /Jones/\r\n"
-            "    3  @I3@        Kid /Smith/\r\n    4  @I4@        Sue /Brown/\r\n");
+            "  RIN  GEDCOM      NAME (BIRTH-DEATH)\n    1  @I1@        SMITH, John\n    2  @I2@        JONES, Mary\n"
+            "    3  @I3@        SMITH, Kid\n    4  @I4@        BROWN, Sue\n");
 }
 
 TEST(GedcomImport, TheNameSearchFindsEveryoneBySurnameAndFirstGivenName) {
@@ -228,6 +228,139 @@ TEST(GedcomImport, MoreIndividualsThanADataSetHoldsIsAnErrorBeforeAnyWrite) {
       << err.str();
   EXPECT_EQ(fs.fileNames(), std::vector<std::string>{"/in.ged"});
   EXPECT_EQ(out.str(), "");
+}
+
+TEST(GedcomImport, ABaptismIsTheChristeningOfAPersonWithoutCHR) {
+  Imported d(
+      "0 @I1@ INDI\n1 NAME Hans /Keller/\n1 BAPM\n2 DATE 12 MAR 1584\n2 PLAC Z\xc3\xbcrich\n"
+      "0 @I2@ INDI\n1 NAME Ann /Keller/\n1 BAPM\n2 DATE 1590\n1 CHR\n2 DATE 1591\n"
+      "0 @I3@ INDI\n1 NAME Eva /Keller/\n1 CHRA\n2 DATE 1620\n1 BAPM\n2 DATE 1600\n"
+      "0 @I4@ INDI\n1 NAME Jon /Keller/\n1 OCCU Miller\n1 CENS\n2 DATE 1850\n1 CENS\n1 RESI\n1 EVEN\n2 TYPE Rite\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 DIV\n1 ENGA\n");
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.load(1).summary.christeningDateText, " 12 Mar 1584");
+  EXPECT_EQ(joinPlace(d.load(1).summary.christeningPlaceText), "Z\x81rich");
+  EXPECT_EQ(d.load(2).summary.christeningDateText, " 1591");  // the CHR, wherever it stands
+  EXPECT_EQ(d.load(3).summary.christeningDateText, " 1620");  // the first baptism
+  EXPECT_TRUE(d.reported("in.ged: 2 baptisms (BAPM or CHRA) taken as the christening of individuals who have no CHR"))
+      << d.err;
+  // Every kind of event left out, with its count; attributes (OCCU, RESI) are no events.
+  for (const char* line : {"in.ged: 2 BAPM events left out", "in.ged: 2 CENS events left out",
+                           "in.ged: 1 EVEN event left out", "in.ged: 1 DIV event left out",
+                           "in.ged: 1 ENGA event left out"})
+    EXPECT_TRUE(d.reported(line)) << line << "\n" << d.err;
+  EXPECT_FALSE(d.reported("OCCU")) << d.err;
+}
+
+TEST(GedcomImport, ASexContinuedOnFurtherLinesKeepsItsFirstLine) {
+  Imported d(
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n2 CONT Male\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 NAME Mary /Smith/\n1 SEX\n2 CONT F\n"
+      "0 @I3@ INDI\n1 NAME Ann /Smith/\n1 SEX f\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n");
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.record(1).sex, 'M');
+  EXPECT_EQ(d.record(2).sex, ' ');  // the first line says nothing
+  EXPECT_EQ(d.record(3).sex, 'F');
+  EXPECT_TRUE(d.reported("in.ged:5: SEX continued on further lines (CONT): the first line's \"M\" is taken")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged:10: SEX continued on further lines (CONT): the first line's \"\" is taken")) << d.err;
+}
+
+TEST(GedcomImport, WhatIsNotAGedcomFileIsRefused) {
+  struct Case {
+    std::string bytes, why;
+  };
+  const Case cases[] = {
+      {"", "its first line is not 0 HEAD"},
+      {"root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n", "its first line is not 0 HEAD"},
+      {std::string("\x8f\x00\xff\x12 0 HEAD\n0 @I1@ INDI\n", 20), "its first line is not 0 HEAD"},
+      {"0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n", "its first line is not 0 HEAD"},
+      {"1 HEAD\n0 @I1@ INDI\n", "its first line is not 0 HEAD"},
+      {"0 HEADER\n0 @I1@ INDI\n", "its first line is not 0 HEAD"},
+      {"0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n0 TRLR\n", "it holds no individual (INDI)"},
+      {"0 HEAD\n0 TRLR\n", "it holds no individual (INDI)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    MemoryFileSystem fs;
+    fs.putFile("/in.ged", c.bytes);
+    std::ostringstream out, err;
+    EXPECT_EQ(runImport(fs, "/in.ged", "/d", out, err), 1);
+    EXPECT_EQ(err.str(), "kinrow import: /in.ged is not a GEDCOM file (" + c.why + "); nothing was written\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(fs.fileNames(), std::vector<std::string>{"/in.ged"});
+  }
+  // A byte-order mark, blank lines and a lower-case tag before the header
+  // are a GEDCOM file's all the same.
+  for (const char* start : {"\xEF\xBB\xBF" "0 HEAD\n", "\n\r\n  \n0 HEAD\n", "0 head\n", "  0\tHEAD\n"}) {
+    Imported d("0 @I1@ INDI\n1 NAME A /B/\n", start);
+    EXPECT_EQ(d.status, 0) << start << d.err;
+  }
+  Imported utf16("", "");
+  const std::string text = "0 HEAD\n0 @I1@ INDI\n0 TRLR\n";
+  std::string le = "\xFF\xFE";
+  for (char c : text) le += std::string{c, '\0'};
+  utf16.fs.putFile("/in.ged", le);
+  utf16.fs.remove("/d/INDIV2.DAT");
+  utf16.run();
+  EXPECT_EQ(utf16.err.find("not a GEDCOM file"), std::string::npos) << utf16.err;
+}
+
+TEST(GedcomImport, EveryRecordLeftOutIsReportedWithItsLine) {
+  Imported d("0 @I1@ INDI\n1 NAME Ann /Lee/\n"
+             "0 @I2@ INDX\n1 NAME Bob /Lee/\n"
+             "0 @I3@ IN" + std::string(1, '\0') + "DI\n1 NAME Cy /Lee/\n"
+             "0 @S1@ SOUR\n0 @S2@ SOUR\n0 @N1@ NOTE text\n0 _PLAC x\n0 HEAD\n"
+             "0 @I4@ INDI\n1 NAME Dan /Lee/\n");
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_TRUE(d.reported("in.ged:5: a record @I2@ INDX of no kind the standard knows: left out")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged:7: a record @I3@ IN?DI of no kind the standard knows: left out")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged: 2 SOUR records left out")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged: 1 NOTE record left out")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged: 1 _PLAC record left out")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged:13: a second HEAD: left out")) << d.err;
+  EXPECT_EQ(d.name(2), "LEE, Dan");
+}
+
+TEST(GedcomImport, AncestorLoopsAndSpousesInTheOtherRoleAreReported) {
+  // I1 is the son of F1, whose husband I2 is the son of F2, whose husband is
+  // I1 again; I3 is a woman named as a husband, I4 a man named as a wife.
+  Imported d(
+      "0 @I1@ INDI\n1 NAME Adam /Loop/\n1 SEX M\n1 FAMC @F1@\n"
+      "0 @I2@ INDI\n1 NAME Bert /Loop/\n1 SEX M\n1 FAMC @F2@\n"
+      "0 @I3@ INDI\n1 NAME Cora /Role/\n1 SEX F\n"
+      "0 @I4@ INDI\n1 NAME Dirk /Role/\n1 SEX M\n"
+      "0 @I5@ INDI\n1 NAME Self /Loop/\n1 SEX F\n1 FAMC @F4@\n"
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
+      "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n"
+      "0 @F4@ FAM\n1 WIFE @I5@\n1 CHIL @I5@\n");
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_TRUE(d.reported("in.ged:7: @I2@ (RIN 2) is among his or her own ancestors through the family @F2@ (MRIN 2)"))
+      << d.err;
+  EXPECT_TRUE(d.reported("in.ged:17: @I5@ (RIN 5) is among his or her own ancestors through the family @F4@ (MRIN 4)"))
+      << d.err;
+  EXPECT_TRUE(d.reported("in.ged:28: HUSB @I3@ (RIN 3) is a woman (SEX F): kept as the husband")) << d.err;
+  EXPECT_TRUE(d.reported("in.ged:29: WIFE @I4@ (RIN 4) is a man (SEX M): kept as the wife")) << d.err;
+  // Nothing is changed: the data set holds what the file says.
+  EXPECT_EQ(d.record(1).parentFamily, 1);
+  EXPECT_EQ(d.record(5).parentFamily, 4);
+  EXPECT_EQ(d.marriage(3).husband, 3);
+}
+
+TEST(GedcomImport, TheRinListIsUtf8WithTheChartsNamesAndTheYears) {
+  Imported d(
+      "0 @I1@ INDI\n1 NAME Ren\xc3\xa9 /Dub\xc3\xa9/\n1 BIRT\n2 DATE 3 MAR 1850\n1 DEAT\n2 DATE ABT 1920\n"
+      "0 @I2@ INDI\n1 NAME Zo\xc3\xab /Stra\xc3\x9f/\n1 BIRT\n2 DATE 1851\n"
+      "0 @PERSON3@ INDI\n1 NAME Kim /UNKNOWN/\n1 DEAT\n2 DATE BEF 1900\n"
+      "0 INDI\n");
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.fs.text("/d/RINS.TXT"),
+            "  RIN  GEDCOM      NAME (BIRTH-DEATH)\n"
+            "    1  @I1@        DUB\xc3\x89, Ren\xc3\xa9  (1850-1920)\n"
+            "    2  @I2@        STRA\xc3\x9f, Zo\xc3\xab  (b. 1851)\n"
+            "    3  @PERSON3@   ________, Kim  (d. 1900)\n"
+            "    4              ________\n");
 }
 
 TEST(GedcomImport, AMissingFileIsAnError) {

@@ -9,6 +9,10 @@
 
 #include "gedcom/export_gedcom.h"
 #include "gedcom/import_gedcom.h"
+#include "io/file_table.h"
+#include "paf/load_individual.h"
+#include "support/paf_builder.h"
+#include "support/recording_failure_handler.h"
 #include "support/memory_file_system.h"
 #include "support/sample_description.h"
 #include "support/scenario.h"
@@ -75,6 +79,55 @@ TEST(GedcomRoundTrip, TheSampleChartsAreByteIdenticalAfterExportAndImport) {
   EXPECT_EQ(copy.descendantByName, original.descendantByName);
   EXPECT_EQ(original.descendantByName.substr(original.descendantByName.find('\n')),
             original.descendantByRin.substr(original.descendantByRin.find('\n')));
+}
+
+// Records that hold little or nothing, in the middle of the data set, keep
+// their RINs through an export and an import: every person keeps his or her
+// RIN, name, sex and families.
+TEST(GedcomRoundTrip, EmptyRecordsInTheMiddleKeepEveryRin) {
+  PafBuilder b;
+  const int adam = b.person('M', "Adam", "First");
+  b.person(' ', "");                   // RIN 2: nothing at all
+  b.person('F', "");                   // RIN 3: a sex only
+  const int kid = b.person(' ', "");   // RIN 4: a family only
+  const int eve = b.person('F', "Eve", "Last");
+  b.family(adam, eve, {kid});
+  MemoryFileSystem fs;
+  b.writeTo(fs, "/original");
+  std::ostringstream out, err;
+  ASSERT_EQ(gedcom::runExport(fs, "/original", "/holes.ged", out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "Exported 5 individuals and 1 families to /holes.ged.\n");
+  const std::string text = fs.text("/holes.ged");
+  EXPECT_NE(text.find("0 @I2@ INDI\n0 @I3@ INDI\n1 SEX F\n0 @I4@ INDI\n1 FAMC @F1@\n0 @I5@ INDI\n"), std::string::npos)
+      << text;
+  ASSERT_EQ(gedcom::runImport(fs, "/holes.ged", "/copy", out, err), 0) << err.str();
+
+  struct Person {
+    std::string name;
+    char sex;
+    int parentFamily, spouseFamily;
+    bool operator==(const Person&) const = default;
+  };
+  auto people = [&fs](const std::string& dir) {
+    RecordingFailureHandler handler;
+    FileTable table(fs, handler);
+    auto& individuals = table.open(FileSlot::Individuals, dir + "/INDIV2.DAT", IndividualRecordLength,
+                                   RecordAccess::ReadOnly, Loc::PafOpenIndividuals);
+    auto& names = table.open(FileSlot::Names, dir + "/NAME2.DAT", NameRecordLength, RecordAccess::ReadOnly,
+                             Loc::PafOpenNames);
+    std::vector<Person> all;
+    for (int rin = 1; rin <= 5; ++rin) {
+      const LoadedIndividual p = loadIndividual(individuals, names, rin);
+      all.push_back({p.summary.fullName(), p.record.sex == 'M' || p.record.sex == 'F' ? p.record.sex : ' ',
+                     p.record.parentFamily, p.record.spouseFamily});
+    }
+    EXPECT_EQ(readHighestRin(individuals, Loc::PafOpenIndividuals), 5);
+    return all;
+  };
+  const std::vector<Person> original = people("/original");
+  EXPECT_EQ(original[3], (Person{"________", ' ', 1, 0}));
+  EXPECT_EQ(original[4].name, "EVE, Last");
+  EXPECT_EQ(people("/copy"), original);
 }
 
 }  // namespace

@@ -136,6 +136,13 @@ bool MemoryFileSystem::protectedPath(const std::string& path) const {
   return protected_.count(lower(parentOf(path))) > 0;
 }
 
+bool MemoryFileSystem::identify(const std::string& name, FileIdentity& identity) {
+  const std::optional<std::string> stored = find(name);
+  if (!stored) return false;
+  identity = {1, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(files_.at(*stored).get()))};
+  return true;
+}
+
 std::optional<std::string> MemoryFileSystem::find(const std::string& path) const {
   const auto it = byLower_.find(lower(normalise(path)));
   if (it == byLower_.end()) return std::nullopt;

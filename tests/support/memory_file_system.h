@@ -89,6 +89,9 @@ class MemoryFileSystem : public FileSystem {
     everHeld_.insert(name);
   }
   void releaseTemporary(const std::string& name) override { held_.erase(name); }
+  // A file's identity is its stored entry: every spelling of its name
+  // gives the same, a rename keeps it.
+  bool identify(const std::string& name, FileIdentity& identity) override;
   std::string failureReason() const override { return reason_; }
 
   // Used by the file handles.

@@ -1,0 +1,470 @@
+#include "cli/chart_source.h"
+
+#include "cli/locale_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <set>
+
+#include "gedcom/cp437_text.h"
+#include "gedcom/import_gedcom.h"
+#include "gedcom/latin_letters.h"
+#include "index/ancestor_index.h"
+#include "index/build_ancestor_index.h"
+#include "io/memory_record_file.h"
+#include "paf/data_set_writer.h"
+#include "paf/decode_date.h"
+#include "paf/load_individual.h"
+#include "paf/records.h"
+#include "platform/native_name.h"
+#include "select/select_individual.h"
+#include "text/cp437.h"
+#include "text/name_text.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+// Only the first bytes are looked at to tell a GEDCOM file.
+constexpr std::size_t GedcomSniffLength = 512;
+
+std::string_view trimmedBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) words.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) {
+    if (!text.empty()) text += ' ';
+    text += words[i];
+  }
+  return text;
+}
+
+// Whether the file begins as a GEDCOM file does: "0 HEAD" after an
+// optional byte-order mark and blank lines, in UTF-8, an 8-bit character
+// set or UTF-16 of either order.
+bool looksLikeGedcom(std::span<const std::uint8_t> bytes) {
+  bytes = bytes.first(std::min(bytes.size(), GedcomSniffLength));
+  std::string text;
+  std::size_t start = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) start = 3;
+  const bool utf16 = bytes.size() >= 2 && (bytes[0] == 0 || bytes[1] == 0 || (bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                                           (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  if (utf16) {
+    if ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)) start = 2;
+    for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
+      const std::uint8_t a = bytes[i], b = bytes[i + 1];
+      if (a != 0 && b != 0) return false;
+      text.push_back(static_cast<char>(a != 0 ? a : b));
+    }
+  } else {
+    text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+  }
+  std::size_t i = text.find_first_not_of(" \t\r\n");
+  if (i == std::string::npos || text[i] != '0') return false;
+  ++i;
+  if (i >= text.size() || (text[i] != ' ' && text[i] != '\t')) return false;
+  i = text.find_first_not_of(" \t", i);
+  if (i == std::string::npos || text.size() - i < 4) return false;
+  std::string tag = text.substr(i, 4);
+  for (char& c : tag)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return tag == "HEAD" && (text.size() == i + 4 || std::string_view(" \t\r\n").find(text[i + 4]) != std::string_view::npos);
+}
+
+std::unique_ptr<RecordChannel> memoryChannel(std::vector<std::uint8_t> bytes, std::size_t recordLength,
+                                             FailureHandler& handler) {
+  auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+  return std::make_unique<RecordChannel>(std::make_unique<MemoryRecordFile>(std::move(shared), false), recordLength,
+                                         handler);
+}
+
+// A piece as the candidate screen shows it: trimmed, no piece for 0 or less.
+std::string shownPiece(RecordChannel& names, int pieceNumber) {
+  if (pieceNumber < 1) return "";
+  return trimPieceText(readNameRecord(names, pieceNumber, Loc::ConfirmReadNamePiece).pieceText);
+}
+
+// A name search key with the accents set aside: each letter of code page
+// 437 above code 127 as the plain capital under it.
+std::string withoutAccents(std::string_view key) {
+  std::string plain;
+  plain.reserve(key.size());
+  for (char c : key) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 128) {
+      plain.push_back(c);
+      continue;
+    }
+    const gedcom::LatinLetter* letter = gedcom::findLatinLetter(cp437Character(code));
+    if (letter == nullptr) {
+      plain.push_back(c);
+      continue;
+    }
+    char base = letter->base;
+    if (base >= 'a' && base <= 'z') base = static_cast<char>(base - 32);
+    plain.push_back(base);
+  }
+  return plain;
+}
+
+// One reading of a name: its surname and its given names.
+struct NameReading {
+  std::string surname;
+  std::string given;
+};
+
+// A name with a comma is "Surname, Given names"; one word is a surname; more
+// words are given names followed by a surname, which may have words of its
+// own ("Anna van der Berg"), so every split is a reading, and so is the
+// whole as a surname.
+std::vector<NameReading> readingsOf(std::string_view name) {
+  name = trimmedBlanks(name);
+  if (const std::size_t comma = name.find(','); comma != std::string_view::npos) {
+    return {{std::string(trimmedBlanks(name.substr(0, comma))), std::string(trimmedBlanks(name.substr(comma + 1)))}};
+  }
+  const std::vector<std::string> words = wordsOf(name);
+  std::vector<NameReading> readings;
+  readings.push_back({joined(words, 0, words.size()), ""});
+  for (std::size_t split = 1; split < words.size(); ++split)
+    readings.push_back({joined(words, split, words.size()), joined(words, 0, split)});
+  return readings;
+}
+
+// What the scan looks for: a surname node and, when given names were
+// named, a first given name node and the given names that must follow it.
+struct ScanTarget {
+  int surnamePiece = 0;
+  std::optional<int> givenPiece;
+  std::vector<std::string> laterGivenKeys;
+};
+
+std::vector<ScanTarget> scanTargets(RecordChannel& names, const std::vector<NameReading>& readings) {
+  std::vector<ScanTarget> targets;
+  for (const NameReading& reading : readings) {
+    if (reading.surname.empty()) continue;
+    const std::optional<int> surname = findNamePiece(names, nameTreeKey(reading.surname));
+    if (!surname) continue;
+    if (reading.given.empty()) {
+      targets.push_back({*surname, std::nullopt, {}});
+      continue;
+    }
+    // The given names as one piece ("Mary Ann" stored whole), or the
+    // first of them as the piece and the others after it.
+    if (const std::optional<int> whole = findNamePiece(names, nameTreeKey(reading.given)))
+      targets.push_back({*surname, whole, {}});
+    const std::vector<std::string> words = wordsOf(reading.given);
+    if (words.size() > 1) {
+      if (const std::optional<int> first = findNamePiece(names, nameTreeKey(words[0]))) {
+        ScanTarget target{*surname, first, {}};
+        for (std::size_t i = 1; i < words.size(); ++i) target.laterGivenKeys.push_back(nameTreeKey(words[i]));
+        targets.push_back(std::move(target));
+      }
+    }
+  }
+  return targets;
+}
+
+// The keys of the words of the second and third given names.
+std::vector<std::string> laterGivenKeys(RecordChannel& names, const IndividualRecord& record) {
+  std::vector<std::string> keys;
+  for (int piece : {record.givenPiece2, record.givenPiece3}) {
+    for (const std::string& word : wordsOf(shownPiece(names, piece))) keys.push_back(nameTreeKey(word));
+  }
+  return keys;
+}
+
+bool startsWith(const std::vector<std::string>& words, const std::vector<std::string>& start) {
+  return start.size() <= words.size() && std::equal(start.begin(), start.end(), words.begin());
+}
+
+}  // namespace
+
+void FileFailureHandler::handle(const Failure& failure) {
+  std::string reason = failure.reason;
+  if (reason.empty()) reason = failure.kind == FailureKind::DeviceFault ? "the device is not ready" : "cannot be read or written";
+  throw CommandFailure(name_ + ": " + reason);
+}
+
+std::string argumentAsCp437(const std::string& native) {
+  const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(native);
+  return gedcom::toCp437(utf8.value_or(native)).bytes;
+}
+
+std::optional<std::string> fileNameAsCp437(const std::string& native) {
+  const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(native);
+  if (!utf8) return std::nullopt;
+  return cp437FromUtf8(*utf8);
+}
+
+std::string shownArgument(std::string_view native) {
+  std::string shown(native);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) c = '?';
+  }
+  return shown;
+}
+
+std::string PersonListing::line() const {
+  char number[16];
+  std::snprintf(number, sizeof number, "%5d", rin);
+  std::string text = number;
+  text += "  ";
+  if (!xref.empty()) {
+    text += xref;
+    if (xref.size() < 10) text.append(10 - xref.size(), ' ');
+    text += "  ";
+  }
+  text += name;
+  if (!birth.empty()) text += "  " + birth;
+  if (!death.empty()) text += "  " + death;
+  return text;
+}
+
+ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose)
+    : shown_(shownArgument(source)) {
+  const std::optional<std::string> name = fileNameAsCp437(source);
+  if (!name) throw CommandFailure(shown_ + ": the name has characters KINROW cannot spell");
+  if (files.directoryAccess(*name) != DirectoryAccess::Missing) {
+    openDirectory(files, *name);
+    return;
+  }
+  if (!files.exists(*name)) throw CommandFailure(shown_ + ": no such file or directory");
+  std::vector<std::uint8_t> bytes;
+  if (!gedcom::readWholeFile(files, *name, bytes)) {
+    const std::string reason = files.failureReason();
+    throw CommandFailure(shown_ + ": " + (reason.empty() ? "cannot be read" : reason));
+  }
+  if (!looksLikeGedcom(bytes))
+    throw CommandFailure(shown_ + ": neither a PAF data directory nor a GEDCOM file (it does not begin with 0 HEAD)");
+  openGedcom(bytes, err, verbose);
+}
+
+ChartSource::~ChartSource() = default;
+
+void ChartSource::openDirectory(FileSystem& files, const std::string& directory) {
+  struct Part {
+    std::string_view name;
+    std::size_t recordLength;
+    std::unique_ptr<RecordChannel>* channel;
+  };
+  const Part parts[] = {{IndividualsFileName, IndividualRecordLength, &individuals_},
+                        {MarriagesFileName, MarriageRecordLength, &marriages_},
+                        {NamesFileName, NameRecordLength, &names_}};
+  for (const Part& part : parts) {
+    const std::string fileName = fileInDirectory(directory, part.name);
+    const std::string shownFile = fileInDirectory(shown_, part.name);
+    if (!files.exists(fileName))
+      throw CommandFailure(shown_ + ": no PAF data set here (" + std::string(part.name) + " is missing)");
+    std::unique_ptr<RecordFile> file;
+    // Only read: nothing a command does can change the data set.
+    if (files.openRecordFile(fileName, RecordAccess::ReadOnly, file) != IoStatus::Ok) {
+      const std::string reason = files.failureReason();
+      throw CommandFailure(shownFile + ": " + (reason.empty() ? "cannot be opened" : reason));
+    }
+    handlers_.push_back(std::make_unique<FileFailureHandler>(shownFile));
+    *part.channel = std::make_unique<RecordChannel>(std::move(file), part.recordLength, *handlers_.back());
+  }
+  if (individuals_->lengthBytes(Loc::SelectIndividualsLength) == 0)
+    throw CommandFailure(shown_ + ": no PAF data set here (INDIV2.DAT is empty)");
+  const double highest = readHighestRin(*individuals_, Loc::SelectReadHeader);
+  const std::uint64_t records = individuals_->recordCount(Loc::SelectIndividualsLength);
+  // A damaged header cannot send a command past the records there are.
+  const double last = records > 0 ? static_cast<double>(records - 1) : 0.0;
+  const double bounded = std::min({highest, last, static_cast<double>(MaxRin)});
+  highestRin_ = bounded >= 1 ? static_cast<int>(bounded) : 0;
+}
+
+void ChartSource::openGedcom(const std::vector<std::uint8_t>& bytes, std::ostream& err, bool verbose) {
+  gedcom_ = true;
+  gedcom::Reports reports;
+  gedcom::ImportedDataSet data = gedcom::importGedcom(bytes, reports);
+  if (verbose) {
+    for (const gedcom::Report& report : reports.all()) {
+      err << shown_;
+      if (report.line > 0) err << ':' << report.line;
+      err << ": " << report.text << '\n';
+    }
+  } else if (!reports.empty()) {
+    err << "kinrow: " << shown_ << ": " << reports.all().size()
+        << (reports.all().size() == 1 ? " repair or loss" : " repairs and losses")
+        << " in reading it (--verbose lists them)\n";
+  }
+  if (data.notGedcom) throw CommandFailure(shown_ + " is not a GEDCOM file (" + data.failure + ")");
+  if (!data.ok) throw CommandFailure(shown_ + ": " + data.failure);
+  handlers_.push_back(std::make_unique<FileFailureHandler>(shown_));
+  FailureHandler& handler = *handlers_.back();
+  individuals_ = memoryChannel(std::move(data.files.individuals), IndividualRecordLength, handler);
+  marriages_ = memoryChannel(std::move(data.files.marriages), MarriageRecordLength, handler);
+  names_ = memoryChannel(std::move(data.files.names), NameRecordLength, handler);
+  highestRin_ = data.summary.individuals;
+  xrefs_ = std::move(data.xrefs);
+  for (std::size_t i = 0; i < xrefs_.size(); ++i) {
+    // A cross-reference given twice names its first individual, as the
+    // import's references do.
+    if (!xrefs_[i].empty()) rinOfXref_.emplace(xrefs_[i], static_cast<int>(i + 1));
+  }
+}
+
+std::string ChartSource::xrefOf(int rin) const {
+  if (rin < 1 || static_cast<std::size_t>(rin) > xrefs_.size()) return "";
+  return xrefs_[static_cast<std::size_t>(rin - 1)];
+}
+
+std::optional<int> ChartSource::rinOfXref(std::string_view xref) const {
+  const auto it = rinOfXref_.find(std::string(xref));
+  if (it == rinOfXref_.end()) return std::nullopt;
+  return it->second;
+}
+
+PersonListing ChartSource::listing(int rin) {
+  const IndividualRecord record = readIndividualRecord(*individuals_, rin, Loc::SelectReadIndividual);
+  PersonListing person;
+  person.rin = rin;
+  person.xref = xrefOf(rin);
+  person.name = upcaseText(shownPiece(*names_, record.surnamePiece)) + ", " + shownPiece(*names_, record.givenPiece1) +
+                " " + shownPiece(*names_, record.givenPiece2);
+  while (!person.name.empty() && person.name.back() == ' ') person.name.pop_back();
+  if (const std::string birth = decodePafDate(record.birthDate); !birth.empty()) person.birth = "b:" + birth;
+  else if (const std::string christening = decodePafDate(record.christeningDate); !christening.empty())
+    person.birth = "ch:" + christening;
+  if (const std::string death = decodePafDate(record.deathDate); !death.empty()) person.death = "d:" + death;
+  else if (const std::string burial = decodePafDate(record.burialDate); !burial.empty()) person.death = "bu:" + burial;
+  return person;
+}
+
+RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount) {
+  index_.reset();
+  handlers_.push_back(std::make_unique<FileFailureHandler>("the ancestor index"));
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+  index_ = std::make_unique<RecordChannel>(std::make_unique<MemoryRecordFile>(bytes, true), AncestorIndexRecordLength,
+                                           *handlers_.back());
+  buildAncestorIndex(*individuals_, *marriages_, *index_, baseRin, generationCount);
+  return *index_;
+}
+
+std::vector<int> individualsNamed(ChartSource& source, const std::string& cp437Name) {
+  RecordChannel& names = source.names();
+  const std::vector<ScanTarget> targets = scanTargets(names, readingsOf(cp437Name));
+  std::vector<int> found;
+  if (targets.empty()) return found;
+  for (int rin = 1; rin <= source.highestRin(); ++rin) {
+    const IndividualRecord record = readIndividualRecord(source.individuals(), rin, Loc::SelectScanIndividual);
+    for (const ScanTarget& target : targets) {
+      if (record.surnamePiece != target.surnamePiece) continue;
+      if (target.givenPiece && record.givenPiece1 != *target.givenPiece) continue;
+      if (!target.laterGivenKeys.empty() && !startsWith(laterGivenKeys(names, record), target.laterGivenKeys)) continue;
+      found.push_back(rin);
+      break;
+    }
+  }
+  return found;
+}
+
+FoundIndividuals findIndividuals(ChartSource& source, const std::string& cp437Name) {
+  FoundIndividuals found;
+  found.named = individualsNamed(source, cp437Name);
+  const std::set<int> named(found.named.begin(), found.named.end());
+
+  struct NearReading {
+    std::string surname;               // key without accents
+    std::vector<std::string> given;    // keys without accents
+  };
+  std::vector<NearReading> readings;
+  for (const NameReading& reading : readingsOf(cp437Name)) {
+    if (reading.surname.empty()) continue;
+    NearReading near{withoutAccents(nameTreeKey(reading.surname)), {}};
+    for (const std::string& word : wordsOf(reading.given)) near.given.push_back(withoutAccents(nameTreeKey(word)));
+    readings.push_back(std::move(near));
+  }
+  if (readings.empty()) return found;
+
+  RecordChannel& names = source.names();
+  // Many individuals share a surname: each piece's key is made once.
+  std::unordered_map<int, std::string> keyOfPiece;
+  const auto pieceKey = [&](int piece) -> const std::string& {
+    auto it = keyOfPiece.find(piece);
+    if (it == keyOfPiece.end()) it = keyOfPiece.emplace(piece, withoutAccents(nameTreeKey(shownPiece(names, piece)))).first;
+    return it->second;
+  };
+  for (int rin = 1; rin <= source.highestRin(); ++rin) {
+    if (named.count(rin) > 0) continue;
+    const IndividualRecord record = readIndividualRecord(source.individuals(), rin, Loc::SelectScanIndividual);
+    if (record.surnamePiece < 1) continue;
+    const std::string& surname = pieceKey(record.surnamePiece);
+    for (const NearReading& reading : readings) {
+      if (!surname.starts_with(reading.surname)) continue;
+      if (!reading.given.empty()) {
+        // Each given name named begins the person's given name in its
+        // place: "Dan J" finds Daniel James.
+        std::vector<std::string> given;
+        for (int piece : {record.givenPiece1, record.givenPiece2, record.givenPiece3})
+          for (const std::string& word : wordsOf(shownPiece(names, piece)))
+            given.push_back(withoutAccents(nameTreeKey(word)));
+        if (given.size() < reading.given.size()) continue;
+        bool all = true;
+        for (std::size_t i = 0; i < reading.given.size() && all; ++i) all = given[i].starts_with(reading.given[i]);
+        if (!all) continue;
+      }
+      found.near.push_back(rin);
+      break;
+    }
+  }
+  return found;
+}
+
+int chosenIndividual(ChartSource& source, const std::optional<std::string>& who) {
+  const int highest = source.highestRin();
+  if (highest < 1) throw CommandFailure(source.shownName() + ": the data set holds no individual");
+  if (!who) return 1;
+  const std::string shown = shownArgument(*who);
+  const std::string_view text = trimmedBlanks(*who);
+  const std::string nobody = "nobody named \"" + shown + "\" in " + source.shownName();
+  if (text.empty()) throw CommandFailure("no individual named: the name is empty");
+
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    const long rin = digits.size() > 9 ? -1 : digits.empty() ? 0 : std::stol(std::string(digits));
+    if (rin < 1 || rin > highest)
+      throw CommandFailure("RIN " + std::string(text) + " is not in " + source.shownName() + ": its RINs run from 1 to " +
+                           std::to_string(highest));
+    return static_cast<int>(rin);
+  }
+  if (text.size() >= 2 && text.front() == '@' && text.back() == '@') {
+    if (!source.fromGedcom())
+      throw CommandFailure(shown + " is a GEDCOM cross-reference, and " + source.shownName() +
+                           " is a data directory: give a RIN or a name");
+    if (const std::optional<int> rin = source.rinOfXref(text)) return *rin;
+    throw CommandFailure(nobody);
+  }
+  const std::vector<int> rins = individualsNamed(source, argumentAsCp437(std::string(text)));
+  if (rins.empty()) throw CommandFailure(nobody);
+  if (rins.size() == 1) return rins.front();
+  const LocaleText localeText;
+  std::vector<std::string> candidates;
+  for (int rin : rins) candidates.push_back(localeText(source.listing(rin).line()));
+  throw CommandFailure(std::to_string(rins.size()) + " individuals are named \"" + shown + "\" in " +
+                           source.shownName() + "; give the RIN of the one to chart:",
+                       std::move(candidates));
+}
+
+}  // namespace kinrow::cli

@@ -1,0 +1,140 @@
+// What a chart command charts: SOURCE, a PAF data directory (only read) or
+// a GEDCOM file (imported into memory, nothing written beside it), and WHO,
+// the individual of SOURCE a chart is about, given as a RIN, a GEDCOM
+// cross-reference, or a name matched as the dialogue's name search matches
+// it. The ancestor index a chart needs is built in memory, so a command
+// leaves no file behind.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "io/failure.h"
+#include "io/file_table.h"
+#include "platform/platform.h"
+
+namespace kinrow::cli {
+
+// Why a command cannot go on: a message of one line (without "kinrow: ")
+// and the lines that go under it (the candidates of an ambiguous name).
+class CommandFailure : public std::runtime_error {
+ public:
+  explicit CommandFailure(const std::string& message, std::vector<std::string> details = {})
+      : std::runtime_error(message), details_(std::move(details)) {}
+  const std::vector<std::string>& details() const { return details_; }
+
+ private:
+  std::vector<std::string> details_;
+};
+
+// The failure handler of one file a command reads or writes: any failure
+// ends the command with "NAME: reason".
+class FileFailureHandler final : public FailureHandler {
+ public:
+  explicit FileFailureHandler(std::string name) : name_(std::move(name)) {}
+  void handle(const Failure& failure) override;
+
+ private:
+  std::string name_;
+};
+
+// A text given on the command line (in the locale's character set) as the
+// code page 437 text a data set holds: letters code page 437 lacks lose
+// their accents as the GEDCOM import makes them lose them.
+std::string argumentAsCp437(const std::string& native);
+// The same for a file name, which must be spelled exactly; nothing when it
+// has a character code page 437 lacks.
+std::optional<std::string> fileNameAsCp437(const std::string& native);
+// A text for a message: control characters of an argument shown as "?".
+std::string shownArgument(std::string_view native);
+
+// One individual of a source as a command lists it: the RIN, the GEDCOM
+// cross-reference (when the source is a GEDCOM file), the name as the
+// candidate screen shows it and the birth (or christening) and death (or
+// burial), all in code page 437.
+struct PersonListing {
+  int rin = 0;
+  std::string xref;
+  std::string name;   // "SURNAME, Given1 Given2"
+  std::string birth;  // "b: 12 Mar 1702", "ch: ..." or empty
+  std::string death;  // "d: ...", "bu: ..." or empty
+  // The line: RIN, cross-reference, name, birth and death.
+  std::string line() const;
+};
+
+class ChartSource {
+ public:
+  // Opens SOURCE as given on the command line. A GEDCOM file's import
+  // report goes to `err` whole with `verbose`, else as one line counting
+  // it. Throws CommandFailure when SOURCE cannot be charted.
+  ChartSource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose);
+  ~ChartSource();
+  ChartSource(const ChartSource&) = delete;
+  ChartSource& operator=(const ChartSource&) = delete;
+
+  // SOURCE as given, for messages.
+  const std::string& shownName() const { return shown_; }
+  bool fromGedcom() const { return gedcom_; }
+
+  RecordChannel& individuals() { return *individuals_; }
+  RecordChannel& marriages() { return *marriages_; }
+  RecordChannel& names() { return *names_; }
+
+  // The RINs run from 1 to this: the header's highestRin, within the
+  // records INDIV2.DAT holds.
+  int highestRin() const { return highestRin_; }
+  // The cross-reference of a RIN of a GEDCOM source ("@I12@"); empty for a
+  // data directory.
+  std::string xrefOf(int rin) const;
+  std::optional<int> rinOfXref(std::string_view xref) const;
+
+  PersonListing listing(int rin);
+
+  // The ancestor index of `baseRin` through `generationCount` generations,
+  // built in memory; the channel lives as long as the source, until the
+  // next build.
+  RecordChannel& buildIndex(double baseRin, double generationCount);
+
+ private:
+  void openDirectory(FileSystem& files, const std::string& directory);
+  void openGedcom(const std::vector<std::uint8_t>& bytes, std::ostream& err, bool verbose);
+
+  std::string shown_;
+  bool gedcom_ = false;
+  std::vector<std::unique_ptr<FileFailureHandler>> handlers_;
+  std::unique_ptr<RecordChannel> individuals_, marriages_, names_, index_;
+  int highestRin_ = 0;
+  std::vector<std::string> xrefs_;  // by RIN - 1
+  std::unordered_map<std::string, int> rinOfXref_;
+};
+
+// The individuals a name names, as the dialogue's name search finds them:
+// "Surname, Given names", "Given names Surname" or a surname alone, each
+// part upper-cased and trimmed by the name search's rule; the first given
+// name is the one the search looks up, further given names must follow it
+// in the individual's given names. In RIN order.
+std::vector<int> individualsNamed(ChartSource& source, const std::string& cp437Name);
+
+// Those `individualsNamed` finds, then the near matches: the surname begins
+// with the name's surname, or equals it with the accents set aside (and the
+// given names begin with the name's given names), in RIN order.
+struct FoundIndividuals {
+  std::vector<int> named;
+  std::vector<int> near;
+};
+FoundIndividuals findIndividuals(ChartSource& source, const std::string& cp437Name);
+
+// The individual WHO names (RIN, "@xref@" or a name as given on the
+// command line); none given is RIN 1. Throws CommandFailure for a RIN out
+// of range, a name that names nobody and one that names several (with the
+// candidates as its details).
+int chosenIndividual(ChartSource& source, const std::optional<std::string>& who);
+
+}  // namespace kinrow::cli

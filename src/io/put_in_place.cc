@@ -1,0 +1,137 @@
+#include "io/put_in_place.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace kinrow {
+
+namespace {
+
+std::string_view lastComponent(std::string_view name) {
+  const auto slash = name.find_last_of("/\\");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string reasonOr(std::string reason, const char* otherwise) {
+  return reason.empty() ? std::string(otherwise) : reason;
+}
+
+}  // namespace
+
+bool isPafDataFileName(std::string_view name) {
+  static constexpr std::array<std::string_view, 3> DataFiles{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"};
+  const std::string_view last = lastComponent(name);
+  for (std::string_view file : DataFiles)
+    if (sameIgnoringAsciiCase(last, file)) return true;
+  return false;
+}
+
+OutputWriter::OutputWriter(FileSystem& files, std::string name, RunInputs inputs, OutputOptions options)
+    : files_(files), name_(std::move(name)), inputs_(std::move(inputs)), options_(options) {}
+
+OutputWriter::~OutputWriter() { abandon(); }
+
+bool OutputWriter::fail(std::string problem) {
+  problem_ = std::move(problem);
+  return false;
+}
+
+bool OutputWriter::open() {
+  abandon();
+  problem_.clear();
+  if (options_.refusePafNames && isPafDataFileName(name_)) return fail("it is the name of a PAF data file");
+  if (files_.findOutputPlace(name_, place_) != IoStatus::Ok)
+    return fail(reasonOr(files_.failureReason(), "it cannot be looked at"));
+  switch (place_.kind) {
+    case PlaceKind::Missing:
+    case PlaceKind::Regular:
+      break;
+    case PlaceKind::Stream:
+      if (options_.form == OutputForm::Records) return fail("it is not a regular file");
+      break;
+    case PlaceKind::Directory:
+      return fail("it is a directory");
+    case PlaceKind::Other:
+      return fail("it is not a regular file, a FIFO or a character device");
+  }
+  // A link to a data file is refused as the data file's own name is.
+  if (options_.refusePafNames && isPafDataFileName(place_.path)) return fail("it is the name of a PAF data file");
+  if (place_.kind != PlaceKind::Missing) {
+    for (const std::string& input : inputs_.names()) {
+      FileIdentity identity;
+      if (files_.identify(input, identity) && identity == place_.identity)
+        return fail("it is one of the files this run reads");
+    }
+  }
+  std::unique_ptr<OutputFile> output;
+  if (files_.openOutput(place_, options_.form, output) != IoStatus::Ok || !output)
+    return fail(reasonOr(files_.failureReason(), "it cannot be written"));
+  output_ = std::move(output);
+  if (options_.form == OutputForm::Text) {
+    text_ = output_->takeText();
+  } else {
+    records_ = output_->takeRecords();
+  }
+  if (!text_ && !records_) {
+    abandon();
+    return fail("it cannot be written");
+  }
+  return true;
+}
+
+TextFile& OutputWriter::text() {
+  if (!text_) throw std::logic_error("an output is written as text that is not open as text");
+  return *text_;
+}
+
+RecordFile& OutputWriter::records() {
+  if (!records_) throw std::logic_error("an output is written as records that is not open as records");
+  return *records_;
+}
+
+bool OutputWriter::write(std::string_view bytes) {
+  if (!text_) return fail("it is not open");
+  if (text_->write(bytes) == IoStatus::Ok) return true;
+  return fail(reasonOr(text_->failureReason(), "a write failed"));
+}
+
+bool OutputWriter::commit() {
+  if (!output_) return fail(problem_.empty() ? "it is not open" : problem_);
+  if (text_ && text_->close() != IoStatus::Ok) {
+    const std::string why = reasonOr(text_->failureReason(), "a write failed");
+    abandon();
+    return fail(why);
+  }
+  if (records_ && records_->close() != IoStatus::Ok) {
+    const std::string why = reasonOr(records_->failureReason(), "a write failed");
+    abandon();
+    return fail(why);
+  }
+  if (output_->commit() != IoStatus::Ok) {
+    const std::string why = reasonOr(output_->failureReason(), "it cannot be put in place");
+    abandon();
+    return fail(why);
+  }
+  text_.reset();
+  records_.reset();
+  output_.reset();
+  return true;
+}
+
+void OutputWriter::abandon() {
+  text_.reset();
+  records_.reset();
+  if (output_) output_->abandon();
+  output_.reset();
+}
+
+}  // namespace kinrow

@@ -1,0 +1,110 @@
+// The one way a finished output is put in place. Every file KINROW writes
+// (the index, the chart files, the data set of an import, the GEDCOM file
+// of an export, the PDF of render) goes through an OutputWriter:
+//
+//   OutputWriter out(files, name, RunInputs{input names...});
+//   if (!out.open()) { ... out.problem() says why; nothing was touched ... }
+//   out.write(bytes) ...              (or out.text() / out.records())
+//   if (!out.commit()) { ... out.problem(); the old file is as it was ... }
+//
+// The name is taken exactly as given: the directories are found as every
+// name of the program is (separators, "~", an existing directory in any
+// case), the file itself is the one of that very name, never a file that
+// differs from it in case. What is found there decides the way:
+//   - nothing: a new file, written as a temporary beside it and renamed;
+//   - a regular file: replaced as cp and cc -o replace one: a temporary of
+//     its own in the same directory, synced, given the old file's mode,
+//     renamed over it, the directory synced. Until the commit the old file
+//     is untouched, and an output that is dropped leaves it so;
+//   - a symbolic link: followed, and its target replaced; the link stays;
+//   - a FIFO or a character device (/dev/stdout, a pipe): written into, in
+//     order (and only as text);
+//   - a directory or anything else: refused.
+// An output that is one of the run's inputs (the same file by device and
+// inode, whatever the spelling) is refused; so is, for the outputs that ask
+// for it, the name of a PAF data file.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace kinrow {
+
+// The files a run reads, by their names as the file system takes them
+// (matched as inputs are). A name that names no file is no input.
+class RunInputs {
+ public:
+  RunInputs() = default;
+  RunInputs(std::initializer_list<std::string> names) : names_(names) {}
+  void add(std::string name) { names_.push_back(std::move(name)); }
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+struct OutputOptions {
+  OutputForm form = OutputForm::Text;
+  // An export or a render never writes a file named INDIV2.DAT, MARR2.DAT
+  // or NAME2.DAT (in any case), a data set's or not.
+  bool refusePafNames = false;
+};
+
+// Whether the last component of `name` is that of a PAF data file, in any
+// case.
+bool isPafDataFileName(std::string_view name);
+
+class OutputWriter {
+ public:
+  OutputWriter(FileSystem& files, std::string name, RunInputs inputs = {}, OutputOptions options = {});
+  ~OutputWriter();
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  // Looks at the place and starts the output. False, with problem(), when
+  // the name is refused or nothing can be written there; the place is as
+  // it was.
+  bool open();
+  // The file being written, in the form asked for; the writer closes it at
+  // the commit (or drops it with the output). Only after an open that
+  // succeeded.
+  TextFile& text();
+  RecordFile& records();
+  // Writes to the text; false, with problem(), once a write failed.
+  bool write(std::string_view bytes);
+  // Closes the file and puts it in place. False, with problem(), when
+  // anything of that failed: the temporary is gone and the place holds
+  // what it held before.
+  bool commit();
+  // Drops the output: the temporary goes, the place stays as it was.
+  void abandon();
+
+  // Why the last step that failed did, in plain words ("it is one of the
+  // files this run reads", "No space left on device").
+  const std::string& problem() const { return problem_; }
+  const std::string& name() const { return name_; }
+  // Whether the output is written into the place itself (a FIFO or a
+  // device) rather than put in place at the commit.
+  bool writesInPlace() const { return place_.kind == PlaceKind::Stream; }
+  bool isOpen() const { return output_ != nullptr; }
+
+ private:
+  bool fail(std::string problem);
+
+  FileSystem& files_;
+  std::string name_;
+  RunInputs inputs_;
+  OutputOptions options_;
+  OutputPlace place_;
+  std::unique_ptr<OutputFile> output_;
+  std::unique_ptr<TextFile> text_;
+  std::unique_ptr<RecordFile> records_;
+  std::string problem_;
+};
+
+}  // namespace kinrow

@@ -1,0 +1,95 @@
+// The outputs of a file system that knows files only by their names (the
+// in-memory one of the tests): every existing file is a regular one, its
+// output goes to a temporary beside it that a rename puts in place.
+#include "platform/platform.h"
+
+namespace kinrow {
+
+namespace {
+
+class RenamedOutput final : public OutputFile {
+ public:
+  RenamedOutput(FileSystem& files, std::string temporary, std::string place)
+      : files_(files), temporary_(std::move(temporary)), place_(std::move(place)) {
+    files_.holdTemporary(temporary_);
+  }
+  ~RenamedOutput() override { abandon(); }
+
+  void open(OutputForm form, IoStatus& status) {
+    if (form == OutputForm::Text) {
+      status = files_.createTextFile(temporary_, text_);
+    } else {
+      status = files_.openRecordFile(temporary_, RecordAccess::ReadWriteCreate, records_);
+    }
+    if (status != IoStatus::Ok) reason_ = files_.failureReason();
+  }
+
+  std::unique_ptr<TextFile> takeText() override { return std::move(text_); }
+  std::unique_ptr<RecordFile> takeRecords() override { return std::move(records_); }
+
+  IoStatus commit() override {
+    if (done_) return IoStatus::Other;
+    const IoStatus status = files_.rename(temporary_, place_);
+    if (status != IoStatus::Ok) {
+      reason_ = files_.failureReason();
+      return status;
+    }
+    done_ = true;
+    files_.releaseTemporary(temporary_);
+    return IoStatus::Ok;
+  }
+
+  void abandon() override {
+    if (done_) return;
+    done_ = true;
+    text_.reset();
+    records_.reset();
+    if (files_.exists(temporary_)) (void)files_.remove(temporary_);
+    files_.releaseTemporary(temporary_);
+  }
+
+  std::string failureReason() const override { return reason_; }
+
+ private:
+  FileSystem& files_;
+  std::string temporary_;
+  std::string place_;
+  std::unique_ptr<TextFile> text_;
+  std::unique_ptr<RecordFile> records_;
+  bool done_ = false;
+  std::string reason_;
+};
+
+}  // namespace
+
+IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place) {
+  place = OutputPlace{};
+  place.path = name;
+  if (directoryAccess(name) != DirectoryAccess::Missing) {
+    place.kind = PlaceKind::Directory;
+  } else if (exists(name)) {
+    place.kind = PlaceKind::Regular;
+    place.mode = 0666;
+  }
+  (void)identify(name, place.identity);
+  return IoStatus::Ok;
+}
+
+IoStatus FileSystem::openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) {
+  file.reset();
+  if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return IoStatus::Other;
+  // A name of its own beside the place: none that is there already.
+  std::string temporary;
+  for (int n = 1;; ++n) {
+    temporary = place.path + "." + std::to_string(n) + ".tmp";
+    if (!exists(temporary)) break;
+  }
+  auto output = std::make_unique<RenamedOutput>(*this, temporary, place.path);
+  IoStatus status = IoStatus::Ok;
+  output->open(form, status);
+  if (status != IoStatus::Ok) return status;
+  file = std::move(output);
+  return IoStatus::Ok;
+}
+
+}  // namespace kinrow

@@ -1,0 +1,76 @@
+# Where the outputs of the subcommands go: never over a file the run reads
+# (by any spelling, through a link), never over a file that only differs in
+# case, a link's target replaced with the link kept, a pipe written into, a
+# directory refused, the mode of a replaced file kept.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
+start_work outputs "$1" "$2"
+
+data=$WORK/data
+mkdir -p "$data"
+cp "$SOURCE_DIR"/samples/family/*.DAT "$data/"
+before=$(cd "$data" && md5sum ./*.DAT)
+kept() { [ "$(cd "$data" && md5sum ./*.DAT)" = "$before" ] || fail "$1: the data set changed"; }
+
+# The data set's own files, by their names and by others.
+for target in "$data/INDIV2.DAT" "$data/indiv2.dat" "$data/../data/NAME2.DAT" "$WORK/elsewhere/MARR2.DAT"; do
+  mkdir -p "$WORK/elsewhere"
+  set +e
+  "$KINROW" export "$data" "$target" >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "export to $target ended with $status"
+  grep -q "cannot write $target: it is" "$WORK/err" || fail "export to $target: $(cat "$WORK/err")"
+  kept "export to $target"
+done
+[ ! -e "$WORK/elsewhere/MARR2.DAT" ] || fail "a PAF data file's name was written"
+ln -s "$data/INDIV2.DAT" "$WORK/link.ged"
+set +e
+"$KINROW" export "$data" "$WORK/link.ged" 2>"$WORK/err" >/dev/null
+status=$?
+set -e
+[ "$status" = 1 ] && grep -q 'cannot write .*link.ged: it is' "$WORK/err" || fail "a link to INDIV2.DAT: $status $(cat "$WORK/err")"
+kept "export through a link"
+
+# A file that differs in case only stays; the new one is made beside it.
+echo "my notes" >"$WORK/Notes.TXT"
+"$KINROW" export "$data" "$WORK/notes.txt" >/dev/null
+[ "$(cat "$WORK/Notes.TXT")" = "my notes" ] || fail "Notes.TXT was replaced"
+head -c 6 "$WORK/notes.txt" | grep -q '0 HEAD' || fail "notes.txt holds no GEDCOM"
+
+# A link to a file elsewhere: the target replaced, the link kept, its mode kept.
+mkdir -p "$WORK/real"
+echo old >"$WORK/real/family.ged"
+chmod 640 "$WORK/real/family.ged"
+ln -s real/family.ged "$WORK/family.ged"
+"$KINROW" export "$data" "$WORK/family.ged" >/dev/null
+[ -L "$WORK/family.ged" ] || fail "the link became a file"
+grep -q '^0 TRLR' "$WORK/real/family.ged" || fail "the link's target was not written"
+[ "$(stat -c %a "$WORK/real/family.ged")" = 640 ] || fail "the mode was not kept: $(stat -c %a "$WORK/real/family.ged")"
+[ "$(ls -A "$WORK/real")" = family.ged ] || fail "something was left beside the target: $(ls -A "$WORK/real")"
+
+# Standard output as a pipe: written into, in order, the summary on
+# standard error rather than in the GEDCOM text.
+"$KINROW" export "$data" /dev/stdout 2>"$WORK/err" | tail -n 1 | grep -q '^0 TRLR' || fail "export to /dev/stdout"
+grep -q '^Exported 73 individuals' "$WORK/err" || fail "export to /dev/stdout: no summary on standard error"
+
+# A directory is refused.
+set +e
+"$KINROW" export "$data" "$WORK/real" >/dev/null 2>"$WORK/err"
+status=$?
+set -e
+[ "$status" = 1 ] && grep -q 'it is a directory' "$WORK/err" || fail "export to a directory: $(cat "$WORK/err")"
+
+# render never writes over its own stream, by any spelling, nor a PAF name.
+printf 'A line\r\n\f' >"$WORK/stream.prn"
+for target in "$WORK/stream.prn" "$WORK/../$(basename "$WORK")/stream.prn" "$WORK/NAME2.DAT"; do
+  set +e
+  "$KINROW" render "$WORK/stream.prn" -o "$target" >/dev/null 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "render to $target ended with $status"
+  grep -q "kinrow render: " "$WORK/err" || fail "render to $target said nothing"
+done
+[ "$(od -An -c "$WORK/stream.prn" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
+[ ! -e "$WORK/NAME2.DAT" ] || fail "render wrote a PAF data file's name"
+echo "outputs: ok"
