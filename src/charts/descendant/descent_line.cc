@@ -34,9 +34,14 @@ bool halvesTo(double ancestorNumber, double descendantNumber) {
 
 class Walk {
  public:
-  Walk(Session& session, DescendantChartText& chart, AncestorIndexReader& index, std::uint64_t entryCount,
-       double descendantRin)
-      : session_(session), chart_(chart), index_(index), entryCount_(entryCount), descendantRin_(descendantRin) {}
+  Walk(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart, AncestorIndexReader& index,
+       std::uint64_t entryCount, double descendantRin)
+      : run_(run),
+        lastMarriage_(lastMarriage),
+        chart_(chart),
+        index_(index),
+        entryCount_(entryCount),
+        descendantRin_(descendantRin) {}
 
   WalkResult run(const LineCheck& check) {
     current_ = check.ancestorNumber;
@@ -68,7 +73,8 @@ class Walk {
   DescendantEntryRequest request(double rin, EntryKind kind) const { return {rin, kind, generation_, indent_}; }
 
   Next personEntry(double rin) {
-    const PersonEntryReport report = writeDescendantEntry(session_, chart_, request(rin, EntryKind::Person));
+    const PersonEntryReport report =
+        writeDescendantEntry(run_, lastMarriage_, chart_, request(rin, EntryKind::Person));
     if (current_ == 1 && report.spouseFamily == 0) return Next::Complete;
 
     // A person of unknown sex takes the side the index gives: an even
@@ -93,16 +99,16 @@ class Walk {
   }
 
   Next spouseEntry(double rin) {
-    writeDescendantEntry(session_, chart_, request(rin, EntryKind::Spouse));
+    writeDescendantEntry(run_, lastMarriage_, chart_, request(rin, EntryKind::Spouse));
     kind_ = EntryKind::Person;
     return Next::GenerationStep;
   }
 
   Next generationStep() {
     if (sameIndividual(currentRin_, descendantRin_) || current_ == 1) return Next::Complete;
-    if (session_.state.outputs.printer && chart_.printerLines > PageFullLines) {
-      session_.printer.line("\f", Loc::DescendantPageBreak);
-      for (int i = 0; i < LinesAfterPageBreak; ++i) session_.printer.line("", Loc::DescendantPageBreakLines);
+    if (PrinterPort* printer = run_.out.printerPort(); printer && chart_.printerLines > PageFullLines) {
+      printer->line("\f", Loc::DescendantPageBreak);
+      for (int i = 0; i < LinesAfterPageBreak; ++i) printer->line("", Loc::DescendantPageBreakLines);
       chart_.printerLines = LinesAfterPageBreak;
     }
     current_ = std::floor(current_ / 2);
@@ -111,7 +117,8 @@ class Walk {
     return Next::Scan;
   }
 
-  Session& session_;
+  ChartRun& run_;
+  LastMarriage& lastMarriage_;
   DescendantChartText& chart_;
   AncestorIndexReader& index_;
   std::uint64_t entryCount_;
@@ -153,9 +160,10 @@ LineCheck checkDescentLine(AncestorIndexReader& index, std::uint64_t entryCount,
   return check;
 }
 
-WalkResult walkDescentLine(Session& session, DescendantChartText& chart, AncestorIndexReader& index,
-                           std::uint64_t entryCount, const LineCheck& check, double descendantRin) {
-  return Walk(session, chart, index, entryCount, descendantRin).run(check);
+WalkResult walkDescentLine(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart,
+                           AncestorIndexReader& index, std::uint64_t entryCount, const LineCheck& check,
+                           double descendantRin) {
+  return Walk(run, lastMarriage, chart, index, entryCount, descendantRin).run(check);
 }
 
 }  // namespace kinrow
