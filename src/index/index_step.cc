@@ -134,20 +134,21 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   // work directory that is not there, gets a plain answer, not a failure.
   if (const DirectoryAccess access = files.directoryAccess(directory); access != DirectoryAccess::Writable)
     return showNoPlaceForTheIndex(session, access);
-  const std::string temporaryName = temporaryIndexFileName(directory);
+  // What a build that did not finish may have left under the name of
+  // one temporary for all runs.
+  const std::string leftover = temporaryIndexFileName(directory);
   try {
     RecordChannel& individuals =
         files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
                    RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
     RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
-    // What an earlier build left behind when it did not finish.
-    if (files.exists(temporaryName)) files.remove(temporaryName, Loc::IndexRemoveStale);
-    // From here until it is put in place, a signal that ends the program
-    // takes the unfinished file with it.
-    files.holdTemporary(temporaryName);
-    RecordChannel& index = files.open(FileSlot::Index, temporaryName, AncestorIndexRecordLength,
-                                      RecordAccess::ReadWriteCreate, Loc::IndexBuildOpenIndex);
+    if (files.exists(leftover)) files.remove(leftover, Loc::IndexRemoveStale);
+    // The new index is written as a temporary of this run's own, which a
+    // signal that ends the program takes with it, and becomes the index
+    // only when it is whole. The index is never one of the data files.
+    RecordChannel& index = files.openOutput(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
+                                            state.dataSetFiles(), IndexTemporaryStem, Loc::IndexBuildOpenIndex);
 
     screen.lineEnd();
     screen.lineEnd();
@@ -180,15 +181,15 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // write or the close was refused and retried, the built file is not
     // whole and is not put in place.
     const bool whole = !index.writeLost();
-    if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole) {
+    if (!files.closeOutput(FileSlot::Index, Loc::IndexBuildClose) || !whole) {
+      files.abandonOutput(FileSlot::Index);
       files.handler().handle(Failure{FailureKind::Other, Loc::IndexBuildIncomplete});
       // The run never goes on from such a failure. Should a handler return
       // all the same, the step ends here as Abort ends it: the rename below
       // is only ever reached with a whole index.
       throw QuitProgram{ExitAborted};
     }
-    files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
-    files.releaseTemporary(temporaryName);
+    files.putInPlace(FileSlot::Index, Loc::IndexPutInPlace);
     files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
     files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);
     if (result.full) showIndexFull(screen, result.entryCount);
@@ -196,8 +197,6 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // Abort, or the end of the input: the unfinished file goes, the old
     // index (if any) stays as it was.
     files.closeQuietly(FileSlot::Index);
-    files.removeQuietly(temporaryName);
-    files.releaseTemporary(temporaryName);
     throw;
   }
   return Step::MainMenu;

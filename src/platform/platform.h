@@ -176,8 +176,12 @@ class FileSystem {
   // matched as in every name, the last component exactly as given (a file
   // KINROW makes has the name it was given), symbolic links followed.
   virtual IoStatus findOutputPlace(const std::string& name, OutputPlace& place);
-  // Starts an output to `place` as findOutputPlace found it.
-  virtual IoStatus openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file);
+  // Starts an output to `place` as findOutputPlace found it. A temporary
+  // is named from `temporaryStem` when one is given ("kinrow": kinrow.tmp
+  // where there is one run at a time, kinrow.<unique>.tmp where each run
+  // needs a name of its own), else from the place's own name.
+  virtual IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                              std::unique_ptr<OutputFile>& file);
   // Why the last operation that failed did; empty when not known.
   virtual std::string failureReason() const { return {}; }
 };

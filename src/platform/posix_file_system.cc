@@ -324,7 +324,8 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
   return IoStatus::Ok;
 }
 
-IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) {
+IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                                     std::unique_ptr<OutputFile>& file) {
   file.reset();
   if (place.kind == PlaceKind::Stream) {
     if (form != OutputForm::Text) return failed(ESPIPE);
@@ -344,12 +345,15 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
     return IoStatus::Ok;
   }
   if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return failed(EINVAL);
-  std::string pattern = directoryPart(place.path) + "/." + lastPart(place.path) + ".XXXXXX";
+  // A name of its own for each run, so two runs never write one file.
+  const std::string suffix = temporaryStem.empty() ? "" : ".tmp";
+  const std::string pattern = directoryPart(place.path) + "/" +
+                              (temporaryStem.empty() ? "." + lastPart(place.path) : temporaryStem) + ".XXXXXX" + suffix;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd;
   do {
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return failed(errno);
   const std::string temporary(name.data());

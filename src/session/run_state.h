@@ -62,6 +62,17 @@ struct RunState {
     return dataPath;
   }
 
+  // The files of the data set, which no output of the run may replace.
+  RunInputs dataSetFiles() const {
+    return RunInputs{fileName(PafFile::Individuals), fileName(PafFile::Marriages), fileName(PafFile::Names)};
+  }
+  // The files a chart reads: the data set's and the index.
+  RunInputs chartInputs() const {
+    RunInputs inputs = dataSetFiles();
+    inputs.add(indexFileName);
+    return inputs;
+  }
+
   // The directory of the index and the chart files, ending in a separator:
   // the work directory when there is one, else the data directory.
   const std::string& outputDirectory() const { return workDirectory.empty() ? dataPath : workDirectory; }

@@ -73,4 +73,20 @@ for target in "$WORK/stream.prn" "$WORK/../$(basename "$WORK")/stream.prn" "$WOR
 done
 [ "$(od -An -c "$WORK/stream.prn" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
 [ ! -e "$WORK/NAME2.DAT" ] || fail "render wrote a PAF data file's name"
+# The dialogue: a chart file or an index that is a link to a data file is
+# refused with its reason, and the data file keeps its bytes.
+linked=$WORK/linked
+mkdir -p "$linked"
+cp "$SOURCE_DIR"/samples/family/*.DAT "$linked/"
+ln -s INDIV2.DAT "$linked/AHNENTAF.TXT"
+sum=$(md5sum <"$linked/INDIV2.DAT")
+run '\r3\rand' "$linked"
+grep -q 'It is one of the files this chart reads' "$WORK/out" || fail "chart file onto INDIV2.DAT: $(tail -5 "$WORK/out")"
+[ "$(md5sum <"$linked/INDIV2.DAT")" = "$sum" ] || fail "the chart was written into INDIV2.DAT"
+rm "$linked/AHNENTAF.TXT" "$linked/kinrow.idx"
+ln -s MARR2.DAT "$linked/kinrow.idx"
+sum=$(md5sum <"$linked/MARR2.DAT")
+run 'c\r3\r' "$linked"
+grep -q 'It is one of the files this run reads' "$WORK/out" || fail "index onto MARR2.DAT: $(tail -5 "$WORK/out")"
+[ "$(md5sum <"$linked/MARR2.DAT")" = "$sum" ] || fail "the index was written into MARR2.DAT"
 echo "outputs: ok"

@@ -79,7 +79,8 @@ Step runAhnentafelChart(Session& session) {
   }
   RecordChannel& indexFile = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                         RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex);
-  if (out.disk()) files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
+  if (out.disk())
+    files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile, state.chartInputs());
 
   session.screen.clearScreen();
   int generation = 1;

@@ -77,7 +77,7 @@ void askOutputTarget(Session& session) {
   screen.lineEnd();
   screen.tabToColumn(15);
   screen.printPieces({{"Disk File will be "}, hl(fileName)}, true);
-  session.files.createText(fileName, Loc::DescendantCreateChartFile);
+  session.files.createText(fileName, Loc::DescendantCreateChartFile, session.state.chartInputs());
 }
 
 std::string askTitle(Session& session) {
