@@ -3,10 +3,9 @@
 // read at random record by record) is read whole at its first small read and
 // served from memory from then on; any other file is read where it lies,
 // one system call per read, and its users read in batches; so is a large
-// read of a file that could be held whole. The writes of a file are made by
-// a worker thread through a few buffers (BackgroundWriter) while the
-// program goes on, and a file that grows is synced to the disk as it grows
-// (BackgroundSync).
+// read of a file that could be held whole. The writes of a file go through
+// an OrderedWriter's buffers, written by its worker while the program goes
+// on.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,7 @@
 #include <span>
 #include <string>
 
-#include "platform/background_sync.h"
-#include "platform/background_writer.h"
+#include "platform/ordered_writer.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -52,10 +50,8 @@ class PosixRecordFile final : public RecordFile {
   // Left uninitialised until the read fills it: a fresh buffer of some
   // megabytes costs as much to clear as to read.
   std::unique_ptr<std::uint8_t[]> contents_;
-  // Syncs the file as it grows, once it has grown a step; told by the
-  // writer, which is made with the first write.
-  std::unique_ptr<BackgroundSync> sync_;
-  std::unique_ptr<BackgroundWriter> writer_;
+  // Made with the first write.
+  std::unique_ptr<OrderedWriter> writer_;
   std::string reason_;
 };
 

@@ -244,3 +244,38 @@ TEST(TerminalConsole, AnyMixtureOfOperationsEndsAlikeStreamedOrNot) {
 
 }  // namespace
 }  // namespace kinrow
+
+namespace kinrow {
+namespace {
+
+// Keys typed under a locale of one byte a character arrive in it: the
+// console reads them in the character set it is given, UTF-8 otherwise.
+TEST(TerminalConsole, KeysArriveInTheCharsetOfTheLocale) {
+  struct Case {
+    const char* charset;
+    std::string typed;
+  };
+  for (const Case& c : {Case{"ISO-8859-1", "\xe9\xf1\r"}, Case{"UTF-8", "\xc3\xa9\xc3\xb1\r"},
+                        Case{"ANSI_X3.4-1968", "\xc3\xa9\xc3\xb1\r"}}) {
+    SCOPED_TRACE(c.charset);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+    ::close(keys[1]);
+    const int out = ::open("/dev/null", O_WRONLY);
+    {
+      TerminalConsole::Options options;
+      options.transcript = true;
+      options.keyCharset = c.charset;
+      TerminalConsole console(keys[0], out, options);
+      std::vector<Key> typed;
+      while (const std::optional<Key> key = console.takeKey()) typed.push_back(*key);
+      EXPECT_EQ(typed, (std::vector<Key>{"\x82", "\xa4", "\r"}));
+    }
+    ::close(keys[0]);
+    ::close(out);
+  }
+}
+
+}  // namespace
+}  // namespace kinrow
