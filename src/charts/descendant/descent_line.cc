@@ -17,8 +17,6 @@ bool sameIndividual(double rin, double other) {
   return record && record == individualRecordOfIndexRin(other);
 }
 
-bool holds(const AncestorIndexEntry& entry, double rin) { return sameIndividual(entry.rin, rin); }
-
 // Whether `ancestorNumber` reaches `descendantNumber` by one or more
 // halvings. A number that is equal to start with does not.
 bool halvesTo(double ancestorNumber, double descendantNumber) {
@@ -53,15 +51,17 @@ class Walk {
     std::uint64_t cursor = entryCount_;
     for (;;) {
       // Past the last record (after a spouse step) nothing matches.
-      if (cursor >= 1 && cursor <= entryCount_) {
-        const AncestorIndexEntry entry = index_.entry(cursor, Loc::DescendantReadIndexWalk);
-        if (entry.ahnentafelNumber == current_) {
-          next = kind_ == EntryKind::Person ? personEntry(entry.rin) : spouseEntry(entry.rin);
-          if (next == Next::SpouseInIndex) cursor += 2;
-          if (next == Next::GenerationStep) next = generationStep();
-          if (next == Next::Complete) return {WalkEnd::Complete, generation_};
-        }
+      if (cursor > entryCount_) {
+        --cursor;
+        continue;
       }
+      const AncestorIndexReader::Found found = index_.lastNumbered(cursor, current_, Loc::DescendantReadIndexWalk);
+      if (found.record == 0) return {WalkEnd::Exhausted, generation_};
+      cursor = found.record;
+      next = kind_ == EntryKind::Person ? personEntry(found.entry.rin) : spouseEntry(found.entry.rin);
+      if (next == Next::SpouseInIndex) cursor += 2;
+      if (next == Next::GenerationStep) next = generationStep();
+      if (next == Next::Complete) return {WalkEnd::Complete, generation_};
       --cursor;
       if (cursor == 0) return {WalkEnd::Exhausted, generation_};
     }
@@ -136,26 +136,21 @@ class Walk {
 LineCheck checkDescentLine(AncestorIndexReader& index, std::uint64_t entryCount, double ancestorRin,
                            double descendantRin) {
   LineCheck check;
-  bool descendantFound = false;
-  for (std::uint64_t i = 1; i <= entryCount && !descendantFound; ++i) {
-    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndex);
-    if (holds(entry, descendantRin)) {
-      check.descendantNumber = entry.ahnentafelNumber;
-      descendantFound = true;
-    }
-  }
-  if (!descendantFound) return check;
+  const AncestorIndexReader::Found descendant = index.firstHolding(1, entryCount, descendantRin, Loc::DescendantReadIndex);
+  if (descendant.record == 0) return check;
+  check.descendantNumber = descendant.entry.ahnentafelNumber;
 
-  for (std::uint64_t i = entryCount; i >= 1; --i) {
-    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndexAncestor);
-    if (!holds(entry, ancestorRin)) continue;
-    if (halvesTo(entry.ahnentafelNumber, check.descendantNumber)) {
+  for (std::uint64_t cursor = entryCount; cursor >= 1;) {
+    const AncestorIndexReader::Found ancestor = index.lastHolding(cursor, ancestorRin, Loc::DescendantReadIndexAncestor);
+    if (ancestor.record == 0) return check;
+    if (halvesTo(ancestor.entry.ahnentafelNumber, check.descendantNumber)) {
       check.passed = true;
-      check.record = i;
-      check.ancestorRecordRin = entry.rin;
-      check.ancestorNumber = entry.ahnentafelNumber;
+      check.record = ancestor.record;
+      check.ancestorRecordRin = ancestor.entry.rin;
+      check.ancestorNumber = ancestor.entry.ahnentafelNumber;
       return check;
     }
+    cursor = ancestor.record - 1;
   }
   return check;
 }
