@@ -14,9 +14,10 @@ namespace kinrow::cli {
 
 namespace {
 
+// One paragraph, broken into lines only by the help's own wrapping.
 constexpr std::string_view Description =
-    "KINROW prints the Ahnentafel chart and the descendant line chart of a PAF 2.x data set\n"
-    "(INDIV2.DAT, MARR2.DAT, NAME2.DAT, which it only reads) on an 80-column text screen,\n"
+    "KINROW prints the Ahnentafel chart and the descendant line chart of a PAF 2.x data set "
+    "(INDIV2.DAT, MARR2.DAT, NAME2.DAT, which it only reads) on an 80-column text screen, "
     "to a chart file and to a printer. Without a subcommand it starts the dialogue.";
 
 constexpr std::string_view Settings =

@@ -6,14 +6,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
+#include "platform/platform.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
@@ -44,21 +46,29 @@ int runRender(const std::string& stream, std::string output, const std::string& 
     return RenderFailed;
   }
 
-  std::ifstream in(stream, std::ios::binary);
-  if (!in) {
-    std::cerr << "kinrow render: cannot read " << stream << ": " << std::strerror(errno) << "\n";
+  // The stream is read through the program's file system, as every file it
+  // reads is: a directory, a device or a name the system cannot spell is
+  // refused with the system's reason, never taken for a stream.
+  PosixFileSystem files = PosixFileSystem::withNativeNames();
+  std::unique_ptr<RecordFile> in;
+  std::uint64_t length = 0;
+  std::string bytes;
+  IoStatus read = files.openRecordFile(stream, RecordAccess::ReadOnly, in);
+  if (read == IoStatus::Ok) read = in->length(length);
+  if (read == IoStatus::Ok) {
+    bytes.resize(static_cast<std::size_t>(length));
+    read = in->read(0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+  if (read != IoStatus::Ok) {
+    const std::string why = in ? in->failureReason() : files.failureReason();
+    std::cerr << "kinrow render: cannot read " << stream << (why.empty() ? "" : ": " + why) << "\n";
     return RenderFailed;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::cerr << "kinrow render: cannot read " << stream << ": " << std::strerror(errno) << "\n";
-    return RenderFailed;
-  }
+  in->close();
 
   // The document goes to a temporary of its own first, so a failure leaves
   // no half-written PDF under the name asked for; the stream itself, by
   // whatever spelling, is never replaced.
-  PosixFileSystem files = PosixFileSystem::withNativeNames();
   OutputWriter out(files, output, RunInputs{stream}, OutputOptions{.refusePafNames = true});
   if (!out.open()) {
     std::cerr << "kinrow render: cannot write " << output << ": " << out.problem() << "\n";

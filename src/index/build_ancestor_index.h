@@ -33,9 +33,14 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
                                     double baseRin, double generationCount, const IndexProgress& progress = {},
                                     std::uint64_t maxEntries = MaxIndexEntries);
 
-// The file a build writes before it is put in place as kinrow.idx, so a
-// build that does not finish never leaves a partial index.
-// `directory` is the index's own, ending in a separator.
+// The stem of the temporary a build writes before it is put in place as
+// kinrow.idx, so a build that does not finish never leaves a partial
+// index: kinrow.<unique>.tmp, a name of each run's own.
+inline const std::string IndexTemporaryStem = "kinrow";
+
+// The one temporary of all runs that builds before names of their own
+// used (and a file system of one run at a time uses): a leftover is
+// removed. `directory` is the index's own, ending in a separator.
 std::string temporaryIndexFileName(const std::string& directory);
 
 }  // namespace kinrow

@@ -115,6 +115,26 @@ Step showNoPlaceForTheIndex(Session& session, DirectoryAccess access) {
   return Step::DataNotFoundKey;
 }
 
+// Another run holds the index of the directory: said in plain words where
+// the base RIN would be asked, then the Re-enter or Quit choice.
+Step showIndexInUse(Session& session) {
+  Screen& screen = session.screen;
+  const RunState& state = session.state;
+  const std::string& directory = state.outputDirectory();
+  screen.lineEnd();
+  screen.lineEnd();
+  screen.tabToColumn(15);
+  screen.printPieces(
+      {{"Another KINROW is using the index in "}, hl(std::string_view(directory).substr(0, directory.size() - 1)), {";"}},
+      true);
+  screen.tabToColumn(15);
+  screen.print("wait for it or choose a work directory", true);
+  screen.emptyLine();
+  screen.tabToColumn(15);
+  screen.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
+  return Step::DataNotFoundKey;
+}
+
 }  // namespace
 
 Step runIndexStep(Session& session) {
@@ -127,6 +147,10 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   FileTable& files = session.files;
 
   const std::string& directory = state.outputDirectory();
+  // The index of a directory is one run's at a time, from the first look
+  // at it to the end of the work with it; another run's is not this run's
+  // to offer, build or erase.
+  if (files.lockIndexDirectory(directory) == LockStatus::HeldElsewhere) return showIndexInUse(session);
   state.indexFileName = directory + "kinrow.idx";
   if (keepExistingIndex(session)) return Step::MainMenu;
 
@@ -134,20 +158,21 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   // work directory that is not there, gets a plain answer, not a failure.
   if (const DirectoryAccess access = files.directoryAccess(directory); access != DirectoryAccess::Writable)
     return showNoPlaceForTheIndex(session, access);
-  const std::string temporaryName = temporaryIndexFileName(directory);
+  // What a build that did not finish may have left under the name of
+  // one temporary for all runs.
+  const std::string leftover = temporaryIndexFileName(directory);
   try {
     RecordChannel& individuals =
         files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
                    RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
     RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
-    // What an earlier build left behind when it did not finish.
-    if (files.exists(temporaryName)) files.remove(temporaryName, Loc::IndexRemoveStale);
-    // From here until it is put in place, a signal that ends the program
-    // takes the unfinished file with it.
-    files.holdTemporary(temporaryName);
-    RecordChannel& index = files.open(FileSlot::Index, temporaryName, AncestorIndexRecordLength,
-                                      RecordAccess::ReadWriteCreate, Loc::IndexBuildOpenIndex);
+    if (files.exists(leftover)) files.remove(leftover, Loc::IndexRemoveStale);
+    // The new index is written as a temporary of this run's own, which a
+    // signal that ends the program takes with it, and becomes the index
+    // only when it is whole. The index is never one of the data files.
+    RecordChannel& index = files.openOutput(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
+                                            state.dataSetFiles(), IndexTemporaryStem, Loc::IndexBuildOpenIndex);
 
     screen.lineEnd();
     screen.lineEnd();
@@ -180,15 +205,15 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // write or the close was refused and retried, the built file is not
     // whole and is not put in place.
     const bool whole = !index.writeLost();
-    if (!files.close(FileSlot::Index, Loc::IndexBuildClose) || !whole) {
+    if (!files.closeOutput(FileSlot::Index, Loc::IndexBuildClose) || !whole) {
+      files.abandonOutput(FileSlot::Index);
       files.handler().handle(Failure{FailureKind::Other, Loc::IndexBuildIncomplete});
       // The run never goes on from such a failure. Should a handler return
       // all the same, the step ends here as Abort ends it: the rename below
       // is only ever reached with a whole index.
       throw QuitProgram{ExitAborted};
     }
-    files.rename(temporaryName, state.indexFileName, Loc::IndexPutInPlace);
-    files.releaseTemporary(temporaryName);
+    files.putInPlace(FileSlot::Index, Loc::IndexPutInPlace);
     files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
     files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);
     if (result.full) showIndexFull(screen, result.entryCount);
@@ -196,8 +221,6 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     // Abort, or the end of the input: the unfinished file goes, the old
     // index (if any) stays as it was.
     files.closeQuietly(FileSlot::Index);
-    files.removeQuietly(temporaryName);
-    files.releaseTemporary(temporaryName);
     throw;
   }
   return Step::MainMenu;

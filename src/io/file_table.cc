@@ -6,6 +6,33 @@
 
 namespace kinrow {
 
+namespace {
+
+// The file of an output, lent to a channel: its writer closes it.
+class LentRecords final : public RecordFile {
+ public:
+  explicit LentRecords(RecordFile& file) : file_(file) {}
+  IoStatus read(std::uint64_t offset, std::span<std::uint8_t> out) override { return file_.read(offset, out); }
+  IoStatus write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    return file_.write(offset, bytes);
+  }
+  IoStatus length(std::uint64_t& bytes) override { return file_.length(bytes); }
+  IoStatus close() override { return IoStatus::Ok; }
+  IoStatus settle() override { return file_.settle(); }
+  std::string failureReason() const override { return file_.failureReason(); }
+
+ private:
+  RecordFile& file_;
+};
+
+// A reason shown on a row of its own begins as a sentence does.
+std::string asSentence(std::string reason) {
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 32);
+  return reason;
+}
+
+}  // namespace
+
 void reportStatus(FailureHandler& handler, IoStatus status, Loc at, std::string reason) {
   if (status == IoStatus::Ok) return;
   handler.handle(
@@ -97,7 +124,49 @@ bool FileTable::isOpen(FileSlot slot) const { return records_[static_cast<std::s
 
 RecordChannel& FileTable::records(FileSlot slot) { return *records_[static_cast<std::size_t>(slot)]; }
 
+RecordChannel& FileTable::openOutput(FileSlot slot, const std::string& name, std::size_t recordLength,
+                                     const RunInputs& inputs, const std::string& temporaryStem, Loc at) {
+  if (isOpen(slot)) throw std::logic_error("an output is opened in a slot that is still taken");
+  auto writer = std::make_unique<OutputWriter>(fs_, name, inputs, OutputOptions{.form = OutputForm::Records});
+  writer->nameTemporaryFrom(temporaryStem);
+  const bool opened = writer->open();
+  std::unique_ptr<RecordFile> file;
+  if (opened) file = std::make_unique<LentRecords>(writer->records());
+  auto& entry = records_[static_cast<std::size_t>(slot)];
+  entry = std::make_unique<RecordChannel>(std::move(file), recordLength, handler_);
+  const std::string problem = writer->problem();
+  const IoStatus status = writer->failureStatus();
+  if (opened) outputs_[static_cast<std::size_t>(slot)] = std::move(writer);
+  if (!opened) reportStatus(handler_, status, at, asSentence(problem));
+  return *entry;
+}
+
+bool FileTable::closeOutput(FileSlot slot, Loc at) {
+  OutputWriter* writer = outputs_[static_cast<std::size_t>(slot)].get();
+  records_[static_cast<std::size_t>(slot)].reset();
+  if (!writer) return false;
+  if (writer->close()) return true;
+  reportStatus(handler_, writer->failureStatus(), at, asSentence(writer->problem()));
+  return false;
+}
+
+bool FileTable::putInPlace(FileSlot slot, Loc at) {
+  auto writer = std::move(outputs_[static_cast<std::size_t>(slot)]);
+  records_[static_cast<std::size_t>(slot)].reset();
+  if (!writer) return false;
+  if (writer->commit()) return true;
+  reportStatus(handler_, writer->failureStatus(), at, asSentence(writer->problem()));
+  return false;
+}
+
+void FileTable::abandonOutput(FileSlot slot) {
+  records_[static_cast<std::size_t>(slot)].reset();
+  outputs_[static_cast<std::size_t>(slot)].reset();
+}
+
 bool FileTable::close(FileSlot slot, Loc at) {
+  // An output is closed and put in place as one step.
+  if (outputs_[static_cast<std::size_t>(slot)]) return putInPlace(slot, at);
   std::unique_ptr<RecordFile> recordFile;
   std::unique_ptr<TextFile> textFile;
   if (slot == FileSlot::ChartText) {
@@ -116,14 +185,45 @@ bool FileTable::close(FileSlot slot, Loc at) {
   return status == IoStatus::Ok;
 }
 
-TextChannel& FileTable::createText(const std::string& name, Loc at) {
+TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInputs& inputs) {
   if (text_) throw std::logic_error("the chart text file is created while one is still open");
   std::unique_ptr<TextFile> file;
+  // The chart file is written under its name as the chart goes; it is
+  // never a file the chart reads, by whatever name or link.
+  if (isRunInput(fs_, name, inputs)) {
+    text_ = std::make_unique<TextChannel>(nullptr, handler_);
+    handler_.handle(Failure{FailureKind::Other, at, "It is one of the files this chart reads"});
+    return *text_;
+  }
   IoStatus status = fs_.createTextFile(name, file);
   if (status != IoStatus::Ok) file.reset();
   text_ = std::make_unique<TextChannel>(std::move(file), handler_);
   fail(status, at);
   return *text_;
+}
+
+LockStatus FileTable::lockIndexDirectory(const std::string& directory) {
+  if (indexLock_) {
+    // The directory held already, by whatever spelling: a second lock of
+    // this run's own would be refused as another run's.
+    FileIdentity held;
+    FileIdentity wanted;
+    if (indexLockDirectory_ == directory ||
+        (fs_.identify(indexLockDirectory_, held) && fs_.identify(directory, wanted) && held == wanted))
+      return LockStatus::Taken;
+  }
+  std::unique_ptr<DirectoryLock> lock;
+  const LockStatus status = fs_.lockDirectory(directory, lock);
+  // The index of the directory worked with so far stays held until the
+  // run has another's: it is the one the end of the program may erase.
+  if (status == LockStatus::Taken) {
+    indexLock_ = std::move(lock);
+    indexLockDirectory_ = directory;
+  } else if (status == LockStatus::Unavailable) {
+    indexLock_.reset();
+    indexLockDirectory_.clear();
+  }
+  return status;
 }
 
 void FileTable::closeAll(const CloseAllLocations& at) {
@@ -134,6 +234,9 @@ void FileTable::closeAll(const CloseAllLocations& at) {
 }
 
 void FileTable::closeAllQuietly() {
+  // Outputs not finished are dropped: their old files stay as they were.
+  for (std::size_t i = 0; i < FileSlotCount; ++i)
+    if (outputs_[i]) abandonOutput(static_cast<FileSlot>(i));
   for (auto& entry : records_) {
     if (!entry) continue;
     auto channel = std::move(entry);
@@ -146,6 +249,10 @@ void FileTable::closeAllQuietly() {
 }
 
 void FileTable::closeQuietly(FileSlot slot) {
+  if (outputs_[static_cast<std::size_t>(slot)]) {
+    abandonOutput(slot);
+    return;
+  }
   if (slot == FileSlot::ChartText) {
     if (!text_) return;
     auto channel = std::move(text_);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "io/failure.h"
+#include "io/put_in_place.h"
 #include "platform/platform.h"
 
 namespace kinrow {
@@ -131,9 +132,27 @@ class FileTable {
   // given may not all have reached it.
   bool close(FileSlot slot, Loc at);
 
+  // Starts the output `name` in `slot` (not ChartText), which must be free, as a file of
+  // records written and read back (the index being built), through the
+  // one way of putting an output in place: it is written as a temporary
+  // (named from `temporaryStem`) and becomes `name` only when put in
+  // place; an output that is one of `inputs` is refused at `at`.
+  RecordChannel& openOutput(FileSlot slot, const std::string& name, std::size_t recordLength,
+                            const RunInputs& inputs, const std::string& temporaryStem, Loc at);
+  // Closes the output in `slot` without putting it in place; false when
+  // a write did not reach it (reported at `at`).
+  bool closeOutput(FileSlot slot, Loc at);
+  // Puts the closed output of `slot` in place; a failure is reported at
+  // `at`, and the old file stays.
+  bool putInPlace(FileSlot slot, Loc at);
+  // Drops the output in `slot`: the old file stays as it was.
+  void abandonOutput(FileSlot slot);
+
   // Creates (or empties) the chart text file in the ChartText slot, which
-  // must be free.
-  TextChannel& createText(const std::string& name, Loc at);
+  // must be free; it is written under its name as the chart goes. A name
+  // that stands for one of `inputs` (by any spelling or link) is refused
+  // at `at`.
+  TextChannel& createText(const std::string& name, Loc at, const RunInputs& inputs = {});
   TextChannel* text() { return text_.get(); }
 
   // Closes every open file; a failure while closing goes to the handler,
@@ -159,6 +178,12 @@ class FileTable {
   void holdTemporary(const std::string& name) { fs_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) { fs_.releaseTemporary(name); }
 
+  // The lock of the directory whose index the run builds, uses and may
+  // erase: taken when the run turns to the directory, kept for as long as
+  // it works with it (a chart, the next pass through the menus, the end
+  // of the program), let go when it turns to another.
+  LockStatus lockIndexDirectory(const std::string& directory);
+
   FailureHandler& handler() { return handler_; }
 
  private:
@@ -168,6 +193,10 @@ class FileTable {
   FailureHandler& handler_;
   std::array<std::unique_ptr<RecordChannel>, FileSlotCount> records_{};
   std::unique_ptr<TextChannel> text_;
+  // The outputs being written in their slots, put in place when closed.
+  std::array<std::unique_ptr<OutputWriter>, FileSlotCount> outputs_{};
+  std::unique_ptr<DirectoryLock> indexLock_;
+  std::string indexLockDirectory_;
 };
 
 // Reports a failed platform status to the handler (no-op for Ok), with the

@@ -35,19 +35,31 @@ bool isPafDataFileName(std::string_view name) {
   return false;
 }
 
+bool isRunInput(FileSystem& files, const std::string& name, const RunInputs& inputs) {
+  FileIdentity output;
+  if (inputs.names().empty() || !files.identify(name, output)) return false;
+  for (const std::string& input : inputs.names()) {
+    FileIdentity identity;
+    if (files.identify(input, identity) && identity == output) return true;
+  }
+  return false;
+}
+
 OutputWriter::OutputWriter(FileSystem& files, std::string name, RunInputs inputs, OutputOptions options)
     : files_(files), name_(std::move(name)), inputs_(std::move(inputs)), options_(options) {}
 
 OutputWriter::~OutputWriter() { abandon(); }
 
-bool OutputWriter::fail(std::string problem) {
+bool OutputWriter::fail(std::string problem, IoStatus status) {
   problem_ = std::move(problem);
+  status_ = status == IoStatus::Ok ? IoStatus::Other : status;
   return false;
 }
 
 bool OutputWriter::open() {
   abandon();
   problem_.clear();
+  status_ = IoStatus::Ok;
   if (options_.refusePafNames && isPafDataFileName(name_)) return fail("it is the name of a PAF data file");
   if (files_.findOutputPlace(name_, place_) != IoStatus::Ok)
     return fail(reasonOr(files_.failureReason(), "it cannot be looked at"));
@@ -73,9 +85,12 @@ bool OutputWriter::open() {
     }
   }
   std::unique_ptr<OutputFile> output;
-  if (files_.openOutput(place_, options_.form, output) != IoStatus::Ok || !output)
-    return fail(reasonOr(files_.failureReason(), "it cannot be written"));
+  if (const IoStatus status = files_.openOutput(place_, options_.form, temporaryStem_, output);
+      status != IoStatus::Ok || !output)
+    return fail(reasonOr(files_.failureReason(), "it cannot be written"), status);
   output_ = std::move(output);
+  closed_ = false;
+  broken_ = false;
   if (options_.form == OutputForm::Text) {
     text_ = output_->takeText();
   } else {
@@ -100,26 +115,43 @@ RecordFile& OutputWriter::records() {
 
 bool OutputWriter::write(std::string_view bytes) {
   if (!text_) return fail("it is not open");
-  if (text_->write(bytes) == IoStatus::Ok) return true;
-  return fail(reasonOr(text_->failureReason(), "a write failed"));
+  const IoStatus status = text_->write(bytes);
+  if (status == IoStatus::Ok) return true;
+  return fail(reasonOr(text_->failureReason(), "a write failed"), status);
+}
+
+bool OutputWriter::close() {
+  if (!output_) return fail(problem_.empty() ? "it is not open" : problem_);
+  if (closed_) return !broken_;
+  closed_ = true;
+  IoStatus status = IoStatus::Ok;
+  std::string why;
+  if (text_) {
+    status = text_->close();
+    why = text_->failureReason();
+  } else if (records_) {
+    status = records_->close();
+    why = records_->failureReason();
+  }
+  if (status != IoStatus::Ok) {
+    broken_ = true;
+    return fail(reasonOr(why, "a write failed"), status);
+  }
+  return true;
 }
 
 bool OutputWriter::commit() {
   if (!output_) return fail(problem_.empty() ? "it is not open" : problem_);
-  if (text_ && text_->close() != IoStatus::Ok) {
-    const std::string why = reasonOr(text_->failureReason(), "a write failed");
+  if (!close()) {
+    const std::string why = problem_;
+    const IoStatus status = status_;
     abandon();
-    return fail(why);
+    return fail(why, status);
   }
-  if (records_ && records_->close() != IoStatus::Ok) {
-    const std::string why = reasonOr(records_->failureReason(), "a write failed");
-    abandon();
-    return fail(why);
-  }
-  if (output_->commit() != IoStatus::Ok) {
+  if (const IoStatus status = output_->commit(); status != IoStatus::Ok) {
     const std::string why = reasonOr(output_->failureReason(), "it cannot be put in place");
     abandon();
-    return fail(why);
+    return fail(why, status);
   }
   text_.reset();
   records_.reset();

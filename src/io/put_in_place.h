@@ -59,12 +59,22 @@ struct OutputOptions {
 // case.
 bool isPafDataFileName(std::string_view name);
 
+// Whether the file `name` stands for (matched as every name is, links
+// followed) is one of `inputs`. For a file written under its own name as
+// it goes, as the dialogue's chart files are.
+bool isRunInput(FileSystem& files, const std::string& name, const RunInputs& inputs);
+
 class OutputWriter {
  public:
   OutputWriter(FileSystem& files, std::string name, RunInputs inputs = {}, OutputOptions options = {});
   ~OutputWriter();
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
+
+  // Names the temporary from `stem`: "kinrow" gives kinrow.<unique>.tmp
+  // beside the place (kinrow.tmp on a file system of one run at a time).
+  // Without it the temporary's name is a hidden one made from the place's.
+  void nameTemporaryFrom(std::string stem) { temporaryStem_ = std::move(stem); }
 
   // Looks at the place and starts the output. False, with problem(), when
   // the name is refused or nothing can be written there; the place is as
@@ -77,9 +87,13 @@ class OutputWriter {
   RecordFile& records();
   // Writes to the text; false, with problem(), once a write failed.
   bool write(std::string_view bytes);
-  // Closes the file and puts it in place. False, with problem(), when
-  // anything of that failed: the temporary is gone and the place holds
-  // what it held before.
+  // Closes the file, so every write has reached it; false, with
+  // problem(), when one did not (the output is still to be dropped or put
+  // in place).
+  bool close();
+  // Closes the file (when close() was not called) and puts it in place.
+  // False, with problem(), when anything of that failed: the temporary is
+  // gone and the place holds what it held before.
   bool commit();
   // Drops the output: the temporary goes, the place stays as it was.
   void abandon();
@@ -87,6 +101,9 @@ class OutputWriter {
   // Why the last step that failed did, in plain words ("it is one of the
   // files this run reads", "No space left on device").
   const std::string& problem() const { return problem_; }
+  // The kind of the last failure, as the file system reported it (a
+  // refusal is Other).
+  IoStatus failureStatus() const { return status_; }
   const std::string& name() const { return name_; }
   // Whether the output is written into the place itself (a FIFO or a
   // device) rather than put in place at the commit.
@@ -94,17 +111,21 @@ class OutputWriter {
   bool isOpen() const { return output_ != nullptr; }
 
  private:
-  bool fail(std::string problem);
+  bool fail(std::string problem, IoStatus status = IoStatus::Other);
 
   FileSystem& files_;
   std::string name_;
   RunInputs inputs_;
   OutputOptions options_;
+  std::string temporaryStem_;
   OutputPlace place_;
   std::unique_ptr<OutputFile> output_;
   std::unique_ptr<TextFile> text_;
   std::unique_ptr<RecordFile> records_;
+  bool closed_ = false;
+  bool broken_ = false;  // the close found a write that did not reach the file
   std::string problem_;
+  IoStatus status_ = IoStatus::Ok;
 };
 
 }  // namespace kinrow

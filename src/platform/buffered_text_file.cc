@@ -17,12 +17,24 @@ ByteBuffer newBuffer() {
   return buffer;
 }
 
+OrderedWriter::Options writerOptions() {
+  OrderedWriter::Options options;
+  // A chart that never fills the buffer is written at its close (a buffer
+  // is handed over a line short of full).
+  options.workerFrom = BufferedTextFile::BufferBytes / 2;
+  // The program fills the buffers the worker wrote. Let go of by the
+  // worker's processor (here and in the transcript), a chart of a million
+  // entries with standard output on a file takes 80 ms instead of 137.
+  options.letGo = true;
+  return options;
+}
+
 }  // namespace
 
 BufferedTextFile::BufferedTextFile(int fd)
-    : fd_(fd), buffer_(newBuffer()), writer_([fd](const char* bytes, std::size_t size) {
-        return writeAll(fd, bytes, size) ? 0 : errno;
-      }) {}
+    : fd_(fd), buffer_(newBuffer()), writer_(
+          [fd](std::uint64_t, const char* bytes, std::size_t size) { return writeAll(fd, bytes, size) ? 0 : errno; },
+          writerOptions()) {}
 
 BufferedTextFile::~BufferedTextFile() {
   if (fd_ >= 0) (void)close();
@@ -75,14 +87,14 @@ IoStatus BufferedTextFile::writeLine(std::string_view text) {
 IoStatus BufferedTextFile::flush() {
   if (fd_ < 0) return IoStatus::Other;
   if (!drain()) return IoStatus::Other;
-  if (const int error = writer_.wait(); error != 0) fail(error);
+  if (const int error = writer_.settle(); error != 0) fail(error);
   return failed_ ? IoStatus::Other : IoStatus::Ok;
 }
 
 IoStatus BufferedTextFile::close() {
   if (fd_ < 0) return IoStatus::Other;
   bool ok = drain();
-  if (const int error = writer_.finish(); error != 0) {
+  if (const int error = writer_.close(); error != 0) {
     fail(error);
     ok = false;
   }

@@ -1,12 +1,11 @@
-// A text file written through a buffer; a full buffer is written by a
-// BackgroundStream while the next one fills, so a long chart's writes do
-// not hold the program up. A write error is sticky: once a buffer could not
-// be written, every later write, flush and the close report it, so a quiet
+// A text file written through a buffer; a full buffer is written by an
+// OrderedWriter while the next one fills, so a long chart's writes do not
+// hold the program up. A write error is sticky: once a buffer could not be
+// written, every later write, flush and the close report it, so a quiet
 // flush before a key wait never loses an error. A failed write is known to
-// the program when the worker has made it: at the latest when the worker's
-// queue is full again after it (BackgroundStream::DefaultQueued buffers
-// later), and at the next flush or the close, which wait for everything
-// handed over.
+// the program when the writer has made it: at the latest when its queue is
+// full again after it (OrderedWriter::DefaultQueued buffers later), and at
+// the next flush or the close, which wait for everything handed over.
 #pragma once
 
 #include <cstring>
@@ -14,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/background_stream.h"
+#include "platform/ordered_writer.h"
 #include "platform/platform.h"
 #include "text/short_copy.h"
 
@@ -52,7 +51,7 @@ class BufferedTextFile final : public TextFile {
   std::string reason_;
   // Declared last: destroyed first, so its worker is done before the
   // buffer and the descriptor go.
-  BackgroundStream writer_;
+  OrderedWriter writer_;
 };
 
 }  // namespace kinrow

@@ -75,14 +75,21 @@ IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place
   return IoStatus::Ok;
 }
 
-IoStatus FileSystem::openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) {
+IoStatus FileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                                std::unique_ptr<OutputFile>& file) {
   file.reset();
   if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return IoStatus::Other;
-  // A name of its own beside the place: none that is there already.
+  // A name beside the place, of the stem given, else of its own that no
+  // file has.
   std::string temporary;
-  for (int n = 1;; ++n) {
-    temporary = place.path + "." + std::to_string(n) + ".tmp";
-    if (!exists(temporary)) break;
+  if (!temporaryStem.empty()) {
+    const auto separator = place.path.find_last_of("/\\");
+    temporary = (separator == std::string::npos ? std::string() : place.path.substr(0, separator + 1)) + temporaryStem + ".tmp";
+  } else {
+    for (int n = 1;; ++n) {
+      temporary = place.path + "." + std::to_string(n) + ".tmp";
+      if (!exists(temporary)) break;
+    }
   }
   auto output = std::make_unique<RenamedOutput>(*this, temporary, place.path);
   IoStatus status = IoStatus::Ok;

@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,7 +325,8 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
   return IoStatus::Ok;
 }
 
-IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) {
+IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                                     std::unique_ptr<OutputFile>& file) {
   file.reset();
   if (place.kind == PlaceKind::Stream) {
     if (form != OutputForm::Text) return failed(ESPIPE);
@@ -344,12 +346,15 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
     return IoStatus::Ok;
   }
   if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return failed(EINVAL);
-  std::string pattern = directoryPart(place.path) + "/." + lastPart(place.path) + ".XXXXXX";
+  // A name of its own for each run, so two runs never write one file.
+  const std::string suffix = temporaryStem.empty() ? "" : ".tmp";
+  const std::string pattern = directoryPart(place.path) + "/" +
+                              (temporaryStem.empty() ? "." + lastPart(place.path) : temporaryStem) + ".XXXXXX" + suffix;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd;
   do {
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return failed(errno);
   const std::string temporary(name.data());
@@ -365,6 +370,44 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
   }
   file = std::move(output);
   return IoStatus::Ok;
+}
+
+namespace {
+
+// flock on the directory itself: nothing is made in it, the lock does not
+// depend on a file that renames replace, and the system lets it go when
+// the process ends in any way.
+class PosixDirectoryLock final : public DirectoryLock {
+ public:
+  explicit PosixDirectoryLock(int fd) : fd_(fd) {}
+  ~PosixDirectoryLock() override { ::close(fd_); }
+  PosixDirectoryLock(const PosixDirectoryLock&) = delete;
+  PosixDirectoryLock& operator=(const PosixDirectoryLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+LockStatus PosixFileSystem::lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) {
+  lock.reset();
+  std::optional<std::string> path = pathOf(name);
+  if (!path) return LockStatus::Unavailable;
+  if (path->empty()) path = ".";
+  const int fd = openRetrying(*path, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return LockStatus::Unavailable;
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? LockStatus::HeldElsewhere : LockStatus::Unavailable;
+  }
+  lock = std::make_unique<PosixDirectoryLock>(fd);
+  return LockStatus::Taken;
 }
 
 IoStatus PosixFileSystem::makeDirectory(const std::string& name) {

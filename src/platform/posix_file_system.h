@@ -57,7 +57,9 @@ class PosixFileSystem final : public FileSystem {
   void releaseTemporary(const std::string& name) override;
   bool identify(const std::string& name, FileIdentity& identity) override;
   IoStatus findOutputPlace(const std::string& name, OutputPlace& place) override;
-  IoStatus openOutput(const OutputPlace& place, OutputForm form, std::unique_ptr<OutputFile>& file) override;
+  IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                      std::unique_ptr<OutputFile>& file) override;
+  LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override;
   std::string failureReason() const override { return reason_; }
 
  private:

@@ -25,8 +25,6 @@ namespace kinrow {
 namespace {
 
 constexpr const char* SpoolerProgram = "lp";
-// A PDF document as an ordinary job, without lp's "request id" message.
-constexpr const char* const SpoolerArguments[] = {"lp", "-s", "-t", "KINROW chart", nullptr};
 constexpr const char* const DefaultPrinterQuery[] = {"lpstat", "-d", nullptr};
 constexpr std::size_t LongestComplaint = 200;
 
@@ -55,6 +53,24 @@ bool isShellWord(const std::string& word) {
     if (word == w) return true;
   }
   return false;
+}
+
+// A pipe whose two ends are closed in every program started: pipe and
+// fcntl, which every POSIX system has (pipe2 is not on macOS). Commands are
+// started from the main thread only, so no other start falls between the
+// two calls.
+int openPipe(int ends[2]) {
+  if (::pipe(ends) != 0) return -1;
+  for (int i = 0; i < 2; ++i) {
+    if (::fcntl(ends[i], F_SETFD, FD_CLOEXEC) != 0) {
+      const int error = errno;
+      ::close(ends[0]);
+      ::close(ends[1]);
+      errno = error;
+      return -1;
+    }
+  }
+  return 0;
 }
 
 int openPidFd(pid_t pid) {
@@ -220,8 +236,8 @@ IoStatus PosixPrinter::probe() {
 IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char* const* argv) {
   int input[2];
   int errors[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return fail(IoStatus::DeviceFault, systemWords(errno));
-  if (::pipe2(errors, O_CLOEXEC) != 0) {
+  if (openPipe(input) != 0) return fail(IoStatus::DeviceFault, systemWords(errno));
+  if (openPipe(errors) != 0) {
     const int error = errno;
     ::close(input[0]);
     ::close(input[1]);
@@ -316,7 +332,12 @@ IoStatus PosixPrinter::open() {
       if (!foundOnPath(SpoolerProgram, std::getenv("PATH"))) {
         return fail(IoStatus::DeviceFault, "no spooler: lp was not found (Debian package cups-client)");
       }
-      return startCommand("", SpoolerArguments);
+      {
+        // A PDF document as an ordinary job, without lp's "request id"
+        // message, under the job's title.
+        const char* const spoolerArguments[] = {"lp", "-s", "-t", jobTitle_.c_str(), nullptr};
+        return startCommand("", spoolerArguments);
+      }
     case Form::RawPath:
     case Form::PdfFile: {
       const bool pdf = destination_.form == Form::PdfFile;
@@ -466,28 +487,44 @@ IoStatus PosixPrinter::release() {
   }
   openFile_.clear();
   if (child_ > 0) {
-    int wstatus = 0;
-    pid_t waited = 0;
+    // The command's end is observed without reaping it (WNOWAIT): while the
+    // leader is a zombie its number, which is its group's, is nobody
+    // else's, so ending the rest of the group cannot reach another process.
+    siginfo_t info{};
+    bool lost = false;
     bool timedOut = false;
     for (;;) {
-      waited = ::waitpid(child_, &wstatus, WNOHANG);
-      if (waited < 0 && errno == EINTR) continue;
-      if (waited != 0) break;
+      info.si_pid = 0;
+      const int observed = ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (observed < 0 && errno == EINTR) continue;
+      if (observed < 0 || info.si_pid != 0) {
+        lost = observed < 0;
+        break;
+      }
       if (!timedOut && !await(false)) {
         // The input has ended and the command still runs: it is given up.
         timedOut = true;
         ::kill(-child_, SIGKILL);
       } else if (timedOut || (pidFd_ < 0 && errFd_ < 0)) {
+        int ended = 0;
         do {
-          waited = ::waitpid(child_, &wstatus, 0);
-        } while (waited < 0 && errno == EINTR);
+          ended = ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOWAIT);
+        } while (ended < 0 && errno == EINTR);
+        lost = ended < 0;
         break;
       }
     }
     readComplaint();
     releaseProcessGroupFromCleanup(child_);
-    // Whatever else is left of its group goes with it.
+    // Whatever else is left of its group goes with it, and then the leader
+    // is reaped.
     ::kill(-child_, SIGKILL);
+    int wstatus = 0;
+    pid_t waited = 0;
+    do {
+      waited = ::waitpid(child_, &wstatus, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (lost) waited = -1;
     child_ = -1;
     closeQuietly(pidFd_);
     closeQuietly(errFd_);

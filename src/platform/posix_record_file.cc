@@ -19,15 +19,13 @@ namespace {
 // a file in large batches gains nothing from a second copy of it.
 constexpr std::size_t LargeRead = 16 * 1024;
 
-// Makes the file's data durable: its bytes and what it takes to read them
-// back (the length), without its times where the system can tell them apart.
-int syncData(int fd) {
-#if defined(__linux__)
-  return ::fdatasync(fd) == 0 ? 0 : errno;
-#else
-  return ::fsync(fd) == 0 ? 0 : errno;
-#endif
-}
+// A file that could be held whole is read whole once it has had about as
+// many small reads as reading it whole costs: one for every 8 KiB of it
+// (a read costs about what a copy of 8 KiB and its pages do). A chart
+// that wants a hundred individuals of a data set of 65,000 reads them
+// where they lie; one that wants them all holds the file from its first
+// few hundred reads on.
+constexpr std::uint64_t BytesPerSmallRead = 8 * 1024;
 
 }  // namespace
 
@@ -51,10 +49,13 @@ bool PosixRecordFile::readWhole() {
 
 IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!open_ || out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
-  if (whole_ && !contents_ && out.size() < LargeRead && !readWhole()) return failed(errno);
-  // Bytes still on their way to the file are waited for.
-  if (writer_ && writer_->holds(offset, offset + out.size())) {
-    if (const int error = writer_->settle(); error != 0) return failed(error);
+  if (whole_ && !contents_ && out.size() < LargeRead && ++smallReads_ >= length_ / BytesPerSmallRead &&
+      !readWhole())
+    return failed(errno);
+  // Bytes still on their way to the file are waited for; once a write was
+  // lost, what the file holds is not what was written.
+  if (writer_) {
+    if (const int error = writer_->waitFor(offset, offset + out.size()); error != 0) return failed(error);
   }
   // The part of `out` that lies inside the file; the rest reads as zeros.
   const std::size_t inside =
@@ -78,12 +79,17 @@ IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8
     return IoStatus::Other;
   if (!writer_) {
     const int fd = fd_;
-    sync_ = std::make_unique<BackgroundSync>([fd] { return syncData(fd); });
-    writer_ = std::make_unique<BackgroundWriter>(
-        [fd](std::uint64_t at, const std::uint8_t* data, std::size_t size) {
-          return pwriteAll(fd, data, size, at) ? 0 : errno;
-        },
-        [sync = sync_.get()](std::uint64_t end) { sync->written(end); });
+    // The writes are made by a worker while the builder goes on, from the
+    // first full buffer on. The file is not synced as it grows: syncs on the
+    // writer's worker hold its writes up, and the many small syncs cost the
+    // disk more than the one sync that makes the finished file durable
+    // before it takes its name (a 70 MB index: 264 syncs of 256 KiB, 0.10 s
+    // in all, against one of 16-19 ms).
+    OrderedWriter::Options options;
+    options.workerFrom = options.bufferBytes;
+    writer_ = std::make_unique<OrderedWriter>(
+        [fd](std::uint64_t at, const char* data, std::size_t size) { return pwriteAll(fd, data, size, at) ? 0 : errno; },
+        std::move(options));
   }
   // The bytes are taken even when an earlier write is reported.
   length_ = std::max(length_, offset + bytes.size());
@@ -109,19 +115,13 @@ IoStatus PosixRecordFile::close() {
   open_ = false;
   contents_.reset();
   if (fd_ < 0) return IoStatus::Ok;
-  // The writer is done before the sync that it tells; a sync made while
-  // the file was written that failed has lost written bytes as surely as a
-  // failed write.
-  const int writeError = writer_ ? writer_->settle() : 0;
+  const int writeError = writer_ ? writer_->close() : 0;
   writer_.reset();
-  const int syncError = sync_ ? sync_->finish() : 0;
-  sync_.reset();
   const bool closed = ::close(fd_) == 0;
   const int closeError = errno;
   fd_ = -1;
   if (!writable_) return IoStatus::Ok;
   if (writeError != 0) return failed(writeError);
-  if (syncError != 0) return failed(syncError);
   // Every write reached the file before the close; a close that fails can
   // only have lost what the system still held for a written file.
   return closed ? IoStatus::Ok : failed(closeError);

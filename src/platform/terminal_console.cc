@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/fd_io.h"
+#include "platform/native_name.h"
 #include "platform/terminal_session.h"
 
 namespace kinrow {
@@ -19,6 +20,18 @@ constexpr auto ShowEvery = std::chrono::milliseconds(100);
 constexpr unsigned OperationsBetweenClockLooks = 64;
 // A transcript is written out once it holds this much.
 constexpr std::size_t TranscriptChunk = 256 * 1024;
+
+// The transcript of a dialogue is written at each key wait, in line; a
+// worker takes over with the first chunk (a chart running by; a chunk is
+// handed over without the rows a stream holds back).
+OrderedWriter::Options transcriptWriterOptions() {
+  OrderedWriter::Options options;
+  options.workerFrom = TranscriptChunk / 2;
+  // As the chart file's (BufferedTextFile): the transcript fills buffers
+  // the worker wrote.
+  options.letGo = true;
+  return options;
+}
 
 TerminalRenderer rendererFor(int fd) {
   int columns = ScreenModel::Columns;
@@ -36,10 +49,17 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
       renderer_(rendererFor(outFd)),
       lastShown_(std::chrono::steady_clock::now()),
       // A reader that has gone away is noticed at the next key wait.
-      transcriptWriter_([outFd](const char* bytes, std::size_t size) {
-        (void)writeAll(outFd, bytes, size);
-        return 0;
-      }) {
+      transcriptWriter_(
+          [outFd](std::uint64_t, const char* bytes, std::size_t size) {
+            (void)writeAll(outFd, bytes, size);
+            return 0;
+          },
+          transcriptWriterOptions()) {
+  // Keys come in the character set of the locale, as file names do: under
+  // an ISO 8859-1 locale a typed é is the one byte 233.
+  const NameEncoding keys =
+      options_.keyCharset.empty() ? NameEncoding::ofLocale() : NameEncoding(options_.keyCharset);
+  if (const auto upperHalf = keys.singleByteUpperHalf()) decoder_.useSingleByteCharset(*upperHalf);
   if (options_.transcript) {
     model_.setDepartures(&transcript_);
   } else if (options_.scrollback) {
@@ -112,7 +132,7 @@ void TerminalConsole::show(bool passing) {
   if (options_.transcript) {
     // Everything is out before the program waits for a key.
     handOverTranscript();
-    (void)transcriptWriter_.wait();
+    (void)transcriptWriter_.settle();
   } else {
     if (options_.resized && options_.resized()) {
       int columns = ScreenModel::Columns;
@@ -137,7 +157,7 @@ void TerminalConsole::finish() {
   settle();
   if (options_.transcript) transcript_.finish(model_);
   show();
-  (void)transcriptWriter_.finish();
+  (void)transcriptWriter_.close();
 }
 
 bool TerminalConsole::readInput() {

@@ -2,7 +2,7 @@
 // script): the 80x25 screen kept as a ScreenModel and drawn by a
 // TerminalRenderer at each flush, keys decoded from the input bytes. When
 // the output is no terminal, the screen is written as a plain-text
-// ScreenTranscript instead, handed a chunk at a time to a BackgroundStream,
+// ScreenTranscript instead, handed a chunk at a time to an OrderedWriter,
 // so a long chart's text is written while the program goes on.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/background_stream.h"
+#include "platform/ordered_writer.h"
 #include "terminal/key_decoder.h"
 #include "platform/platform.h"
 #include "terminal/screen_model.h"
@@ -37,13 +37,16 @@ class TerminalConsole final : public Console {
     // Given, after each frame, the bytes that leave the terminal tidy below
     // the program's last screen.
     std::function<void(std::string_view)> closing;
+    // The character set typed keys arrive in, as iconv names it; empty for
+    // the locale's (LC_CTYPE).
+    std::string keyCharset;
   };
 
   // Keys are read from `inFd`; the screen goes to `outFd`, drawn for the
   // size of the terminal there (80x25 when it is no terminal).
   TerminalConsole(int inFd, int outFd, Options options);
   TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized = {})
-      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}}) {}
+      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}, {}}) {}
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
@@ -100,7 +103,7 @@ class TerminalConsole final : public Console {
   ByteBuffer spare_;
   // Declared last: destroyed first, so the last chunk is written before
   // anything it needs goes.
-  BackgroundStream transcriptWriter_;
+  OrderedWriter transcriptWriter_;
 };
 
 }  // namespace kinrow

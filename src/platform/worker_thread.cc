@@ -8,11 +8,17 @@
 namespace kinrow {
 
 std::optional<std::thread> startWorkerThread(std::function<void()> work) {
-  // A new thread inherits the signal mask of the thread that starts it.
-  sigset_t all;
+  // A new thread inherits the signal mask of the thread that starts it. Only
+  // the signals sent from outside are blocked: a fault of the worker's own
+  // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) is delivered to it, so the
+  // handler that puts the terminal back runs before the process ends.
+  sigset_t asynchronous;
   sigset_t before;
-  sigfillset(&all);
-  if (pthread_sigmask(SIG_SETMASK, &all, &before) != 0) return std::nullopt;
+  sigemptyset(&asynchronous);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGPIPE, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2}) {
+    sigaddset(&asynchronous, signal);
+  }
+  if (pthread_sigmask(SIG_BLOCK, &asynchronous, &before) != 0) return std::nullopt;
   std::optional<std::thread> thread;
   try {
     thread.emplace(std::move(work));

@@ -1,6 +1,7 @@
 // A thread of the program's own, for work that waits on the system (the
-// disk) while the program goes on. It takes no signals: the handlers of the
-// ending signals always run on the main thread.
+// disk) while the program goes on. It takes no signal sent from outside:
+// the handlers of the ending signals always run on the main thread. A fault
+// of its own (SIGSEGV, SIGBUS, ...) stays its own, and its handler runs.
 #pragma once
 
 #include <condition_variable>
@@ -11,7 +12,8 @@
 
 namespace kinrow {
 
-// Starts `work` on a new thread with every signal blocked; nothing when no
+// Starts `work` on a new thread with the asynchronous signals (INT, TERM,
+// HUP, QUIT, WINCH, PIPE, CHLD, ALRM, USR1, USR2) blocked; nothing when no
 // thread could be started (the caller then does the work itself).
 std::optional<std::thread> startWorkerThread(std::function<void()> work);
 

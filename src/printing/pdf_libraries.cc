@@ -12,7 +12,11 @@ namespace kinrow::printing {
 namespace {
 
 std::string noPages(const PdfLibrary& library, const std::string& why) {
+#if defined(__APPLE__)
+  return "PDF pages need the package " + library.package + ": " + why;
+#else
   return "PDF pages need the Debian package " + library.package + ": " + why;
+#endif
 }
 
 // Finds `name` in `library` into `function`; false, with `problem` set, when

@@ -88,8 +88,8 @@ struct PdfLibraries {
   std::string problem;  // empty when every function was found
 };
 
-// A library by the soname it is loaded by and the Debian package that
-// holds it.
+// A library by the name the dynamic loader knows it by on this platform
+// and the package that holds it there.
 struct PdfLibrary {
   std::string soname;
   std::string package;
@@ -97,8 +97,14 @@ struct PdfLibrary {
 };
 
 struct PdfLibraryNames {
+#if defined(__APPLE__)
+  // The install names of the libraries as Homebrew and MacPorts build them.
+  PdfLibrary cairo{"libcairo.2.dylib", "cairo"};
+  PdfLibrary fontconfig{"libfontconfig.1.dylib", "fontconfig"};
+#else
   PdfLibrary cairo{"libcairo.so.2", "libcairo2"};
   PdfLibrary fontconfig{"libfontconfig.so.1", "libfontconfig1"};
+#endif
   bool operator==(const PdfLibraryNames&) const = default;
 };
 

@@ -34,7 +34,9 @@ struct LastMarriage {
 enum class PafFile { Individuals, Marriages, Names };
 
 struct RunState {
-  std::string dataPath;  // as typed, always ending in "\"
+  // As typed, always ending in a separator: "/" when it was typed with "/"
+  // and no "\", "\" otherwise.
+  std::string dataPath;
   // Where the index and the chart files go when not in the data directory
   // (the command line's work directory), ending in "/" or "\"; empty: the
   // data directory.
@@ -60,6 +62,17 @@ struct RunState {
         return dataPath + "name2.dat";
     }
     return dataPath;
+  }
+
+  // The files of the data set, which no output of the run may replace.
+  RunInputs dataSetFiles() const {
+    return RunInputs{fileName(PafFile::Individuals), fileName(PafFile::Marriages), fileName(PafFile::Names)};
+  }
+  // The files a chart reads: the data set's and the index.
+  RunInputs chartInputs() const {
+    RunInputs inputs = dataSetFiles();
+    inputs.add(indexFileName);
+    return inputs;
   }
 
   // The directory of the index and the chart files, ending in a separator:

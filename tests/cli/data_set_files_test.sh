@@ -2,7 +2,8 @@
 # holds accented letters and a blank, opened by typing and by DATADIR; a
 # read-only data set (a read-only tmpfs mount as root, a directory without
 # write permission otherwise) with and without a work directory; and an
-# index build ended by SIGTERM, which leaves no kinrow.tmp behind.
+# index build ended by SIGTERM, which leaves no temporary index (kinrow.tmp,
+# or the kinrow.<unique>.tmp of each run) behind.
 set -euo pipefail
 KINROW=$1
 SOURCE_DIR=$2
@@ -17,6 +18,10 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
+
+# The temporary indexes in a directory: the one name of older builds and
+# the names of each run's own.
+temporaries() { (cd "$1" && ls -A | grep -E '^kinrow(\..*)?\.tmp$' || true); }
 
 # A listing of a directory with the bytes of each file, to compare.
 state() { (cd "$1" && stat -c "%y %h" . && ls -l --time-style=+%s.%N && md5sum ./*); }
@@ -76,7 +81,7 @@ else
   [ "$status" = 2 ] || fail "--work-dir: the run ended with $status"
   [ -s "$WORK/work/kinrow.idx" ] || fail "--work-dir: no index in the work directory"
   grep -q 'ASHFORD, Daniel James' "$WORK/work/AHNENTAF.TXT" || fail "--work-dir: no chart in the work directory"
-  [ ! -e "$WORK/work/kinrow.tmp" ] || fail "--work-dir: kinrow.tmp left behind"
+  [ -z "$(temporaries "$WORK/work")" ] || fail "--work-dir: $(temporaries "$WORK/work") left behind"
   # KINROW_WORK_DIR: a descendant chart from Richard Ashford (59) to Daniel
   # (1) to disk, announced in the work directory.
   mkdir -p "$WORK/setting"
@@ -105,10 +110,11 @@ for attempt in 1 2 3 4 5; do
   "$KINROW" "$big" <"$WORK/keys" >/dev/null 2>&1 &
   pid=$!
   # Bounded polling, as in the terminal tests: until the build has written
-  # to kinrow.tmp (or at most about five seconds).
+  # to its temporary (or at most about five seconds).
   building=""
   for _ in $(seq 1 500); do
-    if [ -s "$big/kinrow.tmp" ]; then building=yes; break; fi
+    for t in $(temporaries "$big"); do [ -s "$big/$t" ] && building=yes; done
+    [ -z "$building" ] || break
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.01
   done
@@ -119,14 +125,14 @@ for attempt in 1 2 3 4 5; do
   set -e
   if [ -n "$building" ] && cmp -s "$big/kinrow.idx" "$WORK/old.idx"; then
     [ "$status" = 143 ] || fail "SIGTERM: the run ended with $status"
-    [ ! -e "$big/kinrow.tmp" ] || fail "SIGTERM: kinrow.tmp was left behind ($(stat -c %s "$big/kinrow.tmp") bytes)"
+    [ -z "$(temporaries "$big")" ] || fail "SIGTERM: $(temporaries "$big") was left behind"
     caught=yes
     break
   fi
   # The build finished before the signal (or never began writing): put
   # the old index back and try again.
   cp "$WORK/old.idx" "$big/kinrow.idx"
-  rm -f "$big/kinrow.tmp"
+  (cd "$big" && rm -f $(temporaries .))
 done
 [ -n "$caught" ] || fail "SIGTERM: every build finished before the signal arrived"
 

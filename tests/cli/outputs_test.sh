@@ -73,4 +73,39 @@ for target in "$WORK/stream.prn" "$WORK/../$(basename "$WORK")/stream.prn" "$WOR
 done
 [ "$(od -An -c "$WORK/stream.prn" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
 [ ! -e "$WORK/NAME2.DAT" ] || fail "render wrote a PAF data file's name"
+# The dialogue: a chart file or an index that is a link to a data file is
+# refused with its reason, and the data file keeps its bytes.
+linked=$WORK/linked
+mkdir -p "$linked"
+cp "$SOURCE_DIR"/samples/family/*.DAT "$linked/"
+ln -s INDIV2.DAT "$linked/AHNENTAF.TXT"
+sum=$(md5sum <"$linked/INDIV2.DAT")
+run '\r3\rand' "$linked"
+grep -q 'It is one of the files this chart reads' "$WORK/out" || fail "chart file onto INDIV2.DAT: $(tail -5 "$WORK/out")"
+[ "$(md5sum <"$linked/INDIV2.DAT")" = "$sum" ] || fail "the chart was written into INDIV2.DAT"
+rm "$linked/AHNENTAF.TXT" "$linked/kinrow.idx"
+ln -s MARR2.DAT "$linked/kinrow.idx"
+sum=$(md5sum <"$linked/MARR2.DAT")
+run 'c\r3\r' "$linked"
+grep -q 'It is one of the files this run reads' "$WORK/out" || fail "index onto MARR2.DAT: $(tail -5 "$WORK/out")"
+[ "$(md5sum <"$linked/MARR2.DAT")" = "$sum" ] || fail "the index was written into MARR2.DAT"
+# A second run in a directory whose index another process holds (flock on
+# the directory, as every run takes it) is told so and leaves the index.
+if command -v flock >/dev/null; then
+  held=$WORK/held
+  mkdir -p "$held"
+  cp "$SOURCE_DIR"/samples/family/*.DAT "$held/"
+  printf 'theirs' >"$held/kinrow.idx"
+  printf '\rQQE' >"$WORK/keys"
+  set +e
+  flock -o "$held" "$KINROW" "$held" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 0 ] || fail "a run beside a held index ended with $status: $(cat "$WORK/err")"
+  grep -q 'Another KINROW is using the index in' "$WORK/out" || fail "the held index was not named: $(cat "$WORK/out")"
+  [ "$(cat "$held/kinrow.idx")" = theirs ] || fail "the held index was touched"
+  # Once it is let go, the index is this run's.
+  run 'E' "$held" 2>/dev/null || true
+  grep -q 'There is an existing index file for' "$WORK/out" || fail "the index was not offered once free"
+fi
 echo "outputs: ok"

@@ -23,7 +23,7 @@ opened "$WORK/version.log" >"$WORK/version.opened"
 
 # A session: an index of 13 generations on the sample, the chart to the
 # disk, quit keeping the index.
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+copy_sample "$WORK/family"
 export LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/session.log"
 run '\r13\ranDqk' "$WORK/family"
 unset LD_DEBUG LD_DEBUG_OUTPUT

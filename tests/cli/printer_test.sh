@@ -9,7 +9,7 @@ start_work printer "$@"
 
 count() { grep -o -- "$1" "$2" | wc -l; }
 
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+copy_sample "$WORK/family"
 unset LPDEST PRINTER PAPERSIZE PAPERCONF || true
 
 # An index of 13 generations, the Ahnentafel chart to a plain file.
@@ -44,6 +44,14 @@ set +e
 [ $? = 64 ] || fail "an unknown paper is no usage error"
 "$KINROW" render "$WORK/missing.escp" >"$WORK/out" 2>"$WORK/err"
 [ $? = 1 ] || fail "a missing stream does not fail"
+[ "$(cat "$WORK/err")" = "kinrow render: cannot read $WORK/missing.escp: No such file or directory" ] ||
+  fail "render of a missing stream said: $(cat "$WORK/err")"
+mkdir "$WORK/streams.d"
+"$KINROW" render "$WORK/streams.d" >"$WORK/out" 2>"$WORK/err"
+[ $? = 1 ] || fail "a directory as the stream does not fail with status 1"
+[ "$(cat "$WORK/err")" = "kinrow render: cannot read $WORK/streams.d: Is a directory" ] ||
+  fail "render of a directory said: $(cat "$WORK/err")"
+[ ! -e "$WORK/streams.pdf" ] && [ ! -e "$WORK/streams.d.pdf" ] || fail "a PDF was made of a directory"
 "$KINROW" render "$WORK/stream.escp" -o "$WORK/nowhere/x.pdf" >"$WORK/out" 2>"$WORK/err"
 [ $? = 1 ] || fail "an output in a missing directory does not fail"
 set -e

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/buffered_text_file.h"
+#include "platform/ordered_writer.h"
 #include "platform/temp_directory.h"
 
 namespace kinrow {
@@ -217,7 +218,7 @@ TEST_F(PosixFileSystemTest, LinesEndWithCrLfAcrossTheBufferAndBeyondIt) {
   ASSERT_EQ(fs.createTextFile("/dev/full", text), IoStatus::Ok);
   IoStatus status = IoStatus::Ok;
   // The failed write is known once the worker's queue is full after it.
-  const std::size_t full = (BackgroundStream::DefaultQueued + 2) * Buffer / 82;
+  const std::size_t full = (OrderedWriter::DefaultQueued + 2) * Buffer / 82;
   for (std::size_t i = 0; i < full && status == IoStatus::Ok; ++i) status = text->writeLine(std::string(80, 'x'));
   EXPECT_EQ(status, IoStatus::Other);
   EXPECT_EQ(text->writeLine(""), IoStatus::Other);

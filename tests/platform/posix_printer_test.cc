@@ -153,6 +153,31 @@ TEST(PosixPrinter, ACommandThatFailsIsOffLineWithItsOwnWords) {
   EXPECT_EQ(early->failureReason(), "the printer command ended before it took all the bytes");
 }
 
+// A command that ends leaving a process of its group behind: the group is
+// ended with it (the leftover killed, not left to run on) and the command's
+// own status is what the job reports.
+TEST(PosixPrinter, WhatACommandLeavesOfItsGroupEndsWithIt) {
+  TempDirectory dir;
+  // The leftover, orphaned when the command ends, comes back to this
+  // process, which can then see how it ended.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const int exitStatus : {0, 4}) {
+    auto printer = printerFor("|sleep 300 </dev/null >/dev/null 2>&1 & echo $! >'" + dir.at("left.pid") +
+                              "'; cat >/dev/null; exit " + std::to_string(exitStatus));
+    ASSERT_EQ(printer->probe(), IoStatus::Ok);
+    ASSERT_EQ(printer->write(Job), IoStatus::Ok);
+    EXPECT_EQ(printer->endJob(), exitStatus == 0 ? IoStatus::Ok : IoStatus::DeviceFault);
+    if (exitStatus != 0) {
+      EXPECT_EQ(printer->failureReason(), "the printer command ended with status 4");
+    }
+    const pid_t left = static_cast<pid_t>(std::stol(dir.read("left.pid")));
+    int status = 0;
+    ASSERT_EQ(::waitpid(left, &status, 0), left);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 TEST(PosixPrinter, WriteErrorsOtherThanOffLineAreOther) {
   auto printer = printerFor("/dev/full");  // ENOSPC on every write
   EXPECT_EQ(printer->write(Job), IoStatus::Other);

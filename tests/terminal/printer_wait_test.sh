@@ -3,7 +3,7 @@
 # restored and the command ended with it.
 source "$(dirname "$0")/terminal_lib.sh" "$@"
 
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+copy_sample "$WORK/family"
 # The command takes the chart's PDF (it fits in the pipe) and never ends.
 start_program "KINROW_PRINTER='pdf:|echo \$\$ >$WORK/command.pid; exec sleep 300'"
 wait_for_text "data files ?"

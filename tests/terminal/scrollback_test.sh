@@ -4,7 +4,7 @@
 # where it was, the shell's prompt below it.
 source "$(dirname "$0")/terminal_lib.sh" "$@"
 
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+copy_sample "$WORK/family"
 printf 'EARLIER LINE ONE\nEARLIER LINE TWO\n' >"$WORK/before.txt"
 
 # The chart as the screen shows it, from its first banner on: the lines of

@@ -138,3 +138,11 @@ stop_session() {
   tm kill-server >/dev/null 2>&1 || true
   rm -f "$WORK/status" "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after"
 }
+
+# copy_sample DIR: the sample's three PAF files in DIR, and nothing else of
+# samples/family (an index or chart files a session left there stay out).
+copy_sample() {
+  mkdir -p "$1"
+  cp "$SOURCE_DIR/samples/family/INDIV2.DAT" "$SOURCE_DIR/samples/family/MARR2.DAT" \
+    "$SOURCE_DIR/samples/family/NAME2.DAT" "$1/"
+}

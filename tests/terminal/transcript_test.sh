@@ -10,7 +10,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+mkdir "$WORK/family"
+cp "$SOURCE_DIR"/samples/family/{INDIV2,MARR2,NAME2}.DAT "$WORK/family/"
 cd "$WORK"
 
 # The README's first session: base RIN 1, 13 generations, the Ahnentafel

@@ -3,7 +3,7 @@
 # cursor waits.
 source "$(dirname "$0")/terminal_lib.sh" "$@"
 
-cp -r "$SOURCE_DIR/samples/family" "$WORK/family"
+copy_sample "$WORK/family"
 start_program 80 24
 wait_for_text "data files ?"
 expect_cursor_on "Enter drive:\\path of PAF data files ?"
