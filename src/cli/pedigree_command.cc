@@ -196,8 +196,9 @@ int runPedigree(const PedigreeArguments& a) {
 void addPedigreeCommand(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "pedigree",
-      "Draw the pedigree chart of one person: each ancestor in a box, father above and mother below, chart after "
-      "chart with every continued line pointing to its chart, and an index of names. SOURCE is a PAF data "
+      "Draw the pedigree charts of one person. They are PDF, SVG or PNG pages; each ancestor stands in a box, father "
+      "above and mother below, chart after chart with every continued line pointing to its chart, and an index "
+      "of names follows. SOURCE is a PAF data "
       "directory (only read) or a GEDCOM file; an ancestor reached through two lines is drawn in full once and "
       "pointed to from the other boxes. OUT.pdf holds every chart and the index; OUT.svg and OUT.png are chart 1, "
       "with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.");

@@ -81,8 +81,10 @@ grep -q 'width="595.27[0-9]*pt"' "$WORK/svg/tree.svg" || fail "the SVG page is n
 mkdir "$WORK/png"
 pedigree "$data" -g 6 -o "$WORK/png/tree.png" --dpi 72 --paper a4
 [ "$status" = 0 ] || fail "png: $(cat "$WORK/err")"
-file "$WORK/png/tree.png" >"$WORK/file"
-grep -q "PNG image data, 596 x 842" "$WORK/file" || fail "png: $(file "$WORK/png/tree.png")"
+# The PNG signature, then the header's width and height, big-endian.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{printf "%d x %d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8}'; }
+[ "$(od -An -c -j1 -N3 "$WORK/png/tree.png" | tr -d ' ')" = PNG ] || fail "tree.png is no PNG"
+[ "$(png_size "$WORK/png/tree.png")" = "596 x 842" ] || fail "png: $(png_size "$WORK/png/tree.png")"
 [ -s "$WORK/png/tree-2.png" ] && [ -s "$WORK/png/tree-index.png" ] || fail "png pages: $(ls "$WORK/png")"
 
 # The paper: the setting, then --paper and --landscape; four generations a
