@@ -1,5 +1,8 @@
 #include "cli/run_on_posix.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
+#include "platform/signal_cleanup.h"
 #include "platform/system_paper.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_session.h"
@@ -47,6 +51,19 @@ printing::PaperSize systemPaper() {
   return printing::defaultPaperSize();
 }
 
+// The screen or its transcript cannot be written: the run ends here, as
+// an ending signal ends it (nothing half-made left, the terminal given
+// back). A reader that has gone (EPIPE) ends it as it ends other programs,
+// with the status of SIGPIPE and no word; any other failure is told with
+// the system's reason, and the run has failed.
+[[noreturn]] void endForLostOutput(int error) {
+  runSignalCleanup();
+  TerminalSession::restore();
+  if (error == EPIPE) ::_exit(ExitBrokenPipe);
+  std::fprintf(stderr, "kinrow: the screen cannot be written to standard output: %s\n", std::strerror(error));
+  ::_exit(ExitOutputLost);
+}
+
 }  // namespace
 
 int runOnPosix(const std::function<int(Platform&)>& program) {
@@ -72,6 +89,7 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   options.transcript = !screen;
   options.resized = &TerminalSession::takeResized;
   options.closing = &TerminalSession::setClosing;
+  options.outputFailed = &endForLostOutput;
   TerminalConsole console(StandardInputFd, StandardOutputFd, std::move(options));
   PosixFileSystem files;
   const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
