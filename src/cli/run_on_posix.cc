@@ -1,7 +1,5 @@
 #include "cli/run_on_posix.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +11,6 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
-#include "platform/signal_cleanup.h"
 #include "platform/system_paper.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_session.h"
@@ -52,16 +49,13 @@ printing::PaperSize systemPaper() {
 }
 
 // The screen or its transcript cannot be written: the run ends here, as
-// an ending signal ends it (nothing half-made left, the terminal given
-// back). A reader that has gone (EPIPE) ends it as it ends other programs,
-// with the status of SIGPIPE and no word; any other failure is told with
-// the system's reason, and the run has failed.
-[[noreturn]] void endForLostOutput(int error) {
-  runSignalCleanup();
-  TerminalSession::restore();
-  if (error == EPIPE) ::_exit(ExitBrokenPipe);
-  std::fprintf(stderr, "kinrow: the screen cannot be written to standard output: %s\n", std::strerror(error));
-  ::_exit(ExitOutputLost);
+// an ending signal ends it. A reader that has gone (EPIPE) ends it as it
+// ends other programs, with the status of SIGPIPE and no word; any other
+// failure is told with the system's reason, and the run has failed.
+void endForLostOutput(int error) {
+  if (error == EPIPE) TerminalSession::endRun(ExitBrokenPipe, {});
+  TerminalSession::endRun(ExitOutputLost, std::string("kinrow: the screen cannot be written to standard output: ") +
+                                              std::strerror(error) + "\n");
 }
 
 }  // namespace
