@@ -14,6 +14,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
+#include "platform/signal_cleanup.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_printer.h"
@@ -216,6 +217,9 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
 }
 
 int runReportingFailures(std::ostream& err, const std::function<int()>& body) {
+  // A signal that ends a command takes its temporaries and a printer
+  // command still running with it.
+  installEndingSignalCleanup();
   try {
     return body();
   } catch (const CommandFailure& failure) {
