@@ -1,37 +1,46 @@
-// Where the lines of a chart go: the screen always, the chart file when the
-// disk switch is on and the printer when the printer switch is on. A chart
-// says "this line to the file and the printer" once.
+// Where the lines of a chart go: the screen when there is one (the
+// dialogue's; a chart command has none), the chart file when the disk
+// switch is on and the printer when the printer switch is on. A chart says
+// "this line to the file and the printer" once.
 #pragma once
 
 #include <string_view>
 
-#include "session/run_state.h"
+#include "console/screen.h"
+#include "io/file_table.h"
+#include "io/printer_port.h"
 
 namespace kinrow {
 
 class ChartOutput {
  public:
-  explicit ChartOutput(Session& session) : session_(session) {}
+  // Each sink may be null: no screen, no chart file (the disk switch off,
+  // or a file whose creation was given up), no printer lines (the printer
+  // switch off).
+  ChartOutput(Screen* screen, TextChannel* file, PrinterPort* printer)
+      : screen_(screen), file_(file), printer_(printer) {}
 
-  bool disk() const { return session_.state.outputs.disk; }
-  bool printer() const { return session_.state.outputs.printer; }
+  bool disk() const { return file_ != nullptr; }
+  bool printer() const { return printer_ != nullptr; }
+  Screen* screen() { return screen_; }
+  PrinterPort* printerPort() { return printer_; }
 
-  // One line to the chart file, when the disk switch is on and the file is
-  // open.
+  // One line to the chart file, when there is one.
   void toFile(std::string_view line, Loc at) {
-    if (!disk()) return;
-    if (TextChannel* file = session_.files.text()) file->writeLine(line, at);
+    if (file_) file_->writeLine(line, at);
   }
   // One line to the printer, when the printer switch is on.
   void toPrinter(std::string_view line, Loc at) {
-    if (printer()) session_.printer.line(line, at);
+    if (printer_) printer_->line(line, at);
   }
   void toFileAndPrinter(std::string_view line, Loc fileAt, Loc printerAt) {
     toFile(line, fileAt);
     toPrinter(line, printerAt);
   }
   // A whole line to the screen, at the cursor, then a line end.
-  void toScreen(std::string_view line) { session_.screen.print(line, true); }
+  void toScreen(std::string_view line) {
+    if (screen_) screen_->print(line, true);
+  }
   // An empty line and then `line`, on the screen, in the chart file and on
   // the printer, in that order. Each line is a step of its own.
   void afterEmptyLineEverywhere(std::string_view line, Loc fileEmptyAt, Loc fileAt, Loc printerEmptyAt,
@@ -44,10 +53,10 @@ class ChartOutput {
     toPrinter(line, printerAt);
   }
 
-  Session& session() { return session_; }
-
  private:
-  Session& session_;
+  Screen* screen_;
+  TextChannel* file_;
+  PrinterPort* printer_;
 };
 
 }  // namespace kinrow

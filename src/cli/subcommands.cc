@@ -6,6 +6,9 @@ namespace kinrow::cli {
 
 void addSubcommands(CLI::App& app, CommandAction& action) {
   // One line per subcommand file.
+  addAhnentafelCommand(app, action);
+  addLineCommand(app, action);
+  addFindCommand(app, action);
   addImportCommand(app, action);
   addExportCommand(app, action);
   addRenderCommand(app, action);

@@ -23,5 +23,8 @@ void addSubcommands(CLI::App& app, CommandAction& action);
 void addImportCommand(CLI::App& app, CommandAction& action);
 void addExportCommand(CLI::App& app, CommandAction& action);
 void addRenderCommand(CLI::App& app, CommandAction& action);
+void addAhnentafelCommand(CLI::App& app, CommandAction& action);
+void addLineCommand(CLI::App& app, CommandAction& action);
+void addFindCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli

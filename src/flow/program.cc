@@ -100,7 +100,12 @@ class Program {
     parts_.screen.tabToColumn(15);
     parts_.screen.printPieces({{"Enter "}, hl("drive:\\path"), {" of "}, hl("PAF"), {" data files ?  "}});
     parts_.state.dataPath = parts_.screen.readLine(answerGivenAhead());
-    if (parts_.state.dataPath.empty() || parts_.state.dataPath.back() != '\\') parts_.state.dataPath += '\\';
+    // The DataPath ends in a separator: the "\\" of a DOS path, or the "/"
+    // of a path typed with "/" only, so the screens show the names formed
+    // from it as the user writes paths.
+    std::string& path = parts_.state.dataPath;
+    const bool posix = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+    if (path.empty() || (path.back() != '\\' && !(posix && path.back() == '/'))) path += posix ? '/' : '\\';
     return Step::DataSetCheck;
   }
 

@@ -75,23 +75,21 @@ bool GedcomReader::firstLineIsHead() const {
   return i == b.size() || isBlank(b[i]) || b[i] == '\r' || b[i] == '\n';
 }
 
-GedcomReader::GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports)
-    : GedcomReader(
-          [bytes, at = std::size_t{0}](std::span<std::uint8_t> out) mutable {
-            const std::size_t n = std::min(out.size(), bytes.size() - at);
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
-            at += n;
-            return n;
-          },
-          reports) {}
+GedcomReader::GedcomReader(std::span<const std::uint8_t> bytes, Reports& reports) : reports_(reports) {
+  // A file in memory is read where it is: no buffer, no copy.
+  bytes_ = bytes;
+  sourceEnded_ = true;
+  detectEncoding();
+  beginsWithHead_ = firstLineIsHead();
+}
 
 bool GedcomReader::fill() {
   if (sourceEnded_) return false;
   const std::size_t kept = bytes_.size() - pos_;
   if (pos_ > 0 && kept > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
-  // Parts grow from 64 KiB to the full megabyte, so a small file costs no
+  // Parts grow from 4 KiB to the full megabyte, so a small file costs no
   // large buffer.
-  const std::size_t part = std::min(ChunkBytes, std::max<std::size_t>(64 * 1024, 2 * buffer_.size()));
+  const std::size_t part = std::min(ChunkBytes, std::max<std::size_t>(4 * 1024, 2 * buffer_.size()));
   buffer_.resize(kept + part);
   const std::size_t got = source_(std::span<std::uint8_t>(buffer_.data() + kept, part));
   buffer_.resize(kept + got);

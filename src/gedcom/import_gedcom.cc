@@ -711,15 +711,26 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
 
 }  // namespace
 
-ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports) {
-  GedcomReader reader(bytes, reports);
-  return importFrom(reader, reports);
+namespace {
+
+// A file refused as no GEDCOM file leaves no reports: what its bytes would
+// have made is of no use to anyone.
+template <typename Input>
+ImportedDataSet importReported(const Input& input, Reports& reports) {
+  Reports made;
+  GedcomReader reader(input, made);
+  ImportedDataSet result = importFrom(reader, made);
+  if (!result.notGedcom) reports.append(std::move(made));
+  return result;
 }
 
-ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports) {
-  GedcomReader reader(source, reports);
-  return importFrom(reader, reports);
+}  // namespace
+
+ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& reports) {
+  return importReported(bytes, reports);
 }
+
+ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports) { return importReported(source, reports); }
 
 bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes) {
   if (!files.exists(name)) return false;

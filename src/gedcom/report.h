@@ -19,6 +19,11 @@ class Reports {
   // so a message can never steer the terminal it is shown on.
   void add(int line, std::string_view text);
   const std::vector<Report>& all() const { return reports_; }
+  // Appends every report of `other`, in its order.
+  void append(Reports&& other) {
+    if (reports_.empty()) reports_ = std::move(other.reports_);
+    else reports_.insert(reports_.end(), other.reports_.begin(), other.reports_.end());
+  }
   bool empty() const { return reports_.empty(); }
   // "line 12: text" or the text alone for line 0.
   static std::string format(const Report& report);

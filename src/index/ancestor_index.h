@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -80,19 +81,115 @@ inline std::optional<std::int64_t> individualRecordOfIndexRin(double rin) {
   return static_cast<std::int64_t>(whole);
 }
 
-// Reads an open index file (record length 12) for the charts, one entry
-// per read, wherever the reader goes.
+// Whether an index RIN names one individual, that of a chosen RIN, by the
+// rule of individualRecordOfIndexRin; made once for a search that asks it
+// of every entry. An entry's RIN with the very bits of the individual's is
+// the individual; another plain whole RIN is another one; anything else
+// takes the rule.
+class IndexRinMatch {
+ public:
+  explicit IndexRinMatch(double rin) : record_(individualRecordOfIndexRin(rin)) {
+    if (record_) bits_ = std::bit_cast<std::uint32_t>(static_cast<float>(*record_));
+  }
+  // A RIN that can name the individual lies within a half of its record
+  // number: what a quick look over many entries looks for first (NaN when
+  // no RIN names one).
+  float near() const { return record_ ? static_cast<float>(*record_) : std::numeric_limits<float>::quiet_NaN(); }
+  bool operator()(float rin) const {
+    if (!record_) return false;
+    if (std::bit_cast<std::uint32_t>(rin) == bits_) return true;
+    const auto whole = static_cast<std::int32_t>(rin >= 1.0f && rin <= 65535.0f ? rin : 0.0f);
+    if (whole != 0 && static_cast<float>(whole) == rin) return false;
+    return individualRecordOfIndexRin(rin) == record_;
+  }
+
+ private:
+  std::optional<std::int64_t> record_;
+  std::uint32_t bits_ = 0;
+};
+
+// Reads an open index file (record length 12) for the charts: one entry
+// at a time wherever the reader goes, or the searches of the descendant
+// chart, which go up or down the file from a record.
+//
+// A search reads the file in batches that grow while searches of one
+// location (one pass over the file) go on: one record at first, then twice
+// as many with each read up to MostPerRead, so a record found near where
+// the pass starts costs a small read and a long pass large ones. What a
+// pass read is taken again by the same pass (a step back up), never by a
+// pass of another location, which reads for itself. A read that fails and
+// is retried reads as zero bytes for the record the search is at; the
+// record after it is read again, one at a time until a read succeeds.
+//
+// Of every block of BlockRecords records that has been read whole, by one
+// pass or by passes that met, the reader keeps the least number the block
+// holds: a search for a number passes over a block that holds only larger
+// ones without reading it, which is where such a search would have found
+// nothing. (Numbers increase through a sound index, so the walk down the
+// file from the last record reads only the blocks that hold its records.)
 class AncestorIndexReader {
  public:
+  static constexpr std::uint64_t MostPerRead = 4096;
+  static constexpr std::uint64_t BlockRecords = 4096;
+
   explicit AncestorIndexReader(RecordChannel& index) : index_(index) {}
   // The file's length divided by 12; a partial record at the end is not
   // an entry.
   std::uint64_t entryCount(Loc at) { return index_.lengthBytes(at) / AncestorIndexRecordLength; }
-  // Entry i, counted from 1. An entry past the end reads as zero bytes.
+  // Entry i, counted from 1, in a read of its own. An entry past the end
+  // reads as zero bytes.
   AncestorIndexEntry entry(std::uint64_t i, Loc at);
 
+  struct Found {
+    std::uint64_t record = 0;  // 0: none
+    AncestorIndexEntry entry;
+  };
+  // The first record from `from` up to `last` whose RIN names the
+  // individual of `rin` (IndexRinMatch).
+  Found firstHolding(std::uint64_t from, std::uint64_t last, double rin, Loc at);
+  // The last record from `from` down to record 1 whose RIN names the
+  // individual of `rin`.
+  Found lastHolding(std::uint64_t from, double rin, Loc at);
+  // The last record from `from` down to record 1 whose number equals
+  // `number`.
+  Found lastNumbered(std::uint64_t from, double number, Loc at);
+
  private:
+  struct Block {
+    // The records of the block read so far (first 0: none), and the least
+    // number among them.
+    std::uint64_t first = 0, last = 0;
+    double least = 0;
+  };
+
+  // Makes record i held for a pass at `at`, reading a batch that ends
+  // (going down) or starts (going up) at i and stays inside i's block and
+  // records 1 to `last`; false when the read failed (record i reads as
+  // zero bytes).
+  bool hold(std::uint64_t i, bool down, std::uint64_t last, Loc at);
+  // How many records the next read of a pass at `at` takes.
+  std::uint64_t nextBatchSize(Loc at);
+  bool holdsRecord(std::uint64_t i, Loc at) const {
+    return heldAt_ == at && held_ > 0 && i >= first_ && i - first_ < held_;
+  }
+  const std::uint8_t* heldRecord(std::uint64_t i) const {
+    return bytes_.data() + (i - first_) * AncestorIndexRecordLength;
+  }
+  // Records lo to hi of one block have been read; `least` is the least
+  // number among them.
+  void noteRead(std::uint64_t lo, std::uint64_t hi, double least);
+  // Whether the whole block of record i has been read and holds no number
+  // as small as `number`.
+  bool blockAbove(std::uint64_t i, double number) const;
+
   RecordChannel& index_;
+  std::vector<std::uint8_t> bytes_;
+  std::uint64_t first_ = 0, held_ = 0;
+  Loc heldAt_{};
+  bool passStarted_ = false;
+  Loc passAt_{};
+  std::uint64_t batch_ = 1;
+  std::vector<Block> blocks_;
 };
 
 // Reads the entries of an open index front to back, a batch of them per

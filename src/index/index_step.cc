@@ -115,6 +115,26 @@ Step showNoPlaceForTheIndex(Session& session, DirectoryAccess access) {
   return Step::DataNotFoundKey;
 }
 
+// Another run holds the index of the directory: said in plain words where
+// the base RIN would be asked, then the Re-enter or Quit choice.
+Step showIndexInUse(Session& session) {
+  Screen& screen = session.screen;
+  const RunState& state = session.state;
+  const std::string& directory = state.outputDirectory();
+  screen.lineEnd();
+  screen.lineEnd();
+  screen.tabToColumn(15);
+  screen.printPieces(
+      {{"Another KINROW is using the index in "}, hl(std::string_view(directory).substr(0, directory.size() - 1)), {";"}},
+      true);
+  screen.tabToColumn(15);
+  screen.print("wait for it or choose a work directory", true);
+  screen.emptyLine();
+  screen.tabToColumn(15);
+  screen.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
+  return Step::DataNotFoundKey;
+}
+
 }  // namespace
 
 Step runIndexStep(Session& session) {
@@ -127,6 +147,10 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   FileTable& files = session.files;
 
   const std::string& directory = state.outputDirectory();
+  // The index of a directory is one run's at a time, from the first look
+  // at it to the end of the work with it; another run's is not this run's
+  // to offer, build or erase.
+  if (files.lockIndexDirectory(directory) == LockStatus::HeldElsewhere) return showIndexInUse(session);
   state.indexFileName = directory + "kinrow.idx";
   if (keepExistingIndex(session)) return Step::MainMenu;
 

@@ -202,6 +202,30 @@ TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInp
   return *text_;
 }
 
+LockStatus FileTable::lockIndexDirectory(const std::string& directory) {
+  if (indexLock_) {
+    // The directory held already, by whatever spelling: a second lock of
+    // this run's own would be refused as another run's.
+    FileIdentity held;
+    FileIdentity wanted;
+    if (indexLockDirectory_ == directory ||
+        (fs_.identify(indexLockDirectory_, held) && fs_.identify(directory, wanted) && held == wanted))
+      return LockStatus::Taken;
+  }
+  std::unique_ptr<DirectoryLock> lock;
+  const LockStatus status = fs_.lockDirectory(directory, lock);
+  // The index of the directory worked with so far stays held until the
+  // run has another's: it is the one the end of the program may erase.
+  if (status == LockStatus::Taken) {
+    indexLock_ = std::move(lock);
+    indexLockDirectory_ = directory;
+  } else if (status == LockStatus::Unavailable) {
+    indexLock_.reset();
+    indexLockDirectory_.clear();
+  }
+  return status;
+}
+
 void FileTable::closeAll(const CloseAllLocations& at) {
   for (std::size_t i = 0; i < FileSlotCount; ++i) {
     const auto slot = static_cast<FileSlot>(i);

@@ -178,6 +178,12 @@ class FileTable {
   void holdTemporary(const std::string& name) { fs_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) { fs_.releaseTemporary(name); }
 
+  // The lock of the directory whose index the run builds, uses and may
+  // erase: taken when the run turns to the directory, kept for as long as
+  // it works with it (a chart, the next pass through the menus, the end
+  // of the program), let go when it turns to another.
+  LockStatus lockIndexDirectory(const std::string& directory);
+
   FailureHandler& handler() { return handler_; }
 
  private:
@@ -189,6 +195,8 @@ class FileTable {
   std::unique_ptr<TextChannel> text_;
   // The outputs being written in their slots, put in place when closed.
   std::array<std::unique_ptr<OutputWriter>, FileSlotCount> outputs_{};
+  std::unique_ptr<DirectoryLock> indexLock_;
+  std::string indexLockDirectory_;
 };
 
 // Reports a failed platform status to the handler (no-op for Ok), with the

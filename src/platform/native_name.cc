@@ -110,6 +110,34 @@ std::optional<std::string> NameEncoding::nativeToUtf8(std::string_view native) c
   return convert(native, "UTF-8", charset_.c_str());
 }
 
+std::optional<std::array<char32_t, 128>> NameEncoding::singleByteUpperHalf() const {
+  if (utf8_ || charset_ == "ANSI_X3.4-1968" || charset_ == "ASCII" || charset_ == "US-ASCII") return std::nullopt;
+  iconv_t converter = ::iconv_open("UTF-32LE", charset_.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::array<char32_t, 128> upper{};
+  bool any = false, multibyte = false;
+  for (int byte = 0x80; byte <= 0xFF && !multibyte; ++byte) {
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);  // the first state again
+    char in[1] = {static_cast<char>(byte)};
+    unsigned char out[8];
+    char* inPtr = in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    if (::iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+      // A byte that begins a longer character: not a set of single bytes.
+      if (errno == EINVAL) multibyte = true;
+      continue;
+    }
+    if (sizeof out - outLeft != 4) continue;
+    upper[static_cast<std::size_t>(byte - 0x80)] =
+        static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24);
+    any = true;
+  }
+  ::iconv_close(converter);
+  if (multibyte || !any) return std::nullopt;
+  return upper;
+}
+
 std::string expandHomeDirectory(const std::string& path) {
   if (path.empty() || path.front() != '~') return path;
   const std::size_t slash = path.find('/');

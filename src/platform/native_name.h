@@ -5,6 +5,7 @@
 // for the home directory, as in a shell.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ class NameEncoding {
   // Bytes in the character set (an argument, a setting) as UTF-8; nothing
   // when they are not valid there.
   std::optional<std::string> nativeToUtf8(std::string_view native) const;
+  // For a character set of one byte a character other than ASCII (ISO
+  // 8859-1, Windows-1252, KOI8-R): the character of each byte from 128, 0
+  // for a byte that is none. Nothing for UTF-8, for ASCII (whose bytes from
+  // 128 are best read as the UTF-8 a terminal sends all the same) and for
+  // character sets of several bytes a character.
+  std::optional<std::array<char32_t, 128>> singleByteUpperHalf() const;
 
  private:
   std::string charset_;

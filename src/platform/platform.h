@@ -140,6 +140,22 @@ class OutputFile {
   virtual std::string failureReason() const = 0;
 };
 
+// An advisory lock on a directory, held for as long as the object lives
+// (and by no process after this one has ended, however it ended). The
+// directory's index, and what an import makes there, belong to the run
+// that holds it.
+class DirectoryLock {
+ public:
+  virtual ~DirectoryLock() = default;
+};
+
+enum class LockStatus {
+  Taken,          // held now by this run
+  HeldElsewhere,  // another run holds it
+  Unavailable,    // no lock can be taken there (no such directory, or a
+                  // file system without locks): the run goes on without
+};
+
 // File names arrive as the program forms them: a DOS-style DataPath with "\"
 // separators followed by a file name, in code page 437 like every text of
 // the program. The file system turns "\" into "/", spells the name in the
@@ -182,6 +198,12 @@ class FileSystem {
   // needs a name of its own), else from the place's own name.
   virtual IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
                               std::unique_ptr<OutputFile>& file);
+  // Takes the lock of the directory `name` (a DataPath, ending in "\\" or
+  // not) without waiting for it.
+  virtual LockStatus lockDirectory(const std::string& /*name*/, std::unique_ptr<DirectoryLock>& lock) {
+    lock.reset();
+    return LockStatus::Unavailable;
+  }
   // Why the last operation that failed did; empty when not known.
   virtual std::string failureReason() const { return {}; }
 };

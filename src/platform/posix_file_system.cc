@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -369,6 +370,44 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
   }
   file = std::move(output);
   return IoStatus::Ok;
+}
+
+namespace {
+
+// flock on the directory itself: nothing is made in it, the lock does not
+// depend on a file that renames replace, and the system lets it go when
+// the process ends in any way.
+class PosixDirectoryLock final : public DirectoryLock {
+ public:
+  explicit PosixDirectoryLock(int fd) : fd_(fd) {}
+  ~PosixDirectoryLock() override { ::close(fd_); }
+  PosixDirectoryLock(const PosixDirectoryLock&) = delete;
+  PosixDirectoryLock& operator=(const PosixDirectoryLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+LockStatus PosixFileSystem::lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) {
+  lock.reset();
+  std::optional<std::string> path = pathOf(name);
+  if (!path) return LockStatus::Unavailable;
+  if (path->empty()) path = ".";
+  const int fd = openRetrying(*path, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return LockStatus::Unavailable;
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? LockStatus::HeldElsewhere : LockStatus::Unavailable;
+  }
+  lock = std::make_unique<PosixDirectoryLock>(fd);
+  return LockStatus::Taken;
 }
 
 IoStatus PosixFileSystem::makeDirectory(const std::string& name) {

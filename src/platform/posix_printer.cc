@@ -25,8 +25,6 @@ namespace kinrow {
 namespace {
 
 constexpr const char* SpoolerProgram = "lp";
-// A PDF document as an ordinary job, without lp's "request id" message.
-constexpr const char* const SpoolerArguments[] = {"lp", "-s", "-t", "KINROW chart", nullptr};
 constexpr const char* const DefaultPrinterQuery[] = {"lpstat", "-d", nullptr};
 constexpr std::size_t LongestComplaint = 200;
 
@@ -334,7 +332,12 @@ IoStatus PosixPrinter::open() {
       if (!foundOnPath(SpoolerProgram, std::getenv("PATH"))) {
         return fail(IoStatus::DeviceFault, "no spooler: lp was not found (Debian package cups-client)");
       }
-      return startCommand("", SpoolerArguments);
+      {
+        // A PDF document as an ordinary job, without lp's "request id"
+        // message, under the job's title.
+        const char* const spoolerArguments[] = {"lp", "-s", "-t", jobTitle_.c_str(), nullptr};
+        return startCommand("", spoolerArguments);
+      }
     case Form::RawPath:
     case Form::PdfFile: {
       const bool pdf = destination_.form == Form::PdfFile;

@@ -51,6 +51,9 @@ class PosixPrinter final : public Printer {
   std::string failureReason() const override { return reason_; }
   void setWaitNotice(std::function<void()> notice) override { notice_ = std::move(notice); }
 
+  // The title the spooler shows for the jobs ("KINROW chart" unless set).
+  void setJobTitle(std::string title) { jobTitle_ = std::move(title); }
+
   // The file the next job of a pdf:FILE destination goes to.
   std::string nextPdfFile() const { return numberedPdfName(destination_.target, pdfFiles_ + 1); }
 
@@ -82,6 +85,7 @@ class PosixPrinter final : public Printer {
   std::string said_;       // the end of what it wrote there
   std::string openFile_;   // the pdf:FILE document being written
   int pdfFiles_ = 0;       // documents a pdf:FILE destination has received
+  std::string jobTitle_ = "KINROW chart";
 };
 
 // Whether `program` is an executable file in one of the directories of

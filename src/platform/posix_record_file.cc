@@ -19,6 +19,14 @@ namespace {
 // a file in large batches gains nothing from a second copy of it.
 constexpr std::size_t LargeRead = 16 * 1024;
 
+// A file that could be held whole is read whole once it has had about as
+// many small reads as reading it whole costs: one for every 8 KiB of it
+// (a read costs about what a copy of 8 KiB and its pages do). A chart
+// that wants a hundred individuals of a data set of 65,000 reads them
+// where they lie; one that wants them all holds the file from its first
+// few hundred reads on.
+constexpr std::uint64_t BytesPerSmallRead = 8 * 1024;
+
 // Starts the writing to the disk of what the file holds and the disk does
 // not yet, without waiting for it. A file written front to back then never
 // has much left for the sync that makes the finished file durable before it
@@ -57,7 +65,9 @@ bool PosixRecordFile::readWhole() {
 
 IoStatus PosixRecordFile::read(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (!open_ || out.size() > std::numeric_limits<std::uint64_t>::max() - offset) return IoStatus::Other;
-  if (whole_ && !contents_ && out.size() < LargeRead && !readWhole()) return failed(errno);
+  if (whole_ && !contents_ && out.size() < LargeRead && ++smallReads_ >= length_ / BytesPerSmallRead &&
+      !readWhole())
+    return failed(errno);
   // Bytes still on their way to the file are waited for; once a write was
   // lost, what the file holds is not what was written.
   if (writer_) {

@@ -1,7 +1,8 @@
 // A record file of the POSIX file system. A read-only file that is no
 // larger than the whole-file limit (the PAF files: a few megabytes at most,
-// read at random record by record) is read whole at its first small read and
-// served from memory from then on; any other file is read where it lies,
+// read at random record by record) is read whole once it has had a number
+// of small reads that grows with its size, and served from memory from
+// then on; any other file is read where it lies,
 // one system call per read, and its users read in batches; so is a large
 // read of a file that could be held whole. The writes of a file go through
 // an OrderedWriter's buffers, written by its worker while the program goes
@@ -45,6 +46,7 @@ class PosixRecordFile final : public RecordFile {
   bool writable_;
   bool whole_;      // served from contents_ once it is read
   bool open_ = true;
+  std::uint64_t smallReads_ = 0;  // of a file that may be held whole, until it is
   // The length of the file: what was there at the open, grown by writes.
   std::uint64_t length_;
   // Left uninitialised until the read fills it: a fresh buffer of some

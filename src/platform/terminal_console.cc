@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/fd_io.h"
+#include "platform/native_name.h"
 #include "platform/terminal_session.h"
 
 namespace kinrow {
@@ -54,6 +55,11 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
             return 0;
           },
           transcriptWriterOptions()) {
+  // Keys come in the character set of the locale, as file names do: under
+  // an ISO 8859-1 locale a typed é is the one byte 233.
+  const NameEncoding keys =
+      options_.keyCharset.empty() ? NameEncoding::ofLocale() : NameEncoding(options_.keyCharset);
+  if (const auto upperHalf = keys.singleByteUpperHalf()) decoder_.useSingleByteCharset(*upperHalf);
   if (options_.transcript) {
     model_.setDepartures(&transcript_);
   } else if (options_.scrollback) {

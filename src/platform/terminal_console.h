@@ -37,13 +37,16 @@ class TerminalConsole final : public Console {
     // Given, after each frame, the bytes that leave the terminal tidy below
     // the program's last screen.
     std::function<void(std::string_view)> closing;
+    // The character set typed keys arrive in, as iconv names it; empty for
+    // the locale's (LC_CTYPE).
+    std::string keyCharset;
   };
 
   // Keys are read from `inFd`; the screen goes to `outFd`, drawn for the
   // size of the terminal there (80x25 when it is no terminal).
   TerminalConsole(int inFd, int outFd, Options options);
   TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized = {})
-      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}}) {}
+      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}, {}}) {}
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 

@@ -34,7 +34,9 @@ struct LastMarriage {
 enum class PafFile { Individuals, Marriages, Names };
 
 struct RunState {
-  std::string dataPath;  // as typed, always ending in "\"
+  // As typed, always ending in a separator: "/" when it was typed with "/"
+  // and no "\", "\" otherwise.
+  std::string dataPath;
   // Where the index and the chart files go when not in the data directory
   // (the command line's work directory), ending in "/" or "\"; empty: the
   // data directory.

@@ -62,7 +62,7 @@ void KeyDecoder::feed(std::uint8_t byte) {
     if (byte >= 0x40 && byte <= 0x7e) return;
   }
   if (pending_.empty()) {
-    if (byte == Esc || (byte >= 0xC2 && byte <= 0xF4)) {
+    if (byte == Esc || (!singleByte_ && byte >= 0xC2 && byte <= 0xF4)) {
       afterCarriageReturn_ = false;
       pending_.push_back(static_cast<char>(byte));
       return;
@@ -103,8 +103,12 @@ void KeyDecoder::plainByte(std::uint8_t byte) {
     case 0:
       return;  // would read as the start of a two-character key
     default:
-      // A byte of 128-255 here is no UTF-8 character: it is not a key.
-      if (byte < 0x80) keys_.push_back(Key(1, static_cast<char>(byte)));
+      if (byte < 0x80) {
+        keys_.push_back(Key(1, static_cast<char>(byte)));
+      } else if (singleByte_) {
+        if (const std::uint8_t code = upperHalf_[byte - 0x80]; code != 0) keys_.push_back(Key(1, static_cast<char>(code)));
+      }
+      // Otherwise a byte of 128-255 here is no UTF-8 character: it is not a key.
   }
 }
 
@@ -185,6 +189,16 @@ void KeyDecoder::decodeEscape() {
   pending_.clear();
   const int scan = final == '~' ? tildeNumber(number) : cursorLetter(final);
   if (scan != 0) extended(scan);
+}
+
+void KeyDecoder::useSingleByteCharset(const std::array<char32_t, 128>& upperHalf) {
+  singleByte_ = true;
+  for (std::size_t i = 0; i < upperHalf.size(); ++i) {
+    const auto code = upperHalf[i] != 0 ? cp437FromUnicode(upperHalf[i]) : std::nullopt;
+    // A letter the code page has is a key; a control character (the C1 codes
+    // of ISO 8859) or a character it lacks is none.
+    upperHalf_[i] = code && *code >= 0x80 ? *code : 0;
+  }
 }
 
 void KeyDecoder::settle() {

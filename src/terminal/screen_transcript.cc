@@ -282,7 +282,7 @@ bool ScreenTranscript::streamable(const ScreenModel& model) const {
 void ScreenTranscript::startStream(const ScreenModel& model) {
   // Each of these rows would leave as its line (none was written before).
   for (int r = 1; r <= HeldRows; ++r) {
-    held_[static_cast<std::size_t>(r - 1)] = Held{out_.used, 0};
+    held_[static_cast<std::size_t>(r - 1)] = Held{out_.used, 0, 0};
     appendLine(model.codesOf(r));
   }
   streamed_ = 0;
@@ -313,7 +313,7 @@ bool ScreenTranscript::streamLine(ScreenModel& model, std::string_view text) {
     const std::size_t piece = std::min(text.size() - at, Columns);
     std::size_t length = piece;
     while (length > 0 && text[at + length - 1] == ' ') --length;
-    held_[slot] = Held{used, length};
+    held_[slot] = Held{used, length, piece};
     slot = slot + 1 == HeldRows ? 0 : slot + 1;
     copyShort(base + used, text.data() + at, length);
     base[used + length] = '\n';
@@ -336,6 +336,11 @@ void ScreenTranscript::settle(ScreenModel& model) {
   for (std::uint64_t k = streamed_ - kept; k < streamed_; ++k) {
     const Held& row = held_[static_cast<std::size_t>(k % HeldRows)];
     model.write(std::string_view(out_.bytes.get() + row.offset, row.length));
+    // The trailing blanks the line wrote are cells of the row as well, in
+    // the colour they were written in, though the text leaves them out.
+    static constexpr std::string_view Blanks = "                                                                                ";
+    static_assert(Blanks.size() == ScreenModel::Columns);
+    if (row.cells > row.length) model.write(Blanks.substr(0, row.cells - row.length));
     model.scrollSilently(1);
     model.moveCursor(ScreenModel::Rows, 1);
   }

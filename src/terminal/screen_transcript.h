@@ -98,7 +98,8 @@ class ScreenTranscript final : public ScreenModel::Departures {
   static constexpr int HeldRows = ScreenModel::Rows - 1;
   struct Held {
     std::size_t offset = 0;
-    std::size_t length = 0;
+    std::size_t length = 0;  // of its text, trailing blanks removed
+    std::size_t cells = 0;   // the row's cells the line wrote, trailing blanks included
   };
   std::array<Held, HeldRows> held_{};
   std::uint64_t streamed_ = 0;  // rows streamed since the start

@@ -201,3 +201,48 @@ TEST(CommandLineWorkDirectory, ANameTheScreenCannotShowIsAUsageError) {
 
 }  // namespace
 }  // namespace kinrow::cli
+
+namespace kinrow::cli {
+namespace {
+
+// The chart commands' options as the frame reads them: what is missing or
+// malformed is a usage error before anything is opened, and each command's
+// help names its options.
+TEST(ChartCommandLine, MalformedChartCommandsAreUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"ahnentafel"},
+      {"ahnentafel", "dir", "-o", "chart.doc"},
+      {"ahnentafel", "dir", "-g"},
+      {"ahnentafel", "dir", "extra"},
+      {"line", "dir", "--from", "1"},
+      {"line", "dir", "--to", "1"},
+      {"line", "dir", "--from", "1", "--to", "2", "-o", "line"},
+      {"find"},
+      {"find", "dir", "name", "more"},
+  };
+  for (const auto& arguments : cases) {
+    const Outcome o = runWith(arguments);
+    std::string shown;
+    for (const std::string& a : arguments) shown += a + " ";
+    EXPECT_EQ(o.status, ExitUsage) << shown << o.err;
+    EXPECT_NE(o.err.find("Try 'kinrow " + arguments[0] + " --help'"), std::string::npos) << shown << o.err;
+    EXPECT_EQ(o.out, "") << shown;
+  }
+}
+
+TEST(ChartCommandLine, EachChartCommandsHelpNamesItsOptions) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"ahnentafel", {"-p,--person WHO", "-g,--generations N", "--rins", "-o,--output OUT", "--print", "--verbose"}},
+      {"line", {"--from ANCESTOR", "--to DESCENDANT", "--title TEXT", "--rins", "-o,--output OUT", "--print"}},
+      {"find", {"--all", "--verbose"}},
+  };
+  for (const auto& [command, options] : cases) {
+    const Outcome o = runWith({command, "--help"});
+    EXPECT_EQ(o.status, 0);
+    for (const std::string& option : options) EXPECT_NE(o.out.find(option), std::string::npos) << command << ": " << option;
+    for (const std::string& line : linesOf(o.out)) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+}  // namespace
+}  // namespace kinrow::cli

@@ -89,4 +89,23 @@ sum=$(md5sum <"$linked/MARR2.DAT")
 run 'c\r3\r' "$linked"
 grep -q 'It is one of the files this run reads' "$WORK/out" || fail "index onto MARR2.DAT: $(tail -5 "$WORK/out")"
 [ "$(md5sum <"$linked/MARR2.DAT")" = "$sum" ] || fail "the index was written into MARR2.DAT"
+# A second run in a directory whose index another process holds (flock on
+# the directory, as every run takes it) is told so and leaves the index.
+if command -v flock >/dev/null; then
+  held=$WORK/held
+  mkdir -p "$held"
+  cp "$SOURCE_DIR"/samples/family/*.DAT "$held/"
+  printf 'theirs' >"$held/kinrow.idx"
+  printf '\rQQE' >"$WORK/keys"
+  set +e
+  flock -o "$held" "$KINROW" "$held" <"$WORK/keys" >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 0 ] || fail "a run beside a held index ended with $status: $(cat "$WORK/err")"
+  grep -q 'Another KINROW is using the index in' "$WORK/out" || fail "the held index was not named: $(cat "$WORK/out")"
+  [ "$(cat "$held/kinrow.idx")" = theirs ] || fail "the held index was touched"
+  # Once it is let go, the index is this run's.
+  run 'E' "$held" 2>/dev/null || true
+  grep -q 'There is an existing index file for' "$WORK/out" || fail "the index was not offered once free"
+fi
 echo "outputs: ok"

@@ -276,3 +276,24 @@ TEST(PlainReasons, AControlByteInTheReasonIsShownAsABlank) {
 
 }  // namespace
 }  // namespace kinrow::test
+
+namespace kinrow::test {
+namespace {
+
+// A DataPath typed with "/" names the chart file with "/" on the screen.
+TEST(DataPathShown, TheChartFileIsAnnouncedWithTheSeparatorTyped) {
+  Scenario s;
+  putFamily(s);
+  s.type(
+      "C:/PAF\r\r2\r"
+      "dn"
+      "2\ry"
+      "1\ry"
+      "d");
+  s.runUntilInputEnds();  // at the title prompt
+  EXPECT_NE(s.findRow("Disk File will be C:/PAF/DESCDAT.TXT"), 0) << s.screenText();
+  EXPECT_TRUE(s.fs.hasFile(DataDir + "/DESCDAT.TXT"));
+}
+
+}  // namespace
+}  // namespace kinrow::test

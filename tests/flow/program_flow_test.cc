@@ -217,6 +217,27 @@ TEST(ProgramFlow, DataDirNotFoundOffersReentryAtTheKeyboard) {
   EXPECT_NE(s.findRow("PAF data not found in C:\\PAF\\"), 0) << s.screenText();
 }
 
+// A DataPath typed with "/" only is shown with "/" before the names made
+// from it; one with a "\" anywhere keeps the "\" of a DOS path.
+TEST(ProgramFlow, TheDataPathIsShownWithTheSeparatorItWasTypedWith) {
+  struct Case {
+    std::string typed, shown;
+  };
+  const Case cases[] = {
+      {"samples/family", "samples/family/"},   {"samples/family/", "samples/family/"},
+      {"/media/PAF", "/media/PAF/"},           {"C:\\PAF", "C:\\PAF\\"},
+      {"C:\\PAF\\", "C:\\PAF\\"},              {"D:/old\\PAF", "D:/old\\PAF\\"},
+      {"PAF", "PAF\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Scenario s;
+    s.type(c.typed + "\r");
+    s.runUntilInputEnds();
+    EXPECT_NE(s.findRow("Path " + c.shown + " not found"), 0) << s.screenText();
+  }
+}
+
 TEST(ProgramFlow, EndOfInputEndsTheProgramWithEveryFileClosed) {
   Scenario s;
   putDataSet(s, "C:/PAF");

@@ -134,6 +134,24 @@ TEST(NativeNames, TextsFromTheCommandLine) {
   EXPECT_EQ(cp437FromUtf8("a\tb"), std::nullopt);          // no control codes
 }
 
+TEST(NativeNames, TheUpperHalfOfASingleByteCharset) {
+  const auto latin1 = NameEncoding("ISO-8859-1").singleByteUpperHalf();
+  ASSERT_TRUE(latin1);
+  EXPECT_EQ((*latin1)[0xE9 - 0x80], U'\u00e9');
+  EXPECT_EQ((*latin1)[0x85 - 0x80], U'\u0085');
+  const auto windows = NameEncoding("CP1252").singleByteUpperHalf();
+  ASSERT_TRUE(windows);
+  EXPECT_EQ((*windows)[0], U'\u20ac');    // the euro sign
+  EXPECT_EQ((*windows)[0x81 - 0x80], 0u);  // no character
+  const auto koi8 = NameEncoding("KOI8-R").singleByteUpperHalf();
+  ASSERT_TRUE(koi8);
+  EXPECT_EQ((*koi8)[0xC1 - 0x80], U'\u0430');  // а
+  // UTF-8 and ASCII keep UTF-8 keys; a character set of several bytes a
+  // character, and one iconv does not know, have no table.
+  for (const char* charset : {"UTF-8", "utf8", "ANSI_X3.4-1968", "EUC-JP", "GB18030", "NO-SUCH-CHARSET"})
+    EXPECT_EQ(NameEncoding(charset).singleByteUpperHalf(), std::nullopt) << charset;
+}
+
 TEST(SignalCleanup, HeldFilesGoWhenTheCleanupRunsReleasedOnesStay) {
   TempDirectory dir;
   dir.put("held", "x");

@@ -182,14 +182,26 @@ TEST(TerminalConsole, AStreamHandedOutInChunksKeepsTheRowsStillOnTheScreen) {
 }
 
 // Any mixture of what a program does to the screen, streamed or not.
-TEST(TerminalConsole, AnyMixtureOfOperationsEndsAlikeStreamedOrNot) {
+// The walk's draws are taken one statement at a time, so every compiler
+// takes the same walk; the two orders of the draws for one operation's
+// arguments (first to last, last to first) give two walks, both taken.
+void walkOfOperations(bool leftToRight) {
   std::mt19937 random(1994);
   Transcripts t;
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (int step = 0; step < 20000; ++step) {
     const int what = pick(100);
     if (what < 80) {
-      std::string text = lineOf(static_cast<std::size_t>(pick(170)), 'a' + static_cast<char>(pick(20)));
+      int length = 0;
+      int first = 0;
+      if (leftToRight) {
+        length = pick(170);
+        first = pick(20);
+      } else {
+        first = pick(20);
+        length = pick(170);
+      }
+      std::string text = lineOf(static_cast<std::size_t>(length), 'a' + static_cast<char>(first));
       if (pick(30) == 0 && !text.empty()) text[static_cast<std::size_t>(pick(static_cast<int>(text.size())))] = '\x7f';
       if (pick(5) == 0) text += std::string(static_cast<std::size_t>(pick(6)), ' ');
       t.writeLine(text);
@@ -198,7 +210,16 @@ TEST(TerminalConsole, AnyMixtureOfOperationsEndsAlikeStreamedOrNot) {
     } else if (what < 90) {
       t.lineEnd();
     } else if (what < 93) {
-      t.moveCursor(1 + pick(ScreenModel::Rows), 1 + pick(ScreenModel::Columns));
+      int row = 0;
+      int column = 0;
+      if (leftToRight) {
+        row = 1 + pick(ScreenModel::Rows);
+        column = 1 + pick(ScreenModel::Columns);
+      } else {
+        column = 1 + pick(ScreenModel::Columns);
+        row = 1 + pick(ScreenModel::Rows);
+      }
+      t.moveCursor(row, column);
     } else if (what < 95) {
       t.setColour(pick(2) ? 7 : 15);
     } else if (what < 96) {
@@ -211,6 +232,49 @@ TEST(TerminalConsole, AnyMixtureOfOperationsEndsAlikeStreamedOrNot) {
   }
   t.finish();
   EXPECT_EQ(firstDifference(t.streamed(), t.reference()), "");
+}
+
+TEST(TerminalConsole, AnyMixtureOfOperationsEndsAlikeStreamedOrNot) {
+  for (const bool leftToRight : {false, true}) {
+    SCOPED_TRACE(leftToRight ? "arguments drawn first to last" : "arguments drawn last to first");
+    walkOfOperations(leftToRight);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace kinrow
+
+namespace kinrow {
+namespace {
+
+// Keys typed under a locale of one byte a character arrive in it: the
+// console reads them in the character set it is given, UTF-8 otherwise.
+TEST(TerminalConsole, KeysArriveInTheCharsetOfTheLocale) {
+  struct Case {
+    const char* charset;
+    std::string typed;
+  };
+  for (const Case& c : {Case{"ISO-8859-1", "\xe9\xf1\r"}, Case{"UTF-8", "\xc3\xa9\xc3\xb1\r"},
+                        Case{"ANSI_X3.4-1968", "\xc3\xa9\xc3\xb1\r"}}) {
+    SCOPED_TRACE(c.charset);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+    ::close(keys[1]);
+    const int out = ::open("/dev/null", O_WRONLY);
+    {
+      TerminalConsole::Options options;
+      options.transcript = true;
+      options.keyCharset = c.charset;
+      TerminalConsole console(keys[0], out, options);
+      std::vector<Key> typed;
+      while (const std::optional<Key> key = console.takeKey()) typed.push_back(*key);
+      EXPECT_EQ(typed, (std::vector<Key>{"\x82", "\xa4", "\r"}));
+    }
+    ::close(keys[0]);
+    ::close(out);
+  }
 }
 
 }  // namespace

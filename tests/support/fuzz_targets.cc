@@ -6,7 +6,7 @@
 #include <set>
 
 #include "charts/ahnentafel/ahnentafel_entry.h"
-#include "charts/chart_output.h"
+#include "charts/session_chart.h"
 #include "charts/descendant/descendant_entry.h"
 #include "flow/program.h"
 #include "index/build_ancestor_index.h"
@@ -301,13 +301,13 @@ void checkBuiltIndex(RecordChannel& index, double baseRin, double generationCoun
 void printEntries(Session& session, RecordChannel& index, std::vector<std::string>& problems) {
   AncestorIndexReader reader(index);
   const std::uint64_t count = std::min(reader.entryCount(Loc::IndexReadForChart), PrintedEntryCap);
-  ChartOutput out(session);
+  SessionChart sessionChart(session);
   AhnentafelPages pages;
   AhnentafelPeople people;
   DescendantChartText chart;
   for (std::uint64_t i = 1; i <= count; ++i) {
     const AncestorIndexEntry entry = reader.entry(i, Loc::IndexReadForChart);
-    writeAhnentafelEntry(out, entry, pages, i % 2 == 0 ? &people : nullptr);
+    writeAhnentafelEntry(sessionChart.run, entry, pages, i % 2 == 0 ? &people : nullptr);
     if (pages.lineCount < 0 || pages.lineCount > AhnentafelPageLines + 8)
       problems.push_back("printer page line count " + std::to_string(pages.lineCount));
     DescendantEntryRequest request;

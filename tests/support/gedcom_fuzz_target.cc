@@ -43,6 +43,12 @@ std::vector<std::string> fuzzGedcomReading(const std::uint8_t* data, std::size_t
     if (std::any_of(r.text.begin(), r.text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
       problems.push_back("report holds a control character");
   }
+  // A file that does not begin as a GEDCOM file does, or holds nobody, is
+  // refused as a whole, with no report of its lines.
+  if (set.notGedcom) {
+    if (!reports.empty()) problems.push_back("a file refused as no GEDCOM file made reports");
+    return problems;
+  }
   if (!set.ok) {
     problems.push_back("import refused a small file: " + set.failure);
     return problems;
@@ -144,6 +150,20 @@ std::vector<FuzzSeed> gedcomReadingSeeds() {
       {"broken_lines", "0 HEAD\n1 CHAR IBMPC\n0 @I1@ INDI\n3 NAME Jumped /Lev\x82l/\nno level\n  1 NOTE a@@b\n2 CONC  c\n"
                        "2 CONT d\n1 BIRT\n2 DATE @#DHEBREW@ 5600\n0 @I1@ INDI\n1 NAME UNKNOWN /Unknown/\n"
                        "0 @I3@ INDI\n1 NAME Unknown /UNKNOWN/\n0 TRLR\n0 @X@ NOTE after\n"},
+      {"baptisms_and_sex_lines",
+       "0 HEAD\n0 @I1@ INDI\n1 NAME Hans /Dub\xc3\xa9/\n1 SEX M\n2 CONT Male\n1 BAPM\n2 DATE 12 MAR 1584\n"
+       "1 CHRA\n2 DATE 1600\n1 CENS\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Zo\xc3\xab /Stra\xc3\x9f/\n1 SEX\n2 CONT F\n"
+       "1 CHR\n2 DATE AFT. 1939\n1 BAPM\n2 DATE BEF. 1881\n0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 DIV\n0 TRLR\n"},
+      {"dates_as_people_write_them",
+       "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE BET 1794 AND 1795\n1 CHR\n2 DATE abt. 3 mar 1850\n1 DEAT\n2 DATE "
+       "FROM 5 MAR 1850 TO 5 MAR 1850\n1 BURI\n2 DATE bet. 1720/21 and. 1720/21\n0 @I2@ INDI\n1 BIRT\n2 DATE Est. "
+       "1850\n1 DEAT\n2 DATE cal. JUN 1850\n0 TRLR\n"},
+      {"loops_and_left_out_records",
+       "\xEF\xBB\xBF\n\r\n0 head\n0 @I1@ INDI\n1 FAMC @F1@\n0 @I2@ INDX\n1 NAME Bob\n0 @I3@ IN\x01" "DI\n0 INDI\n"
+       "0 @S1@ SOUR\n0 _PLAC x\n0 HEAD\n0 @I4@ INDI\n1 NAME Self /Loop/\n1 FAMC @F2@\n0 @F1@ FAM\n1 HUSB @I1@\n"
+       "1 CHIL @I1@\n0 @F2@ FAM\n1 WIFE @I4@\n1 CHIL @I4@\n0 TRLR\n"},
+      {"not_gedcom", "root:x:0:0:root:/root:/bin/bash\n0 HEAD\n0 @I1@ INDI\n"},
+      {"no_individual", "0 HEAD\n1 CHAR UTF-8\n0 @F1@ FAM\n0 TRLR\n"},
   };
 }
 

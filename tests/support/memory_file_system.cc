@@ -136,6 +136,50 @@ bool MemoryFileSystem::protectedPath(const std::string& path) const {
   return protected_.count(lower(parentOf(path))) > 0;
 }
 
+namespace {
+
+class MemoryDirectoryLock final : public DirectoryLock {
+ public:
+  MemoryDirectoryLock(std::shared_ptr<std::set<std::string>> locks, std::string key)
+      : locks_(std::move(locks)), key_(std::move(key)) {
+    locks_->insert(key_);
+  }
+  ~MemoryDirectoryLock() override { locks_->erase(key_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locks_;
+  std::string key_;
+};
+
+std::string directoryKey(const std::string& normalised) {
+  std::string key = normalised;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+}  // namespace
+
+LockStatus MemoryFileSystem::lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) {
+  lock.reset();
+  const std::string key = lower(directoryKey(normalise(name)));
+  if (!directoryExists(directoryKey(normalise(name)))) return LockStatus::Unavailable;
+  if (lockedElsewhere_.count(key) > 0 || locks_->count(key) > 0) return LockStatus::HeldElsewhere;
+  lock = std::make_unique<MemoryDirectoryLock>(locks_, key);
+  return LockStatus::Taken;
+}
+
+void MemoryFileSystem::holdLockElsewhere(const std::string& path) {
+  lockedElsewhere_.insert(lower(directoryKey(normalise(path))));
+}
+
+void MemoryFileSystem::releaseLockElsewhere(const std::string& path) {
+  lockedElsewhere_.erase(lower(directoryKey(normalise(path))));
+}
+
+bool MemoryFileSystem::lockHeld(const std::string& path) const {
+  return locks_->count(lower(directoryKey(normalise(path)))) > 0;
+}
+
 bool MemoryFileSystem::identify(const std::string& name, FileIdentity& identity) {
   const std::optional<std::string> stored = find(name);
   if (!stored) return false;

@@ -92,6 +92,14 @@ class MemoryFileSystem : public FileSystem {
   // A file's identity is its stored entry: every spelling of its name
   // gives the same, a rename keeps it.
   bool identify(const std::string& name, FileIdentity& identity) override;
+  // Directory locks as flock keeps them: one holder at a time, another
+  // open of this run's included.
+  LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override;
+  // Another run holds the lock of `path` from now on (until released).
+  void holdLockElsewhere(const std::string& path);
+  void releaseLockElsewhere(const std::string& path);
+  // Whether this run holds the lock of `path` now.
+  bool lockHeld(const std::string& path) const;
   std::string failureReason() const override { return reason_; }
 
   // Used by the file handles.
@@ -129,6 +137,9 @@ class MemoryFileSystem : public FileSystem {
   std::string reason_;
   std::set<std::string> held_;
   std::set<std::string> everHeld_;
+  // Shared with the locks, which may outlive the file system.
+  std::shared_ptr<std::set<std::string>> locks_ = std::make_shared<std::set<std::string>>();
+  std::set<std::string> lockedElsewhere_;
 };
 
 }  // namespace kinrow::test

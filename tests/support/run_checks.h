@@ -44,6 +44,10 @@ class AuditedFileSystem : public FileSystem {
   DirectoryAccess directoryAccess(const std::string& name) override { return inner_.directoryAccess(name); }
   void holdTemporary(const std::string& name) override { inner_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) override { inner_.releaseTemporary(name); }
+  bool identify(const std::string& name, FileIdentity& identity) override { return inner_.identify(name, identity); }
+  LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override {
+    return inner_.lockDirectory(name, lock);
+  }
   std::string failureReason() const override { return inner_.failureReason(); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,27 @@ TEST(KeyDecoder, Utf8LettersBecomeTheirCodePage437Codes) {
   // Characters the code page lacks, a smiley glyph (a control code's), a
   // stray continuation byte, a cut-short character and a Latin-1 byte.
   EXPECT_EQ(decode("€a☺b\x80" "c\xc3" "d\xe9"), (std::vector<Key>{"a", "b", "c", "d"}));
+}
+
+// Under a locale of one byte a character, a typed letter is that byte:
+// ISO 8859-1 sends é as 233, Windows-1252 the euro sign as 128.
+TEST(KeyDecoder, ASingleByteCharsetsLettersBecomeTheirCodePage437Codes) {
+  std::array<char32_t, 128> latin1{};
+  for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+  KeyDecoder decoder;
+  decoder.useSingleByteCharset(latin1);
+  // é ü ñ Ç, a C1 control code (no key), the no-break blank, ¤ which the
+  // code page lacks, then an Up key and plain text as before.
+  decoder.feed("\xe9\xfc\xf1\xc7\x85\xa0\xa4" "\x1b[Aq\r");
+  decoder.settle();
+  std::vector<Key> keys;
+  while (decoder.hasKey()) keys.push_back(decoder.takeKey());
+  EXPECT_EQ(keys, (std::vector<Key>{"\x82", "\x81", "\xa4", "\x80", "\xff", extended(72), "q", "\r"}));
+  // UTF-8 is no longer read: its two bytes are two Latin-1 letters (Ã and
+  // ©, which the code page lacks).
+  decoder.feed("\xc3\xa9");
+  decoder.settle();
+  EXPECT_FALSE(decoder.hasKey());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "charts/ahnentafel/ahnentafel_entry.h"
-#include "charts/chart_output.h"
+#include "charts/session_chart.h"
 #include "charts/finish_chart.h"
 #include "text/number_text.h"
 #include "index/ancestor_index.h"
@@ -60,42 +60,27 @@ bool placeable(double ahnentafelNumber) {
 
 }  // namespace
 
-Step runAhnentafelChart(Session& session) {
-  askOutputs(session);
-  RunState& state = session.state;
-  FileTable& files = session.files;
-  ChartOutput out(session);
+void selectAhnentafelPrinter(PrinterPort& printer) {
+  printer.control("\x1b"
+                  "P\x0f",
+                  Loc::AhnentafelPrinterSelect);
+}
 
-  files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
-             RecordAccess::ReadOnly, Loc::AhnentafelOpenIndividuals);
-  files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
-             Loc::AhnentafelOpenNames);
-  if (out.printer()) state.printerUsed = "Y";
-  const bool printerUsed = state.printerUsed == "Y";
-  if (printerUsed) {
-    session.printer.control("\x1b"
-                            "P\x0f",
-                            Loc::AhnentafelPrinterSelect);
-  }
-  RecordChannel& indexFile = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
-                                        RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex);
-  if (out.disk())
-    files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile, state.chartInputs());
-
-  session.screen.clearScreen();
+void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* printerJob) {
+  ChartOutput& out = run.out;
   int generation = 1;
   AhnentafelPages pages;
   AhnentafelPeople people;
 
-  if (printerUsed) {
+  if (printerJob) {
     // Condensed print, left margin 10, line spacing 1/8 inch, right margin
     // at column 146.
-    session.printer.setWidth(132);
-    session.printer.control("\x0f\x1b"
-                            "l\x0a\x1b"
-                            "0\x1b"
-                            "Q\x92",
-                            Loc::AhnentafelPrinterSetup);
+    printerJob->setWidth(132);
+    printerJob->control("\x0f\x1b"
+                        "l\x0a\x1b"
+                        "0\x1b"
+                        "Q\x92",
+                        Loc::AhnentafelPrinterSetup);
   }
 
   const std::string firstBanner = generationBanner(1);
@@ -139,11 +124,33 @@ Step runAhnentafelChart(Session& session) {
     }
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
-    if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(out, entry, pages, &people);
+    if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(run, entry, pages, &people);
   }
 
   out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFileGap, Loc::AhnentafelEndLineFile,
                                Loc::AhnentafelEndLinePrinterGap, Loc::AhnentafelEndLinePrinter);
+}
+
+Step runAhnentafelChart(Session& session) {
+  askOutputs(session);
+  RunState& state = session.state;
+  FileTable& files = session.files;
+
+  files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
+             RecordAccess::ReadOnly, Loc::AhnentafelOpenIndividuals);
+  files.open(FileSlot::Names, state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
+             Loc::AhnentafelOpenNames);
+  if (state.outputs.printer) state.printerUsed = "Y";
+  const bool printerUsed = state.printerUsed == "Y";
+  if (printerUsed) selectAhnentafelPrinter(session.printer);
+  RecordChannel& indexFile = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
+                                        RecordAccess::ReadOnly, Loc::AhnentafelOpenIndex);
+  if (state.outputs.disk)
+    files.createText(state.outputDirectory() + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile, state.chartInputs());
+
+  session.screen.clearScreen();
+  SessionChart chart(session);
+  writeAhnentafelChart(chart.run, indexFile, printerUsed ? &session.printer : nullptr);
   return finishChart(session);
 }
 

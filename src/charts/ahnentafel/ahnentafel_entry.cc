@@ -15,8 +15,8 @@ namespace {
 // The 21 blanks that indent an event line.
 constexpr std::string_view EventIndent = "                     ";
 
-std::string rinText(const RunState& state, std::int64_t rin) {
-  if (state.printRinNumbers != "YES") return "";
+std::string rinText(const ChartRun& run, std::int64_t rin) {
+  if (!run.printRinNumbers) return "";
   return " (" + digitsText(static_cast<double>(rin)) + ")";
 }
 
@@ -129,30 +129,23 @@ void checkPage(ChartOutput& out, AhnentafelPages& pages) {
 
 // The spouse of the base person's own marriage. Returns false when the
 // marriage names no spouse: then the entry ends without a page check.
-bool writeSpouse(ChartOutput& out, int spouseFamily, char baseSex, AhnentafelPages& pages) {
-  Session& session = out.session();
+bool writeSpouse(ChartRun& run, int spouseFamily, char baseSex, AhnentafelPages& pages) {
   // A damaged index may name the base person more than once; each time the
   // file is opened afresh.
-  session.files.close(FileSlot::Marriages, Loc::AhnentafelCloseMarriages);
-  RecordChannel& marriages =
-      session.files.open(FileSlot::Marriages, session.state.fileName(PafFile::Marriages), MarriageRecordLength,
-                         RecordAccess::ReadOnly, Loc::AhnentafelOpenMarriages);
+  RecordChannel& marriages = run.files.reopenMarriages(Loc::AhnentafelCloseMarriages, Loc::AhnentafelOpenMarriages);
   const MarriageRecord marriage = readMarriageRecord(marriages, spouseFamily, Loc::AhnentafelReadMarriage);
   // A base person who is neither M nor F is taken as the wife.
   const int spouseRin = baseSex == 'M' ? marriage.wife : marriage.husband;
   if (spouseRin == 0) return false;
-  const LoadedIndividual spouse = loadIndividual(session.files.records(FileSlot::Individuals),
-                                                 session.files.records(FileSlot::Names), spouseRin);
-  writePerson(out, spouseLine(spouse.summary, rinText(session.state, spouseRin)), eventLine(spouse.summary), pages,
+  const LoadedIndividual spouse = loadIndividual(run.files.individuals(), run.files.names(), spouseRin);
+  writePerson(run.out, spouseLine(spouse.summary, rinText(run, spouseRin)), eventLine(spouse.summary), pages,
               SpouseLocations);
   return true;
 }
 
-void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& texts) {
-  Session& session = out.session();
-  const LoadedIndividual person = loadIndividual(session.files.records(FileSlot::Individuals),
-                                                 session.files.records(FileSlot::Names), rin);
-  texts.afterNumber = mainLineTail(person.summary, rinText(session.state, rin));
+void loadTexts(ChartRun& run, std::int64_t rin, AhnentafelPeople::Texts& texts) {
+  const LoadedIndividual person = loadIndividual(run.files.individuals(), run.files.names(), rin);
+  texts.afterNumber = mainLineTail(person.summary, rinText(run, rin));
   texts.event = eventLine(person.summary);
   texts.spouseFamily = person.record.spouseFamily;
   texts.sex = person.record.sex;
@@ -161,7 +154,7 @@ void loadTexts(ChartOutput& out, std::int64_t rin, AhnentafelPeople::Texts& text
 
 }  // namespace
 
-const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::int64_t rin) {
+const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartRun& run, std::int64_t rin) {
   if (slotOfRin_.empty()) slotOfRin_.assign(65536, -1);
   std::int32_t& slot = slotOfRin_[static_cast<std::size_t>(rin)];
   if (slot < 0) {
@@ -169,40 +162,40 @@ const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartOutput& out, std::in
     people_.emplace_back();
   }
   Texts& texts = people_[static_cast<std::size_t>(slot)];
-  if (!texts.loaded) loadTexts(out, rin, texts);
+  if (!texts.loaded) loadTexts(run, rin, texts);
   return texts;
 }
 
 namespace {
 
-void writeEntry(ChartOutput& out, const AncestorIndexEntry& entry, const AhnentafelPeople::Texts& person,
+void writeEntry(ChartRun& run, const AncestorIndexEntry& entry, const AhnentafelPeople::Texts& person,
                 std::string& line, AhnentafelPages& pages) {
   line.clear();
   appendAhnentafelNumber(line, entry.ahnentafelNumber);
   line += person.afterNumber;
-  writePerson(out, line, person.event, pages, AncestorLocations);
+  writePerson(run.out, line, person.event, pages, AncestorLocations);
   if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
-    if (!writeSpouse(out, person.spouseFamily, person.sex, pages)) return;
+    if (!writeSpouse(run, person.spouseFamily, person.sex, pages)) return;
   }
-  checkPage(out, pages);
+  checkPage(run.out, pages);
 }
 
 }  // namespace
 
-void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
+void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people) {
   const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
   if (!rin) return;
   if (people) {
     // The main line is built in the run's line buffer, which keeps its
     // room from entry to entry.
-    writeEntry(out, entry, people->texts(out, *rin), people->lineBuffer(), pages);
+    writeEntry(run, entry, people->texts(run, *rin), people->lineBuffer(), pages);
     return;
   }
   AhnentafelPeople::Texts fresh;
-  loadTexts(out, *rin, fresh);
+  loadTexts(run, *rin, fresh);
   std::string line;
-  writeEntry(out, entry, fresh, line, pages);
+  writeEntry(run, entry, fresh, line, pages);
 }
 
 }  // namespace kinrow

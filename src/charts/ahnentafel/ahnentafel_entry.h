@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "charts/chart_output.h"
+#include "charts/chart_run.h"
 #include "index/ancestor_index.h"
 
 namespace kinrow {
@@ -41,7 +41,7 @@ class AhnentafelPeople {
     char sex = 0;
   };
   // The texts of `rin` (1 to 65535), loaded on first use.
-  const Texts& texts(ChartOutput& out, std::int64_t rin);
+  const Texts& texts(ChartRun& run, std::int64_t rin);
   // Room for building one line at a time.
   std::string& lineBuffer() { return line_; }
 
@@ -54,12 +54,12 @@ class AhnentafelPeople {
   std::string line_;
 };
 
-// Prints the entry to the screen and, as the output switches say, to the
-// open chart file and the printer. Needs INDIV2.DAT and NAME2.DAT open in
-// their slots; opens MARR2.DAT for the base person's spouse. An entry whose
+// Prints the entry to the run's sinks: the screen, the chart file and the
+// printer. Reads INDIV2.DAT and NAME2.DAT, and MARR2.DAT (opened afresh
+// where the run's files do that) for the base person's spouse. An entry whose
 // RIN names no individual (individualRecordOfIndexRin) prints nothing. Without
 // `people` every entry loads its individual afresh.
-void writeAhnentafelEntry(ChartOutput& out, const AncestorIndexEntry& entry, AhnentafelPages& pages,
+void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people = nullptr);
 
 }  // namespace kinrow

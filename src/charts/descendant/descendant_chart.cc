@@ -1,6 +1,6 @@
 #include "charts/descendant/descendant_chart.h"
 
-#include "charts/chart_output.h"
+#include "charts/session_chart.h"
 #include "charts/descendant/descendant_entry.h"
 #include "charts/descendant/descent_line.h"
 #include "charts/descendant/relationship_statement.h"
@@ -87,20 +87,29 @@ std::string askTitle(Session& session) {
   screen.tabToColumn(15);
   screen.print("Enter Title of Chart : ");
   const std::string title = centredTitle(screen.readLine());
-  ChartOutput out(session);
-  out.toFile(title, Loc::DescendantWriteTitle);
-  out.toFile(" ", Loc::DescendantWriteTitleBlank);
+  ChartOutput out = sessionChartOutput(session);
+  writeDescendantFileTitle(out, title);
   return title;
 }
 
 void setUpPrinter(Session& session, DescendantChartText& chart, const std::string& title) {
   Screen& screen = session.screen;
-  PrinterPort& printer = session.printer;
   session.state.printerUsed = "Y";
   screen.emptyLine();
   screen.tabToColumn(15);
   screen.print("Press any key when printer is ready ");
   screen.waitForKey();
+  setUpDescendantPrinter(session.printer, chart, title);
+}
+
+}  // namespace
+
+void writeDescendantFileTitle(ChartOutput& out, const std::string& title) {
+  out.toFile(title, Loc::DescendantWriteTitle);
+  out.toFile(" ", Loc::DescendantWriteTitleBlank);
+}
+
+void setUpDescendantPrinter(PrinterPort& printer, DescendantChartText& chart, const std::string& title) {
   printer.setWidth(ChartPrinterWidth);
   // 12 characters per inch.
   printer.control("\x1b"
@@ -112,8 +121,6 @@ void setUpPrinter(Session& session, DescendantChartText& chart, const std::strin
   printer.line("", Loc::DescendantPrinterBelowTitle);
   chart.printerLines = 5;
 }
-
-}  // namespace
 
 std::string centredTitle(const std::string& title) {
   const long blanks = TitleCentre - static_cast<long>(title.size() / 2);
@@ -155,9 +162,11 @@ Step runDescendantChartBetween(Session& session, double ancestorRin, double desc
   if (outputs.printer) setUpPrinter(session, chart, title);
 
   screen.clearScreen();
-  const WalkResult walk = walkDescentLine(session, chart, index, entryCount, check, descendantRin);
+  SessionChart parts(session);
+  const WalkResult walk =
+      walkDescentLine(parts.run, session.state.lastMarriage, chart, index, entryCount, check, descendantRin);
   if (walk.end == WalkEnd::Exhausted) return reenterOrQuit(session);
-  writeRelationshipStatement(session, chart, walk.generation);
+  writeRelationshipStatement(parts.out, chart, walk.generation);
   return finishChart(session);
 }
 

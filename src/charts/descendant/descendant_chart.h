@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "charts/chart_output.h"
+#include "charts/descendant/descendant_entry.h"
 #include "session/run_state.h"
 #include "session/step.h"
 
@@ -19,6 +21,14 @@ Step runDescendantChart(Session& session);
 // line check, the output prompt, the title, the printer set-up, the walk
 // and either end.
 Step runDescendantChartBetween(Session& session, double ancestorRin, double descendantRin);
+
+// The chart file's title lines: the centred title and a line of one blank.
+void writeDescendantFileTitle(ChartOutput& out, const std::string& centredTitle);
+
+// The printer's set-up of a descendant chart: 93 columns, 12 characters per
+// inch, two empty lines, the centred title and an empty line (five lines
+// of the first page).
+void setUpDescendantPrinter(PrinterPort& printer, DescendantChartText& chart, const std::string& centredTitle);
 
 // The title with 45 - floor(length / 2) blanks in front, centring it on 90
 // columns; a title too long for that gets none.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "charts/chart_output.h"
+#include "charts/session_chart.h"
 #include "text/number_text.h"
 #include "index/ancestor_index.h"
 #include "paf/decode_date.h"
@@ -31,8 +31,8 @@ std::string nameText(const PersonSummary& person) {
          withoutLeadingSeparators(person.givenName3) + " " + person.surname;
 }
 
-std::string rinText(const RunState& state, double rin) {
-  if (state.printRinNumbers != "YES") return "";
+std::string rinText(const ChartRun& run, double rin) {
+  if (!run.printRinNumbers) return "";
   return "  (" + digitsText(rin) + ")";
 }
 
@@ -54,17 +54,17 @@ std::string joinMarriagePlace(const std::array<std::string, 4>& levels) {
 
 class EntryWriter {
  public:
-  EntryWriter(Session& session, DescendantChartText& chart, const DescendantEntryRequest& request)
-      : session_(session), out_(session), chart_(chart), request_(request) {}
+  EntryWriter(ChartRun& run, LastMarriage& marriage, DescendantChartText& chart, const DescendantEntryRequest& request)
+      : run_(run), out_(run.out), marriage_(marriage), chart_(chart), request_(request) {}
 
   PersonEntryReport write() {
-    RecordChannel& individuals = session_.files.records(FileSlot::Individuals);
-    RecordChannel& names = session_.files.records(FileSlot::Names);
+    RecordChannel& individuals = run_.files.individuals();
+    RecordChannel& names = run_.files.names();
     const std::optional<std::int64_t> record = individualRecordOfIndexRin(request_.rin);
     const LoadedIndividual loaded = loadIndividual(individuals, names, record.value_or(-1));
     const PersonSummary& person = loaded.summary;
     const std::string name = nameText(person);
-    const std::string rin = rinText(session_.state, record ? static_cast<double>(*record) : request_.rin);
+    const std::string rin = rinText(run_, record ? static_cast<double>(*record) : request_.rin);
     const bool isPerson = request_.kind == EntryKind::Person;
 
     writeNameLine(name, rin);
@@ -87,7 +87,7 @@ class EntryWriter {
       writeEventLine({"Buri:", person.burialDateText, joinPlace(person.burialPlaceText)});
     }
 
-    LastMarriage& marriage = session_.state.lastMarriage;
+    LastMarriage& marriage = marriage_;
     if (!marriage.dateText.empty()) {
       if (!isPerson) writeEventLine({"Marr:", marriage.dateText, joinMarriagePlace(marriage.placeTexts)});
       toFileAndPrinter("", Loc::DescendantMarriageEndFile, Loc::DescendantMarriageEndPrinter);
@@ -98,7 +98,7 @@ class EntryWriter {
     report.sex = loaded.record.sex;
     report.spouseFamily = loaded.record.spouseFamily;
     if (report.spouseFamily > 0) {
-      const MarriageRecord record = readMarriageRecord(session_.files.records(FileSlot::Marriages),
+      const MarriageRecord record = readMarriageRecord(run_.files.marriages(),
                                                        report.spouseFamily, Loc::DescendantReadMarriage);
       marriage.dateText = decodePafDate(record.marriageDate);
       for (std::size_t level = 0; level < 4; ++level)
@@ -119,22 +119,26 @@ class EntryWriter {
   }
 
   void writeNameLine(const std::string& name, const std::string& rin) {
-    Screen& screen = session_.screen;
+    Screen* screen = out_.screen();
     const int indent = request_.eventIndent;
-    screen.lineEnd();
+    if (screen) screen->lineEnd();
     if (request_.kind == EntryKind::Person) {
-      screen.setColour(NormalColour);
-      screen.printNumber(request_.generation);
-      screen.print("> ");
-      screen.setColour(HighlightColour);
-      screen.print(name + rin, true);
-      screen.setColour(NormalColour);
+      if (screen) {
+        screen->setColour(NormalColour);
+        screen->printNumber(request_.generation);
+        screen->print("> ");
+        screen->setColour(HighlightColour);
+        screen->print(name + rin, true);
+        screen->setColour(NormalColour);
+      }
       toFileAndPrinter(std::string(5, ' ') + digitsText(request_.generation) + "> " + name + rin,
                        Loc::DescendantEntryFile, Loc::DescendantEntryPrinter);
     } else {
-      screen.setColour(NormalColour);
-      screen.tabToColumn(indent - 2);
-      screen.print("Spouse: " + name + rin, true);
+      if (screen) {
+        screen->setColour(NormalColour);
+        screen->tabToColumn(indent - 2);
+        screen->print("Spouse: " + name + rin, true);
+      }
       // The ancestor's spouse line starts with a carriage return of its own.
       const std::string start = request_.generation == 1 ? "\r" : "";
       toFileAndPrinter(start + std::string(static_cast<std::size_t>(indent + 1), ' ') + "Spouse:  " + name + rin,
@@ -143,29 +147,37 @@ class EntryWriter {
   }
 
   void writeEventLine(const EventLine& event) {
-    Screen& screen = session_.screen;
     const int indent = request_.eventIndent;
-    screen.tabToColumn(indent);
-    screen.print(event.label + event.date);
-    screen.tabToColumn(ScreenPlaceColumn);
-    screen.print(event.place, true);
+    if (Screen* screen = out_.screen()) {
+      screen->tabToColumn(indent);
+      screen->print(event.label + event.date);
+      screen->tabToColumn(ScreenPlaceColumn);
+      screen->print(event.place, true);
+    }
 
     std::string line = std::string(static_cast<std::size_t>(indent + 3), ' ') + event.label + event.date;
     if (line.size() < FileDatePartLength) line.append(FileDatePartLength - line.size(), ' ');
     toFileAndPrinter(line + event.place, Loc::DescendantEventFile, Loc::DescendantEventPrinter);
   }
 
-  Session& session_;
-  ChartOutput out_;
+  ChartRun& run_;
+  ChartOutput& out_;
+  LastMarriage& marriage_;
   DescendantChartText& chart_;
   const DescendantEntryRequest& request_;
 };
 
 }  // namespace
 
+PersonEntryReport writeDescendantEntry(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart,
+                                       const DescendantEntryRequest& request) {
+  return EntryWriter(run, lastMarriage, chart, request).write();
+}
+
 PersonEntryReport writeDescendantEntry(Session& session, DescendantChartText& chart,
                                        const DescendantEntryRequest& request) {
-  return EntryWriter(session, chart, request).write();
+  SessionChart parts(session);
+  return writeDescendantEntry(parts.run, session.state.lastMarriage, chart, request);
 }
 
 }  // namespace kinrow

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "charts/chart_run.h"
 #include "session/run_state.h"
 
 namespace kinrow {
@@ -44,12 +45,17 @@ struct PersonEntryReport {
   int wife = 0;
 };
 
-// Prints one entry to the screen and, as the output switches say, to the
-// chart file and the printer (counting printer lines in `chart`). Needs
-// INDIV2.DAT, MARR2.DAT and NAME2.DAT open in their slots. The individual
+// Prints one entry to the run's sinks, the screen, the chart file and the
+// printer (counting printer lines in `chart`), from the run's INDIV2.DAT,
+// MARR2.DAT and NAME2.DAT. A person entry reads the person's marriage into
+// `lastMarriage`, which the next entries print. The individual
 // is the record individualRecordOfIndexRin gives for the request's RIN; a
 // RIN that names none (only a damaged index holds one) is a record read the
 // file layer refuses. The report is meaningful for person entries only.
+PersonEntryReport writeDescendantEntry(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart,
+                                       const DescendantEntryRequest& request);
+// The same for the dialogue: the files in the session's slots, its sinks as
+// its output switches say, its last marriage.
 PersonEntryReport writeDescendantEntry(Session& session, DescendantChartText& chart,
                                        const DescendantEntryRequest& request);
 

@@ -17,8 +17,6 @@ bool sameIndividual(double rin, double other) {
   return record && record == individualRecordOfIndexRin(other);
 }
 
-bool holds(const AncestorIndexEntry& entry, double rin) { return sameIndividual(entry.rin, rin); }
-
 // Whether `ancestorNumber` reaches `descendantNumber` by one or more
 // halvings. A number that is equal to start with does not.
 bool halvesTo(double ancestorNumber, double descendantNumber) {
@@ -34,9 +32,14 @@ bool halvesTo(double ancestorNumber, double descendantNumber) {
 
 class Walk {
  public:
-  Walk(Session& session, DescendantChartText& chart, AncestorIndexReader& index, std::uint64_t entryCount,
-       double descendantRin)
-      : session_(session), chart_(chart), index_(index), entryCount_(entryCount), descendantRin_(descendantRin) {}
+  Walk(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart, AncestorIndexReader& index,
+       std::uint64_t entryCount, double descendantRin)
+      : run_(run),
+        lastMarriage_(lastMarriage),
+        chart_(chart),
+        index_(index),
+        entryCount_(entryCount),
+        descendantRin_(descendantRin) {}
 
   WalkResult run(const LineCheck& check) {
     current_ = check.ancestorNumber;
@@ -48,15 +51,17 @@ class Walk {
     std::uint64_t cursor = entryCount_;
     for (;;) {
       // Past the last record (after a spouse step) nothing matches.
-      if (cursor >= 1 && cursor <= entryCount_) {
-        const AncestorIndexEntry entry = index_.entry(cursor, Loc::DescendantReadIndexWalk);
-        if (entry.ahnentafelNumber == current_) {
-          next = kind_ == EntryKind::Person ? personEntry(entry.rin) : spouseEntry(entry.rin);
-          if (next == Next::SpouseInIndex) cursor += 2;
-          if (next == Next::GenerationStep) next = generationStep();
-          if (next == Next::Complete) return {WalkEnd::Complete, generation_};
-        }
+      if (cursor > entryCount_) {
+        --cursor;
+        continue;
       }
+      const AncestorIndexReader::Found found = index_.lastNumbered(cursor, current_, Loc::DescendantReadIndexWalk);
+      if (found.record == 0) return {WalkEnd::Exhausted, generation_};
+      cursor = found.record;
+      next = kind_ == EntryKind::Person ? personEntry(found.entry.rin) : spouseEntry(found.entry.rin);
+      if (next == Next::SpouseInIndex) cursor += 2;
+      if (next == Next::GenerationStep) next = generationStep();
+      if (next == Next::Complete) return {WalkEnd::Complete, generation_};
       --cursor;
       if (cursor == 0) return {WalkEnd::Exhausted, generation_};
     }
@@ -68,7 +73,8 @@ class Walk {
   DescendantEntryRequest request(double rin, EntryKind kind) const { return {rin, kind, generation_, indent_}; }
 
   Next personEntry(double rin) {
-    const PersonEntryReport report = writeDescendantEntry(session_, chart_, request(rin, EntryKind::Person));
+    const PersonEntryReport report =
+        writeDescendantEntry(run_, lastMarriage_, chart_, request(rin, EntryKind::Person));
     if (current_ == 1 && report.spouseFamily == 0) return Next::Complete;
 
     // A person of unknown sex takes the side the index gives: an even
@@ -93,16 +99,16 @@ class Walk {
   }
 
   Next spouseEntry(double rin) {
-    writeDescendantEntry(session_, chart_, request(rin, EntryKind::Spouse));
+    writeDescendantEntry(run_, lastMarriage_, chart_, request(rin, EntryKind::Spouse));
     kind_ = EntryKind::Person;
     return Next::GenerationStep;
   }
 
   Next generationStep() {
     if (sameIndividual(currentRin_, descendantRin_) || current_ == 1) return Next::Complete;
-    if (session_.state.outputs.printer && chart_.printerLines > PageFullLines) {
-      session_.printer.line("\f", Loc::DescendantPageBreak);
-      for (int i = 0; i < LinesAfterPageBreak; ++i) session_.printer.line("", Loc::DescendantPageBreakLines);
+    if (PrinterPort* printer = run_.out.printerPort(); printer && chart_.printerLines > PageFullLines) {
+      printer->line("\f", Loc::DescendantPageBreak);
+      for (int i = 0; i < LinesAfterPageBreak; ++i) printer->line("", Loc::DescendantPageBreakLines);
       chart_.printerLines = LinesAfterPageBreak;
     }
     current_ = std::floor(current_ / 2);
@@ -111,7 +117,8 @@ class Walk {
     return Next::Scan;
   }
 
-  Session& session_;
+  ChartRun& run_;
+  LastMarriage& lastMarriage_;
   DescendantChartText& chart_;
   AncestorIndexReader& index_;
   std::uint64_t entryCount_;
@@ -129,33 +136,29 @@ class Walk {
 LineCheck checkDescentLine(AncestorIndexReader& index, std::uint64_t entryCount, double ancestorRin,
                            double descendantRin) {
   LineCheck check;
-  bool descendantFound = false;
-  for (std::uint64_t i = 1; i <= entryCount && !descendantFound; ++i) {
-    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndex);
-    if (holds(entry, descendantRin)) {
-      check.descendantNumber = entry.ahnentafelNumber;
-      descendantFound = true;
-    }
-  }
-  if (!descendantFound) return check;
+  const AncestorIndexReader::Found descendant = index.firstHolding(1, entryCount, descendantRin, Loc::DescendantReadIndex);
+  if (descendant.record == 0) return check;
+  check.descendantNumber = descendant.entry.ahnentafelNumber;
 
-  for (std::uint64_t i = entryCount; i >= 1; --i) {
-    const AncestorIndexEntry entry = index.entry(i, Loc::DescendantReadIndexAncestor);
-    if (!holds(entry, ancestorRin)) continue;
-    if (halvesTo(entry.ahnentafelNumber, check.descendantNumber)) {
+  for (std::uint64_t cursor = entryCount; cursor >= 1;) {
+    const AncestorIndexReader::Found ancestor = index.lastHolding(cursor, ancestorRin, Loc::DescendantReadIndexAncestor);
+    if (ancestor.record == 0) return check;
+    if (halvesTo(ancestor.entry.ahnentafelNumber, check.descendantNumber)) {
       check.passed = true;
-      check.record = i;
-      check.ancestorRecordRin = entry.rin;
-      check.ancestorNumber = entry.ahnentafelNumber;
+      check.record = ancestor.record;
+      check.ancestorRecordRin = ancestor.entry.rin;
+      check.ancestorNumber = ancestor.entry.ahnentafelNumber;
       return check;
     }
+    cursor = ancestor.record - 1;
   }
   return check;
 }
 
-WalkResult walkDescentLine(Session& session, DescendantChartText& chart, AncestorIndexReader& index,
-                           std::uint64_t entryCount, const LineCheck& check, double descendantRin) {
-  return Walk(session, chart, index, entryCount, descendantRin).run(check);
+WalkResult walkDescentLine(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart,
+                           AncestorIndexReader& index, std::uint64_t entryCount, const LineCheck& check,
+                           double descendantRin) {
+  return Walk(run, lastMarriage, chart, index, entryCount, descendantRin).run(check);
 }
 
 }  // namespace kinrow

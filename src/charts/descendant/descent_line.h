@@ -40,10 +40,10 @@ struct WalkResult {
 };
 
 // Prints the line from the ancestor's record of a passed check down to the
-// descendant. The entry files (INDIV2.DAT, MARR2.DAT, NAME2.DAT) must be
-// open; page breaks go to the printer between generations once more than 52
-// lines are on the page.
-WalkResult walkDescentLine(Session& session, DescendantChartText& chart, AncestorIndexReader& index,
-                           std::uint64_t entryCount, const LineCheck& check, double descendantRin);
+// descendant, to the run's sinks from the run's files; page breaks go to
+// the printer between generations once more than 52 lines are on the page.
+WalkResult walkDescentLine(ChartRun& run, LastMarriage& lastMarriage, DescendantChartText& chart,
+                           AncestorIndexReader& index, std::uint64_t entryCount, const LineCheck& check,
+                           double descendantRin);
 
 }  // namespace kinrow

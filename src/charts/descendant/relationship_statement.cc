@@ -1,6 +1,6 @@
 #include "charts/descendant/relationship_statement.h"
 
-#include "charts/chart_output.h"
+#include "charts/session_chart.h"
 #include "text/number_text.h"
 
 namespace kinrow {
@@ -16,21 +16,30 @@ std::string relationWords(int generation, char ancestorSex) {
   return numberText(generation - 3) + " ggrand" + parent + " of ";
 }
 
-void writeRelationshipStatement(Session& session, const DescendantChartText& chart, int generation) {
+void writeRelationshipStatement(ChartOutput& out, const DescendantChartText& chart, int generation) {
   const std::string sentence =
       chart.ancestorName + " is the " + relationWords(generation, chart.ancestorSex) + chart.descendantName;
-  Screen& screen = session.screen;
-  screen.setColour(NormalColour);
-  screen.lineEnd();
-  screen.tabToColumn(6);
-  screen.print(sentence, true);
+  if (Screen* screen = out.screen()) {
+    screen->setColour(NormalColour);
+    screen->lineEnd();
+    screen->tabToColumn(6);
+    screen->print(sentence, true);
+  }
 
-  ChartOutput out(session);
   const std::string line = std::string(6, ' ') + sentence;
   out.toFile("", Loc::DescendantStatementGapFile);
   out.toFile(line, Loc::DescendantStatementFile);
   out.toPrinter("", Loc::DescendantStatementGapPrinter);
   out.toPrinter(line, Loc::DescendantStatementPrinter);
+}
+
+}  // namespace kinrow
+
+namespace kinrow {
+
+void writeRelationshipStatement(Session& session, const DescendantChartText& chart, int generation) {
+  ChartOutput out = sessionChartOutput(session);
+  writeRelationshipStatement(out, chart, generation);
 }
 
 }  // namespace kinrow

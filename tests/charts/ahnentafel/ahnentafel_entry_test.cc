@@ -7,6 +7,7 @@
 
 #include "charts/ahnentafel/ahnentafel_entry.h"
 #include "charts/ahnentafel/ahnentafel_fixture.h"
+#include "charts/session_chart.h"
 #include "paf/records.h"
 
 namespace kinrow::test {
@@ -21,9 +22,9 @@ std::vector<std::string> entryLines(AhnentafelFixture& f, double ahnentafelNumbe
   f.files.open(FileSlot::Names, f.state.fileName(PafFile::Names), NameRecordLength, RecordAccess::ReadOnly,
                Loc::AhnentafelOpenNames);
   f.files.createText("C:\\PAF\\AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
-  ChartOutput out(f.session);
+  SessionChart chart(f.session);
   AhnentafelPages pages;
-  writeAhnentafelEntry(out, AncestorIndexEntry{ahnentafelNumber, rin}, pages);
+  writeAhnentafelEntry(chart.run, AncestorIndexEntry{ahnentafelNumber, rin}, pages);
   f.files.closeAllQuietly();
   return linesOf(f.chartFile());
 }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
+// An entry's RIN is a single-precision number.
+const float NaNRin = std::numeric_limits<float>::quiet_NaN();
 
 TEST(DescentLineCheck, TriesEveryOccurrenceOfTheAncestorFromTheLastRecordUp) {
   struct Case {
@@ -42,7 +44,7 @@ TEST(DescentLineCheck, TriesEveryOccurrenceOfTheAncestorFromTheLastRecordUp) {
       {"negative ancestor number", {{-8, 10}, {-1, 20}}, 20, 10, false, 0},
       {"huge ancestor number", {{1, 10}, {1e300, 20}}, 20, 10, true, 2},
       {"descendant number 0", {{0, 10}, {3, 20}}, 20, 10, true, 2},
-      {"NaN RIN", {{1, 10}, {2, NaN}}, NaN, 10, false, 0},
+      {"NaN RIN", {{1, 10}, {2, NaNRin}}, NaN, 10, false, 0},
   };
   for (const Case& c : cases) {
     SessionFixture f;

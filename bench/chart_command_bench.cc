@@ -1,0 +1,126 @@
+// The chart commands as whole processes:
+//   - `kinrow ahnentafel FILE.ged -g 10 -o OUT.txt` straight from the GEDCOM
+//     file of 65,000 persons (import in memory, index, chart), against
+//     Gramps' Ahnentafel report of the same person and generations from the
+//     same file (`gramps -C T -i FILE.ged -a report -p name=ancestor_report`,
+//     in a home of its own; it imports the file into a tree first, as it
+//     must), where Gramps is installed;
+//   - `kinrow ahnentafel DIR -g 10 -o OUT.txt` on the data set, against the
+//     dialogue making the same chart file from keys on standard input (the
+//     index built, the chart to AHNENTAF.TXT, the index erased at the end).
+//
+//   chart_command_bench [RUNS]   RUNS runs of each kinrow figure (default 7),
+//                                medians; Gramps runs once
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kinrow::bench::ProcessFiles;
+using kinrow::bench::ProcessRun;
+
+const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
+
+double medianSeconds(const std::vector<ProcessRun>& runs) {
+  std::vector<double> values;
+  for (const ProcessRun& r : runs) values.push_back(r.seconds);
+  return kinrow::bench::median(values);
+}
+
+double medianPeak(const std::vector<ProcessRun>& runs) {
+  std::vector<double> values;
+  for (const ProcessRun& r : runs) values.push_back(r.peakMiB);
+  return kinrow::bench::median(values);
+}
+
+bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(x), {}) == std::string(std::istreambuf_iterator<char>(y), {});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+  const fs::path program = bin / "kinrow";
+  const fs::path maker = bin / "gedcom_bench";
+  if (!fs::exists(program) || !fs::exists(maker)) {
+    std::cerr << "kinrow and gedcom_bench must be built beside " << bin << "\n";
+    return 1;
+  }
+  const fs::path root = fs::temp_directory_path() / ("kinrow_chart_command_bench_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const fs::path data = root / "data";
+  const fs::path file = root / "tree.ged";
+  kinrow::bench::runProcess({maker.string(), data.string()}, Quiet);
+  kinrow::bench::runProcess({program.string(), "export", data.string(), file.string()}, Quiet);
+
+  // Straight from the GEDCOM file.
+  std::vector<ProcessRun> fromGedcom;
+  const fs::path gedcomChart = root / "from-gedcom.txt";
+  for (int i = 0; i < runs; ++i)
+    fromGedcom.push_back(kinrow::bench::runProcess(
+        {program.string(), "ahnentafel", file.string(), "-g", "10", "-o", gedcomChart.string()}, Quiet));
+  const double gedcomSeconds = medianSeconds(fromGedcom);
+
+  std::string anchor = "gramps is not installed", ratio = "-";
+  if (hasGramps()) {
+    const fs::path home = root / "gramps-home";
+    fs::create_directories(home);
+    const fs::path report = root / "gramps.txt";
+    const ProcessRun g = kinrow::bench::runProcess(
+        {"gramps", "-y", "-C", "T", "-i", file.string(), "-a", "report", "-p",
+         "name=ancestor_report,off=txt,of=" + report.string() + ",pid=I0001,maxgen=10"},
+        ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
+    std::printf("%-44s %9.3f s %9.1f MiB%s\n", "gramps -C -i -a report ancestor_report (once)", g.seconds, g.peakMiB,
+                fs::exists(report) ? "" : " (no report written)");
+    char text[96];
+    std::snprintf(text, sizeof text, "Gramps ancestor_report %.2f s, %.0f MiB", g.seconds, g.peakMiB);
+    anchor = text;
+    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / gedcomSeconds);
+    ratio = text;
+  }
+  std::printf("%-44s %9.3f s %9.1f MiB\n", "kinrow ahnentafel FILE.ged -g 10", gedcomSeconds, medianPeak(fromGedcom));
+
+  // On the data set: the command against the dialogue's same chart file.
+  fs::copy(data, root / "dialogue");
+  const fs::path keys = root / "keys";
+  std::ofstream(keys) << "\r10\rANDQE";
+  const fs::path commandChart = root / "command.txt";
+  std::vector<ProcessRun> command, dialogue;
+  for (int i = 0; i < runs; ++i) {
+    command.push_back(kinrow::bench::runProcess(
+        {program.string(), "ahnentafel", data.string(), "-g", "10", "-o", commandChart.string()}, Quiet));
+    dialogue.push_back(kinrow::bench::runProcess({program.string(), (root / "dialogue").string()},
+                                                 ProcessFiles(keys.string(), "/dev/null", "/dev/null")));
+  }
+  const double commandSeconds = medianSeconds(command), dialogueSeconds = medianSeconds(dialogue);
+  std::printf("%-44s %9.3f s %9.1f MiB\n", "kinrow ahnentafel DIR -g 10", commandSeconds, medianPeak(command));
+  std::printf("%-44s %9.3f s %9.1f MiB\n", "the dialogue, the same chart file", dialogueSeconds, medianPeak(dialogue));
+  const bool same = sameFile(commandChart, root / "dialogue" / "AHNENTAF.TXT") && sameFile(commandChart, gedcomChart);
+  std::printf("the three chart files are %s\n", same ? "the same" : "NOT the same");
+
+  std::printf("@|kinrow ahnentafel from the GEDCOM file, 65000 persons, 10 generations|%.3f s, %.1f MiB|%s|%s|< 0.5 s, "
+              ">= 100x faster\n",
+              gedcomSeconds, medianPeak(fromGedcom), anchor.c_str(), ratio.c_str());
+  std::printf("@|kinrow ahnentafel on the data set, 10 generations|%.3f s|the dialogue %.3f s|%.2f|<= 1.10%s\n",
+              commandSeconds, dialogueSeconds, commandSeconds / dialogueSeconds, same ? "" : " (charts differ)");
+  fs::remove_all(root);
+  return same ? 0 : 1;
+}
