@@ -28,7 +28,7 @@ struct AhnentafelOptions {
 int runAhnentafel(const AhnentafelOptions& options, std::ostream& out, std::ostream& err) {
   return runReportingFailures(err, [&] {
     ChartCommandOutput output(options.chart);
-    PosixFileSystem files;
+    PosixFileSystem files = PosixFileSystem::withNativeNames();
     ChartSource source(files, options.chart.source, err, options.chart.verbose);
     const int rin = chosenIndividual(source, options.who);
     // Read as the dialogue reads the number typed at its prompt.

@@ -9,11 +9,14 @@
 
 #include "charts/finish_chart.h"
 #include "cli/locale_text.h"
+#include "cli/standard_output.h"
+#include "io/failure.h"
 #include "io/printer_setting.h"
 #include "io/put_in_place.h"
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
+#include "platform/signal_cleanup.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_printer.h"
@@ -154,9 +157,12 @@ void ChartCommandOutput::finish(std::ostream& out) {
   }
   switch (p.form) {
     case ChartOutputForm::StandardOutput:
+      errno = 0;  // what a failed write sets is its reason
       out << asLocaleText(p.text);
-      out.flush();
-      if (!out) throw CommandFailure("standard output: cannot be written");
+      if (const int error = standardOutputError(out)) {
+        if (error == EPIPE) throw StandardOutputGone();
+        throw CommandFailure(std::string("standard output cannot be written: ") + std::strerror(error));
+      }
       break;
     case ChartOutputForm::Text:
       putInPlace(p.output, p.inputs, p.text);
@@ -216,12 +222,17 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
 }
 
 int runReportingFailures(std::ostream& err, const std::function<int()>& body) {
+  // A signal that ends a command takes its temporaries and a printer
+  // command still running with it.
+  installEndingSignalCleanup();
   try {
     return body();
   } catch (const CommandFailure& failure) {
     err << "kinrow: " << failure.what() << '\n';
     for (const std::string& line : failure.details()) err << line << '\n';
     return 1;
+  } catch (const StandardOutputGone&) {
+    return ExitBrokenPipe;
   }
 }
 

@@ -209,12 +209,6 @@ std::string argumentAsCp437(const std::string& native) {
   return gedcom::toCp437(utf8.value_or(native)).bytes;
 }
 
-std::optional<std::string> fileNameAsCp437(const std::string& native) {
-  const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(native);
-  if (!utf8) return std::nullopt;
-  return cp437FromUtf8(*utf8);
-}
-
 std::string shownArgument(std::string_view native) {
   std::string shown(native);
   for (char& c : shown) {
@@ -242,15 +236,13 @@ std::string PersonListing::line() const {
 
 ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose)
     : shown_(shownArgument(source)) {
-  const std::optional<std::string> name = fileNameAsCp437(source);
-  if (!name) throw CommandFailure(shown_ + ": the name has characters KINROW cannot spell");
-  if (files.directoryAccess(*name) != DirectoryAccess::Missing) {
-    openDirectory(files, *name);
+  if (files.directoryAccess(source) != DirectoryAccess::Missing) {
+    openDirectory(files, source);
     return;
   }
-  if (!files.exists(*name)) throw CommandFailure(shown_ + ": no such file or directory");
+  if (!files.exists(source)) throw CommandFailure(shown_ + ": no such file or directory");
   std::vector<std::uint8_t> bytes;
-  if (!gedcom::readWholeFile(files, *name, bytes)) {
+  if (!gedcom::readWholeFile(files, source, bytes)) {
     const std::string reason = files.failureReason();
     throw CommandFailure(shown_ + ": " + (reason.empty() ? "cannot be read" : reason));
   }

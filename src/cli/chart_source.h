@@ -49,9 +49,6 @@ class FileFailureHandler final : public FailureHandler {
 // code page 437 text a data set holds: letters code page 437 lacks lose
 // their accents as the GEDCOM import makes them lose them.
 std::string argumentAsCp437(const std::string& native);
-// The same for a file name, which must be spelled exactly; nothing when it
-// has a character code page 437 lacks.
-std::optional<std::string> fileNameAsCp437(const std::string& native);
 // A text for a message: control characters of an argument shown as "?".
 std::string shownArgument(std::string_view native);
 
@@ -71,7 +68,8 @@ struct PersonListing {
 
 class ChartSource {
  public:
-  // Opens SOURCE as given on the command line. A GEDCOM file's import
+  // Opens SOURCE, a name as `files` takes it (the commands' file system
+  // takes the command line's names as they are). A GEDCOM file's import
   // report goes to `err` whole with `verbose`, else as one line counting
   // it. Throws CommandFailure when SOURCE cannot be charted.
   ChartSource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose);

@@ -69,7 +69,7 @@ int generationsToAncestor(ChartSource& source, int descendant, int ancestor) {
 int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
   return runReportingFailures(err, [&] {
     ChartCommandOutput output(options.chart);
-    PosixFileSystem files;
+    PosixFileSystem files = PosixFileSystem::withNativeNames();
     ChartSource source(files, options.chart.source, err, options.chart.verbose);
     const int ancestor = chosenIndividual(source, options.from);
     const int descendant = chosenIndividual(source, options.to);

@@ -89,4 +89,23 @@ void runSignalCleanup() {
   }
 }
 
+namespace {
+
+void endProgram(int signal) {
+  runSignalCleanup();
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void installEndingSignalCleanup() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = endProgram;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace kinrow

@@ -32,4 +32,9 @@ void releaseProcessGroupFromCleanup(int group);
 // Async-signal-safe; safe to run more than once.
 void runSignalCleanup();
 
+// For a program that sets up no terminal session (a subcommand): SIGINT,
+// SIGTERM and SIGHUP run the cleanup and end the program with status 128 +
+// the signal's number, as the terminal session's handlers do.
+void installEndingSignalCleanup();
+
 }  // namespace kinrow
