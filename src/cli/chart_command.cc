@@ -10,6 +10,8 @@
 
 #include "charts/finish_chart.h"
 #include "cli/locale_text.h"
+#include "cli/standard_output.h"
+#include "io/failure.h"
 #include "io/printer_setting.h"
 #include "io/put_in_place.h"
 #include "platform/posix_file_system.h"
@@ -83,20 +85,26 @@ class LocaleTextFile final : public TextFile {
   }
   IoStatus flush() override { return drain(); }
   IoStatus close() override { return drain(); }
-  std::string failureReason() const override { return "standard output: cannot be written"; }
+  std::string failureReason() const override {
+    return std::string("standard output cannot be written: ") + std::strerror(error_);
+  }
 
  private:
   static constexpr std::size_t Block = 64 * 1024;
+  // A reader that has gone ends the command at once, with no word.
   IoStatus drain() {
+    errno = 0;  // what a failed write sets is its reason
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
-    out_.flush();
-    return out_ ? IoStatus::Ok : IoStatus::Other;
+    error_ = standardOutputError(out_);
+    if (error_ == EPIPE) throw StandardOutputGone();
+    return error_ == 0 ? IoStatus::Ok : IoStatus::Other;
   }
 
   std::ostream& out_;
   LocaleText localeText_;
   std::string buffer_;
+  int error_ = 0;
 };
 
 // The printer stream: kept in memory for a PDF (laid out once whole, as
@@ -270,6 +278,8 @@ int runReportingFailures(std::ostream& err, const std::function<int()>& body) {
     err << "kinrow: " << failure.what() << '\n';
     for (const std::string& line : failure.details()) err << line << '\n';
     return 1;
+  } catch (const StandardOutputGone&) {
+    return ExitBrokenPipe;
   }
 }
 

@@ -41,6 +41,9 @@ namespace kinrow {
   LOCATION(IndexProbeLength, 302)                         \
   LOCATION(IndexProbeClose, 303)                          \
   LOCATION(IndexDeleteEmpty, 304)                         \
+  LOCATION(IndexProbeOpenIndividuals, 305)                \
+  LOCATION(IndexProbeReadEntry, 306)                      \
+  LOCATION(IndexProbeCloseIndividuals, 307)               \
   LOCATION(IndexBuildOpenIndividuals, 310)                \
   LOCATION(IndexBuildOpenMarriages, 311)                  \
   LOCATION(IndexBuildOpenIndex, 312)                      \

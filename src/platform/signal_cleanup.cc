@@ -87,6 +87,11 @@ void runSignalCleanup() {
         break;
     }
   }
+  // A directory held (an import's staging directory) goes once the files
+  // held in it have gone; unlink refuses it, rmdir takes it.
+  for (Slot& slot : slots) {
+    if (slot.state.load() == Armed && slot.kind == Kind::File) (void)::rmdir(slot.path);
+  }
 }
 
 namespace {

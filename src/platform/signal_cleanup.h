@@ -16,7 +16,7 @@
 namespace kinrow {
 
 // Holds the file at `path` (as the operating system takes it) for removal
-// by the cleanup. False when the table is full or the path too long; the
+// by the cleanup; an empty directory is removed after the files. False when the table is full or the path too long; the
 // file is then left as it is, as after a signal that nothing can catch.
 bool holdFileForCleanup(std::string_view path);
 // The file is done with (put in place, or removed): the cleanup leaves it.
