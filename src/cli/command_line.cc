@@ -9,6 +9,7 @@
 
 #include "cli/dialogue_options.h"
 #include "cli/run_on_posix.h"
+#include "cli/standard_output.h"
 
 namespace kinrow::cli {
 
@@ -141,7 +142,8 @@ int runCommandLine(int argc, char** argv) {
       std::cout, std::cerr, [](const ProgramOptions& options) {
         return runOnPosix([&options](Platform& platform) { return runProgram(platform, options); });
       }};
-  return runCommandLine(arguments, environment);
+  // Whatever the command wrote must have reached standard output.
+  return statusAfterOutput(runCommandLine(arguments, environment), std::cout, std::cerr);
 }
 
 }  // namespace kinrow::cli

@@ -30,7 +30,7 @@ int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
       err << "kinrow: find takes a NAME or --all, one of the two\nTry 'kinrow find --help' for more information.\n";
       return ExitUsage;
     }
-    PosixFileSystem files;
+    PosixFileSystem files = PosixFileSystem::withNativeNames();
     ChartSource source(files, options.source, err, options.verbose);
     const LocaleText localeText;
     std::string listed;

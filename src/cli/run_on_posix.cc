@@ -1,5 +1,6 @@
 #include "cli/run_on_posix.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,16 @@ printing::PaperSize systemPaper() {
   return printing::defaultPaperSize();
 }
 
+// The screen or its transcript cannot be written: the run ends here, as
+// an ending signal ends it. A reader that has gone (EPIPE) ends it as it
+// ends other programs, with the status of SIGPIPE and no word; any other
+// failure is told with the system's reason, and the run has failed.
+void endForLostOutput(int error) {
+  if (error == EPIPE) TerminalSession::endRun(ExitBrokenPipe, {});
+  TerminalSession::endRun(ExitOutputLost, std::string("kinrow: the screen cannot be written to standard output: ") +
+                                              std::strerror(error) + "\n");
+}
+
 }  // namespace
 
 int runOnPosix(const std::function<int(Platform&)>& program) {
@@ -72,6 +83,7 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   options.transcript = !screen;
   options.resized = &TerminalSession::takeResized;
   options.closing = &TerminalSession::setClosing;
+  options.outputFailed = &endForLostOutput;
   TerminalConsole console(StandardInputFd, StandardOutputFd, std::move(options));
   PosixFileSystem files;
   const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));

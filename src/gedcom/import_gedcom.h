@@ -4,9 +4,13 @@
 // 1, 2, ...), FAM records marriages in the same way (MRIN 1, 2, ...). From
 // each individual: the first NAME (given names before the surname in
 // slashes, up to three given-name pieces, the third taking any further
-// words; GIVN and SURN where NAME lacks a part), SEX, and the first BIRT,
-// CHR, DEAT and BURI with their DATE and PLAC. From each family: HUSB, WIFE,
-// CHIL and the first MARR with its DATE and PLAC. An individual's own
+// words; GIVN and SURN where NAME lacks a part), SEX (its first line), and
+// the first BIRT, CHR (else the first BAPM or CHRA), DEAT and BURI with
+// their DATE and PLAC. From each family: HUSB, WIFE, CHIL and the first
+// MARR with its DATE and PLAC. Every other event is counted by its kind and
+// reported; so is every record left out, a person among his or her own
+// ancestors, and a woman as HUSB or a man as WIFE. A file that does not
+// begin with "0 HEAD", or holds no INDI, is refused as no GEDCOM file. An individual's own
 // marriage is the first family that names it as husband or wife (in the
 // order of its FAMS lines, then of the file); its parents' marriage is the
 // first family of birth (a FAMC without PEDI or with PEDI birth, or a family

@@ -49,5 +49,10 @@ constexpr int ExitAborted = 1;
 constexpr int ExitInputEnded = 2;
 constexpr int ExitScreenTooSmall = 3;
 constexpr int ExitPrinterJobFailed = 4;
+// Standard output could not be written (a full disk, a closed descriptor).
+constexpr int ExitOutputLost = 1;
+// Standard output's reader has gone: the status a shell shows for a
+// program ended by SIGPIPE (128 + 13).
+constexpr int ExitBrokenPipe = 141;
 
 }  // namespace kinrow

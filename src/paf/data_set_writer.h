@@ -2,8 +2,8 @@
 // and texts. Pieces are shared by their stored text, the headers are filled
 // in, and NAME2.DAT is linked as the name tree the lookup walks (PieceNumber
 // 1 the entry node, texts up to "NAME" on its lower side, the rest on its
-// higher side, each side a balanced tree). Writing to disk puts the three
-// files under temporary names first and renames them into place together.
+// higher side, each side a balanced tree). The import puts the files on
+// disk (gedcom/import_gedcom.h).
 #pragma once
 
 #include <cstdint>
@@ -105,10 +105,5 @@ std::string fileInDirectory(std::string_view directory, std::string_view name);
 
 // Whether any of the three files exists in `directory`.
 bool holdsDataSet(FileSystem& files, std::string_view directory);
-
-// Writes the three files into `directory` under temporary names, then
-// renames them into place, INDIV2.DAT last. On failure nothing of the data
-// set is left behind and `failure` names what failed.
-bool writeDataSet(FileSystem& files, std::string_view directory, const PafFiles& data, std::string& failure);
 
 }  // namespace kinrow

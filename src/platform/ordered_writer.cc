@@ -80,12 +80,11 @@ void OrderedWriter::writeBytes(std::uint64_t offset, const char* bytes, std::siz
   writtenUpTo_ = number;
 }
 
-void OrderedWriter::writeOut(Piece& piece, bool onWorker) {
-  ByteBuffer& buffer = piece.buffer;
+void OrderedWriter::writeOut(const Piece& piece, bool onWorker) {
+  const ByteBuffer& buffer = piece.buffer;
   writeBytes(piece.offset, buffer.bytes.get(), buffer.used, piece.number);
   // A buffer written where it was filled stays with that processor.
   if (onWorker && options_.letGo) letGo(buffer.bytes.get(), buffer.used);
-  buffer.used = 0;
 }
 
 int OrderedWriter::handOver(ByteBuffer& buffer, std::uint64_t offset) {
@@ -100,6 +99,7 @@ int OrderedWriter::handOver(ByteBuffer& buffer, std::uint64_t offset) {
     // keeps the order.
     writeOut(piece, false);
     buffer = std::move(piece.buffer);
+    buffer.used = 0;
     return failure();
   }
   std::unique_lock<std::mutex> lock(mutex_);
@@ -122,13 +122,15 @@ void OrderedWriter::work() {
     wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
     // What was queued before the stop is written first.
     if (queue_.empty()) return;
-    // The first piece of the queue is the worker's alone until it is taken
-    // off (a deque keeps its elements in place as it grows at the back).
-    Piece& piece = queue_.front();
+    // The first piece of the queue stays where it is until the worker takes
+    // it off (a deque keeps its elements in place as it grows at the back);
+    // meanwhile both only read it (the program for a wait).
+    const Piece& piece = queue_.front();
     lock.unlock();
     writeOut(piece, true);
     lock.lock();
     done_.push_back(std::move(queue_.front().buffer));
+    done_.back().used = 0;
     queue_.pop_front();
     written_.notify_all();
   }

@@ -116,8 +116,8 @@ class OrderedWriter {
   // Writes the bytes unless a failure came before, then syncs when a step
   // is full; the piece `number` is then written.
   void writeBytes(std::uint64_t offset, const char* bytes, std::size_t size, std::uint64_t number);
-  // Writes `piece` and empties its buffer.
-  void writeOut(Piece& piece, bool onWorker);
+  // Writes `piece`; the buffer is emptied by the caller.
+  void writeOut(const Piece& piece, bool onWorker);
   void work();
   // Hands the buffer `write` fills over; `filling_` then holds an empty one
   // with room.

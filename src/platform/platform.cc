@@ -62,6 +62,19 @@ class RenamedOutput final : public OutputFile {
 
 }  // namespace
 
+IoStatus FileSystem::makeTemporaryDirectory(const std::string& name, std::string& made) {
+  std::string base = name;
+  while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+  for (int n = 1; n < 1000; ++n) {
+    made = base + "." + std::to_string(n) + ".tmp";
+    if (directoryAccess(made) != DirectoryAccess::Missing || exists(made)) continue;
+    const IoStatus status = makeDirectory(made);
+    if (status == IoStatus::Ok) holdTemporary(made);
+    return status;
+  }
+  return IoStatus::Other;
+}
+
 IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place) {
   place = OutputPlace{};
   place.path = name;

@@ -172,6 +172,12 @@ class FileSystem {
   virtual IoStatus remove(const std::string& name) = 0;
   // Replaces `to` (matched regardless of case) by `from`.
   virtual IoStatus rename(const std::string& from, const std::string& to) = 0;
+  // Makes a new directory of a name of its own beside `name` (in the same
+  // parent directory), held against the ending signals like a temporary
+  // file; `made` is its name, in the form of `name`.
+  virtual IoStatus makeTemporaryDirectory(const std::string& name, std::string& made);
+  // Removes an empty directory.
+  virtual IoStatus removeDirectory(const std::string& /*name*/) { return IoStatus::Other; }
   // Whether a file of that name exists (regardless of case); never fails.
   virtual bool exists(const std::string& name) = 0;
   // Makes a directory (its parent must exist); Ok when it exists already.

@@ -390,6 +390,36 @@ class PosixDirectoryLock final : public DirectoryLock {
 
 }  // namespace
 
+IoStatus PosixFileSystem::makeTemporaryDirectory(const std::string& name, std::string& made) {
+  const std::optional<std::string> native = nativeOf(name);
+  if (!native) return failed(EILSEQ);
+  std::string path = expandHomeDirectory(*native);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const auto slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : resolveExistingCase(path.substr(0, slash)));
+  const std::string pattern = parent + "/." + lastPart(path) + ".XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) return failed(errno);
+  const std::string directory(buffer.data());
+  (void)holdFileForCleanup(directory);
+  // The name goes back in the form it came in: the program's own names
+  // are code page 437 text, which the machine's spelling is not.
+  if (nativeNames_) {
+    made = directory;
+  } else {
+    const auto separator = name.find_last_of("/\\", name.find_last_not_of("/\\"));
+    made = (separator == std::string::npos ? std::string() : name.substr(0, separator + 1)) + lastPart(directory);
+  }
+  return IoStatus::Ok;
+}
+
+IoStatus PosixFileSystem::removeDirectory(const std::string& name) {
+  const std::optional<std::string> path = pathOf(name);
+  if (!path) return failed(EILSEQ);
+  return ::rmdir(path->c_str()) == 0 ? IoStatus::Ok : failed(errno);
+}
+
 LockStatus PosixFileSystem::lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) {
   lock.reset();
   std::optional<std::string> path = pathOf(name);

@@ -59,6 +59,8 @@ class PosixFileSystem final : public FileSystem {
   IoStatus findOutputPlace(const std::string& name, OutputPlace& place) override;
   IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
                       std::unique_ptr<OutputFile>& file) override;
+  IoStatus makeTemporaryDirectory(const std::string& name, std::string& made) override;
+  IoStatus removeDirectory(const std::string& name) override;
   LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override;
   std::string failureReason() const override { return reason_; }
 

@@ -27,6 +27,22 @@ constexpr std::size_t LargeRead = 16 * 1024;
 // few hundred reads on.
 constexpr std::uint64_t BytesPerSmallRead = 8 * 1024;
 
+// Starts the writing to the disk of what the file holds and the disk does
+// not yet, without waiting for it. A file written front to back then never
+// has much left for the sync that makes the finished file durable before it
+// takes its name, and the system does not hold the writes up for the many
+// pages waiting to go to the disk. A hint where the system has one: it
+// makes nothing durable (the sync of the finished file does, and empties
+// the disk's own cache) and loses nothing when it fails.
+#if defined(__linux__)
+constexpr std::uint64_t StartWritingEvery = 4 * 1024 * 1024;
+
+int startWriting(int fd) {
+  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return 0;
+}
+#endif
+
 }  // namespace
 
 PosixRecordFile::~PosixRecordFile() {
@@ -81,12 +97,16 @@ IoStatus PosixRecordFile::write(std::uint64_t offset, std::span<const std::uint8
     const int fd = fd_;
     // The writes are made by a worker while the builder goes on, from the
     // first full buffer on. The file is not synced as it grows: syncs on the
-    // writer's worker hold its writes up, and the many small syncs cost the
-    // disk more than the one sync that makes the finished file durable
-    // before it takes its name (a 70 MB index: 264 syncs of 256 KiB, 0.10 s
-    // in all, against one of 16-19 ms).
+    // writer's worker hold its writes up, and many small syncs cost the
+    // disk more than the one that makes the finished file durable (a 70 MB
+    // index: 264 syncs of 256 KiB, 0.10 s in all, against one of 16-19 ms).
+    // The worker starts the writing to the disk every few megabytes instead.
     OrderedWriter::Options options;
     options.workerFrom = options.bufferBytes;
+#if defined(__linux__)
+    options.sync = [fd] { return startWriting(fd); };
+    options.syncEvery = StartWritingEvery;
+#endif
     writer_ = std::make_unique<OrderedWriter>(
         [fd](std::uint64_t at, const char* data, std::size_t size) { return pwriteAll(fd, data, size, at) ? 0 : errno; },
         std::move(options));

@@ -87,6 +87,30 @@ void runSignalCleanup() {
         break;
     }
   }
+  // A directory held (an import's staging directory) goes once the files
+  // held in it have gone; unlink refuses it, rmdir takes it.
+  for (Slot& slot : slots) {
+    if (slot.state.load() == Armed && slot.kind == Kind::File) (void)::rmdir(slot.path);
+  }
+}
+
+namespace {
+
+void endProgram(int signal) {
+  runSignalCleanup();
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void installEndingSignalCleanup() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = endProgram;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace kinrow

@@ -16,7 +16,7 @@
 namespace kinrow {
 
 // Holds the file at `path` (as the operating system takes it) for removal
-// by the cleanup. False when the table is full or the path too long; the
+// by the cleanup; an empty directory is removed after the files. False when the table is full or the path too long; the
 // file is then left as it is, as after a signal that nothing can catch.
 bool holdFileForCleanup(std::string_view path);
 // The file is done with (put in place, or removed): the cleanup leaves it.
@@ -31,5 +31,10 @@ void releaseProcessGroupFromCleanup(int group);
 // Removes every file held now and ends every process group held now.
 // Async-signal-safe; safe to run more than once.
 void runSignalCleanup();
+
+// For a program that sets up no terminal session (a subcommand): SIGINT,
+// SIGTERM and SIGHUP run the cleanup and end the program with status 128 +
+// the signal's number, as the terminal session's handlers do.
+void installEndingSignalCleanup();
 
 }  // namespace kinrow

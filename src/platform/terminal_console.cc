@@ -48,11 +48,11 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
       options_(std::move(options)),
       renderer_(rendererFor(outFd)),
       lastShown_(std::chrono::steady_clock::now()),
-      // A reader that has gone away is noticed at the next key wait.
+      // A failed write is noticed where the next buffer is handed over or
+      // the text is waited for.
       transcriptWriter_(
           [outFd](std::uint64_t, const char* bytes, std::size_t size) {
-            (void)writeAll(outFd, bytes, size);
-            return 0;
+            return writeAll(outFd, bytes, size) ? 0 : (errno != 0 ? errno : EIO);
           },
           transcriptWriterOptions()) {
   // Keys come in the character set of the locale, as file names do: under
@@ -116,14 +116,20 @@ void TerminalConsole::showNowAndThen() {
 }
 
 void TerminalConsole::writeOut(std::string_view bytes) {
-  // A terminal or reader that has gone away is noticed at the next key wait.
-  if (!bytes.empty()) (void)writeAll(outFd_, bytes.data(), bytes.size());
+  if (bytes.empty() || outputError_ != 0) return;
+  if (!writeAll(outFd_, bytes.data(), bytes.size())) noteOutput(errno != 0 ? errno : EIO);
+}
+
+void TerminalConsole::noteOutput(int error) {
+  if (error == 0 || outputError_ != 0) return;
+  outputError_ = error;
+  if (options_.outputFailed) options_.outputFailed(error);
 }
 
 void TerminalConsole::handOverTranscript() {
   if (transcript_.output().empty()) return;
   transcript_.exchangeOutput(spare_);
-  (void)transcriptWriter_.handOver(spare_);
+  noteOutput(transcriptWriter_.handOver(spare_));
   // The transcript goes on in the buffer the writer gave back (written
   // already, or a new one), with whatever a stream holds back.
   transcript_.exchangeOutput(spare_);
@@ -133,7 +139,7 @@ void TerminalConsole::show(bool passing) {
   if (options_.transcript) {
     // Everything is out before the program waits for a key.
     handOverTranscript();
-    (void)transcriptWriter_.settle();
+    noteOutput(transcriptWriter_.settle());
   } else {
     renderer_.settle(model_);
     if (options_.resized && options_.resized()) {
@@ -159,7 +165,7 @@ void TerminalConsole::finish() {
   settle();
   if (options_.transcript) transcript_.finish(model_);
   show();
-  (void)transcriptWriter_.close();
+  noteOutput(transcriptWriter_.close());
 }
 
 bool TerminalConsole::readInput() {

@@ -40,13 +40,17 @@ class TerminalConsole final : public Console {
     // The character set typed keys arrive in, as iconv names it; empty for
     // the locale's (LC_CTYPE).
     std::string keyCharset;
+    // Told, once, the system's error number when the screen or the
+    // transcript cannot be written (a full disk, a reader that has gone:
+    // EPIPE); nothing more is written after it. The program ends there.
+    std::function<void(int error)> outputFailed;
   };
 
   // Keys are read from `inFd`; the screen goes to `outFd`, drawn for the
   // size of the terminal there (80x25 when it is no terminal).
   TerminalConsole(int inFd, int outFd, Options options);
   TerminalConsole(int inFd, int outFd, bool inputIsTerminal, std::function<bool()> resized = {})
-      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}, {}}) {}
+      : TerminalConsole(inFd, outFd, Options{inputIsTerminal, false, true, std::move(resized), {}, {}, {}}) {}
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
@@ -87,6 +91,8 @@ class TerminalConsole final : public Console {
   void writeOut(std::string_view bytes);
   // Hands what the transcript holds to its writer.
   void handOverTranscript();
+  // A write of the output failed with `error` (0: it did not).
+  void noteOutput(int error);
   // Reads what input there is into the decoder; false at the end of input.
   bool readInput();
 
@@ -98,6 +104,7 @@ class TerminalConsole final : public Console {
   ScreenTranscript transcript_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;
+  int outputError_ = 0;  // the first failure of the output
   unsigned operations_ = 0;
   std::chrono::steady_clock::time_point lastShown_;
   // A buffer for the exchanges with the transcript; it holds no text

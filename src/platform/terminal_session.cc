@@ -147,6 +147,13 @@ void TerminalSession::restore() {
   active = 0;
 }
 
+void TerminalSession::endRun(int status, std::string_view message) {
+  runSignalCleanup();
+  restore();
+  writeQuietly(STDERR_FILENO, message.data(), message.size());
+  ::_exit(status);
+}
+
 void TerminalSession::setClosing(std::string_view bytes) {
   const int next = 1 - closingIndex;
   Closing& closing = closings[next];

@@ -29,6 +29,10 @@ class TerminalSession {
   // Gives the terminal back as it was; safe to call more than once, and
   // from a signal handler, also while it runs already.
   static void restore();
+  // Ends the run here with `status`, as an ending signal ends it: nothing
+  // half-made left (runSignalCleanup), the terminal given back, then
+  // `message` (when there is one) on standard error.
+  [[noreturn]] static void endRun(int status, std::string_view message);
   // The bytes the restore writes to the screen before the modes: its
   // colours back, the cursor shown and placed below the last screen. At
   // most 63 bytes are kept.

@@ -217,6 +217,12 @@ command_run f find "$WORK/family" --all
 [ "$(wc -l <"$WORK/f.out")" -ge 70 ] && head -1 "$WORK/f.out" | grep -q "^    1  ASHFORD, Daniel James  b: 12 Mar 1988$" ||
   fail "find --all: $(head -2 "$WORK/f.out")"
 
+# A name the system spells in UTF-8, with letters code page 437 lacks,
+# reaches it as given.
+cp -r "$WORK/family" "$WORK/Łódź"
+command_run f find "$WORK/Łódź" ross
+[ "$status" = 0 ] && [ "$(wc -l <"$WORK/f.out")" = 3 ] || fail "find in Łódź: $status $(cat "$WORK/f.err")"
+
 # Usage.
 command_run u line "$WORK/family" --from 1
 [ "$status" = 64 ] || fail "line without --to exited $status"

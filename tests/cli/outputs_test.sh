@@ -108,4 +108,25 @@ if command -v flock >/dev/null; then
   run 'E' "$held" 2>/dev/null || true
   grep -q 'There is an existing index file for' "$WORK/out" || fail "the index was not offered once free"
 fi
+# import: a data set whole in a new directory or in one that is there, an
+# index of the data that was there before removed, nothing left beside;
+# a directory another run holds is left alone.
+"$KINROW" export "$data" "$WORK/family.ged" >/dev/null
+"$KINROW" import "$WORK/family.ged" "$WORK/imported" >/dev/null 2>&1
+[ "$(ls "$WORK/imported" | tr '\n' ' ')" = "INDIV2.DAT MARR2.DAT NAME2.DAT RINS.TXT " ] || fail "import: $(ls -A "$WORK/imported")"
+mkdir -p "$WORK/there"
+printf 'old index' >"$WORK/there/kinrow.idx"
+"$KINROW" import "$WORK/family.ged" "$WORK/there" >"$WORK/out" 2>/dev/null
+grep -q "Removed $WORK/there/kinrow.idx" "$WORK/out" || fail "import: the old index was not named: $(cat "$WORK/out")"
+[ "$(ls -A "$WORK/there" | tr '\n' ' ')" = "INDIV2.DAT MARR2.DAT NAME2.DAT RINS.TXT " ] || fail "import into a directory: $(ls -A "$WORK/there")"
+[ -z "$(ls -A "$WORK" | grep '^\.')" ] || fail "import left $(ls -A "$WORK" | grep '^\.') beside"
+if command -v flock >/dev/null; then
+  mkdir -p "$WORK/busy"
+  set +e
+  flock -o "$WORK/busy" "$KINROW" import "$WORK/family.ged" "$WORK/busy" >/dev/null 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 1 ] && grep -q 'is in use by another KINROW' "$WORK/err" || fail "import into a held directory: $(cat "$WORK/err")"
+  [ -z "$(ls -A "$WORK/busy")" ] || fail "import wrote into a held directory"
+fi
 echo "outputs: ok"

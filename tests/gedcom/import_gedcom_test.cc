@@ -296,14 +296,16 @@ TEST(GedcomImport, WhatIsNotAGedcomFileIsRefused) {
     Imported d("0 @I1@ INDI\n1 NAME A /B/\n", start);
     EXPECT_EQ(d.status, 0) << start << d.err;
   }
-  Imported utf16("", "");
-  const std::string text = "0 HEAD\n0 @I1@ INDI\n0 TRLR\n";
-  std::string le = "\xFF\xFE";
-  for (char c : text) le += std::string{c, '\0'};
-  utf16.fs.putFile("/in.ged", le);
-  utf16.fs.remove("/d/INDIV2.DAT");
-  utf16.run();
-  EXPECT_EQ(utf16.err.find("not a GEDCOM file"), std::string::npos) << utf16.err;
+  // So is a UTF-16 file, with or without its byte-order mark.
+  for (const std::string mark : {"\xFF\xFE", ""}) {
+    std::string le = mark;
+    for (char c : std::string("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n")) le += std::string{c, '\0'};
+    Imported d("", "");
+    d.fs.putFile("/in.ged", le);
+    d.run();
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.name(1), "B, A");
+  }
 }
 
 TEST(GedcomImport, EveryRecordLeftOutIsReportedWithItsLine) {

@@ -166,6 +166,18 @@ TEST(SignalCleanup, HeldFilesGoWhenTheCleanupRunsReleasedOnesStay) {
   EXPECT_FALSE(holdFileForCleanup(std::string(5000, 'x')));  // longer than any path
 }
 
+TEST(SignalCleanup, AHeldDirectoryGoesAfterTheFilesHeldInIt) {
+  TempDirectory dir;
+  dir.put("staging/NAME2.DAT", "x");
+  // The directory is held first, as an import holds it before its files.
+  ASSERT_TRUE(holdFileForCleanup(dir.at("staging")));
+  ASSERT_TRUE(holdFileForCleanup(dir.at("staging/NAME2.DAT")));
+  runSignalCleanup();
+  releaseFileFromCleanup(dir.at("staging/NAME2.DAT"));
+  releaseFileFromCleanup(dir.at("staging"));
+  EXPECT_EQ(dir.listing(), "");
+}
+
 TEST(SignalCleanup, AnEndingSignalRemovesWhatIsHeld) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);

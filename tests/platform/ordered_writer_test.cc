@@ -346,14 +346,15 @@ TEST(OrderedWriter, SyncsEveryStepOnTheSameWorkerAndAFailedSyncIsTheFailure) {
 }
 
 // A record file written front to back through many of the writer's
-// buffers, and read behind the writer, keeps every byte and closes cleanly.
+// buffers, past the step at which its writing to the disk is started, and
+// read behind the writer, keeps every byte and closes cleanly.
 TEST(OrderedWriter, ARecordFileWrittenThroughManyBuffersHoldsWhatWasWritten) {
   test::TempDirectory dir;
   PosixFileSystem fs;
   std::unique_ptr<RecordFile> file;
   ASSERT_EQ(fs.openRecordFile(dir.at("kinrow.tmp"), RecordAccess::ReadWriteCreate, file), IoStatus::Ok);
   const std::size_t chunk = 48 * 1024;
-  const std::uint64_t total = 3 * OrderedWriter::DefaultBufferBytes + 12345;
+  const std::uint64_t total = 5 * 1024 * 1024 + 12345;
   std::vector<std::uint8_t> bytes(chunk);
   std::string expected;
   for (std::uint64_t at = 0; at < total; at += chunk) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix_platform.h"
 #include "platform/temp_directory.h"
 
 namespace kinrow {
@@ -273,6 +274,58 @@ TEST(TerminalConsole, KeysArriveInTheCharsetOfTheLocale) {
       EXPECT_EQ(typed, (std::vector<Key>{"\x82", "\xa4", "\r"}));
     }
     ::close(keys[0]);
+    ::close(out);
+  }
+}
+
+}  // namespace
+}  // namespace kinrow
+
+namespace kinrow {
+namespace {
+
+// Output that cannot be written is told once, with the system's reason,
+// on the screen's path and the transcript's; nothing is written after it.
+TEST(TerminalConsole, OutputThatCannotBeWrittenIsToldOnce) {
+  ignoreBrokenPipes();
+  struct Case {
+    const char* what;
+    bool transcript;
+    bool readerGone;  // a pipe with no reader, else /dev/full
+    int error;
+  };
+  const Case cases[] = {
+      {"a transcript on a full disk", true, false, ENOSPC},
+      {"a transcript into a pipe with no reader", true, true, EPIPE},
+      {"a screen on a full disk", false, false, ENOSPC},
+      {"a screen into a pipe with no reader", false, true, EPIPE},
+  };
+  for (const Case& c : cases) {
+    int ends[2] = {-1, -1};
+    int out = -1;
+    if (c.readerGone) {
+      ASSERT_EQ(::pipe(ends), 0);
+      ::close(ends[0]);
+      out = ends[1];
+    } else {
+      out = ::open("/dev/full", O_WRONLY);
+      ASSERT_GE(out, 0);
+    }
+    const int in = ::open("/dev/null", O_RDONLY);
+    std::vector<int> told;
+    TerminalConsole::Options options;
+    options.transcript = c.transcript;
+    options.outputFailed = [&told](int error) { told.push_back(error); };
+    {
+      TerminalConsole console(in, out, options);
+      console.writeLine("the first line");
+      console.flush();
+      for (int i = 0; i < 3000; ++i) console.writeLine("a line of a long chart " + std::to_string(i));
+      console.flush();
+      console.finish();
+    }
+    EXPECT_EQ(told, std::vector<int>{c.error}) << c.what;
+    ::close(in);
     ::close(out);
   }
 }

@@ -298,6 +298,32 @@ IoStatus MemoryFileSystem::remove(const std::string& name) {
 IoStatus MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   auto source = find(from);
   if (IoStatus s = operation(OpKind::Rename, source ? *source : normalise(from)); s != IoStatus::Ok) return s;
+  if (!source && directoryExists(normalise(from))) {
+    // A directory, with everything in it, onto a name that is not taken
+    // or an empty directory, as rename does.
+    const std::string directory = normalise(from);
+    const std::string target = normalise(to);
+    if (!directoryExists(parentOf(target)) || find(target)) return IoStatus::Other;
+    const std::string lowerFrom = lower(directory) + "/";
+    const std::string lowerTarget = lower(target) + "/";
+    for (const auto& [stored, entry] : files_)
+      if (lower(stored).rfind(lowerTarget, 0) == 0) return IoStatus::Other;
+    std::vector<std::pair<std::string, std::shared_ptr<Stored>>> moved;
+    for (const auto& [stored, entry] : files_)
+      if (lower(stored).rfind(lowerFrom, 0) == 0) moved.emplace_back(stored, entry);
+    for (const auto& [stored, entry] : moved) {
+      unstore(stored);
+      store(target + stored.substr(directory.size()), entry);
+    }
+    std::set<std::string> directories;
+    for (const std::string& d : directories_) {
+      if (d == lower(directory)) directories.insert(lower(target));
+      else if (d.rfind(lowerFrom, 0) == 0) directories.insert(lower(target) + d.substr(directory.size()));
+      else directories.insert(d);
+    }
+    directories_ = std::move(directories);
+    return IoStatus::Ok;
+  }
   if (!source || protectedPath(*source)) return IoStatus::Other;
   const std::string target = normalise(to);
   if (!directoryExists(parentOf(target))) return IoStatus::Other;
@@ -314,6 +340,17 @@ IoStatus MemoryFileSystem::makeDirectory(const std::string& name) {
   const std::string path = normalise(name);
   if (!directoryExists(parentOf(path)) || find(path)) return IoStatus::Other;
   addDirectory(path);
+  return IoStatus::Ok;
+}
+
+IoStatus MemoryFileSystem::removeDirectory(const std::string& name) {
+  const std::string path = lower(normalise(name));
+  if (directories_.count(path) == 0) return IoStatus::Other;
+  for (const auto& [stored, entry] : files_)
+    if (lower(stored).rfind(path + "/", 0) == 0) return IoStatus::Other;
+  for (const std::string& d : directories_)
+    if (d.rfind(path + "/", 0) == 0) return IoStatus::Other;
+  directories_.erase(path);
   return IoStatus::Ok;
 }
 

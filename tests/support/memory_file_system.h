@@ -46,6 +46,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> fileNames() const;
   // Number of writes that changed the file (record writes, text writes).
   int writeCount(const std::string& path) const;
+  bool hasDirectory(const std::string& path) const { return directoryExists(normalise(path)); }
   // Whether any open of the file asked for write access.
   bool openedForWriting(const std::string& path) const;
   // Marks a directory as write-protected: nothing in it can be created,
@@ -83,6 +84,8 @@ class MemoryFileSystem : public FileSystem {
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
   IoStatus makeDirectory(const std::string& name) override;
+  // Only an empty directory, as rmdir.
+  IoStatus removeDirectory(const std::string& name) override;
   DirectoryAccess directoryAccess(const std::string& name) override;
   void holdTemporary(const std::string& name) override {
     held_.insert(name);

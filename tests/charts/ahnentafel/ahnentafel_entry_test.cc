@@ -60,6 +60,18 @@ TEST(AhnentafelEntry, BirthOrElseChristeningDeathOrElseBurial) {
   }
 }
 
+// A name and a place keep their accented last letters on the chart line;
+// padding of an old piece (255, signs, lines) still goes.
+TEST(AhnentafelEntry, AccentedLastLettersArePrinted) {
+  AhnentafelFixture f;
+  PersonDetails rene = personDetails('M', "Dub\x82\xFF\xFF", "Ren\x82", "Zo\x89\xB3");
+  rene.birthPlace = place("Qu\x82" "bec", "Montr\x82" "al\x9C");
+  rene.birthDate = pafDate(1850);
+  const int rin = f.paf.person(rene);
+  EXPECT_EQ(entryLines(f, 6, static_cast<float>(rin)),
+            Lines{" 6  DUB\x90, Ren\x82 Zo\x89 b: 1850 Qu\x82" "bec, Montr\x82" "al"});
+}
+
 // The base person (number 1) and the spouse of the marriage spouseFamily
 // names. The spouse has a birth place but no birth date: "  b:" stands all
 // the same, and only three of the place's four levels.
