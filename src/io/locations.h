@@ -170,7 +170,12 @@ namespace kinrow {
   LOCATION(TrailerPrinterJob, 694)                        \
   LOCATION(TrailerFileGap, 695)                           \
   LOCATION(TrailerPrinterGap, 696)                        \
-  LOCATION(TrailerFormFeed, 697)
+  LOCATION(TrailerFormFeed, 697)                          \
+                                                          \
+  /* Pictured pedigree (700-799). */                      \
+  LOCATION(PedigreeReadIndex, 701)                        \
+  LOCATION(PedigreeIndexLength, 702)                      \
+  LOCATION(PedigreeReadMarriage, 703)
 
 enum class Loc : int {
 #define KINROW_LOCATION_ENUMERATOR(name, number) name = number,
