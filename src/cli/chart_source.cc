@@ -1,12 +1,10 @@
 #include "cli/chart_source.h"
 
-#include "cli/locale_text.h"
-
 #include <algorithm>
-#include <cmath>
 #include <ostream>
 #include <set>
 
+#include "cli/locale_text.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/import_gedcom.h"
 #include "gedcom/latin_letters.h"
@@ -17,7 +15,6 @@
 #include "io/spilling_record_file.h"
 #include "paf/data_set_writer.h"
 #include "paf/decode_date.h"
-#include "paf/load_individual.h"
 #include "paf/records.h"
 #include "platform/native_name.h"
 #include "select/select_individual.h"
