@@ -73,31 +73,54 @@ void buildDataSet(const fs::path& directory) {
 
 
 
-// One chart run inside a detached 80x25 tmux session: the program's wall
-// time as the shell in the session measured it.
-double runInTmux(const fs::path& program, const fs::path& dir, const fs::path& keys) {
-  const fs::path timing = dir / "tmux.time";
-  const fs::path script = dir / "tmux.sh";
-  fs::remove(timing);
-  std::ofstream(script) << "s=$(date +%s%N)\n'" << program.string() << "' '" << dir.string() << "' < '" << keys.string()
-                        << "'\ne=$(date +%s%N)\necho $((e - s)) > '" << timing.string() << ".part'\nmv '"
-                        << timing.string() << ".part' '" << timing.string() << "'\n";
-  const std::string session = "kinrow_bench_" + std::to_string(::getpid());
-  const std::string command = "tmux new-session -d -s " + session + " -x 80 -y 25 'sh " + script.string() + "'";
-  if (std::system(command.c_str()) != 0) {
+// The chart on the screen alone in an 80x25 pane of a tmux server of the
+// benchmark's own (tmux -L, no configuration file, the default history),
+// against cat of the very bytes the program wrote to the pane, into the
+// same pane: a first run of the program is copied by tmux (pipe-pane) into
+// a file, then the program and cat of that file run in turn, each timed by
+// the shell in the pane. The program ends when the terminal has taken its
+// last bytes, as cat does.
+struct TmuxFigures {
+  std::vector<double> program, cat;
+  std::uintmax_t bytes = 0;
+};
+
+TmuxFigures runInTmux(const fs::path& program, const fs::path& dir, const fs::path& keys, int runs) {
+  const fs::path times = dir / "tmux.times", bytes = dir / "pane.bytes", script = dir / "tmux.sh";
+  const std::string server = "kinrow_bench_" + std::to_string(::getpid());
+  auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+  {
+    std::ofstream out(script);
+    const std::string run = quoted(program) + " " + quoted(dir) + " < " + quoted(keys);
+    out << "tmux pipe-pane -o 'cat > " << bytes.string() << "'\n"
+        << run << "\n"
+        << "tmux pipe-pane\nsleep 1\n"
+        << "for r in $(seq " << runs << "); do\n"
+        << "  s=$(date +%s%N); " << run << "; e=$(date +%s%N); echo \"kinrow $((e - s))\" >> " << quoted(times) << ".part\n"
+        << "  s=$(date +%s%N); cat " << quoted(bytes) << "; e=$(date +%s%N); echo \"cat $((e - s))\" >> " << quoted(times)
+        << ".part\n"
+        << "done\nmv " << quoted(times) << ".part " << quoted(times) << "\n";
+  }
+  const std::string start = "tmux -L " + server + " -f /dev/null new-session -d -s bench -x 80 -y 25 'sh " +
+                            script.string() + "'";
+  if (std::system(start.c_str()) != 0) {
     std::cerr << "cannot start tmux\n";
     std::exit(1);
   }
-  // The session ends when the program does; bounded wait for its figure.
-  for (int i = 0; i < 6000 && !fs::exists(timing); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::ifstream in(timing);
+  // The session ends when the script does; a bounded wait for its figures.
+  for (int i = 0; i < 60000 && !fs::exists(times); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  (void)std::system(("tmux -L " + server + " kill-server 2>/dev/null").c_str());
+  TmuxFigures figures;
+  std::ifstream in(times);
+  std::string what;
   long long nanos = 0;
-  if (!(in >> nanos)) {
-    std::cerr << "no figure from the tmux run\n";
+  while (in >> what >> nanos) (what == "cat" ? figures.cat : figures.program).push_back(static_cast<double>(nanos) / 1e9);
+  if (figures.program.size() != static_cast<std::size_t>(runs) || figures.cat.size() != figures.program.size()) {
+    std::cerr << "no figures from the tmux runs\n";
     std::exit(1);
   }
-  (void)std::system(("tmux kill-session -t " + session + " 2>/dev/null").c_str());
-  return static_cast<double>(nanos) / 1e9;
+  figures.bytes = fs::exists(bytes) ? fs::file_size(bytes) : 0;
+  return figures;
 }
 
 }  // namespace
@@ -116,6 +139,24 @@ int main(int argc, char** argv) {
   fs::remove_all(dir);
   buildDataSet(dir);
   const fs::path keys = dir / "keys";
+  if (tmux) {
+    // Existing index, Ahnentafel chart, RIN numbers, the screen alone; at
+    // the end menu quit and keep the index.
+    std::ofstream(keys, std::ios::binary) << "EAYNQK";
+    const TmuxFigures figures = runInTmux(program, dir, keys, runs);
+    fs::remove_all(dir);
+    const double ours = median(figures.program), theirs = median(figures.cat);
+    std::printf("Ahnentafel chart of %d entries over %d individuals on the screen alone, an 80x25 pane of tmux: "
+                "%.0f KB of terminal bytes\n",
+                Entries, People, static_cast<double>(figures.bytes) / 1e3);
+    std::printf("  kinrow %.3f s, cat of the same bytes into the same pane %.3f s, ratio %.2f (medians of %d runs in turn)\n",
+                ours, theirs, ours / theirs, runs);
+    // A row of the table bench/run_all prints.
+    std::printf("@|Ahnentafel chart, %d entries, screen alone on a tmux pane 80x25|%.3f s|cat of the same %.0f KB into "
+                "the same pane %.3f s|%.2f|<= 2.0\n",
+                Entries, ours, static_cast<double>(figures.bytes) / 1e3, theirs, ours / theirs);
+    return 0;
+  }
   // Existing index, Ahnentafel chart, RIN numbers, disk file; at the end
   // menu quit and keep the index.
   std::ofstream(keys, std::ios::binary) << "EAYDQK";
@@ -124,45 +165,30 @@ int main(int argc, char** argv) {
   std::vector<double> chart, plain, peak;
   std::uintmax_t chartBytes = 0, screenBytes = 0;
   for (int r = 0; r < runs; ++r) {
-    double seconds = 0;
     // The chart and standard output go to new files, as the copies do
     // (truncating the last run's 135 MB would be timed with the program).
     fs::remove(dir / "AHNENTAF.TXT");
     fs::remove(screen);
-    if (tmux) {
-      seconds = runInTmux(program, dir, keys);
-    } else {
-      const Run run = runProcess({program.string(), dir.string()}, bench::ProcessFiles(keys.string(), screen.string()));
-      seconds = run.seconds;
-      peak.push_back(run.peakMiB);
-      screenBytes = fs::file_size(screen);
-    }
-    chart.push_back(seconds);
+    const Run run = runProcess({program.string(), dir.string()}, bench::ProcessFiles(keys.string(), screen.string()));
+    peak.push_back(run.peakMiB);
+    screenBytes = fs::file_size(screen);
+    chart.push_back(run.seconds);
     chartBytes = fs::file_size(dir / "AHNENTAF.TXT");
     // Every byte the run wrote, written again by cat into new files.
     double cat = runProcess({"cat", (dir / "AHNENTAF.TXT").string()}, bench::ProcessFiles("/dev/null", (dir / "copy1").string())).seconds;
-    if (!tmux) cat += runProcess({"cat", screen.string()}, bench::ProcessFiles("/dev/null", (dir / "copy2").string())).seconds;
+    cat += runProcess({"cat", screen.string()}, bench::ProcessFiles("/dev/null", (dir / "copy2").string())).seconds;
     plain.push_back(cat);
     fs::remove(dir / "copy1");
     fs::remove(dir / "copy2");
   }
   fs::remove_all(dir);
 
-  std::printf("Ahnentafel chart of %d entries over %d individuals: AHNENTAF.TXT %.1f MB", Entries, People,
-              static_cast<double>(chartBytes) / 1e6);
-  if (tmux) {
-    std::printf(", screen on an 80x25 tmux terminal\n");
-  } else {
-    std::printf(", standard output (a file) %.1f MB\n", static_cast<double>(screenBytes) / 1e6);
-  }
-  std::printf("  kinrow %.3f s, cat of the same bytes %.3f s, ratio %.2f", median(chart), median(plain),
-              median(chart) / median(plain));
-  if (!peak.empty()) std::printf(", kinrow peak %.1f MiB", median(peak));
-  std::printf(" (medians of %d whole processes)\n", runs);
+  std::printf("Ahnentafel chart of %d entries over %d individuals: AHNENTAF.TXT %.1f MB, standard output (a file) %.1f MB\n",
+              Entries, People, static_cast<double>(chartBytes) / 1e6, static_cast<double>(screenBytes) / 1e6);
+  std::printf("  kinrow %.3f s, cat of the same bytes %.3f s, ratio %.2f, kinrow peak %.1f MiB (medians of %d whole processes)\n",
+              median(chart), median(plain), median(chart) / median(plain), median(peak), runs);
   // A row of the table bench/run_all prints.
-  std::printf("@|Ahnentafel chart, %d entries, %s|%.3f s", Entries, tmux ? "screen on tmux 80x25" : "standard output a file",
-              median(chart));
-  if (!peak.empty()) std::printf(", %.1f MiB", median(peak));
-  std::printf("|cat of the same bytes %.3f s|%.2f|<= 1.5, < 32 MiB\n", median(plain), median(chart) / median(plain));
+  std::printf("@|Ahnentafel chart, %d entries, standard output a file|%.3f s, %.1f MiB|cat of the same bytes into new files %.3f s|%.2f|<= 1.5, < 32 MiB\n",
+              Entries, median(chart), median(peak), median(plain), median(chart) / median(plain));
   return 0;
 }

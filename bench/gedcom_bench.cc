@@ -4,10 +4,15 @@
 // own import of the same file (`gramps -y -C T -i FILE.ged`, in a home of
 // its own) where Gramps is installed.
 //
-//   gedcom_bench [RUNS]    runs export and import RUNS times each (default 5)
-//                          and prints the medians of wall and CPU time and
-//                          the peak memory; Gramps runs once
-//   gedcom_bench DIR       only makes the data set in DIR
+// Gramps takes some ten minutes over the file, so its figure is kept in
+// build/release/bench-cache/ with the file's hash and the machine it was
+// measured on, and taken from there (and labelled so) while both are the
+// same; --gramps measures it again.
+//
+//   gedcom_bench [--gramps] [RUNS]   runs export and import RUNS times each
+//                                    (default 5) and prints the medians of
+//                                    wall and CPU time and the peak memory
+//   gedcom_bench DIR                 only makes the data set in DIR
 //
 // The data set: 50 generations of 1,300 persons, names and places drawn from
 // pools (some with letters of code page 437 above 127), birth and death
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -111,14 +117,90 @@ ProcessRun medianRun(const std::vector<ProcessRun>& runs) {
 
 bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
 
+std::uint64_t hashOf(const fs::path& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  std::uint64_t hash = 1469598103934665603ull;
+  if (in == nullptr) return hash;
+  std::vector<unsigned char> bytes(1 << 16);
+  for (std::size_t got; (got = std::fread(bytes.data(), 1, bytes.size(), in)) > 0;)
+    for (std::size_t i = 0; i < got; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  std::fclose(in);
+  return hash;
+}
+
+// The machine as the figures depend on it: its name, processor and cores.
+std::string machine() {
+  char host[256] = {};
+  (void)::gethostname(host, sizeof host - 1);
+  std::string cpu = "unknown processor";
+  if (std::FILE* info = std::fopen("/proc/cpuinfo", "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, info))
+      if (std::strncmp(line, "model name", 10) == 0) {
+        const char* colon = std::strchr(line, ':');
+        cpu = colon ? std::string(colon + 2) : cpu;
+        if (!cpu.empty() && cpu.back() == '\n') cpu.pop_back();
+        break;
+      }
+    std::fclose(info);
+  }
+  return std::string(host) + ", " + cpu + ", " + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
+
+// Gramps' import figure: a fresh run, or the one kept for the same file on
+// the same machine.
+struct GrampsFigure {
+  ProcessRun run;
+  std::string when;  // empty: measured now
+};
+
+GrampsFigure grampsImport(const fs::path& file, const fs::path& root, const fs::path& cache, bool fresh) {
+  const std::string key = std::to_string(hashOf(file)) + " " + machine();
+  if (!fresh) {
+    std::FILE* in = std::fopen(cache.c_str(), "r");
+    if (in != nullptr) {
+      char keyLine[1024] = {}, when[128] = {};
+      GrampsFigure kept;
+      const bool read = std::fgets(keyLine, sizeof keyLine, in) != nullptr &&
+                        std::fscanf(in, "%lf %lf %lf %127[^\n]", &kept.run.seconds, &kept.run.cpuSeconds,
+                                    &kept.run.peakMiB, when) == 4;
+      std::fclose(in);
+      std::string keptKey = keyLine;
+      if (!keptKey.empty() && keptKey.back() == '\n') keptKey.pop_back();
+      if (read && keptKey == key) {
+        kept.when = when;
+        return kept;
+      }
+    }
+  }
+  const fs::path home = root / "gramps-home";
+  fs::create_directories(home);
+  GrampsFigure figure;
+  figure.run = bench::runProcess({"gramps", "-y", "-C", "T", "-i", file.string()},
+                                 bench::ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
+  char when[64];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  fs::create_directories(cache.parent_path());
+  if (std::FILE* out = std::fopen(cache.c_str(), "w")) {
+    std::fprintf(out, "%s\n%.3f %.3f %.1f %s\n", key.c_str(), figure.run.seconds, figure.run.cpuSeconds,
+                 figure.run.peakMiB, when);
+    std::fclose(out);
+  }
+  return figure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && !std::all_of(argv[1], argv[1] + std::strlen(argv[1]), ::isdigit)) {
-    makeDataSet(argv[1]);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool freshGramps = !args.empty() && args[0] == "--gramps";
+  if (freshGramps) args.erase(args.begin());
+  if (args.size() == 1 && !std::all_of(args[0].begin(), args[0].end(), ::isdigit)) {
+    makeDataSet(args[0]);
     return 0;
   }
-  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int runs = args.size() == 1 ? std::max(1, std::atoi(args[0].c_str())) : 5;
   const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "kinrow";
   if (!fs::exists(program)) {
     std::cerr << program << " is missing: build the kinrow target\n";
@@ -145,21 +227,27 @@ int main(int argc, char** argv) {
   std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow export", e.seconds, e.cpuSeconds, e.peakMiB);
   std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow import", im.seconds, im.cpuSeconds, im.peakMiB);
 
-  std::string anchor = "-", ratio = "-";
+  std::string anchor = "none: Gramps is not installed", ratio = "-";
   if (hasGramps()) {
-    const fs::path home = root / "gramps-home";
-    fs::create_directories(home);
-    const ProcessRun g = bench::runProcess({"gramps", "-y", "-C", "T", "-i", file.string()}, bench::ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
-    std::printf("%-28s %9.3f %9.3f %9.1f\n", "gramps -y -C T -i (once)", g.seconds, g.cpuSeconds, g.peakMiB);
-    char text[96];
-    std::snprintf(text, sizeof text, "Gramps import %.2f s, %.0f MiB", g.seconds, g.peakMiB);
+    const fs::path cache = program.parent_path() / "bench-cache" / "gramps-import.txt";
+    const GrampsFigure g = grampsImport(file, root, cache, freshGramps);
+    std::printf("%-28s %9.3f %9.3f %9.1f%s\n", "gramps -y -C T -i (once)", g.run.seconds, g.run.cpuSeconds, g.run.peakMiB,
+                g.when.empty() ? "" : ("  (kept from the run of " + g.when + " on this machine)").c_str());
+    char text[160];
+    if (g.when.empty()) {
+      std::snprintf(text, sizeof text, "Gramps import of the same file %.2f s, %.0f MiB (run now)", g.run.seconds,
+                    g.run.peakMiB);
+    } else {
+      std::snprintf(text, sizeof text, "Gramps import of the same file %.2f s, %.0f MiB (kept from %s, this machine)",
+                    g.run.seconds, g.run.peakMiB, g.when.c_str());
+    }
     anchor = text;
-    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / im.seconds);
+    std::snprintf(text, sizeof text, "%.0fx faster", g.run.seconds / im.seconds);
     ratio = text;
   } else {
     std::printf("gramps is not installed: no comparison\n");
   }
-  std::printf("@|GEDCOM export, %d persons (%.1f MiB file)|%.3f s (CPU %.3f s), %.1f MiB|-|-|< 0.5 s, < 64 MiB\n",
+  std::printf("@|GEDCOM export, %d persons (%.1f MiB file)|%.3f s (CPU %.3f s), %.1f MiB|none|-|< 0.5 s, < 64 MiB\n",
               Generations * PerGeneration, megabytes, e.seconds, e.cpuSeconds, e.peakMiB);
   std::printf("@|GEDCOM import, %d persons|%.3f s (CPU %.3f s), %.1f MiB|%s|%s|< 0.5 s, < 64 MiB\n",
               Generations * PerGeneration, im.seconds, im.cpuSeconds, im.peakMiB, anchor.c_str(), ratio.c_str());

@@ -1,9 +1,10 @@
 // The printer stream of an Ahnentafel chart of about 1,000 pages laid out
-// as PDF pages (the renderer and the cairo writer, as the pdf: destinations
-// and `kinrow render` do it), against the common Unix route for the same
-// text: iconv -f CP437 -t UTF-8 | enscript -f Courier7 -o - | ps2pdf - out.pdf.
-// Pages per second, bytes per page and the peak memory of each, the PDF
-// rendered in a child process so its peak is its own.
+// as PDF pages by `kinrow render STREAM -o OUT.pdf --paper a4`, each run a
+// whole process (its start, the loading of cairo and fontconfig, the
+// reading of the stream, the pages, the PDF put in place), against the
+// common Unix route for the same text, where it is installed: iconv -f
+// CP437 -t UTF-8 | enscript -f Courier7 -o - | ps2pdf - out.pdf, run in turn.
+// Pages per second, bytes per page and the peak memory of each.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 
 #include "printing/paper_size.h"
 #include "printing/pdf_writer.h"
+#include "process_run.h"
 #include "support/chart_stream.h"
 
 #ifndef KINROW_BENCH_RUNS
@@ -42,34 +44,21 @@ struct Measured {
   bool ok = false;
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kinrow::bench::median;
 
-// Renders in a child process: its time, its peak resident memory and the
+// One whole `kinrow render` process: its time, its peak memory and the
 // size of the PDF it wrote.
-Measured renderInChild(const std::string& stream, const fs::path& out) {
+Measured renderProcess(const fs::path& program, const fs::path& stream, const fs::path& out) {
   Measured m;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::FILE* file = std::fopen(out.c_str(), "wb");
-    if (file == nullptr) ::_exit(2);
-    const auto result = kinrow::printing::writePdf(stream, kinrow::printing::defaultPaperSize(),
-                                                   [file](std::string_view bytes) {
-                                                     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-                                                   });
-    ::_exit(result.ok && std::fclose(file) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.peakKiB = usage.ru_maxrss;
-  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  fs::remove(out);
+  const kinrow::bench::ProcessRun run = kinrow::bench::runProcess(
+      {program.string(), "render", stream.string(), "-o", out.string(), "--paper", "a4"},
+      kinrow::bench::ProcessFiles("/dev/null", "/dev/null"));
+  m.seconds = run.seconds;
+  m.peakKiB = static_cast<long>(run.peakMiB * 1024);
   std::error_code ignored;
   m.bytes = fs::file_size(out, ignored);
+  m.ok = m.bytes > 0;
   return m;
 }
 
@@ -136,35 +125,49 @@ int main() {
   std::printf("printer stream of an Ahnentafel chart of %d entries: %.1f MB, %ld form feeds\n", Entries,
               static_cast<double>(stream.size()) / 1e6, static_cast<long>(formFeeds));
 
-  std::vector<double> ours;
-  Measured oursLast;
-  for (int run = 0; run < Runs; ++run) {
-    oursLast = renderInChild(stream, directory / "kinrow.pdf");
-    ours.push_back(oursLast.seconds);
-  }
-  oursLast.pages = pdfPages(directory / "kinrow.pdf");
-  report("KINROW renderer + cairo (A4)", oursLast, median(ours));
+  const fs::path program = fs::canonical("/proc/self/exe").parent_path() / "kinrow";
+  const fs::path streamFile = directory / "chart.prn";
+  std::ofstream(streamFile, std::ios::binary) << stream;
 
   const bool haveRoute = std::system("command -v enscript >/dev/null && command -v ps2pdf >/dev/null && "
                                      "command -v iconv >/dev/null") == 0;
-  if (!haveRoute) {
-    std::printf("iconv | enscript | ps2pdf: not installed (Debian packages enscript, ghostscript)\n");
-  } else {
-    { std::ofstream(directory / "chart.txt", std::ios::binary) << chartText(stream); }
-    const fs::path out = directory / "enscript.pdf";
-    const std::string command = "iconv -f CP437 -t UTF-8 '" + (directory / "chart.txt").string() +
-                                "' | enscript -q -f Courier7 -o - | ps2pdf - '" + out.string() + "'";
-    std::vector<double> theirs;
-    Measured theirsLast;
-    for (int run = 0; run < Runs; ++run) {
+  const fs::path out = directory / "enscript.pdf";
+  const std::string command = "iconv -f CP437 -t UTF-8 '" + (directory / "chart.txt").string() +
+                              "' | enscript -q -f Courier7 -o - | ps2pdf - '" + out.string() + "'";
+  if (haveRoute) std::ofstream(directory / "chart.txt", std::ios::binary) << chartText(stream);
+  std::vector<double> ours, theirs;
+  Measured oursLast, theirsLast;
+  for (int run = 0; run < Runs; ++run) {
+    oursLast = renderProcess(program, streamFile, directory / "kinrow.pdf");
+    ours.push_back(oursLast.seconds);
+    if (haveRoute) {
       theirsLast = runCommand(command, out);
       theirs.push_back(theirsLast.seconds);
     }
+  }
+  oursLast.pages = pdfPages(directory / "kinrow.pdf");
+  report("kinrow render (A4, whole process)", oursLast, median(ours));
+  char row[256];
+  std::snprintf(row, sizeof row, "%.2f s, %.0f pages/s, %.1f MiB", median(ours), oursLast.pages / median(ours),
+                static_cast<double>(oursLast.peakKiB) / 1024);
+  std::string anchor = "none: enscript and ghostscript are not installed", ratio = "-";
+  if (!haveRoute) {
+    std::printf("iconv | enscript | ps2pdf: not installed (Debian packages enscript, ghostscript)\n");
+  } else {
     theirsLast.pages = pdfPages(out);
     report("iconv | enscript -f Courier7 | ps2pdf", theirsLast, median(theirs));
-    std::printf("KINROW is %.1fx faster per page\n",
-                (median(theirs) / std::max(theirsLast.pages, 1)) / (median(ours) / std::max(oursLast.pages, 1)));
+    const double perPage = (median(theirs) / std::max(theirsLast.pages, 1)) / (median(ours) / std::max(oursLast.pages, 1));
+    std::printf("KINROW is %.1fx faster per page\n", perPage);
+    char text[128];
+    std::snprintf(text, sizeof text, "iconv | enscript | ps2pdf %.2f s for %d pages", median(theirs), theirsLast.pages);
+    anchor = text;
+    std::snprintf(text, sizeof text, "%.1fx faster per page", perPage);
+    ratio = text;
   }
+  std::printf("medians of %d runs, each a whole process (the route a whole pipeline), in turn\n", Runs);
+  // A row of the table bench/run_all prints.
+  std::printf("@|PDF pages of an Ahnentafel printer stream, %d pages (kinrow render)|%s|%s|%s|measured\n", oursLast.pages,
+              row, anchor.c_str(), ratio.c_str());
   fs::remove_all(directory);
-  return 0;
+  return oursLast.ok ? 0 : 1;
 }

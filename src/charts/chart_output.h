@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
+#include "text/data_controls.h"
 
 namespace kinrow {
 
@@ -29,9 +30,15 @@ class ChartOutput {
   void toFile(std::string_view line, Loc at) {
     if (file_) file_->writeLine(line, at);
   }
-  // One line to the printer, when the printer switch is on.
+  // One line to the printer, when the printer switch is on; a control from
+  // data in it goes as "?" (text/data_controls.h), as in the chart file.
   void toPrinter(std::string_view line, Loc at) {
-    if (printer_) printer_->line(line, at);
+    if (!printer_) return;
+    if (holdsDataControl(line)) {
+      printer_->line(withoutDataControls(line), at);
+    } else {
+      printer_->line(line, at);
+    }
   }
   void toFileAndPrinter(std::string_view line, Loc fileAt, Loc printerAt) {
     toFile(line, fileAt);

@@ -27,15 +27,16 @@ struct AhnentafelOptions {
 
 int runAhnentafel(const AhnentafelOptions& options, std::ostream& out, std::ostream& err) {
   return runReportingFailures(err, [&] {
-    ChartCommandOutput output(options.chart);
+    ChartCommandOutput output(options.chart, out);
     PosixFileSystem files = PosixFileSystem::withNativeNames();
     ChartSource source(files, options.chart.source, err, options.chart.verbose);
+    source.keepLargeIndexIn(files, temporaryDirectory());
     const int rin = chosenIndividual(source, options.who);
     // Read as the dialogue reads the number typed at its prompt.
     RecordChannel& index = source.buildIndex(rin, numericValue(options.generations));
 
     SourceChartFiles chartFiles(source);
-    ChartOutput sinks(nullptr, &output.chartFile(), output.printer());
+    ChartOutput sinks(nullptr, output.chartFile(), output.printer());
     ChartRun run{chartFiles, sinks, options.chart.rins};
     if (PrinterPort* printer = output.printer()) {
       output.setJobTitle("KINROW Ahnentafel chart of " + source.listing(rin).name);
@@ -43,7 +44,7 @@ int runAhnentafel(const AhnentafelOptions& options, std::ostream& out, std::ostr
     }
     writeAhnentafelChart(run, index, output.printer());
     writeChartTrailer(sinks);
-    output.finish(out);
+    output.finish();
     return 0;
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 #include "charts/finish_chart.h"
 #include "cli/locale_text.h"
@@ -45,42 +46,98 @@ ChartOutputForm formOf(const std::string& output) {
                        "FILE.prn (the raw printer stream)");
 }
 
-// The chart file's lines, kept in memory until the chart is whole.
-class StringTextFile final : public TextFile {
+// A failure whose reason says it all ("OUT.txt: cannot be written: ...").
+class StatedFailureHandler final : public FailureHandler {
  public:
-  explicit StringTextFile(std::string& text) : text_(text) {}
-  IoStatus write(std::string_view bytes) override {
-    text_.append(bytes);
-    return IoStatus::Ok;
+  void handle(const Failure& failure) override {
+    throw CommandFailure(failure.reason.empty() ? "the chart cannot be written" : failure.reason);
   }
-  IoStatus writeLine(std::string_view line) override {
-    text_.append(line);
-    text_.append("\r\n");
-    return IoStatus::Ok;
-  }
-  IoStatus flush() override { return IoStatus::Ok; }
-  IoStatus close() override { return IoStatus::Ok; }
-
- private:
-  std::string& text_;
 };
 
-// The printer stream kept in memory and, for --print, handed to the
-// printer as it comes.
-class StreamPrinter final : public Printer {
+// Lines or bytes into an output that is put in place once whole.
+class WriterTextFile final : public TextFile {
  public:
-  StreamPrinter(std::string* kept, Printer* printer) : kept_(kept), printer_(printer) {}
-  IoStatus probe() override { return printer_ ? printer_->probe() : IoStatus::Ok; }
-  IoStatus write(std::string_view bytes) override {
-    if (kept_) kept_->append(bytes);
-    return printer_ ? printer_->write(bytes) : IoStatus::Ok;
-  }
-  IoStatus endJob() override { return printer_ ? printer_->endJob() : IoStatus::Ok; }
-  std::string failureReason() const override { return printer_ ? printer_->failureReason() : std::string(); }
+  explicit WriterTextFile(OutputWriter& writer) : writer_(writer) {}
+  IoStatus write(std::string_view bytes) override { return writer_.write(bytes) ? IoStatus::Ok : writer_.failureStatus(); }
+  IoStatus flush() override { return IoStatus::Ok; }
+  IoStatus close() override { return IoStatus::Ok; }
+  std::string failureReason() const override { return shownArgument(writer_.name()) + ": cannot be written: " + writer_.problem(); }
 
  private:
+  OutputWriter& writer_;
+};
+
+// The chart file's lines on standard output as the locale spells them, a
+// line ended by LF, a carriage return in a line (the descendant chart's
+// first spouse line starts with one) left out; written a block at a time.
+class LocaleTextFile final : public TextFile {
+ public:
+  explicit LocaleTextFile(std::ostream& out) : out_(out) {}
+  IoStatus write(std::string_view bytes) override {
+    localeText_.append(buffer_, bytes);
+    return buffer_.size() >= Block ? drain() : IoStatus::Ok;
+  }
+  IoStatus writeLine(std::string_view line) override {
+    while (!line.empty() && line.front() == '\r') line.remove_prefix(1);
+    localeText_.append(buffer_, line);
+    buffer_.push_back('\n');
+    return buffer_.size() >= Block ? drain() : IoStatus::Ok;
+  }
+  IoStatus flush() override { return drain(); }
+  IoStatus close() override { return drain(); }
+  std::string failureReason() const override {
+    return std::string("standard output cannot be written: ") + std::strerror(error_);
+  }
+
+ private:
+  static constexpr std::size_t Block = 64 * 1024;
+  // A reader that has gone ends the command at once, with no word.
+  IoStatus drain() {
+    errno = 0;  // what a failed write sets is its reason
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+    error_ = standardOutputError(out_);
+    if (error_ == EPIPE) throw StandardOutputGone();
+    return error_ == 0 ? IoStatus::Ok : IoStatus::Other;
+  }
+
+  std::ostream& out_;
+  LocaleText localeText_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+// The printer stream: kept in memory for a PDF (laid out once whole, as
+// the pdf: destinations lay out a job), written on into a .prn output, and
+// for --print handed to the printer as it comes.
+class StreamPrinter final : public Printer {
+ public:
+  StreamPrinter(std::string* kept, OutputWriter* file, Printer* printer) : kept_(kept), file_(file), printer_(printer) {}
+  IoStatus probe() override { return printer_ ? state(printer_->probe()) : IoStatus::Ok; }
+  IoStatus write(std::string_view bytes) override {
+    if (kept_) kept_->append(bytes);
+    if (file_ && !file_->write(bytes)) {
+      reason_ = shownArgument(file_->name()) + ": cannot be written: " + file_->problem();
+      return file_->failureStatus();
+    }
+    return printer_ ? state(printer_->write(bytes)) : IoStatus::Ok;
+  }
+  IoStatus endJob() override { return printer_ ? state(printer_->endJob()) : IoStatus::Ok; }
+  std::string failureReason() const override { return reason_; }
+
+ private:
+  IoStatus state(IoStatus status) {
+    if (status != IoStatus::Ok) {
+      const std::string why = printer_->failureReason();
+      reason_ = "the printer (KINROW_PRINTER): " + (why.empty() ? std::string("not on line") : why);
+    }
+    return status;
+  }
+
   std::string* kept_;
+  OutputWriter* file_;
   Printer* printer_;
+  std::string reason_;
 };
 
 printing::PaperSize systemPaper() {
@@ -88,45 +145,47 @@ printing::PaperSize systemPaper() {
   return printing::defaultPaperSize();
 }
 
-// `bytes` as the file `path` through the one way an output is put in
-// place: a failure leaves no half-written file, an earlier file of that name
-// stays until the new one is whole, and no input of the run is replaced.
-void putInPlace(const std::string& path, const RunInputs& inputs, std::string_view bytes) {
-  PosixFileSystem files = PosixFileSystem::withNativeNames();
-  OutputWriter out(files, path, inputs, OutputOptions{.refusePafNames = true});
-  if (!out.open() || !out.write(bytes) || !out.commit())
-    throw CommandFailure(shownArgument(path) + ": cannot be written: " + out.problem());
-}
-
 }  // namespace
 
 struct ChartCommandOutput::Parts {
   ChartOutputForm form = ChartOutputForm::StandardOutput;
-  std::string output;
-  RunInputs inputs;
-  bool print = false;
-  std::string text;    // the chart file's bytes
-  std::string stream;  // the printer stream, when -o asks for it
-  FileFailureHandler textHandler{"the chart text"};
-  FileFailureHandler printerHandler{"the printer (KINROW_PRINTER)"};
+  PosixFileSystem files = PosixFileSystem::withNativeNames();
+  std::unique_ptr<OutputWriter> writer;  // -o
+  LocaleTextFile* standardOutput = nullptr;
+  std::string stream;  // the printer stream of a PDF
+  StatedFailureHandler handler;
   std::unique_ptr<PosixPrinter> raw;
   std::unique_ptr<printing::PdfPrinter> pdf;
   std::unique_ptr<StreamPrinter> printer;
 };
 
-ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options) : parts_(std::make_unique<Parts>()) {
+ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out)
+    : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
   p.form = formOf(options.output);
-  p.output = options.output;
-  // What the chart is made from: SOURCE, and the files of a data set in it.
-  p.inputs.add(options.source);
-  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) p.inputs.add(options.source + "/" + name);
-  p.print = options.print;
-  chartFile_ = std::make_unique<TextChannel>(std::make_unique<StringTextFile>(p.text), p.textHandler);
-  const bool keepStream = p.form == ChartOutputForm::Pdf || p.form == ChartOutputForm::PrinterStream;
-  if (!keepStream && !p.print) return;
+  if (p.form != ChartOutputForm::StandardOutput) {
+    // What the chart is made from, SOURCE and the files of a data set in
+    // it, is never what it is written over. Looked at before anything is
+    // read, so a name that cannot be written costs no chart.
+    RunInputs inputs{options.source};
+    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) inputs.add(options.source + "/" + name);
+    p.writer = std::make_unique<OutputWriter>(p.files, options.output, std::move(inputs),
+                                              OutputOptions{.refusePafNames = true});
+    if (!p.writer->open())
+      throw CommandFailure(shownArgument(options.output) + ": cannot be written: " + p.writer->problem());
+  }
+  if (p.form == ChartOutputForm::StandardOutput) {
+    auto file = std::make_unique<LocaleTextFile>(out);
+    p.standardOutput = file.get();
+    chartFile_ = std::make_unique<TextChannel>(std::move(file), p.handler);
+  } else if (p.form == ChartOutputForm::Text) {
+    chartFile_ = std::make_unique<TextChannel>(std::make_unique<WriterTextFile>(*p.writer), p.handler);
+  }
+  const bool pdf = p.form == ChartOutputForm::Pdf;
+  const bool prn = p.form == ChartOutputForm::PrinterStream;
+  if (!pdf && !prn && !options.print) return;
   Printer* destination = nullptr;
-  if (p.print) {
+  if (options.print) {
     // A printer command that goes away is a failure of the job, not the
     // end of the program.
     ignoreBrokenPipes();
@@ -139,8 +198,8 @@ ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options) : par
       destination = p.raw.get();
     }
   }
-  p.printer = std::make_unique<StreamPrinter>(keepStream ? &p.stream : nullptr, destination);
-  printer_ = std::make_unique<PrinterPort>(*p.printer, p.printerHandler);
+  p.printer = std::make_unique<StreamPrinter>(pdf ? &p.stream : nullptr, prn ? p.writer.get() : nullptr, destination);
+  printer_ = std::make_unique<PrinterPort>(*p.printer, p.handler);
 }
 
 ChartCommandOutput::~ChartCommandOutput() = default;
@@ -149,55 +208,38 @@ void ChartCommandOutput::setJobTitle(const std::string& cp437Title) {
   if (parts_->raw) parts_->raw->setJobTitle(LocaleText()(cp437Title));
 }
 
-void ChartCommandOutput::finish(std::ostream& out) {
+void ChartCommandOutput::finish() {
   Parts& p = *parts_;
   if (printer_) {
     resetChartPrinter(*printer_);
     printer_->endJob(Loc::TrailerPrinterJob);
   }
-  switch (p.form) {
-    case ChartOutputForm::StandardOutput:
-      errno = 0;  // what a failed write sets is its reason
-      out << asLocaleText(p.text);
-      if (const int error = standardOutputError(out)) {
-        if (error == EPIPE) throw StandardOutputGone();
-        throw CommandFailure(std::string("standard output cannot be written: ") + std::strerror(error));
-      }
-      break;
-    case ChartOutputForm::Text:
-      putInPlace(p.output, p.inputs, p.text);
-      break;
-    case ChartOutputForm::PrinterStream:
-      putInPlace(p.output, p.inputs, p.stream);
-      break;
-    case ChartOutputForm::Pdf: {
-      std::string document;
-      const printing::PdfResult result = printing::writePdf(p.stream, systemPaper(), [&document](std::string_view piece) {
-        document.append(piece);
-        return true;
-      });
-      if (!result.ok) throw CommandFailure(shownArgument(p.output) + ": no PDF written: " + result.problem);
-      putInPlace(p.output, p.inputs, document);
-      break;
-    }
+  if (p.standardOutput && p.standardOutput->flush() != IoStatus::Ok)
+    throw CommandFailure(p.standardOutput->failureReason());
+  if (!p.writer) return;
+  const std::string name = shownArgument(p.writer->name());
+  if (p.form == ChartOutputForm::Pdf) {
+    const printing::PdfResult result = printing::writePdf(
+        p.stream, systemPaper(), [&p](std::string_view piece) { return p.writer->write(piece); });
+    if (!result.ok && p.writer->problem().empty())
+      throw CommandFailure(name + ": no PDF written: " + result.problem);
+    if (!result.ok) throw CommandFailure(name + ": cannot be written: " + p.writer->problem());
   }
+  if (!p.writer->commit()) throw CommandFailure(name + ": cannot be written: " + p.writer->problem());
 }
 
 std::string ChartCommandOutput::asLocaleText(std::string_view chartFile) {
-  const LocaleText localeText;
-  std::string out;
-  out.reserve(chartFile.size() + chartFile.size() / 8);
+  std::ostringstream out;
+  LocaleTextFile file(out);
   while (!chartFile.empty()) {
     std::size_t end = chartFile.find("\r\n");
     const bool ended = end != std::string_view::npos;
     if (!ended) end = chartFile.size();
-    std::string_view line = chartFile.substr(0, end);
-    while (!line.empty() && line.front() == '\r') line.remove_prefix(1);
-    localeText.append(out, line);
-    out.push_back('\n');
+    file.writeLine(chartFile.substr(0, end));
     chartFile.remove_prefix(ended ? end + 2 : end);
   }
-  return out;
+  file.flush();
+  return out.str();
 }
 
 void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName) {
@@ -219,6 +261,11 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
       });
   command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER\nnames, as the dialogue's P does");
   command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+std::string temporaryDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
 
 int runReportingFailures(std::ostream& err, const std::function<int()>& body) {

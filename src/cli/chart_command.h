@@ -48,14 +48,16 @@ class SourceChartFiles final : public ChartFiles {
 // The sinks of one chart command and what becomes of them.
 class ChartCommandOutput {
  public:
-  // Throws CommandFailure for an -o whose form is not known.
-  explicit ChartCommandOutput(const ChartCommandOptions& options);
+  // Opens -o (or takes `out`, standard output, for the chart text); throws
+  // CommandFailure when it cannot be written.
+  ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out);
   ~ChartCommandOutput();
   ChartCommandOutput(const ChartCommandOutput&) = delete;
   ChartCommandOutput& operator=(const ChartCommandOutput&) = delete;
 
-  // The chart file's lines: always kept.
-  TextChannel& chartFile() { return *chartFile_; }
+  // The chart file's lines, when the chart text is wanted (-o FILE.txt,
+  // standard output); null otherwise. Written out as they come.
+  TextChannel* chartFile() { return chartFile_.get(); }
   // The printer, when the printer stream is wanted (-o FILE.pdf or
   // FILE.prn, --print); null otherwise.
   PrinterPort* printer() { return printer_.get(); }
@@ -63,8 +65,9 @@ class ChartCommandOutput {
   void setJobTitle(const std::string& cp437Title);
 
   // Sends the printer reset, ends the printer's job and puts the chart
-  // where it was asked for. Throws CommandFailure when it cannot.
-  void finish(std::ostream& out);
+  // where it was asked for. Throws CommandFailure when it cannot; an output
+  // not finished is dropped, and a file of its name stays as it was.
+  void finish();
 
   // The chart file's bytes as standard output gets them: each CR LF line
   // as a line ended by LF in the locale's encoding, a carriage return in a
@@ -78,6 +81,9 @@ class ChartCommandOutput {
   std::unique_ptr<TextChannel> chartFile_;
   std::unique_ptr<PrinterPort> printer_;
 };
+
+// Where a command keeps its temporary files: TMPDIR, else /tmp.
+std::string temporaryDirectory();
 
 // Runs a command's body: a CommandFailure is told on `err` as "kinrow: ..."
 // (and the lines under it) with exit status 1.

@@ -13,6 +13,8 @@
 #include "index/ancestor_index.h"
 #include "index/build_ancestor_index.h"
 #include "io/memory_record_file.h"
+#include "io/put_in_place.h"
+#include "io/spilling_record_file.h"
 #include "paf/data_set_writer.h"
 #include "paf/decode_date.h"
 #include "paf/load_individual.h"
@@ -25,6 +27,10 @@
 namespace kinrow::cli {
 
 namespace {
+
+// An index of more than this many bytes (some 700,000 entries) goes on in a
+// temporary file.
+constexpr std::uint64_t IndexMemoryLimit = 8 * 1024 * 1024;
 
 // Only the first bytes are looked at to tell a GEDCOM file.
 constexpr std::size_t GedcomSniffLength = 512;
@@ -346,10 +352,26 @@ PersonListing ChartSource::listing(int rin) {
 
 RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount) {
   index_.reset();
+  spillWriter_.reset();
   handlers_.push_back(std::make_unique<FileFailureHandler>("the ancestor index"));
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-  index_ = std::make_unique<RecordChannel>(std::make_unique<MemoryRecordFile>(bytes, true), AncestorIndexRecordLength,
-                                           *handlers_.back());
+  std::unique_ptr<RecordFile> file;
+  if (spillFiles_) {
+    file = std::make_unique<SpillingRecordFile>(
+        IndexMemoryLimit, [this](RecordFile*& spill, std::string& reason) {
+          spillWriter_ = std::make_unique<OutputWriter>(*spillFiles_, fileInDirectory(spillDirectory_, "kinrow-index.idx"),
+                                                        RunInputs{}, OutputOptions{.form = OutputForm::Records});
+          spillWriter_->nameTemporaryFrom("kinrow-index");
+          if (!spillWriter_->open()) {
+            reason = spillDirectory_ + ": " + spillWriter_->problem();
+            return spillWriter_->failureStatus() == IoStatus::Ok ? IoStatus::Other : spillWriter_->failureStatus();
+          }
+          spill = &spillWriter_->records();
+          return IoStatus::Ok;
+        });
+  } else {
+    file = std::make_unique<MemoryRecordFile>(std::make_shared<std::vector<std::uint8_t>>(), true);
+  }
+  index_ = std::make_unique<RecordChannel>(std::move(file), AncestorIndexRecordLength, *handlers_.back());
   buildAncestorIndex(*individuals_, *marriages_, *index_, baseRin, generationCount);
   return *index_;
 }

@@ -20,6 +20,10 @@
 #include "io/file_table.h"
 #include "platform/platform.h"
 
+namespace kinrow {
+class OutputWriter;
+}
+
 namespace kinrow::cli {
 
 // Why a command cannot go on: a message of one line (without "kinrow: ")
@@ -99,6 +103,13 @@ class ChartSource {
   // built in memory; the channel lives as long as the source, until the
   // next build.
   RecordChannel& buildIndex(double baseRin, double generationCount);
+  // An index larger than a few megabytes goes on in a temporary file in
+  // `directory` (of `files`), which nothing keeps: it is removed when the
+  // source is done with it, or by the ending signals.
+  void keepLargeIndexIn(FileSystem& files, std::string directory) {
+    spillFiles_ = &files;
+    spillDirectory_ = std::move(directory);
+  }
 
  private:
   void openDirectory(FileSystem& files, const std::string& directory);
@@ -107,7 +118,11 @@ class ChartSource {
   std::string shown_;
   bool gedcom_ = false;
   std::vector<std::unique_ptr<FileFailureHandler>> handlers_;
-  std::unique_ptr<RecordChannel> individuals_, marriages_, names_, index_;
+  std::unique_ptr<RecordChannel> individuals_, marriages_, names_;
+  FileSystem* spillFiles_ = nullptr;
+  std::string spillDirectory_;
+  std::unique_ptr<OutputWriter> spillWriter_;  // before the index, which writes into it
+  std::unique_ptr<RecordChannel> index_;
   int highestRin_ = 0;
   std::vector<std::string> xrefs_;  // by RIN - 1
   std::unordered_map<std::string, int> rinOfXref_;

@@ -68,9 +68,10 @@ int generationsToAncestor(ChartSource& source, int descendant, int ancestor) {
 
 int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
   return runReportingFailures(err, [&] {
-    ChartCommandOutput output(options.chart);
+    ChartCommandOutput output(options.chart, out);
     PosixFileSystem files = PosixFileSystem::withNativeNames();
     ChartSource source(files, options.chart.source, err, options.chart.verbose);
+    source.keepLargeIndexIn(files, temporaryDirectory());
     const int ancestor = chosenIndividual(source, options.from);
     const int descendant = chosenIndividual(source, options.to);
     RecordChannel& indexFile =
@@ -89,7 +90,7 @@ int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
     const std::string title =
         centredTitle(options.title ? argumentAsCp437(*options.title) : from.name + " to " + to.name);
     SourceChartFiles chartFiles(source);
-    ChartOutput sinks(nullptr, &output.chartFile(), output.printer());
+    ChartOutput sinks(nullptr, output.chartFile(), output.printer());
     ChartRun run{chartFiles, sinks, options.chart.rins};
     DescendantChartText chart;
     writeDescendantFileTitle(sinks, title);
@@ -104,7 +105,7 @@ int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
                            ": a spouse on it is missing from the ancestor index");
     writeRelationshipStatement(sinks, chart, walk.generation);
     writeChartTrailer(sinks);
-    output.finish(out);
+    output.finish();
     return 0;
   });
 }

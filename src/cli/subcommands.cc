@@ -12,6 +12,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addImportCommand(app, action);
   addExportCommand(app, action);
   addRenderCommand(app, action);
+  addPedigreeCommand(app, action);
 }
 
 }  // namespace kinrow::cli

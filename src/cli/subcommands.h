@@ -26,5 +26,6 @@ void addRenderCommand(CLI::App& app, CommandAction& action);
 void addAhnentafelCommand(CLI::App& app, CommandAction& action);
 void addLineCommand(CLI::App& app, CommandAction& action);
 void addFindCommand(CLI::App& app, CommandAction& action);
+void addPedigreeCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli

@@ -1,6 +1,7 @@
 #include "index/index_step.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "text/number_text.h"
@@ -28,6 +29,24 @@ class IndexSpinner {
   std::size_t mark_ = 0;
 };
 
+// The first RIN of the index above the data set's highest RIN, if any: an
+// index of another data set.
+std::optional<double> rinBeyondDataSet(Session& session, RecordChannel& index, std::uint64_t length) {
+  FileTable& files = session.files;
+  RecordChannel& individuals =
+      files.open(FileSlot::Individuals, session.state.fileName(PafFile::Individuals), IndividualRecordLength,
+                 RecordAccess::ReadOnly, Loc::IndexProbeOpenIndividuals);
+  const double highestRin = readHighestRin(individuals, Loc::ReadHighestRin);
+  files.close(FileSlot::Individuals, Loc::IndexProbeCloseIndividuals);
+  AncestorIndexSequence entries(index);
+  const std::uint64_t count = length / AncestorIndexRecordLength;
+  for (std::uint64_t k = 1; k <= count; ++k) {
+    const double rin = entries.entry(k, Loc::IndexProbeReadEntry).rin;
+    if (rin > highestRin) return rin;
+  }
+  return std::nullopt;
+}
+
 // The existing index of the data set: kept (true) or to be replaced.
 bool keepExistingIndex(Session& session) {
   Screen& screen = session.screen;
@@ -41,6 +60,7 @@ bool keepExistingIndex(Session& session) {
   RecordChannel& probe =
       files.open(FileSlot::Index, indexName, AncestorIndexRecordLength, RecordAccess::ReadOnly, Loc::IndexProbeOpen);
   const std::uint64_t length = probe.lengthBytes(Loc::IndexProbeLength);
+  const std::optional<double> foreignRin = length == 0 ? std::nullopt : rinBeyondDataSet(session, probe, length);
   files.close(FileSlot::Index, Loc::IndexProbeClose);
   if (length == 0) {
     if (files.directoryAccess(session.state.outputDirectory()) == DirectoryAccess::Writable)
@@ -58,6 +78,14 @@ bool keepExistingIndex(Session& session) {
     // set: its place is shown with it.
     screen.tabToColumn(15);
     screen.printPieces({{"in "}, hl(indexName)}, true);
+  }
+  if (foreignRin) {
+    // An index of other data (a data set replaced under it) names people
+    // this one does not hold: the charts would print the wrong people.
+    screen.tabToColumn(15);
+    screen.printPieces({{"It names RIN"}, hl(numberText(*foreignRin)), {", which this data set does not hold:"}}, true);
+    screen.tabToColumn(15);
+    screen.print("it belongs to another data set.", true);
   }
   screen.emptyLine();
   screen.tabToColumn(15);

@@ -16,6 +16,7 @@
 #include "io/failure.h"
 #include "io/put_in_place.h"
 #include "platform/platform.h"
+#include "text/data_controls.h"
 
 namespace kinrow {
 
@@ -98,9 +99,10 @@ class TextChannel {
   TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler)
       : file_(std::move(file)), handler_(handler) {}
   // Inline: a chart writes a line of its file per call.
+  // A control from data in the line is written as "?" (text/data_controls.h).
   void writeLine(std::string_view text, Loc at) {
     if (!file_) return;
-    const IoStatus status = file_->writeLine(text);
+    const IoStatus status = holdsDataControl(text) ? file_->writeLine(withoutDataControls(text)) : file_->writeLine(text);
     if (status != IoStatus::Ok) report(status, at);
   }
   void flushQuietly();

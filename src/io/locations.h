@@ -41,6 +41,9 @@ namespace kinrow {
   LOCATION(IndexProbeLength, 302)                         \
   LOCATION(IndexProbeClose, 303)                          \
   LOCATION(IndexDeleteEmpty, 304)                         \
+  LOCATION(IndexProbeOpenIndividuals, 305)                \
+  LOCATION(IndexProbeReadEntry, 306)                      \
+  LOCATION(IndexProbeCloseIndividuals, 307)               \
   LOCATION(IndexBuildOpenIndividuals, 310)                \
   LOCATION(IndexBuildOpenMarriages, 311)                  \
   LOCATION(IndexBuildOpenIndex, 312)                      \
@@ -167,7 +170,12 @@ namespace kinrow {
   LOCATION(TrailerPrinterJob, 694)                        \
   LOCATION(TrailerFileGap, 695)                           \
   LOCATION(TrailerPrinterGap, 696)                        \
-  LOCATION(TrailerFormFeed, 697)
+  LOCATION(TrailerFormFeed, 697)                          \
+                                                          \
+  /* Pictured pedigree (700-799). */                      \
+  LOCATION(PedigreeReadIndex, 701)                        \
+  LOCATION(PedigreeIndexLength, 702)                      \
+  LOCATION(PedigreeReadMarriage, 703)
 
 enum class Loc : int {
 #define KINROW_LOCATION_ENUMERATOR(name, number) name = number,

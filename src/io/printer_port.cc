@@ -21,8 +21,13 @@ void PrinterPort::send(const std::string& bytes, Loc at) {
     }
   }
   const IoStatus status = printer_.write(bytes);
-  if (status == IoStatus::Ok) return;
+  if (status == IoStatus::Ok) {
+    job_.append(bytes);
+    return;
+  }
+  // The destination has given the job up: what it took is gone with it.
   inJob_ = false;
+  job_.clear();
   report(status, at);
 }
 
@@ -53,9 +58,34 @@ void PrinterPort::line(std::string_view text, Loc at) {
 }
 
 void PrinterPort::endJob(Loc at) {
-  inJob_ = false;
-  const IoStatus status = printer_.endJob();
-  if (status != IoStatus::Ok) report(status, at);
+  for (;;) {
+    inJob_ = false;
+    const IoStatus status = printer_.endJob();
+    if (status == IoStatus::Ok) break;
+    // Abort does not come back; after a Retry the whole job, still here, is
+    // handed over again until the destination takes it.
+    report(status, at);
+    handOverAgain(at);
+  }
+  job_.clear();
+}
+
+void PrinterPort::handOverAgain(Loc at) {
+  for (;;) {
+    while (!inJob_) {
+      const IoStatus reachable = printer_.probe();
+      if (reachable == IoStatus::Ok) {
+        inJob_ = true;
+      } else {
+        report(reachable, at);
+      }
+    }
+    if (job_.empty()) return;
+    const IoStatus status = printer_.write(job_);
+    if (status == IoStatus::Ok) return;
+    inJob_ = false;
+    report(status, at);
+  }
 }
 
 }  // namespace kinrow

@@ -1,7 +1,8 @@
 // The printer as the charts use it: control codes sent as they are, and text
 // lines broken after the set width, each line one operation with error
 // recovery. A line the printer refuses is lost as a whole when the user
-// retries.
+// retries; a finished job the destination refuses is not: it is kept, and
+// handed over again on each Retry.
 //
 // A job starts with the first bytes after the previous one ended (or after a
 // write that failed, which ends the job): the destination is asked first
@@ -36,17 +37,25 @@ class PrinterPort {
   // column count again.
   void line(std::string_view text, Loc at);
   // The end of a chart's output: the destination may hand the job over.
+  // A job it refuses then is kept whole: each Retry sends it again, from
+  // its first byte, and ends it again, until it is taken or the user
+  // aborts.
   void endJob(Loc at);
 
  private:
   void send(const std::string& bytes, Loc at);
   void report(IoStatus status, Loc at);
+  // After a refused job: the destination reached again and the job's bytes
+  // sent again, each failure reported (Retry tries again).
+  void handOverAgain(Loc at);
 
   Printer& printer_;
   FailureHandler& handler_;
   int width_ = DefaultWidth;
   int column_ = 0;
   bool inJob_ = false;
+  // The bytes of the job so far, as the destination took them.
+  std::string job_;
 };
 
 }  // namespace kinrow

@@ -84,7 +84,8 @@ void TerminalConsole::setColour(int foreground, int background) {
 }
 
 void TerminalConsole::writeLine(std::string_view bytes) {
-  if (options_.transcript && transcript_.streamLine(model_, bytes)) {
+  if (options_.transcript ? transcript_.streamLine(model_, bytes)
+                          : options_.scrollback && renderer_.streamLine(model_, bytes)) {
     showNowAndThen();
     return;
   }
@@ -140,6 +141,7 @@ void TerminalConsole::show(bool passing) {
     handOverTranscript();
     noteOutput(transcriptWriter_.settle());
   } else {
+    renderer_.settle(model_);
     if (options_.resized && options_.resized()) {
       int columns = ScreenModel::Columns;
       int rows = ScreenModel::Rows;

@@ -60,7 +60,8 @@ class TerminalConsole final : public Console {
   void write(std::string_view bytes) override;
   void lineEnd() override;
   // A chart's line at the foot of the screen goes straight into the
-  // transcript (ScreenTranscript::streamLine).
+  // transcript (ScreenTranscript::streamLine), or into the rows the
+  // renderer keeps for the scrollback (TerminalRenderer::streamLine).
   void writeLine(std::string_view bytes) override;
   int row() const override { return model_.row(); }
   int column() const override { return model_.column(); }
@@ -82,6 +83,7 @@ class TerminalConsole final : public Console {
   // Before anything but a streamed line: the screen made whole again.
   void settle() {
     if (transcript_.streaming()) transcript_.settle(model_);
+    if (renderer_.streaming()) renderer_.settle(model_);
   }
   // Draws a frame, or writes out what the transcript holds; `passing`
   // while output runs on.

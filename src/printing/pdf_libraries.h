@@ -1,4 +1,5 @@
-// The functions of cairo and fontconfig the PDF writer draws with, found in
+// The functions of cairo and fontconfig the PDF writer and the pictured
+// pedigree draw with, found in
 // the libraries the first time pages are drawn: a run that draws none never
 // loads them, nor the twenty-odd libraries they bring with them (pixman,
 // freetype, png, the X libraries...), which the dynamic loader would
@@ -10,6 +11,7 @@
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -20,34 +22,52 @@ namespace kinrow::printing {
 #define KINROW_CAIRO_FUNCTIONS(F)         \
   F(cairo_create)                         \
   F(cairo_destroy)                        \
+  F(cairo_fill)                           \
+  F(cairo_font_face_destroy)              \
   F(cairo_font_options_create)            \
   F(cairo_font_options_destroy)           \
   F(cairo_font_options_set_hint_metrics)  \
   F(cairo_font_options_set_hint_style)    \
   F(cairo_ft_font_face_create_for_pattern) \
   F(cairo_glyph_free)                     \
+  F(cairo_image_surface_create)           \
+  F(cairo_line_to)                        \
   F(cairo_matrix_init_identity)           \
   F(cairo_matrix_init_scale)              \
+  F(cairo_move_to)                        \
+  F(cairo_paint)                          \
+  F(cairo_pdf_surface_add_outline)        \
   F(cairo_pdf_surface_create_for_stream)  \
   F(cairo_pdf_surface_set_metadata)       \
+  F(cairo_rectangle)                      \
   F(cairo_restore)                        \
   F(cairo_save)                           \
   F(cairo_scale)                          \
   F(cairo_scaled_font_create)             \
   F(cairo_scaled_font_destroy)            \
   F(cairo_scaled_font_glyph_extents)      \
+  F(cairo_scaled_font_text_extents)       \
   F(cairo_scaled_font_text_to_glyphs)     \
   F(cairo_set_font_face)                  \
   F(cairo_set_font_matrix)                \
+  F(cairo_set_dash)                       \
   F(cairo_set_font_options)               \
+  F(cairo_set_font_size)                  \
+  F(cairo_set_line_width)                 \
   F(cairo_set_source_rgb)                 \
   F(cairo_show_glyphs)                    \
   F(cairo_show_page)                      \
+  F(cairo_show_text)                      \
   F(cairo_status)                         \
   F(cairo_status_to_string)               \
+  F(cairo_stroke)                         \
   F(cairo_surface_destroy)                \
   F(cairo_surface_finish)                 \
+  F(cairo_surface_flush)                  \
   F(cairo_surface_status)                 \
+  F(cairo_surface_write_to_png_stream)    \
+  F(cairo_svg_surface_create_for_stream)  \
+  F(cairo_svg_surface_set_document_unit)  \
   F(cairo_translate)
 
 #define KINROW_FONTCONFIG_FUNCTIONS(F) \

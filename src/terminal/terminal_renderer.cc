@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/cp437.h"
+#include "text/short_copy.h"
 
 namespace kinrow {
 
@@ -21,6 +22,9 @@ constexpr char EraseLine[] = "\x1b[2K";
 // A blank in the normal colour: what a row the terminal scrolls in, or a
 // row erased in that colour, shows.
 constexpr Cell Blank{' ', 7, 0};
+
+constexpr std::string_view BlankRow = "                                                                                ";
+static_assert(BlankRow.size() == ScreenModel::Columns);
 
 bool hasText(const ScreenModel& model, int row) {
   const std::uint8_t* codes = model.codesOf(row);
@@ -75,23 +79,29 @@ TerminalRenderer::Row TerminalRenderer::modelRow(const ScreenModel& model, int r
   return cells;
 }
 
-void TerminalRenderer::keep(const ScreenModel& model, int row) {
+inline std::size_t TerminalRenderer::nextKeptSlot() {
   constexpr std::size_t Columns = ScreenModel::Columns;
   if (keptCodes_.empty()) {
-    keptCodes_.resize(KeptRows * Columns);
-    keptColours_.resize(KeptRows);
-    keptForegrounds_.resize(KeptRows * Columns);
-    keptBackgrounds_.resize(KeptRows * Columns);
+    keptCodes_.resize(KeptSlots * Columns);
+    keptColours_.resize(KeptSlots);
+    keptForegrounds_.resize(KeptSlots * Columns);
+    keptBackgrounds_.resize(KeptSlots * Columns);
   }
-  std::size_t slot;
-  if (keptCount_ == KeptRows) {
+  // A stream keeps the rows still on the screen beside the rows that left.
+  std::size_t slot = keptStart_ + keptCount_;
+  if (slot >= KeptSlots) slot -= KeptSlots;
+  if (keptCount_ == (streaming_ ? KeptSlots : KeptRows)) {
     // The oldest is skipped: it scrolled away unseen.
-    slot = keptStart_;
-    keptStart_ = (keptStart_ + 1) % KeptRows;
+    keptStart_ = keptStart_ + 1 == KeptSlots ? 0 : keptStart_ + 1;
   } else {
-    slot = (keptStart_ + keptCount_) % KeptRows;
     ++keptCount_;
   }
+  return slot;
+}
+
+void TerminalRenderer::keep(const ScreenModel& model, int row) {
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  const std::size_t slot = nextKeptSlot();
   std::memcpy(keptCodes_.data() + slot * Columns, model.codesOf(row), Columns);
   const int colours = model.sharedColours(row);
   keptColours_[slot] = colours;
@@ -101,11 +111,82 @@ void TerminalRenderer::keep(const ScreenModel& model, int row) {
   }
 }
 
+bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  if (!streaming_) {
+    if (model.row() != ScreenModel::Rows || model.column() != 1) return false;
+    const int colours = model.foreground() | model.background() << 8;
+    if (model.sharedColours(ScreenModel::Rows) != colours) return false;
+    const std::uint8_t* bottom = model.codesOf(ScreenModel::Rows);
+    if (!std::all_of(bottom, bottom + Columns, [](std::uint8_t c) { return c == ' '; })) return false;
+    // The screen's rows above the bottom one are kept as they will leave,
+    // but for those a frame wrote above the viewport already.
+    streaming_ = true;
+    streamColours_ = colours;
+    streamAhead_ = ahead_;
+    streamStartRows_ = ScreenModel::Rows - 1 - ahead_;
+    for (int r = ahead_ + 1; r < ScreenModel::Rows; ++r) keep(model, r);
+    ahead_ = 0;
+    streamed_ = 0;
+  }
+  // The rows the line makes: 80 codes each, the last one the rest and
+  // blanks (an empty line makes one blank row).
+  const std::size_t rows = text.empty() ? 1 : (text.size() + Columns - 1) / Columns;
+  std::size_t at = 0;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t piece = std::min(text.size() - at, Columns);
+    const std::size_t slot = nextKeptSlot();
+    // A row of blanks and the piece over it: copies of fixed blocks, where
+    // a string instruction for the few bytes after the piece costs more.
+    char* codes = reinterpret_cast<char*>(keptCodes_.data() + slot * Columns);
+    std::memcpy(codes, BlankRow.data(), Columns);
+    copyShort(codes, text.data() + at, piece);
+    keptColours_[slot] = streamColours_;
+    at += piece;
+  }
+  streamed_ += rows;
+  return true;
+}
+
+void TerminalRenderer::settle(ScreenModel& model) {
+  if (!streaming_) return;
+  streaming_ = false;
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  constexpr std::uint64_t Above = ScreenModel::Rows - 1;
+  // After `streamed_` scrolls the screen's rows above the bottom one are
+  // what is left of the rows it started with, then the last rows
+  // streamed; all of them were kept ahead and are taken back, the newest
+  // kept rows.
+  const std::uint64_t streamedOn = std::min(streamed_, Above);
+  const std::uint64_t startedOn =
+      streamed_ >= Above ? 0 : std::min<std::uint64_t>(Above - streamed_, static_cast<std::uint64_t>(streamStartRows_));
+  const std::size_t taken = static_cast<std::size_t>(streamedOn + startedOn);
+  keptCount_ -= std::min(keptCount_, taken);
+  const std::size_t firstStreamed = keptStart_ + keptCount_ + static_cast<std::size_t>(startedOn);
+  // Of the rows that left, the last KeptRows are kept, as without a stream.
+  if (keptCount_ > KeptRows) {
+    keptStart_ = (keptStart_ + keptCount_ - KeptRows) % KeptSlots;
+    keptCount_ = KeptRows;
+  }
+  // The departures a frame had written ahead of were used up first.
+  ahead_ = static_cast<int>(std::max<std::int64_t>(0, streamAhead_ - static_cast<std::int64_t>(streamed_)));
+  // The screen's own rows moved up; the streamed ones are written in again
+  // under them, each with its scroll.
+  model.scrollSilently(streamed_ - streamedOn);
+  for (std::uint64_t k = 0; k < streamedOn; ++k) {
+    std::size_t slot = firstStreamed + static_cast<std::size_t>(k);
+    while (slot >= KeptSlots) slot -= KeptSlots;
+    model.write(std::string_view(reinterpret_cast<const char*>(keptCodes_.data() + slot * Columns), Columns));
+    model.scrollSilently(1);
+    model.moveCursor(ScreenModel::Rows, 1);
+  }
+}
+
 std::vector<TerminalRenderer::Row> TerminalRenderer::takeKept() {
   constexpr std::size_t Columns = ScreenModel::Columns;
   std::vector<Row> rows(keptCount_);
   for (std::size_t i = 0; i < keptCount_; ++i) {
-    const std::size_t slot = (keptStart_ + i) % KeptRows;
+    const std::size_t slot = (keptStart_ + i) % KeptSlots;
     const std::size_t at = slot * Columns;
     const int colours = keptColours_[slot];
     for (std::size_t c = 0; c < Columns; ++c) {

@@ -12,11 +12,21 @@
 // too. A terminal of 24 rows shows 24 of the program's 25, chosen so the
 // cursor's row is always on view. A terminal smaller than 80x24 shows one
 // centred line saying how large it must be, until it is large enough again.
+//
+// A long run of lines ended at the foot of the screen (a chart scrolling
+// by) is streamed: each line goes into the rows kept for the scrollback as
+// the rows it makes will when they leave, without passing through the
+// screen's cells; the rows still on the screen are held back among them.
+// Whatever else happens to the screen first settles the stream: the rows
+// still on it are put into the screen and taken back from the kept ones,
+// so the screen, the kept rows and every frame are what they would have
+// been had every line passed through the screen.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/screen_model.h"
@@ -31,6 +41,9 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // for the scrollback; older ones are skipped (the chart file has them).
   static constexpr std::size_t KeptRows = 8192;
   static constexpr std::size_t PassingFrameRows = KeptRows / 8;
+  // Room for the kept rows and, during a stream, the rows still on the
+  // screen kept ahead of their leaving.
+  static constexpr std::size_t KeptSlots = KeptRows + ScreenModel::Rows - 1;
 
   // A terminal of `columns` by `rows`, its contents not yet known.
   explicit TerminalRenderer(int columns = ScreenModel::Columns, int rows = ScreenModel::Rows);
@@ -46,6 +59,16 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // Keeps the rows that leave the screen until the next frame writes them
   // above the screen (set the renderer as the model's Departures).
   void leaving(const ScreenModel& model, int rows) override;
+
+  // `text` written at the cursor and the line ended, streamed, when the
+  // cursor is at the start of the blank bottom row in the colours the
+  // row has (or the stream runs already). False when it cannot be
+  // streamed: then the caller writes it.
+  bool streamLine(ScreenModel& model, std::string_view text);
+  bool streaming() const { return streaming_; }
+  // Puts the rows streamed and still on the screen into `model` (told to
+  // no departures) and takes them back from the kept rows.
+  void settle(ScreenModel& model);
 
   // What leaves the terminal tidy after the last frame: its own colours, the
   // cursor shown, on the line below the program's last screen.
@@ -80,6 +103,8 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // The terminal scrolls `count` rows up into its history.
   void scrollTerminal(std::string& out, int count);
   void keep(const ScreenModel& model, int row);
+  // The slot for one more kept row, the oldest given up when all are taken.
+  std::size_t nextKeptSlot();
   std::vector<Row> takeKept();
   void updateClosing(const ScreenModel& model, int top);
 
@@ -106,6 +131,14 @@ class TerminalRenderer final : public ScreenModel::Departures {
 
   // Where the terminal's cursor is and which colours it writes in; row 0
   // when unknown.
+  // A stream: the rows of the screen it started on that were kept ahead
+  // of their leaving, and the rows streamed since; the colours of them all.
+  bool streaming_ = false;
+  int streamStartRows_ = 0;
+  int streamAhead_ = 0;  // ahead_ when the stream started
+  std::uint64_t streamed_ = 0;
+  int streamColours_ = 0;
+
   int row_ = 0;
   int column_ = 0;
   int foreground_ = -1;

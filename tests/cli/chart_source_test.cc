@@ -198,3 +198,42 @@ TEST(ChartSource, WhatCannotBeChartedIsSaidSo) {
 
 }  // namespace
 }  // namespace kinrow::cli
+
+namespace kinrow::cli {
+namespace {
+
+// RIN 1 his own father and mother: every generation of the index doubles,
+// so a short build passes the memory limit of the index.
+TEST(ChartSource, ALargeIndexGoesOnInATemporaryThatNothingKeeps) {
+  MemoryFileSystem fs;
+  PafBuilder paf;
+  paf.person('M', "Loop", "Adam");
+  paf.family(1, 1, {1});
+  paf.writeTo(fs, "/data/loop");
+  fs.addDirectory("/tmp");
+  std::ostringstream err;
+  ChartSource inMemory(fs, "/data/loop", err, false);
+  ChartSource spilling(fs, "/data/loop", err, false);
+  spilling.keepLargeIndexIn(fs, "/tmp");
+  const auto entries = [](RecordChannel& index) { return AncestorIndexReader(index).entryCount(Loc::AhnentafelIndexLength); };
+  for (double generations : {3.0, 21.0}) {
+    RecordChannel& a = inMemory.buildIndex(1, generations);
+    RecordChannel& b = spilling.buildIndex(1, generations);
+    const std::uint64_t count = entries(a);
+    ASSERT_EQ(entries(b), count) << generations;
+    EXPECT_EQ(count, (std::uint64_t{1} << static_cast<int>(generations)) - 1);
+    AncestorIndexReader readerA(a), readerB(b);
+    for (std::uint64_t k : {std::uint64_t{1}, count / 2, count}) {
+      EXPECT_EQ(readerA.entry(k, Loc::AhnentafelReadIndex).ahnentafelNumber,
+                readerB.entry(k, Loc::AhnentafelReadIndex).ahnentafelNumber);
+    }
+    bool temporary = false;
+    for (const std::string& name : fs.fileNames()) temporary = temporary || name.rfind("/tmp/", 0) == 0;
+    EXPECT_EQ(temporary, generations > 3) << "a small index stays in memory, a large one goes to /tmp";
+  }
+  spilling.buildIndex(1, 2);  // the next build drops the temporary
+  for (const std::string& name : fs.fileNames()) EXPECT_NE(name.rfind("/tmp/", 0), 0u) << name;
+}
+
+}  // namespace
+}  // namespace kinrow::cli

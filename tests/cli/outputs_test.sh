@@ -73,6 +73,18 @@ for target in "$WORK/stream.prn" "$WORK/../$(basename "$WORK")/stream.prn" "$WOR
 done
 [ "$(od -An -c "$WORK/stream.prn" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
 [ ! -e "$WORK/NAME2.DAT" ] || fail "render wrote a PAF data file's name"
+# What is not a printer stream stops at once with a message: a device that
+# never ends, random bytes.
+head -c 2000000 /dev/urandom >"$WORK/random.bin"
+for input in /dev/urandom "$WORK/random.bin"; do
+  set +e
+  "$KINROW" render "$input" -o "$WORK/noise.pdf" >/dev/null 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "render $input ended with $status"
+  grep -Eq 'not a regular file|not a printer stream of text' "$WORK/err" || fail "render $input: $(cat "$WORK/err")"
+  [ ! -e "$WORK/noise.pdf" ] || fail "render $input wrote a PDF"
+done
 # The dialogue: a chart file or an index that is a link to a data file is
 # refused with its reason, and the data file keeps its bytes.
 linked=$WORK/linked

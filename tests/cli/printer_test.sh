@@ -66,7 +66,17 @@ cat >"$WORK/bin/lp" <<EOF
 n=\$(( \$(ls "$WORK/jobs" | wc -l) / 2 ))
 echo "\$*" >"$WORK/jobs/args.\$n"
 cat >"$WORK/jobs/job.\$n"
-if [ -e "$WORK/lp.fails" ]; then echo "lp: Error - The printer or class does not exist." >&2; exit 1; fi
+# lp.fails holds how many jobs are still to be refused ("always": all).
+if [ -e "$WORK/lp.fails" ]; then
+  left=\$(cat "$WORK/lp.fails")
+  case \$left in
+    always) ;;
+    1) rm "$WORK/lp.fails" ;;
+    *) echo \$((left - 1)) >"$WORK/lp.fails" ;;
+  esac
+  echo "lp: Error - The printer or class does not exist." >&2
+  exit 1
+fi
 EOF
 cat >"$WORK/bin/lpstat" <<EOF
 #!/bin/sh
@@ -88,15 +98,31 @@ for n in 0 1 2; do
   qpdf --check "$WORK/jobs/job.$n" >/dev/null || fail "job $n is a damaged PDF"
 done
 
-# lp refuses the job at its end: the device message with lp's words at the
-# chart's end, and Retry goes on to the end menu.
-touch "$WORK/lp.fails"
-PATH="$SPOOLER_PATH" run 'EAYPRQK' "$WORK/family"
-rm "$WORK/lp.fails"
-[ "$status" = 0 ] || fail "the run with a failing lp exited $status"
-grep -q "^lp: Error - The printer or class does not exist. (ended with status 1)$" "$WORK/out" ||
-  fail "lp's words were not shown"
+# lp refuses the job at its end twice: the device message with lp's words
+# at the chart's end each time, each Retry hands the whole job over again,
+# and once lp takes it the run goes on to the end menu.
+rm -f "$WORK/jobs/"*
+echo 2 >"$WORK/lp.fails"
+PATH="$SPOOLER_PATH" run 'EAYPRRQK' "$WORK/family"
+[ "$status" = 0 ] || fail "the run with a failing lp exited $status: $(cat "$WORK/err")"
+[ ! -s "$WORK/err" ] || fail "a job taken after a Retry was reported as failed: $(cat "$WORK/err")"
+[ "$(count "^lp: Error - The printer or class does not exist. (ended with status 1)$" "$WORK/out")" = 2 ] ||
+  fail "lp's words were not shown for each refusal"
 grep -q "Do you wish" "$WORK/out" || fail "Retry did not go on to the end menu"
+[ "$(ls "$WORK/jobs" | grep -c '^job')" = 3 ] || fail "lp got $(ls "$WORK/jobs" | grep -c '^job') jobs, not 3"
+qpdf --check "$WORK/jobs/job.2" >/dev/null || fail "the job taken after the Retries is a damaged PDF"
+pdftotext -layout "$WORK/jobs/job.2" "$WORK/retried.txt"
+grep -q "ASHFORD, Daniel James (1)" "$WORK/retried.txt" || fail "the job taken after the Retries is not the chart"
+[ "$(pdfinfo "$WORK/jobs/job.2" | sed -n 's/^Pages: *//p')" = "$pages" ] || fail "the retried job is not the whole chart"
+
+# A job lp never takes: handed over once more on the Retry, and Abort ends
+# the run as a failure.
+rm -f "$WORK/jobs/"*
+echo always >"$WORK/lp.fails"
+PATH="$SPOOLER_PATH" run 'EAYPRA' "$WORK/family"
+rm "$WORK/lp.fails"
+[ "$status" = 1 ] || fail "Abort after a refused job exited $status"
+[ "$(ls "$WORK/jobs" | grep -c '^job')" = 2 ] || fail "lp got $(ls "$WORK/jobs" | grep -c '^job') jobs, not 2"
 
 # No default printer: the device message with the reason at the set-up,
 # again after each Retry; Abort ends the program; lp never runs.

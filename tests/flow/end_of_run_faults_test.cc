@@ -167,3 +167,44 @@ TEST(PrinterJobs, AJobThatFailsAsTheProgramEndsGivesItsOwnExitStatus) {
 
 }  // namespace
 }  // namespace kinrow::test
+
+namespace kinrow::test {
+namespace {
+
+// A finished chart's job the destination refuses (a spooler that rejects
+// it, a printer command that fails) is not lost: each Retry hands the whole
+// job over again until it is taken, and the run goes on to the EndMenu.
+TEST(PrinterJobs, RetryHandsARefusedJobOverAgainUntilItIsTaken) {
+  const std::string deviceMessage = "Device I/O error.  Printer not on line or out of paper.";
+  for (const int refusals : {1, 2}) {
+    Scenario s;
+    DescentLine line(3);
+    line.paf.writeTo(s.fs, DataDir);
+    putIndex(s.fs, line.index);
+    s.printer.setJobFault([refusals](int n) { return n < refusals ? IoStatus::DeviceFault : IoStatus::Ok; });
+    s.printer.setFailureReason("lp: destination is not accepting jobs (ended with status 1)");
+    s.console.keepSnapshots(true);
+    s.type("C:\\PAF\re" "dn" "5\ry" "1\ry" "pT\rx");
+    s.type(std::string(static_cast<std::size_t>(refusals), 'r'));
+    s.type("qk");
+    s.runToEnd();
+    // Each refusal, the hand-over that took the job, and the program's end,
+    // which has nothing left to hand over.
+    EXPECT_EQ(s.printer.jobsEnded(), refusals + 2) << s.screenText();
+    // The test's printer keeps whatever it was sent: the job, once for the
+    // first hand-over and once again for each Retry, the same bytes each time.
+    const std::string& sent = s.printer.bytes();
+    const std::size_t one = sent.size() / static_cast<std::size_t>(refusals + 1);
+    ASSERT_GT(one, 0u);
+    ASSERT_EQ(sent.size(), one * static_cast<std::size_t>(refusals + 1));
+    for (int copy = 1; copy <= refusals; ++copy) {
+      EXPECT_EQ(sent.substr(one * static_cast<std::size_t>(copy), one), sent.substr(0, one)) << copy;
+    }
+    EXPECT_EQ(sent.rfind("\x1b" "M", 0), 0u) << "a job begins with the chart's printer set-up";
+    EXPECT_EQ(sent.substr(one - 6, 6), std::string("\x12\x1b" "l\0\x1b" "2", 6)) << "and ends with its reset";
+    EXPECT_TRUE(shownAfter(s, deviceMessage, "<N>ew Data Base")) << s.screenText();
+  }
+}
+
+}  // namespace
+}  // namespace kinrow::test

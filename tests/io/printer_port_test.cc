@@ -99,5 +99,32 @@ TEST(PrinterPort, AJobStartsOnlyOnceTheDestinationCanBeReached) {
   EXPECT_EQ(capture.probes(), 6);
 }
 
+// A refused job is sent again whole after each Retry, once the destination
+// can be reached again; a job that is taken is not kept for the next one.
+TEST(PrinterPort, ARefusedJobIsSentAgainWholeAfterEachRetry) {
+  CapturePrinter capture;
+  Retries handler;
+  PrinterPort port(capture, handler);
+  capture.setJobFault([](int n) { return n == 0 ? IoStatus::DeviceFault : IoStatus::Ok; });
+  // Off line once when it is asked again after the refusal.
+  capture.setProbeFault([](int n) { return n == 1 ? IoStatus::DeviceFault : IoStatus::Ok; });
+  port.control("\x1b" "M", Loc::DescendantPrinterSetup);
+  port.line("one", Loc::DescendantEntryPrinter);
+  port.endJob(Loc::TrailerPrinterJob);
+  ASSERT_EQ(handler.failures.size(), 2u);
+  EXPECT_EQ(handler.failures[0].location, Loc::TrailerPrinterJob);
+  EXPECT_EQ(handler.failures[1].location, Loc::TrailerPrinterJob);
+  EXPECT_EQ(capture.probes(), 3);
+  EXPECT_EQ(capture.jobsEnded(), 2);
+  EXPECT_EQ(capture.bytes(), "\x1b" "Mone\r\n" "\x1b" "Mone\r\n");
+
+  // The next job holds only its own bytes.
+  capture.setJobFault([](int n) { return n == 2 ? IoStatus::DeviceFault : IoStatus::Ok; });
+  port.line("two", Loc::EndMenuPrinterReset);
+  port.endJob(Loc::EndMenuPrinterJob);
+  EXPECT_EQ(capture.bytes(), "\x1b" "Mone\r\n" "\x1b" "Mone\r\n" "two\r\n" "two\r\n");
+  EXPECT_EQ(capture.jobsEnded(), 4);
+}
+
 }  // namespace
 }  // namespace kinrow::test

@@ -212,11 +212,12 @@ const HostileCase Cases[] = {
      },
      nullptr, "C:\\PAF\r1\r4\rAYD" "SE" "DN\rsmith\r\r",
      [](Scenario& s, int) {
-       // Files get the bytes unchanged; the terminal never gets a control
-       // byte that came from the data: the candidate screen shows them as
-       // glyphs.
+       // A control byte that came from the data reaches neither the chart
+       // file (as "?"; codes from 128 up are characters and stay) nor the
+       // terminal: the candidate screen shows them as glyphs.
        expectCompleteChart(s);
-       EXPECT_NE(s.fs.text(Chart).find("SMITH, \x1b]0;own\x07\x9b" "2J\x1b[5mE (1)"), std::string::npos);
+       EXPECT_NE(s.fs.text(Chart).find("SMITH, ?]0;own?\x9b" "2J?[5mE (1)"), std::string::npos) << s.fs.text(Chart);
+       EXPECT_EQ(s.fs.text(Chart).find('\x1b'), std::string::npos);
        ASSERT_NE(s.screenText().find("\x1b]0;own"), std::string::npos) << s.screenText();
        TerminalRenderer renderer;
        const std::string shown = renderer.render(s.console.screen());

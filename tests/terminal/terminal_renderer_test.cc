@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,75 @@ TEST(TerminalRenderer, TheClosingPutsTheUsersPromptBelowTheLastScreen) {
     EXPECT_EQ(d.terminal.row(), 25);
     EXPECT_EQ(d.terminal.text(24), "x");  // the last screen moved up a row
     EXPECT_EQ(d.terminal.text(25), "");
+  }
+}
+
+// Lines streamed at the foot of the screen give the frames, the screen and
+// the history that the same lines written through the screen's cells give:
+// on terminals of 25, 24 and 40 rows, with frames now and then (passing
+// ones among them), floods longer than the rows kept, colours, wrapped and
+// empty lines, prompts and clears between the streams.
+TEST(TerminalRenderer, StreamedLinesGiveTheFramesThatLinesThroughTheScreenGive) {
+  // Long streams with little between them, and short ones with much.
+  for (const auto& [rows, lineShare] : {std::pair{25, 960}, {24, 960}, {40, 960}, {25, 700}, {24, 700}}) {
+    Drawn plain(80, rows), streamed(80, rows);
+    std::mt19937 random(static_cast<unsigned>(rows + lineShare));
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int streamedLines = 0;
+    for (int step = 0; step < 2000; ++step) {
+      const int roll = pick(1000);
+      // The other steps in the proportions of the long streams.
+      const int what = roll < lineShare ? 0 : 960 + (roll - lineShare) * 40 / (1000 - lineShare);
+      if (what < 960) {
+        // A chart line: mostly short, some wrapped, some empty, any codes.
+        const int length = pick(10) == 0 ? pick(241) : pick(70);
+        std::string text;
+        for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(pick(8) == 0 ? pick(256) : 'a' + pick(26)));
+        const int repeat = pick(150) == 0 ? static_cast<int>(TerminalRenderer::KeptRows) + pick(3000) : 1;
+        for (int r = 0; r < repeat; ++r) {
+          plain.model.write(text);
+          plain.model.lineEnd();
+          if (streamed.renderer.streamLine(streamed.model, text)) {
+            ++streamedLines;
+          } else {
+            streamed.model.write(text);
+            streamed.model.lineEnd();
+          }
+        }
+        continue;
+      }
+      // Anything else settles the stream first, as the console does.
+      streamed.renderer.settle(streamed.model);
+      const int colour = pick(2) ? 7 : 15;
+      for (Drawn* d : {&plain, &streamed}) {
+        if (what < 970) {
+          d->model.setColour(colour, 0);
+        } else if (what < 975) {
+          d->model.write("Enter <A>bort, or <R>etry ");
+        } else if (what < 978) {
+          d->model.clear();
+        } else if (what < 980) {
+          d->model.moveCursor(ScreenModel::Rows, 1);
+        }
+      }
+      if (what >= 980) {
+        const bool passing = what < 995;
+        const std::string a = plain.renderer.render(plain.model, passing);
+        const std::string b = streamed.renderer.render(streamed.model, passing);
+        ASSERT_EQ(a, b) << rows << " rows, step " << step;
+      }
+      for (int r = 1; r <= ScreenModel::Rows; ++r)
+        for (int c = 1; c <= ScreenModel::Columns; ++c)
+          ASSERT_EQ(plain.model.cell(r, c), streamed.model.cell(r, c)) << rows << " rows, step " << step << " what " << what << " at " << r << "," << c;
+    }
+    streamed.renderer.settle(streamed.model);
+    const std::string a = plain.renderer.render(plain.model), b = streamed.renderer.render(streamed.model);
+    ASSERT_EQ(a, b) << rows << " rows";
+    for (int r = 1; r <= ScreenModel::Rows; ++r)
+      for (int c = 1; c <= ScreenModel::Columns; ++c) ASSERT_EQ(plain.model.cell(r, c), streamed.model.cell(r, c));
+    EXPECT_EQ(plain.model.scrolls(), streamed.model.scrolls());
+    EXPECT_EQ(plain.renderer.closing(), streamed.renderer.closing());
+    EXPECT_GT(streamedLines, 1000) << rows << " rows: the lines were streamed";
   }
 }
 

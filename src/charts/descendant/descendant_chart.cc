@@ -1,5 +1,7 @@
 #include "charts/descendant/descendant_chart.h"
 
+#include "text/data_controls.h"
+
 #include "charts/session_chart.h"
 #include "charts/descendant/descendant_entry.h"
 #include "charts/descendant/descent_line.h"
@@ -117,7 +119,8 @@ void setUpDescendantPrinter(PrinterPort& printer, DescendantChartText& chart, co
                   Loc::DescendantPrinterSetup);
   printer.line("", Loc::DescendantPrinterTopLine1);
   printer.line("", Loc::DescendantPrinterTopLine2);
-  printer.line(title, Loc::DescendantPrinterTitle);
+  // A typed title is data: its controls go as "?".
+  printer.line(withoutDataControls(title), Loc::DescendantPrinterTitle);
   printer.line("", Loc::DescendantPrinterBelowTitle);
   chart.printerLines = 5;
 }

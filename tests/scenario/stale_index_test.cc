@@ -1,0 +1,71 @@
+// An index left from other data (a data set replaced under it) names RINs
+// the data set does not hold: it is said to belong to another data set and
+// is rebuilt only when the user says so.
+#include <gtest/gtest.h>
+
+#include "support/index_file.h"
+#include "support/paf_builder.h"
+#include "support/scenario.h"
+
+namespace kinrow::test {
+namespace {
+
+const std::string Dir = "C:/PAF";
+
+PafBuilder family() {
+  PafBuilder b;
+  const int eve = b.person('F', "Smith", "Eve");
+  const int john = b.person('M', "Smith", "John");
+  const int mary = b.person('F', "Brown", "Mary");
+  b.family(john, mary, {eve});
+  return b;
+}
+
+TEST(StaleIndex, AnIndexNamingRinsTheDataSetLacksIsSaidToBeAnothers) {
+  struct Case {
+    std::vector<AncestorIndexEntry> entries;
+    int foreignRin;  // 0: none
+  };
+  const Case cases[] = {
+      {{{1, 1}, {2, 2}, {3, 3}}, 0},
+      {{{1, 1}, {2, 2}, {3, 40}, {6, 41}}, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.foreignRin);
+    Scenario s;
+    family().writeTo(s.fs, Dir);
+    s.fs.putFile(Dir + "/kinrow.idx", indexFileBytes(c.entries));
+    s.type("C:\\PAF\r");
+    s.runUntilInputEnds();
+    const int offered = s.findRow("There is an existing index file for C:\\PAF");
+    ASSERT_NE(offered, 0) << s.screenText();
+    if (c.foreignRin == 0) {
+      EXPECT_EQ(s.findRow("another data set"), 0) << s.screenText();
+      continue;
+    }
+    EXPECT_EQ(s.textAt(offered + 1, 15), "It names RIN " + std::to_string(c.foreignRin) +
+                                             ", which this data set does not hold:");
+    EXPECT_EQ(s.textAt(offered + 2, 15), "it belongs to another data set.");
+    EXPECT_EQ(s.textAt(offered + 4, 15), "Use <E>xisting Index file or <C>reate new one ?");
+  }
+}
+
+TEST(StaleIndex, ItIsRebuiltOnlyWhenTheUserSaysSo) {
+  const std::string stale = indexFileBytes({{1, 1}, {2, 40}});
+  for (const char* answer : {"E", "C\r2\r"}) {
+    SCOPED_TRACE(answer);
+    Scenario s;
+    family().writeTo(s.fs, Dir);
+    s.fs.putFile(Dir + "/kinrow.idx", stale);
+    s.type(std::string("C:\\PAF\r") + answer + "Q");
+    s.runToEnd();
+    if (answer[0] == 'E') {
+      EXPECT_EQ(s.fs.text(Dir + "/kinrow.idx"), stale);
+    } else {
+      EXPECT_EQ(s.fs.text(Dir + "/kinrow.idx"), indexFileBytes({{1, 1}, {2, 2}, {3, 3}}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kinrow::test
