@@ -88,6 +88,7 @@ TEST(ChartSource, WhoThatNamesNoneOrSeveralIsRefusedWithTheReason) {
   EXPECT_EQ(failureOf(f, "Muller"), "nobody named \"Muller\" in /data/fam");  // near, not the same name
   EXPECT_EQ(failureOf(f, "9"), "RIN 9 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "0"), "RIN 0 is not in /data/fam: its RINs run from 1 to 8");
+  EXPECT_EQ(failureOf(f, "-5"), "RIN -5 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "123456789012"), "RIN 123456789012 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "@I1@"),
             "@I1@ is a GEDCOM cross-reference, and /data/fam is a data directory: give a RIN or a name");
