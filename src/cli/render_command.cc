@@ -3,6 +3,7 @@
 // destinations pdf:FILE and the spooler lay out a chart.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_writer.h"
+#include "printing/printer_text.h"
 
 namespace kinrow::cli {
 
@@ -48,23 +50,42 @@ int runRender(const std::string& stream, std::string output, const std::string& 
 
   // The stream is read through the program's file system, as every file it
   // reads is: a directory, a device or a name the system cannot spell is
-  // refused with the system's reason, never taken for a stream.
+  // refused with the system's reason, never taken for a stream. It is read
+  // a part at a time, twice (the pages are measured before they are drawn),
+  // so memory stays the same however long it is.
   PosixFileSystem files = PosixFileSystem::withNativeNames();
   std::unique_ptr<RecordFile> in;
   std::uint64_t length = 0;
-  std::string bytes;
   IoStatus read = files.openRecordFile(stream, RecordAccess::ReadOnly, in);
   if (read == IoStatus::Ok) read = in->length(length);
+  std::string part;
   if (read == IoStatus::Ok) {
-    bytes.resize(static_cast<std::size_t>(length));
-    read = in->read(0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+    part.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length, printing::PrinterTextSample)));
+    read = in->read(0, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(part.data()), part.size()));
   }
   if (read != IoStatus::Ok) {
     const std::string why = in ? in->failureReason() : files.failureReason();
     std::cerr << "kinrow render: cannot read " << stream << (why.empty() ? "" : ": " + why) << "\n";
     return RenderFailed;
   }
-  in->close();
+  if (!printing::looksLikePrinterText(part)) {
+    std::cerr << "kinrow render: " << stream
+              << " is not a printer stream of text (its first part is mostly codes no chart prints); no PDF written\n";
+    return RenderFailed;
+  }
+  const printing::StreamSource source = [&in, &part, length](const printing::StreamFeed& feed, std::string& problem) {
+    for (std::uint64_t offset = 0; offset < length;) {
+      part.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, printing::PrinterTextSample)));
+      if (in->read(offset, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(part.data()), part.size())) !=
+          IoStatus::Ok) {
+        problem = in->failureReason();
+        return false;
+      }
+      feed(part);
+      offset += part.size();
+    }
+    return true;
+  };
 
   // The document goes to a temporary of its own first, so a failure leaves
   // no half-written PDF under the name asked for; the stream itself, by
@@ -75,7 +96,7 @@ int runRender(const std::string& stream, std::string output, const std::string& 
     return RenderFailed;
   }
   bool writeFailed = false;
-  const printing::PdfResult result = printing::writePdf(bytes, paper, [&out, &writeFailed](std::string_view piece) {
+  const printing::PdfResult result = printing::writePdf(source, paper, [&out, &writeFailed](std::string_view piece) {
     writeFailed = writeFailed || !out.write(piece);
     return !writeFailed;
   });
@@ -88,6 +109,7 @@ int runRender(const std::string& stream, std::string output, const std::string& 
     std::cerr << "kinrow render: no PDF written for " << stream << ": " << why << "\n";
     return RenderFailed;
   }
+  in->close();
   if (!out.commit()) {
     std::cerr << "kinrow render: cannot write " << output << ": " << out.problem() << "\n";
     return RenderFailed;

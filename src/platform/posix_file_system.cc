@@ -59,6 +59,11 @@ IoStatus PosixFileSystem::openRecordFile(const std::string& name, RecordAccess a
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
+    if (error == EINVAL) {
+      // A device or a FIFO has records at no offsets: said as what it is.
+      reason_ = "It is not a regular file (a device, a FIFO or a socket)";
+      return IoStatus::Other;
+    }
     return failed(error);
   }
   file = std::make_unique<PosixRecordFile>(fd, writable, static_cast<std::uint64_t>(info.st_size), wholeFileLimit_);

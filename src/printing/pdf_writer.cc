@@ -183,7 +183,17 @@ cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int l
 }  // namespace
 
 PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOutput& out) {
+  return writePdf(
+      [stream](const StreamFeed& feed, std::string&) {
+        feed(stream);
+        return true;
+      },
+      paper, out);
+}
+
+PdfResult writePdf(const StreamSource& stream, const PaperSize& paper, const PdfOutput& out) {
   PdfResult result;
+  std::string unread;
   const double widthUnits = (paper.widthPoints - 2 * MarginPoints) / PointsPerUnit;
   const int formLength = static_cast<int>((paper.heightPoints - 2 * MarginPoints) / PointsPerUnit);
 
@@ -192,7 +202,10 @@ PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOut
   Measure measure;
   {
     EscpRenderer renderer(measure, RenderOptions{formLength});
-    renderer.feed(stream);
+    if (!stream([&renderer](std::string_view part) { renderer.feed(part); }, unread)) {
+      result.problem = "the stream could not be read" + (unread.empty() ? std::string() : ": " + unread);
+      return result;
+    }
     renderer.finish();
   }
   // A stream that prints nothing makes no document: not even the blank
@@ -226,10 +239,11 @@ PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOut
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "KINROW chart");
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
   cairo_status_t status;
+  bool readAgain = true;
   {
     Drawer drawer(lib, surface, font, result.scale);
     EscpRenderer renderer(drawer, RenderOptions{scaledFormLength});
-    renderer.feed(stream);
+    readAgain = stream([&renderer](std::string_view part) { renderer.feed(part); }, unread);
     renderer.finish();
     result.pages = renderer.pagesFinished();
     status = drawer.status();
@@ -237,7 +251,9 @@ PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOut
   lib.cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_status(surface);
   lib.cairo_surface_destroy(surface);
-  if (closure.failed) {
+  if (!readAgain) {
+    result.problem = "the stream could not be read" + (unread.empty() ? std::string() : ": " + unread);
+  } else if (closure.failed) {
     result.problem = "the document could not be handed over";
   } else if (status != CAIRO_STATUS_SUCCESS) {
     result.problem = std::string("the document could not be made: ") + lib.cairo_status_to_string(status);

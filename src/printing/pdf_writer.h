@@ -32,6 +32,15 @@ using PdfOutput = std::function<bool(std::string_view bytes)>;
 
 PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOutput& out);
 
+// A stream too long to hold, read a part at a time: the source hands the
+// whole stream to `feed` from its start, as often as it is asked (the pages
+// are measured before they are drawn), and returns false, with its reason
+// in `problem`, when it could not be read.
+using StreamFeed = std::function<void(std::string_view part)>;
+using StreamSource = std::function<bool(const StreamFeed& feed, std::string& problem)>;
+
+PdfResult writePdf(const StreamSource& stream, const PaperSize& paper, const PdfOutput& out);
+
 // Whether pages can be drawn on this machine: the libraries they are drawn
 // with are loaded now, if they were not yet. `problem` says why not.
 bool pdfPagesCanBeDrawn(std::string& problem);

@@ -73,6 +73,18 @@ for target in "$WORK/stream.prn" "$WORK/../$(basename "$WORK")/stream.prn" "$WOR
 done
 [ "$(od -An -c "$WORK/stream.prn" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
 [ ! -e "$WORK/NAME2.DAT" ] || fail "render wrote a PAF data file's name"
+# What is not a printer stream stops at once with a message: a device that
+# never ends, random bytes.
+head -c 2000000 /dev/urandom >"$WORK/random.bin"
+for input in /dev/urandom "$WORK/random.bin"; do
+  set +e
+  "$KINROW" render "$input" -o "$WORK/noise.pdf" >/dev/null 2>"$WORK/err"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "render $input ended with $status"
+  grep -Eq 'not a regular file|not a printer stream of text' "$WORK/err" || fail "render $input: $(cat "$WORK/err")"
+  [ ! -e "$WORK/noise.pdf" ] || fail "render $input wrote a PDF"
+done
 # The dialogue: a chart file or an index that is a link to a data file is
 # refused with its reason, and the data file keeps its bytes.
 linked=$WORK/linked
@@ -129,4 +141,21 @@ if command -v flock >/dev/null; then
   [ "$status" = 1 ] && grep -q 'is in use by another KINROW' "$WORK/err" || fail "import into a held directory: $(cat "$WORK/err")"
   [ -z "$(ls -A "$WORK/busy")" ] || fail "import wrote into a held directory"
 fi
+# Every "cannot read" and "cannot write" gives the system's reason.
+mkdir -p "$WORK/reasons/adir.ged"
+mkfifo "$WORK/reasons/fifo.ged"
+expect_reason() {  # expected words, then the command
+  local words=$1
+  shift
+  set +e
+  "$@" >/dev/null 2>"$WORK/err"
+  local status=$?
+  set -e
+  [ "$status" = 1 ] && grep -q "$words" "$WORK/err" || fail "$*: $status $(cat "$WORK/err")"
+}
+expect_reason 'cannot read .*none.ged: No such file or directory' "$KINROW" import "$WORK/reasons/none.ged" "$WORK/r1"
+expect_reason 'cannot read .*adir.ged: Is a directory' "$KINROW" import "$WORK/reasons/adir.ged" "$WORK/r1"
+expect_reason 'cannot read .*fifo.ged: It is not a regular file' "$KINROW" import "$WORK/reasons/fifo.ged" "$WORK/r1"
+expect_reason 'cannot write /dev/full: No space left on device' "$KINROW" export "$data" /dev/full
+expect_reason 'cannot write .*x.ged: No such file or directory' "$KINROW" export "$data" "$WORK/reasons/none/x.ged"
 echo "outputs: ok"

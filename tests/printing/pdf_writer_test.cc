@@ -241,3 +241,47 @@ TEST(PaperSize, NamesAsTheSystemSettingSpellsThem) {
 
 }  // namespace
 }  // namespace kinrow::printing
+
+namespace kinrow::printing {
+namespace {
+
+// A stream read a part at a time makes the pages the whole stream makes;
+// it is read from its start twice (measured, then drawn) and never needs
+// holding; one that cannot be read says why.
+TEST(PdfFromParts, AStreamReadInPartsMakesThePagesOfTheWholeAndAFailedReadSaysWhy) {
+  std::string stream;
+  for (int page = 0; page < 3; ++page) stream += "A line of page " + std::to_string(page) + "\r\n\f";
+  const PaperSize a4 = *paperSizeNamed("a4");
+  int passes = 0;
+  const StreamSource parts = [&](const StreamFeed& feed, std::string&) {
+    ++passes;
+    for (std::size_t at = 0; at < stream.size(); at += 5) feed(std::string_view(stream).substr(at, 5));
+    return true;
+  };
+  std::size_t bytes = 0;
+  const PdfResult result = writePdf(parts, a4, [&bytes](std::string_view b) {
+    bytes += b.size();
+    return true;
+  });
+  if (result.librariesMissing) GTEST_SKIP() << result.problem;
+  ASSERT_TRUE(result.ok) << result.problem;
+  EXPECT_EQ(result.pages, 3);
+  EXPECT_EQ(passes, 2);
+  EXPECT_GT(bytes, 0u);
+
+  int reads = 0;
+  const StreamSource failing = [&](const StreamFeed& feed, std::string& problem) {
+    if (++reads == 2) {
+      problem = "Input/output error";
+      return false;
+    }
+    feed(stream);
+    return true;
+  };
+  const PdfResult failed = writePdf(failing, a4, [](std::string_view) { return true; });
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.problem, "the stream could not be read: Input/output error");
+}
+
+}  // namespace
+}  // namespace kinrow::printing
