@@ -136,7 +136,7 @@ int runPedigree(const PedigreeArguments& a) {
     options.generations = a.generations;
     options.compact = a.compact;
     const pedigree::PedigreePlan plan =
-        pedigree::planPedigree(pedigree::readTreeEntries(source.buildIndex(rin, a.generations)), options);
+        pedigree::planFromIndex(source.buildIndex(rin, a.generations), options);
     const pedigree::PeopleFacts people =
         pedigree::readPeopleFacts(plan, source.individuals(), source.marriages(), source.names());
 

@@ -342,9 +342,14 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
               std::ostream& err) {
   const std::string prefix = "kinrow export: ";
   PafFiles data;
-  if (!readWholeFile(files, fileInDirectory(directory, IndividualsFileName), data.individuals) ||
-      data.individuals.empty()) {
-    err << prefix << directory << " holds no data set (no INDIV2.DAT); nothing was written\n";
+  const std::string individuals = fileInDirectory(directory, IndividualsFileName);
+  if (!readWholeFile(files, individuals, data.individuals) || data.individuals.empty()) {
+    // Why, in the system's words: not there, a directory, unreadable.
+    const std::string why = !files.exists(individuals) ? "no INDIV2.DAT"
+                            : data.individuals.empty() && files.failureReason().empty()
+                                ? "INDIV2.DAT is empty"
+                                : "INDIV2.DAT cannot be read: " + files.failureReason();
+    err << prefix << directory << " holds no data set (" << why << "); nothing was written\n";
     return 1;
   }
   Reports reports;

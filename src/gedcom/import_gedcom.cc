@@ -63,7 +63,19 @@ std::vector<std::string_view> words(std::string_view text) {
   return out;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A text from the file as a report quotes it: whole when it is of a
+// length a name or a place has, else its first 60 bytes (never half a
+// UTF-8 character) and how long it is, so a damaged file's megabyte-long
+// name makes a report of one line.
+constexpr std::size_t LongestQuoted = 80;
+constexpr std::size_t QuotedPart = 60;
+
+std::string quoted(std::string_view text) {
+  if (text.size() <= LongestQuoted) return "\"" + std::string(text) + "\"";
+  std::size_t cut = QuotedPart;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string lowerAscii(std::string_view text) {
   std::string out(text);
@@ -849,18 +861,22 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   // The file is read a part at a time as the import goes.
   std::unique_ptr<RecordFile> input;
   std::uint64_t length = 0;
-  if (!files.exists(gedcomFile) || files.openRecordFile(gedcomFile, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
+  if (files.openRecordFile(gedcomFile, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
       input->length(length) != IoStatus::Ok) {
-    err << prefix << "cannot read " << gedcomFile << "; nothing was written\n";
+    // The system's words: no such file, a directory, a FIFO, no permission.
+    const std::string why = input ? input->failureReason() : files.failureReason();
+    err << prefix << "cannot read " << gedcomFile << (why.empty() ? "" : ": " + why) << "; nothing was written\n";
     return 1;
   }
   bool readFailed = false;
+  std::string readProblem;
   std::uint64_t offset = 0;
   const GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
     if (n == 0 || readFailed) return 0;
     if (input->read(offset, out.first(n)) != IoStatus::Ok) {
       readFailed = true;
+      readProblem = input->failureReason();
       return 0;
     }
     offset += n;
@@ -870,7 +886,8 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   ImportedDataSet data = importGedcom(source, reports);
   input->close();
   if (readFailed) {
-    err << prefix << "cannot read " << gedcomFile << " to its end; nothing was written\n";
+    err << prefix << "cannot read " << gedcomFile << " to its end" << (readProblem.empty() ? "" : ": " + readProblem)
+        << "; nothing was written\n";
     return 1;
   }
   if (data.notGedcom) {

@@ -55,7 +55,7 @@ bool RecordChannel::read(std::int64_t n, std::span<std::uint8_t> out, Loc at) {
   IoStatus status = file_->read(offset, out);
   if (status != IoStatus::Ok) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    reportStatus(handler_, status, at);
+    reportStatus(handler_, status, at, file_->failureReason());
     return false;
   }
   return true;

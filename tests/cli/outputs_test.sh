@@ -141,4 +141,21 @@ if command -v flock >/dev/null; then
   [ "$status" = 1 ] && grep -q 'is in use by another KINROW' "$WORK/err" || fail "import into a held directory: $(cat "$WORK/err")"
   [ -z "$(ls -A "$WORK/busy")" ] || fail "import wrote into a held directory"
 fi
+# Every "cannot read" and "cannot write" gives the system's reason.
+mkdir -p "$WORK/reasons/adir.ged"
+mkfifo "$WORK/reasons/fifo.ged"
+expect_reason() {  # expected words, then the command
+  local words=$1
+  shift
+  set +e
+  "$@" >/dev/null 2>"$WORK/err"
+  local status=$?
+  set -e
+  [ "$status" = 1 ] && grep -q "$words" "$WORK/err" || fail "$*: $status $(cat "$WORK/err")"
+}
+expect_reason 'cannot read .*none.ged: No such file or directory' "$KINROW" import "$WORK/reasons/none.ged" "$WORK/r1"
+expect_reason 'cannot read .*adir.ged: Is a directory' "$KINROW" import "$WORK/reasons/adir.ged" "$WORK/r1"
+expect_reason 'cannot read .*fifo.ged: It is not a regular file' "$KINROW" import "$WORK/reasons/fifo.ged" "$WORK/r1"
+expect_reason 'cannot write /dev/full: No space left on device' "$KINROW" export "$data" /dev/full
+expect_reason 'cannot write .*x.ged: No such file or directory' "$KINROW" export "$data" "$WORK/reasons/none/x.ged"
 echo "outputs: ok"

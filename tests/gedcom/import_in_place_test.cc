@@ -187,3 +187,33 @@ TEST(ImportInPlace, WhatAnImportCutShortLeftIsRecognised) {
 
 }  // namespace
 }  // namespace kinrow::gedcom
+
+namespace kinrow::gedcom {
+namespace {
+
+// A report quotes a text of a name's length whole, a megabyte-long one by
+// its start and its length, never cutting a UTF-8 character in two.
+TEST(ImportReports, ALongTextIsQuotedByItsStartAndItsLength) {
+  struct Case {
+    std::string surname;
+    std::string quoted;
+  };
+  const std::string e = "\xc3\xa9";  // é, two bytes
+  const Case cases[] = {
+      {std::string(30, 'S'), "\"" + std::string(30, 'S') + "\""},
+      {std::string(1000000, 'S'), "\"" + std::string(60, 'S') + "...\" (1000000 bytes)"},
+      {"S" + [&] { std::string t; for (int i = 0; i < 50; ++i) t += e; return t; }(),
+       "\"S" + [&] { std::string t; for (int i = 0; i < 29; ++i) t += e; return t; }() + "...\" (101 bytes)"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    fs.putFile("/in.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /" + c.surname + "/\n0 TRLR\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runImport(fs, "/in.ged", "/d", out, err), 0) << err.str();
+    EXPECT_NE(err.str().find("surname " + c.quoted + " cut to 17 characters"), std::string::npos) << err.str().substr(0, 300);
+    EXPECT_LT(err.str().size(), 400u);
+  }
+}
+
+}  // namespace
+}  // namespace kinrow::gedcom

@@ -84,11 +84,9 @@ std::string utf8FromCp437(std::string_view cp437) {
   return text;
 }
 
-std::vector<TreeEntry> readTreeEntries(RecordChannel& index) {
+void readTreeEntries(RecordChannel& index, const std::function<void(const TreeEntry&)>& take) {
   AncestorIndexSequence sequence(index);
   const std::uint64_t count = index.lengthBytes(Loc::PedigreeIndexLength) / AncestorIndexRecordLength;
-  std::vector<TreeEntry> entries;
-  entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20)));
   for (std::uint64_t i = 1; i <= count; ++i) {
     const AncestorIndexEntry entry = sequence.entry(i, Loc::PedigreeReadIndex);
     const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
@@ -97,9 +95,14 @@ std::vector<TreeEntry> readTreeEntries(RecordChannel& index) {
     if (!rin || !(entry.ahnentafelNumber >= 1 && entry.ahnentafelNumber < 9007199254740992.0)) continue;
     const auto number = static_cast<std::uint64_t>(entry.ahnentafelNumber);
     if (static_cast<double>(number) != entry.ahnentafelNumber) continue;
-    entries.push_back(TreeEntry{number, static_cast<int>(*rin)});
+    take(TreeEntry{number, static_cast<int>(*rin)});
   }
-  return entries;
+}
+
+PedigreePlan planFromIndex(RecordChannel& index, const PlanOptions& options) {
+  PedigreePlanner planner(options);
+  readTreeEntries(index, [&planner](const TreeEntry& entry) { planner.add(entry); });
+  return planner.finish();
 }
 
 PeopleFacts readPeopleFacts(const PedigreePlan& plan, RecordChannel& individuals, RecordChannel& marriages,

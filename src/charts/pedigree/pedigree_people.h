@@ -6,6 +6,7 @@
 // letters as the data holds them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,9 +35,13 @@ using PeopleFacts = std::map<int, PersonFacts>;
 // A code page 437 text of the data set in UTF-8.
 std::string utf8FromCp437(std::string_view cp437);
 
-// The entries of an ancestor index, in its order; an entry whose RIN names
-// no individual (only a damaged index holds one) is left out.
-std::vector<TreeEntry> readTreeEntries(RecordChannel& index);
+// The entries of an ancestor index, in its order, each handed to `take`;
+// an entry whose RIN names no individual or whose number is no place in
+// the tree (only a damaged index holds one) is left out.
+void readTreeEntries(RecordChannel& index, const std::function<void(const TreeEntry&)>& take);
+
+// The plan of the index's entries.
+PedigreePlan planFromIndex(RecordChannel& index, const PlanOptions& options);
 
 // The facts of every person `plan` draws, read from the data set's files.
 PeopleFacts readPeopleFacts(const PedigreePlan& plan, RecordChannel& individuals, RecordChannel& marriages,

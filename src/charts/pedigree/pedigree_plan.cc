@@ -17,14 +17,15 @@ struct Drawn {
   int continuation = 0;
 };
 
-class Planner {
+}  // namespace
+
+class PedigreePlanner::Walk {
  public:
-  explicit Planner(const PlanOptions& options) : options_(options) {
+  explicit Walk(const PlanOptions& options) : options_(options) {
     plan_.generationsPerChart = options.generationsPerChart;
   }
 
-  PedigreePlan run(const std::vector<TreeEntry>& entries) {
-    for (const TreeEntry& entry : entries) place(entry);
+  PedigreePlan finish() {
     addEmptyBoxes();
     for (PlannedChart& chart : plan_.charts) {
       std::sort(chart.boxes.begin(), chart.boxes.end(),
@@ -34,6 +35,18 @@ class Planner {
       }
     }
     return std::move(plan_);
+  }
+
+  void place(const TreeEntry& entry) {
+    if (entry.number == 0 || entry.rin < 1 || drawn_.count(entry.number) > 0) return;
+    if (entry.number == 1) {
+      newChart(1, {}, entry.rin);
+      drawn_[1] = Drawn{1, 1, BoxKind::Person, 0};
+      first_[entry.rin] = {1, 1};
+      childRin_[1] = entry.rin;
+      return;
+    }
+    placeParent(entry);
   }
 
  private:
@@ -63,14 +76,7 @@ class Planner {
     return plan_.charts.back().number;
   }
 
-  void place(const TreeEntry& entry) {
-    if (entry.number == 0 || entry.rin < 1 || drawn_.count(entry.number) > 0) return;
-    if (entry.number == 1) {
-      newChart(1, {}, entry.rin);
-      drawn_[1] = Drawn{1, 1, BoxKind::Person, 0};
-      first_[entry.rin] = {1, 1};
-      return;
-    }
+  void placeParent(const TreeEntry& entry) {
     const auto child = drawn_.find(entry.number / 2);
     if (child == drawn_.end() || child->second.kind != BoxKind::Person) return;
     Drawn& c = child->second;
@@ -126,19 +132,19 @@ class Planner {
   std::unordered_map<std::uint64_t, std::size_t> boxIndex_;  // chart and local to the box
 };
 
-}  // namespace
+PedigreePlanner::PedigreePlanner(const PlanOptions& options) : walk_(std::make_unique<Walk>(options)) {}
+PedigreePlanner::~PedigreePlanner() = default;
+void PedigreePlanner::add(const TreeEntry& entry) { walk_->place(entry); }
+PedigreePlan PedigreePlanner::finish() { return walk_->finish(); }
 
 int generationOf(std::uint64_t number) { return number == 0 ? 0 : std::bit_width(number); }
 
 PedigreePlan planPedigree(const std::vector<TreeEntry>& entries, const PlanOptions& options) {
-  Planner planner(options);
-  if (std::is_sorted(entries.begin(), entries.end(),
-                     [](const TreeEntry& a, const TreeEntry& b) { return a.number < b.number; }))
-    return planner.run(entries);
-  // A damaged index out of order is walked in the tree's order all the same.
   std::vector<TreeEntry> sorted = entries;
   std::stable_sort(sorted.begin(), sorted.end(), [](const TreeEntry& a, const TreeEntry& b) { return a.number < b.number; });
-  return planner.run(sorted);
+  PedigreePlanner planner(options);
+  for (const TreeEntry& entry : sorted) planner.add(entry);
+  return planner.finish();
 }
 
 }  // namespace kinrow::pedigree

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kinrow::pedigree {
@@ -76,9 +77,29 @@ struct PedigreePlan {
 // The generation of a number on a chart or in the tree, counted from 1.
 int generationOf(std::uint64_t number);
 
-// Plans the charts of `entries`, which are in increasing order of their
-// numbers, as the index holds them. An entry whose child is not drawn in
-// full (a repeat's ancestry, or a hole in a damaged index) is left out.
+// Plans the charts of index entries taken one at a time in increasing
+// order of their numbers, as the index holds them, so that an index of
+// millions of entries (most of them the repeated ancestry of a collapsed
+// pedigree) is never held whole. An entry whose child is not drawn in full
+// (a repeat's ancestry, or a hole or disorder of a damaged index) is left
+// out.
+class PedigreePlanner {
+ public:
+  explicit PedigreePlanner(const PlanOptions& options);
+  ~PedigreePlanner();
+  PedigreePlanner(const PedigreePlanner&) = delete;
+  PedigreePlanner& operator=(const PedigreePlanner&) = delete;
+
+  void add(const TreeEntry& entry);
+  // The plan of every entry added; the planner is spent.
+  PedigreePlan finish();
+
+ private:
+  class Walk;
+  std::unique_ptr<Walk> walk_;
+};
+
+// The same for entries at hand, in any order.
 PedigreePlan planPedigree(const std::vector<TreeEntry>& entries, const PlanOptions& options);
 
 }  // namespace kinrow::pedigree

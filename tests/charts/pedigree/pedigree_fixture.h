@@ -42,7 +42,7 @@ struct PedigreeFixture {
 
   PedigreePlan plan(int rin, int generations, PlanOptions options = {}) {
     options.generations = generations;
-    return planPedigree(readTreeEntries(source->buildIndex(rin, generations)), options);
+    return planFromIndex(source->buildIndex(rin, generations), options);
   }
   PeopleFacts facts(const PedigreePlan& plan) {
     return readPeopleFacts(plan, source->individuals(), source->marriages(), source->names());

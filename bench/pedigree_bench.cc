@@ -1,0 +1,172 @@
+// The pictured pedigree as whole processes:
+//   - `kinrow pedigree DIR -g 10 -o OUT.pdf` on the data set of 65,000
+//     persons whose parents are couples of the generation before drawn at
+//     random (gedcom_bench makes it), so lines run together and the
+//     pedigree collapses; and the same straight from its GEDCOM file,
+//     against Gramps' Ancestor Tree report of the same person and
+//     generations from the same file (`gramps -C T -i FILE.ged -a report -p
+//     name=ancestor_chart`, in a home of its own, importing the file first
+//     as it must), where Gramps is installed;
+//   - `kinrow pedigree DIR -g 30 -o OUT.pdf` over a line of 53 generations
+//     (a father and a mother in each, the father's line going on).
+// Each figure: the median wall time, the charts a second, the PDF's bytes a
+// chart and the peak memory.
+//
+//   pedigree_bench [RUNS]    RUNS runs of each kinrow figure (default 7),
+//                            medians; Gramps runs once
+//   pedigree_bench DIR       only makes the line of 53 generations in DIR
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+#include "support/paf_builder.h"
+
+namespace {
+
+using namespace kinrow;
+namespace fs = std::filesystem;
+using bench::ProcessFiles;
+using bench::ProcessRun;
+
+const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
+constexpr int LineGenerations = 53;
+
+void makeLine(const fs::path& dir) {
+  test::PafBuilder b;
+  // RIN 1 the base; generation g (2 to 53) is the couple 2g - 2 and 2g - 1,
+  // the parents of the father of the generation after.
+  b.person('M', test::syllableName(1), test::syllableName(5000));
+  for (int g = 2; g <= LineGenerations; ++g) {
+    for (char sex : {'M', 'F'}) {
+      test::PersonDetails d;
+      d.sex = sex;
+      d.surname = test::syllableName(sex == 'M' ? 1 : 100 + g);
+      d.given1 = test::syllableName(5000 + 2 * g + (sex == 'M' ? 0 : 1));
+      d.birthDate = test::pafDate(1990 - 25 * g);
+      d.birthPlace = {test::syllableName(20000 + g), test::syllableName(21000 + g / 4), "", ""};
+      d.deathDate = test::pafDate(2040 - 25 * g);
+      d.deathPlace = d.birthPlace;
+      b.person(d);
+    }
+  }
+  for (int g = 2; g <= LineGenerations; ++g) {
+    const int child = g == 2 ? 1 : 2 * (g - 1) - 2;
+    b.family(2 * g - 2, 2 * g - 1, {child}, test::pafDate(1990 - 25 * g + 22));
+  }
+  b.writeToDirectory(dir.string());
+}
+
+struct Figure {
+  double seconds = 0, cpuSeconds = 0, peakMiB = 0;
+  int charts = 0;
+  double bytes = 0;
+};
+
+// The charts the summary line names ("OUT.pdf: 12 charts of 5 ...").
+int chartsOf(const fs::path& summary) {
+  std::ifstream in(summary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t colon = text.find(": ");
+  return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 2);
+}
+
+Figure measure(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& pdf,
+               const fs::path& summary, int runs) {
+  std::vector<double> wall, cpu, peak;
+  for (int i = 0; i < runs; ++i) {
+    std::vector<std::string> argv{program.string(), "pedigree"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {"-o", pdf.string(), "--paper", "a4"});
+    const ProcessRun r = bench::runProcess(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"));
+    wall.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
+    peak.push_back(r.peakMiB);
+  }
+  Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), chartsOf(summary), 0};
+  f.bytes = static_cast<double>(fs::file_size(pdf));
+  return f;
+}
+
+void print(const char* label, const Figure& f) {
+  std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB %5d charts %8.0f charts/s %7.0f bytes/chart\n", label, f.seconds,
+              f.cpuSeconds, f.peakMiB, f.charts, f.charts / f.seconds, f.bytes / std::max(1, f.charts));
+}
+
+bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && !std::all_of(argv[1], argv[1] + std::strlen(argv[1]), ::isdigit)) {
+    makeLine(argv[1]);
+    return 0;
+  }
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+  const fs::path program = bin / "kinrow";
+  const fs::path maker = bin / "gedcom_bench";
+  if (!fs::exists(program) || !fs::exists(maker)) {
+    std::cerr << "kinrow and gedcom_bench must be built beside " << bin << "\n";
+    return 1;
+  }
+  const fs::path root = fs::temp_directory_path() / ("kinrow_pedigree_bench_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  // The data sets are made by processes of their own: a child's peak
+  // memory counts that of the parent it was started from.
+  const fs::path data = root / "data", line = root / "line", file = root / "tree.ged";
+  bench::runProcess({maker.string(), data.string()}, Quiet);
+  bench::runProcess({fs::canonical("/proc/self/exe").string(), line.string()}, Quiet);
+  bench::runProcess({program.string(), "export", data.string(), file.string()}, Quiet);
+  const fs::path pdf = root / "out.pdf", summary = root / "summary.txt";
+
+  const Figure onData = measure(program, {data.string(), "-g", "10"}, pdf, summary, runs);
+  const Figure fromGedcom = measure(program, {file.string(), "-g", "10"}, pdf, summary, runs);
+  const Figure onLine = measure(program, {line.string(), "-g", "30"}, pdf, summary, runs);
+  print("kinrow pedigree DIR -g 10 (65000 persons)", onData);
+  print("kinrow pedigree FILE.ged -g 10", fromGedcom);
+  print("kinrow pedigree LINE -g 30 (53 generations)", onLine);
+
+  std::string anchor = "gramps is not installed", ratio = "-";
+  if (hasGramps()) {
+    const fs::path home = root / "gramps-home";
+    fs::create_directories(home);
+    const fs::path report = root / "gramps.pdf";
+    const ProcessRun g = bench::runProcess(
+        {"gramps", "-y", "-C", "T", "-i", file.string(), "-a", "report", "-p",
+         "name=ancestor_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=10,papers=A4"},
+        ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
+    const bool made = fs::exists(report);
+    std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB%s\n", "gramps -C -i -a report ancestor_chart (once)", g.seconds,
+                g.cpuSeconds, g.peakMiB, made ? "" : " (no report written)");
+    char text[96];
+    std::snprintf(text, sizeof text, "Gramps ancestor_chart %.2f s, %.0f MiB%s", g.seconds, g.peakMiB,
+                  made ? "" : " (no report)");
+    anchor = text;
+    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / fromGedcom.seconds);
+    ratio = text;
+  }
+
+  std::printf("@|kinrow pedigree, 65000 persons with collapse, 10 generations|%.3f s, %.1f MiB, %d charts, %.0f "
+              "charts/s, %.0f bytes/chart|-|-|< 0.5 s, < 64 MiB\n",
+              onData.seconds, onData.peakMiB, onData.charts, onData.charts / onData.seconds,
+              onData.bytes / std::max(1, onData.charts));
+  std::printf("@|kinrow pedigree from the GEDCOM file, 10 generations|%.3f s, %.1f MiB|%s|%s|< 0.5 s, >= 100x faster\n",
+              fromGedcom.seconds, fromGedcom.peakMiB, anchor.c_str(), ratio.c_str());
+  std::printf("@|kinrow pedigree, 30 of the 53-generation line|%.3f s, %.1f MiB, %d charts, %.0f charts/s, %.0f "
+              "bytes/chart|-|-|-\n",
+              onLine.seconds, onLine.peakMiB, onLine.charts, onLine.charts / onLine.seconds,
+              onLine.bytes / std::max(1, onLine.charts));
+  fs::remove_all(root);
+  return 0;
+}
