@@ -124,10 +124,11 @@ class Pages {
         if (box.kind == BoxKind::Person) {
           if (!facts.birth.empty()) lines.push_back(facts.birth);
           // The couple's marriage in the father's box; in the mother's
-          // when the father is not known.
+          // when the father is not known or stands here only as a repeat
+          // (a man married twice is drawn in full with one wife only).
           const bool father = box.local % 2 == 0;
           const std::optional<BoxKind> fatherKind = kindAt(box.local & ~1);
-          if (box.local > 1 && (father || !fatherKind || *fatherKind == BoxKind::Empty)) {
+          if (box.local > 1 && (father || !fatherKind || *fatherKind != BoxKind::Person)) {
             const auto child = byLocal.find(box.local / 2);
             if (child != byLocal.end()) {
               const std::string& marriage = factsOf(people_, child->second->rin).parentsMarriage;

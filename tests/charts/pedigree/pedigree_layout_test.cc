@@ -183,6 +183,30 @@ TEST(PedigreeLayout, BoxesShowTheTextChartsFormsAndTheReferences) {
   }
 }
 
+TEST(PedigreeLayout, TheMarriageOfARepeatedFatherStandsInTheMothersBox) {
+  // The parents are half-brother and half-sister: their father married
+  // twice. He is drawn in full as no. 4, a repeat as no. 6.
+  PafBuilder paf;
+  const int base = paf.person('M', "Ashford", "Daniel");
+  const int father = paf.person('M', "Ashford", "Robert");
+  const int mother = paf.person('F', "Ashford", "Mary");
+  const int x = paf.person('M', "Ashford", "John");
+  const int first = paf.person('F', "Cole", "Jane");
+  const int second = paf.person('F', "Bell", "Ann");
+  paf.family(father, mother, {base});
+  paf.family(x, first, {father}, pafDate(1900), {"Salem", "", "", ""});
+  paf.family(x, second, {mother}, pafDate(1910), {"Boston", "", "", ""});
+  test::PedigreeFixture f(paf);
+  const PedigreePlan plan = f.plan(base, 3);
+  const PedigreeDocument document = layOutPedigree(plan, f.facts(plan), A4, FixedMeasure());
+  const PedigreePage& page = document.pages.at(0);
+  EXPECT_TRUE(has(textsOf(page, 4), "m: 1900 Salem"));
+  EXPECT_FALSE(has(textsOf(page, 5), "m: 1900 Salem"));
+  EXPECT_TRUE(has(textsOf(page, 6), "see chart 1, no. 4"));
+  EXPECT_FALSE(has(textsOf(page, 6), "m: 1910 Boston"));
+  EXPECT_TRUE(has(textsOf(page, 7), "m: 1910 Boston"));
+}
+
 TEST(PedigreeLayout, TheIndexHoldsEveryPersonDrawnWithEveryPlace) {
   test::PedigreeFixture f(cousins());
   const FixedMeasure measure;
