@@ -203,7 +203,11 @@ bool startsWith(const std::vector<std::string>& words, const std::vector<std::st
 
 void FileFailureHandler::handle(const Failure& failure) {
   std::string reason = failure.reason;
-  if (reason.empty()) reason = failure.kind == FailureKind::DeviceFault ? "the device is not ready" : "cannot be read or written";
+  // Without the system's words the file layer refused a record number
+  // (a negative one): only a damaged record names such a record.
+  if (reason.empty())
+    reason = failure.kind == FailureKind::DeviceFault ? "the device is not ready"
+                                                      : "a record named there cannot be read: the data set is damaged";
   throw CommandFailure(name_ + ": " + reason);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
+#include "platform/printable_text.h"
 #include "platform/system_paper.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_session.h"
@@ -104,7 +105,8 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   console.finish();
   TerminalSession::restore();
   if (printer.lastEndFailed()) {
-    const std::string reason = printer.failureReason();
+    // The reason may be what the printer command said.
+    const std::string reason = printableText(printer.failureReason());
     std::fprintf(stderr, "kinrow: the last printer job failed%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
     if (status == ExitNormal) status = ExitPrinterJobFailed;
   }

@@ -238,3 +238,28 @@ TEST(ChartSource, ALargeIndexGoesOnInATemporaryThatNothingKeeps) {
 
 }  // namespace
 }  // namespace kinrow::cli
+
+namespace kinrow::cli {
+namespace {
+
+// Damaged records end a command with the file and a reason, never with a
+// crash or a chart made of a guess.
+TEST(ChartSource, ADamagedRecordEndsTheCommandWithItsFile) {
+  MemoryFileSystem fs;
+  PafBuilder paf;
+  paf.person('M', "Broken", "Bob");
+  paf.setParentFamily(1, -3);
+  paf.writeTo(fs, "/data/bad");
+  std::ostringstream err;
+  ChartSource source(fs, "/data/bad", err, false);
+  std::string message = "(no failure)";
+  try {
+    source.buildIndex(1, 5);
+  } catch (const CommandFailure& failure) {
+    message = failure.what();
+  }
+  EXPECT_EQ(message, "/data/bad/MARR2.DAT: a record named there cannot be read: the data set is damaged");
+}
+
+}  // namespace
+}  // namespace kinrow::cli
