@@ -36,6 +36,7 @@ class EndWatch final : public Printer {
   }
   std::string failureReason() const override { return printer_.failureReason(); }
   void setWaitNotice(std::function<void()> notice) override { printer_.setWaitNotice(std::move(notice)); }
+  void titleJob(std::string_view cp437Title) override { printer_.titleJob(cp437Title); }
   bool lastEndFailed() const { return lastEndFailed_; }
 
  private:
