@@ -1,12 +1,10 @@
 #include "cli/chart_source.h"
 
-#include "cli/locale_text.h"
-
 #include <algorithm>
-#include <cmath>
 #include <ostream>
 #include <set>
 
+#include "cli/locale_text.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/import_gedcom.h"
 #include "gedcom/latin_letters.h"
@@ -17,7 +15,6 @@
 #include "io/spilling_record_file.h"
 #include "paf/data_set_writer.h"
 #include "paf/decode_date.h"
-#include "paf/load_individual.h"
 #include "paf/records.h"
 #include "platform/native_name.h"
 #include "select/select_individual.h"
@@ -206,7 +203,11 @@ bool startsWith(const std::vector<std::string>& words, const std::vector<std::st
 
 void FileFailureHandler::handle(const Failure& failure) {
   std::string reason = failure.reason;
-  if (reason.empty()) reason = failure.kind == FailureKind::DeviceFault ? "the device is not ready" : "cannot be read or written";
+  // Without the system's words the file layer refused a record number
+  // (a negative one): only a damaged record names such a record.
+  if (reason.empty())
+    reason = failure.kind == FailureKind::DeviceFault ? "the device is not ready"
+                                                      : "a record named there cannot be read: the data set is damaged";
   throw CommandFailure(name_ + ": " + reason);
 }
 
@@ -455,9 +456,13 @@ int chosenIndividual(ChartSource& source, const std::optional<std::string>& who)
   const std::string nobody = "nobody named \"" + shown + "\" in " + source.shownName();
   if (text.empty()) throw CommandFailure("no individual named: the name is empty");
 
-  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
-    const long rin = digits.size() > 9 ? -1 : digits.empty() ? 0 : std::stol(std::string(digits));
+  // A RIN, or a number that can be none (-5).
+  const std::string_view unsignedPart = text.front() == '-' ? text.substr(1) : text;
+  if (!unsignedPart.empty() &&
+      std::all_of(unsignedPart.begin(), unsignedPart.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const std::string_view digits = unsignedPart.substr(std::min(unsignedPart.find_first_not_of('0'), unsignedPart.size()));
+    long rin = digits.size() > 9 ? -1 : digits.empty() ? 0 : std::stol(std::string(digits));
+    if (text.front() == '-' && rin != 0) rin = -rin;
     if (rin < 1 || rin > highest)
       throw CommandFailure("RIN " + std::string(text) + " is not in " + source.shownName() + ": its RINs run from 1 to " +
                            std::to_string(highest));

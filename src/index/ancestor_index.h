@@ -129,8 +129,8 @@ class IndexRinMatch {
 // file from the last record reads only the blocks that hold its records.)
 class AncestorIndexReader {
  public:
-  static constexpr std::uint64_t MostPerRead = 4096;
-  static constexpr std::uint64_t BlockRecords = 4096;
+  static constexpr std::uint64_t MostPerRead = 16384;
+  static constexpr std::uint64_t BlockRecords = 16384;
 
   explicit AncestorIndexReader(RecordChannel& index) : index_(index) {}
   // The file's length divided by 12; a partial record at the end is not

@@ -1,5 +1,6 @@
 #include "index/index_step.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -29,8 +30,17 @@ class IndexSpinner {
   std::size_t mark_ = 0;
 };
 
-// The first RIN of the index above the data set's highest RIN, if any: an
-// index of another data set.
+// How many entries at each end of a large index are looked at for RINs the
+// data set does not hold. An index of another data set names them among its
+// first entries (the base and the nearest ancestors) as among its last; a
+// look at every entry of an index of ten million would cost each start as
+// much as a chart's whole pass over it.
+constexpr std::uint64_t ProbedEntriesAtEachEnd = 65536;
+
+// The first RIN of the index above the data set's highest RIN, if any,
+// among the entries looked at (all of an index of up to twice
+// ProbedEntriesAtEachEnd, the first and the last of a larger one): an index
+// of another data set.
 std::optional<double> rinBeyondDataSet(Session& session, RecordChannel& index, std::uint64_t length) {
   FileTable& files = session.files;
   RecordChannel& individuals =
@@ -40,7 +50,9 @@ std::optional<double> rinBeyondDataSet(Session& session, RecordChannel& index, s
   files.close(FileSlot::Individuals, Loc::IndexProbeCloseIndividuals);
   AncestorIndexSequence entries(index);
   const std::uint64_t count = length / AncestorIndexRecordLength;
-  for (std::uint64_t k = 1; k <= count; ++k) {
+  const std::uint64_t head = std::min(count, ProbedEntriesAtEachEnd);
+  const std::uint64_t tailFrom = std::max(head + 1, count > ProbedEntriesAtEachEnd ? count - ProbedEntriesAtEachEnd + 1 : 1);
+  for (std::uint64_t k = 1; k <= count; k = k == head ? tailFrom : k + 1) {
     const double rin = entries.entry(k, Loc::IndexProbeReadEntry).rin;
     if (rin > highestRin) return rin;
   }

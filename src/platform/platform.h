@@ -254,6 +254,9 @@ class Printer {
   // Called before the printer waits on its destination (a command that is
   // slow to take the bytes or to end), so the screen can be drawn first.
   virtual void setWaitNotice(std::function<void()> /*notice*/) {}
+  // What the next job is, for a spooler to show ("Ahnentafel chart of
+  // ASHFORD, Daniel James (1)"), in code page 437; kept until the next.
+  virtual void titleJob(std::string_view /*cp437Title*/) {}
 };
 
 struct Platform {

@@ -83,6 +83,7 @@ inline std::size_t TerminalRenderer::nextKeptSlot() {
   constexpr std::size_t Columns = ScreenModel::Columns;
   if (keptCodes_.empty()) {
     keptCodes_.resize(KeptSlots * Columns);
+    keptLengths_.resize(KeptSlots);
     keptColours_.resize(KeptSlots);
     keptForegrounds_.resize(KeptSlots * Columns);
     keptBackgrounds_.resize(KeptSlots * Columns);
@@ -103,6 +104,7 @@ void TerminalRenderer::keep(const ScreenModel& model, int row) {
   constexpr std::size_t Columns = ScreenModel::Columns;
   const std::size_t slot = nextKeptSlot();
   std::memcpy(keptCodes_.data() + slot * Columns, model.codesOf(row), Columns);
+  keptLengths_[slot] = static_cast<std::uint8_t>(Columns);
   const int colours = model.sharedColours(row);
   keptColours_[slot] = colours;
   if (colours < 0) {
@@ -136,11 +138,10 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
   for (std::size_t row = 0; row < rows; ++row) {
     const std::size_t piece = std::min(text.size() - at, Columns);
     const std::size_t slot = nextKeptSlot();
-    // A row of blanks and the piece over it: copies of fixed blocks, where
-    // a string instruction for the few bytes after the piece costs more.
-    char* codes = reinterpret_cast<char*>(keptCodes_.data() + slot * Columns);
-    std::memcpy(codes, BlankRow.data(), Columns);
-    copyShort(codes, text.data() + at, piece);
+    // The piece alone: the blanks after it are made only for the rows that
+    // are written out, the last few thousand.
+    copyShort(reinterpret_cast<char*>(keptCodes_.data() + slot * Columns), text.data() + at, piece);
+    keptLengths_[slot] = static_cast<std::uint8_t>(piece);
     keptColours_[slot] = streamColours_;
     at += piece;
   }
@@ -176,7 +177,9 @@ void TerminalRenderer::settle(ScreenModel& model) {
   for (std::uint64_t k = 0; k < streamedOn; ++k) {
     std::size_t slot = firstStreamed + static_cast<std::size_t>(k);
     while (slot >= KeptSlots) slot -= KeptSlots;
-    model.write(std::string_view(reinterpret_cast<const char*>(keptCodes_.data() + slot * Columns), Columns));
+    const std::size_t length = keptLengths_[slot];
+    model.write(std::string_view(reinterpret_cast<const char*>(keptCodes_.data() + slot * Columns), length));
+    model.write(BlankRow.substr(0, Columns - length));
     model.scrollSilently(1);
     model.moveCursor(ScreenModel::Rows, 1);
   }
@@ -189,9 +192,11 @@ std::vector<TerminalRenderer::Row> TerminalRenderer::takeKept() {
     const std::size_t slot = (keptStart_ + i) % KeptSlots;
     const std::size_t at = slot * Columns;
     const int colours = keptColours_[slot];
+    const std::size_t length = keptLengths_[slot];
     for (std::size_t c = 0; c < Columns; ++c) {
-      rows[i][c] = colours < 0 ? Cell{keptCodes_[at + c], keptForegrounds_[at + c], keptBackgrounds_[at + c]}
-                               : Cell{keptCodes_[at + c], static_cast<std::uint8_t>(colours & 0xff),
+      const std::uint8_t code = c < length ? keptCodes_[at + c] : ' ';
+      rows[i][c] = colours < 0 ? Cell{code, keptForegrounds_[at + c], keptBackgrounds_[at + c]}
+                               : Cell{code, static_cast<std::uint8_t>(colours & 0xff),
                                       static_cast<std::uint8_t>(colours >> 8)};
     }
   }

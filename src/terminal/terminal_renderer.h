@@ -123,6 +123,7 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // share, or -1 when they differ and are kept as planes beside. A chart
   // line is one copy of its codes.
   std::vector<std::uint8_t> keptCodes_;
+  std::vector<std::uint8_t> keptLengths_;  // the codes held; blanks after them
   std::vector<int> keptColours_;
   std::vector<std::uint8_t> keptForegrounds_;
   std::vector<std::uint8_t> keptBackgrounds_;

@@ -190,6 +190,10 @@ cmp -s "$WORK/dialogue.prn" "$WORK/printed.prn" || fail "--print sent other byte
 grep -q "AHNENTAFEL CHART" "$WORK/q.out" || fail "--print without -o shows no chart text"
 KINROW_PRINTER="pfd:$WORK/x.pdf" command_run q ahnentafel "$WORK/family" --print
 [ "$status" = 1 ] && grep -q "^kinrow: the printer (KINROW_PRINTER): " "$WORK/q.err" || fail "a printer that is off line: $(cat "$WORK/q.err")"
+fresh "$WORK/family"
+KINROW_PRINTER="$WORK/line-dialogue.prn" run '1\r13\rDY59\rY1\rYPThe line\r QK' "$WORK/family"
+command_run p line "$WORK/family" --from 59 --to 1 --rins --title "The line" -o "$WORK/line-command.prn"
+cmp -s "$WORK/line-dialogue.prn" "$WORK/line-command.prn" || fail "the line's printer stream differs from the dialogue's"
 command_run p ahnentafel "$WORK/family" -g 13 --rins -o "$WORK/chart.pdf"
 [ "$status" = 0 ] || fail "-o FILE.pdf exited $status: $(cat "$WORK/p.err")"
 pdfinfo "$WORK/chart.pdf" >"$WORK/info"

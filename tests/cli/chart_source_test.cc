@@ -88,6 +88,7 @@ TEST(ChartSource, WhoThatNamesNoneOrSeveralIsRefusedWithTheReason) {
   EXPECT_EQ(failureOf(f, "Muller"), "nobody named \"Muller\" in /data/fam");  // near, not the same name
   EXPECT_EQ(failureOf(f, "9"), "RIN 9 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "0"), "RIN 0 is not in /data/fam: its RINs run from 1 to 8");
+  EXPECT_EQ(failureOf(f, "-5"), "RIN -5 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "123456789012"), "RIN 123456789012 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "@I1@"),
             "@I1@ is a GEDCOM cross-reference, and /data/fam is a data directory: give a RIN or a name");
@@ -233,6 +234,31 @@ TEST(ChartSource, ALargeIndexGoesOnInATemporaryThatNothingKeeps) {
   }
   spilling.buildIndex(1, 2);  // the next build drops the temporary
   for (const std::string& name : fs.fileNames()) EXPECT_NE(name.rfind("/tmp/", 0), 0u) << name;
+}
+
+}  // namespace
+}  // namespace kinrow::cli
+
+namespace kinrow::cli {
+namespace {
+
+// Damaged records end a command with the file and a reason, never with a
+// crash or a chart made of a guess.
+TEST(ChartSource, ADamagedRecordEndsTheCommandWithItsFile) {
+  MemoryFileSystem fs;
+  PafBuilder paf;
+  paf.person('M', "Broken", "Bob");
+  paf.setParentFamily(1, -3);
+  paf.writeTo(fs, "/data/bad");
+  std::ostringstream err;
+  ChartSource source(fs, "/data/bad", err, false);
+  std::string message = "(no failure)";
+  try {
+    source.buildIndex(1, 5);
+  } catch (const CommandFailure& failure) {
+    message = failure.what();
+  }
+  EXPECT_EQ(message, "/data/bad/MARR2.DAT: a record named there cannot be read: the data set is damaged");
 }
 
 }  // namespace

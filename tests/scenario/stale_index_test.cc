@@ -67,5 +67,26 @@ TEST(StaleIndex, ItIsRebuiltOnlyWhenTheUserSaysSo) {
   }
 }
 
+TEST(StaleIndex, ALargeIndexIsLookedAtItsFirstAndLastEntries) {
+  // 200,000 entries of the family's RINs, one of them a RIN the data set
+  // lacks: among the last entries it is found, in the middle it is not
+  // looked at (a look at every entry would cost each start a pass over the
+  // whole index).
+  constexpr int Count = 200000;
+  for (const int foreignAt : {Count - 10, 5, Count / 2}) {
+    SCOPED_TRACE(foreignAt);
+    std::vector<AncestorIndexEntry> entries;
+    for (int k = 1; k <= Count; ++k) entries.push_back({static_cast<double>(k), k == foreignAt ? 40.0f : static_cast<float>(1 + k % 3)});
+    Scenario s;
+    family().writeTo(s.fs, Dir);
+    s.fs.putFile(Dir + "/kinrow.idx", indexFileBytes(entries));
+    s.type("C:\\PAF\r");
+    s.runUntilInputEnds();
+    const int offered = s.findRow("There is an existing index file for C:\\PAF");
+    ASSERT_NE(offered, 0) << s.screenText();
+    EXPECT_EQ(s.findRow("another data set") != 0, foreignAt != Count / 2) << s.screenText();
+  }
+}
+
 }  // namespace
 }  // namespace kinrow::test

@@ -8,6 +8,7 @@
 #include "charts/descendant/relationship_statement.h"
 #include "charts/finish_chart.h"
 #include "index/ancestor_index.h"
+#include "paf/load_individual.h"
 #include "paf/records.h"
 #include "select/select_individual.h"
 
@@ -94,6 +95,23 @@ std::string askTitle(Session& session) {
   return title;
 }
 
+// The spooler shows the chart and whose line it is: "Descendant line chart
+// of ASHFORD, Richard (59) to ASHFORD, Daniel James (1)".
+void titleDescendantJob(Session& session, double ancestorRin, double descendantRin) {
+  std::string title = "Descendant line chart of ";
+  bool first = true;
+  for (const double rin : {ancestorRin, descendantRin}) {
+    if (!first) title += " to ";
+    first = false;
+    const std::optional<std::int64_t> record = individualRecordOfIndexRin(rin);
+    if (!record) continue;
+    const LoadedIndividual person =
+        loadIndividual(session.files.records(FileSlot::Individuals), session.files.records(FileSlot::Names), *record);
+    title += person.summary.fullName() + " (" + std::to_string(*record) + ")";
+  }
+  session.printer.titleJob(title);
+}
+
 void setUpPrinter(Session& session, DescendantChartText& chart, const std::string& title) {
   Screen& screen = session.screen;
   session.state.printerUsed = "Y";
@@ -162,7 +180,10 @@ Step runDescendantChartBetween(Session& session, double ancestorRin, double desc
   std::string title;
   if (outputs.disk || outputs.printer) title = askTitle(session);
   DescendantChartText chart;
-  if (outputs.printer) setUpPrinter(session, chart, title);
+  if (outputs.printer) {
+    titleDescendantJob(session, ancestorRin, descendantRin);
+    setUpPrinter(session, chart, title);
+  }
 
   screen.clearScreen();
   SessionChart parts(session);
