@@ -80,6 +80,9 @@ class TextFile {
   virtual IoStatus close() = 0;
   // Why the last operation that failed did; empty when not known.
   virtual std::string failureReason() const { return {}; }
+  // Whether what failed was a full disk (or quota): the same text can be
+  // written again once space is freed.
+  virtual bool outOfSpace() const { return false; }
 };
 
 enum class RecordAccess {

@@ -166,7 +166,7 @@ Step runAhnentafelChart(Session& session) {
   session.screen.clearScreen();
   SessionChart chart(session);
   writeAhnentafelChart(chart.run, indexFile, printerUsed ? &session.printer : nullptr);
-  return finishChart(session);
+  return finishChart(session, [&indexFile](ChartRun& fileOnly) { writeAhnentafelChart(fileOnly, indexFile, nullptr); });
 }
 
 }  // namespace kinrow

@@ -187,11 +187,21 @@ Step runDescendantChartBetween(Session& session, double ancestorRin, double desc
 
   screen.clearScreen();
   SessionChart parts(session);
+  // As the walk found them when it began: a chart file written again
+  // starts from the same.
+  const LastMarriage marriageBefore = session.state.lastMarriage;
+  const DescendantChartText chartBefore = chart;
   const WalkResult walk =
       walkDescentLine(parts.run, session.state.lastMarriage, chart, index, entryCount, check, descendantRin);
   if (walk.end == WalkEnd::Exhausted) return reenterOrQuit(session);
   writeRelationshipStatement(parts.out, chart, walk.generation);
-  return finishChart(session);
+  return finishChart(session, [&](ChartRun& fileOnly) {
+    LastMarriage marriage = marriageBefore;
+    DescendantChartText again = chartBefore;
+    writeDescendantFileTitle(fileOnly.out, title);
+    const WalkResult rewalk = walkDescentLine(fileOnly, marriage, again, index, entryCount, check, descendantRin);
+    writeRelationshipStatement(fileOnly.out, again, rewalk.generation);
+  });
 }
 
 }  // namespace kinrow
