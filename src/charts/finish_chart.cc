@@ -22,7 +22,9 @@ void resetChartPrinter(PrinterPort& printer) {
                   Loc::TrailerPrinterReset);
 }
 
-Step finishChart(Session& session) {
+Step finishChart(Session& session) { return finishChart(session, ChartRewrite()); }
+
+Step finishChart(Session& session, const ChartRewrite& rewrite) {
   ChartOutput out = sessionChartOutput(session);
   writeChartTrailer(out);
 
@@ -33,6 +35,23 @@ Step finishChart(Session& session) {
     state.printerUsed.clear();
     // A spooler gets the chart as one job now, not when the program ends.
     session.printer.endJob(Loc::TrailerPrinterJob);
+  }
+
+  // The chart file first: a disk that was full when it was written gets
+  // the whole file again, while the data files are still open. A handler
+  // that returns after every failure (a test's) gets a few tries, never an
+  // endless loop.
+  FileTable& files = session.files;
+  files.close(FileSlot::ChartText, Loc::TrailerCloseChartText);
+  constexpr int MostRewrites = 100;
+  for (int attempt = 0; rewrite && files.chartTextLost() && attempt < MostRewrites; ++attempt) {
+    files.recreateText(Loc::TrailerRewriteChartFile);
+    ChartOutput fileOnly(nullptr, files.text(), nullptr);
+    SessionChartFiles data(session);
+    ChartRun run{data, fileOnly, state.printRinNumbers == "YES"};
+    rewrite(run);
+    writeChartTrailer(fileOnly);
+    files.close(FileSlot::ChartText, Loc::TrailerCloseChartText);
   }
 
   session.files.closeAll({.individuals = Loc::TrailerCloseIndividuals,

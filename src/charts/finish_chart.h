@@ -2,7 +2,10 @@
 // chart file and on the printer, the printer reset, every file closed.
 #pragma once
 
+#include <functional>
+
 #include "charts/chart_output.h"
+#include "charts/chart_run.h"
 #include "session/run_state.h"
 #include "session/step.h"
 
@@ -23,5 +26,15 @@ void resetChartPrinter(PrinterPort& printer);
 // form feed follows); resets the printer and clears printerUsed when it is
 // "Y"; closes every file. Returns the EndMenu.
 Step finishChart(Session& session);
+
+// Writes a chart's lines (all but the trailer) again, to the run's output
+// alone: the chart file.
+using ChartRewrite = std::function<void(ChartRun& fileOnly)>;
+
+// The same, for a chart that can be written again: when its chart file was
+// given up for want of space and the user chose Retry, the file is written
+// again from its start, under its name, until it is whole or the user
+// chooses Abort.
+Step finishChart(Session& session, const ChartRewrite& rewrite);
 
 }  // namespace kinrow

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/dialogue_options.h"
+#include "cli/printable_stream.h"
 #include "cli/run_on_posix.h"
 #include "cli/standard_output.h"
 
@@ -142,6 +143,17 @@ int runCommandLine(int argc, char** argv) {
       std::cout, std::cerr, [](const ProgramOptions& options) {
         return runOnPosix([&options](Platform& platform) { return runProgram(platform, options); });
       }};
+  // Every message quotes outside text: standard error shows only what the
+  // terminal can print as text.
+  struct ShownErrors {
+    ShownErrors() : before(std::cerr.rdbuf(&shown)) {}
+    ~ShownErrors() {
+      std::cerr.flush();
+      std::cerr.rdbuf(before);
+    }
+    PrintableStreamBuffer shown{std::cerr.rdbuf()};
+    std::streambuf* before;
+  } shownErrors;
   // Whatever the command wrote must have reached standard output.
   return statusAfterOutput(runCommandLine(arguments, environment), std::cout, std::cerr);
 }

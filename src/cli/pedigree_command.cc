@@ -137,6 +137,7 @@ int runPedigree(const PedigreeArguments& a) {
     options.compact = a.compact;
     const pedigree::PedigreePlan plan =
         pedigree::planFromIndex(source.buildIndex(rin, a.generations), options);
+    if (plan.charts.empty()) return failed("RIN " + std::to_string(rin) + " names no individual to draw");
     const pedigree::PeopleFacts people =
         pedigree::readPeopleFacts(plan, source.individuals(), source.marriages(), source.names());
 

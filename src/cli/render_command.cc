@@ -18,6 +18,7 @@
 #include "io/put_in_place.h"
 #include "platform/platform.h"
 #include "platform/posix_file_system.h"
+#include "platform/printable_text.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_writer.h"
@@ -117,7 +118,7 @@ int runRender(const std::string& stream, std::string output, const std::string& 
   // A PDF written into a stream may be standard output itself: the
   // summary then goes to standard error, not into the document.
   std::ostream& summary = out.writesInPlace() ? std::cerr : std::cout;
-  summary << output << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
+  summary << printableText(output) << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
   if (result.scale < 1.0) summary << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
   summary << "\n";
   return 0;

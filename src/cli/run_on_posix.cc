@@ -11,6 +11,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
+#include "platform/printable_text.h"
 #include "platform/system_paper.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_session.h"
@@ -35,6 +36,7 @@ class EndWatch final : public Printer {
   }
   std::string failureReason() const override { return printer_.failureReason(); }
   void setWaitNotice(std::function<void()> notice) override { printer_.setWaitNotice(std::move(notice)); }
+  void titleJob(std::string_view cp437Title) override { printer_.titleJob(cp437Title); }
   bool lastEndFailed() const { return lastEndFailed_; }
 
  private:
@@ -104,7 +106,8 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   console.finish();
   TerminalSession::restore();
   if (printer.lastEndFailed()) {
-    const std::string reason = printer.failureReason();
+    // The reason may be what the printer command said.
+    const std::string reason = printableText(printer.failureReason());
     std::fprintf(stderr, "kinrow: the last printer job failed%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
     if (status == ExitNormal) status = ExitPrinterJobFailed;
   }

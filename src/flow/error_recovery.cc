@@ -33,7 +33,12 @@ void ErrorRecovery::handle(const Failure& failure) {
                        : "Unknown Error Encountered.  Program Terminating.",
                 true);
   showReason(failure.reason);
-  abortRetry(device);
+  if (failure.resumable) {
+    screen_.tabToColumn(1);
+    screen_.print("Make room on the disk; Retry writes the chart file again from its start.", true);
+  }
+  lastReason_ = failure.reason;
+  abortRetry(device || failure.resumable);
 }
 
 void ErrorRecovery::showReason(const std::string& reason) {
@@ -71,6 +76,8 @@ void ErrorRecovery::abortRetry(bool devicePending) {
     screen_.printNumber(locationNumber(Loc::RetryStep));
     screen_.lineEnd();
     screen_.print("Unknown Error Encountered.  Program Terminating.", true);
+    // What failed is still the reason nothing can go on.
+    showReason(lastReason_);
   }
 }
 

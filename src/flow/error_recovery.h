@@ -46,6 +46,7 @@ class ErrorRecovery : public FailureHandler {
   FileTable* files_ = nullptr;
   bool inDataSetCheck_ = false;
   bool handling_ = false;
+  std::string lastReason_;  // of the failure being handled, for its retries
 };
 
 }  // namespace kinrow

@@ -1,5 +1,7 @@
 #include "gedcom/export_gedcom.h"
 
+#include "platform/printable_text.h"
+
 #include "io/put_in_place.h"
 
 #include <algorithm>
@@ -379,8 +381,9 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   // A file written into a stream may be standard output itself: the
   // summary then goes with the messages, not into the GEDCOM text.
   std::ostream& summary = output.writesInPlace() ? err : out;
+  // The name as given, shown as text (it may hold any byte).
   summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
-          << gedcomFile;
+          << printableText(gedcomFile);
   if (!reports.empty()) summary << "; " << reports.all().size() << " reports on standard error";
   summary << ".\n";
   return 0;

@@ -1,5 +1,7 @@
 #include "gedcom/import_gedcom.h"
 
+#include "platform/printable_text.h"
+
 #include "io/put_in_place.h"
 
 #include <algorithm>
@@ -988,13 +990,16 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     }
   }
   const ImportSummary& s = data.summary;
+  // The names as given, shown as text (they may hold any byte).
   out << "Imported " << s.individuals << " individuals, " << s.families << " families and " << s.pieces
-      << " name and place pieces into " << directory << " (RIN list in " << rinsFinal << ")";
+      << " name and place pieces into " << printableText(directory) << " (RIN list in " << printableText(rinsFinal)
+      << ")";
   if (s.charactersChanged > 0) out << "; " << s.charactersChanged << " characters changed to fit code page 437";
   if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
   out << ".\n";
   if (!removedIndex.empty())
-    out << "Removed " << removedIndex << ": it was the index of the data that was in " << directory << " before.\n";
+    out << "Removed " << printableText(removedIndex) << ": it was the index of the data that was in "
+        << printableText(directory) << " before.\n";
   return 0;
 }
 

@@ -21,6 +21,10 @@ struct Failure {
   // The operating system's words for it ("No space left on device"); empty
   // when they are not known.
   std::string reason = {};
+  // The run can go on after it: the output it lost is made again from its
+  // start (a chart file on a disk that was full), so Retry resumes as after
+  // a device fault.
+  bool resumable = false;
 };
 
 class FailureHandler {

@@ -96,7 +96,19 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
   return bytes;
 }
 
-void TextChannel::report(IoStatus status, Loc at) { reportStatus(handler_, status, at, file_->failureReason()); }
+void TextChannel::report(IoStatus status, Loc at) {
+  std::string reason = file_->failureReason();
+  if (file_->outOfSpace() && lost_) {
+    // Given up before the message, so what the user sees is true already:
+    // no chart file cut in the middle of a line.
+    auto file = std::move(file_);
+    (void)file->close();
+    lost_();
+    handler_.handle(Failure{FailureKind::Other, at, std::move(reason), true});
+    return;
+  }
+  reportStatus(handler_, status, at, std::move(reason));
+}
 
 void TextChannel::flushQuietly() {
   if (file_) (void)file_->flush();
@@ -180,6 +192,14 @@ bool FileTable::close(FileSlot slot, Loc at) {
     recordFile = channel->release();
   }
   const IoStatus status = recordFile ? recordFile->close() : textFile ? textFile->close() : IoStatus::Ok;
+  if (status != IoStatus::Ok && textFile && textFile->outOfSpace()) {
+    // The chart file's last writes found the disk full: given up, as a
+    // failed write gives it up, and made again from its start on Retry.
+    const std::string reason = textFile->failureReason();
+    loseText();
+    handler_.handle(Failure{FailureKind::Other, at, reason, true});
+    return false;
+  }
   if (status != IoStatus::Ok)
     reportStatus(handler_, status, at, recordFile ? recordFile->failureReason() : textFile->failureReason());
   return status == IoStatus::Ok;
@@ -197,9 +217,23 @@ TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInp
   }
   IoStatus status = fs_.createTextFile(name, file);
   if (status != IoStatus::Ok) file.reset();
-  text_ = std::make_unique<TextChannel>(std::move(file), handler_);
+  textName_ = name;
+  textInputs_ = inputs;
+  textLost_ = false;
+  text_ = std::make_unique<TextChannel>(std::move(file), handler_, [this] { loseText(); });
   fail(status, at);
   return *text_;
+}
+
+void FileTable::loseText() {
+  textLost_ = true;
+  if (fs_.exists(textName_)) (void)fs_.remove(textName_);
+}
+
+TextChannel& FileTable::recreateText(Loc at) {
+  const std::string name = textName_;
+  const RunInputs inputs = textInputs_;
+  return createText(name, at, inputs);
 }
 
 LockStatus FileTable::lockIndexDirectory(const std::string& directory) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -96,8 +97,10 @@ class RecordChannel {
 // The chart text file being written; lines end with CR LF.
 class TextChannel {
  public:
-  TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler)
-      : file_(std::move(file)), handler_(handler) {}
+  // `lost` is called when a write fails, before the failure is reported:
+  // the file is given up there (its owner removes what was cut).
+  TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler, std::function<void()> lost = {})
+      : file_(std::move(file)), handler_(handler), lost_(std::move(lost)) {}
   // Inline: a chart writes a line of its file per call.
   // A control from data in the line is written as "?" (text/data_controls.h).
   void writeLine(std::string_view text, Loc at) {
@@ -113,6 +116,7 @@ class TextChannel {
 
   std::unique_ptr<TextFile> file_;
   FailureHandler& handler_;
+  std::function<void()> lost_;
 };
 
 class FileTable {
@@ -156,6 +160,13 @@ class FileTable {
   // at `at`.
   TextChannel& createText(const std::string& name, Loc at, const RunInputs& inputs = {});
   TextChannel* text() { return text_.get(); }
+  // A chart file whose write failed for want of space is removed at once
+  // (nothing cut is left under its name) and reported as a failure the run
+  // can go on from: the chart goes on without it, and chartTextLost() tells
+  // its end to write it again from the start, under the same name, with
+  // recreateText.
+  bool chartTextLost() const { return textLost_; }
+  TextChannel& recreateText(Loc at);
 
   // Closes every open file; a failure while closing goes to the handler,
   // located at that file's step.
@@ -195,6 +206,11 @@ class FileTable {
   FailureHandler& handler_;
   std::array<std::unique_ptr<RecordChannel>, FileSlotCount> records_{};
   std::unique_ptr<TextChannel> text_;
+  std::string textName_;
+  RunInputs textInputs_;
+  bool textLost_ = false;
+  // Gives up the chart file after a failure for want of space.
+  void loseText();
   // The outputs being written in their slots, put in place when closed.
   std::array<std::unique_ptr<OutputWriter>, FileSlotCount> outputs_{};
   std::unique_ptr<DirectoryLock> indexLock_;

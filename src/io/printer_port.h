@@ -30,6 +30,9 @@ class PrinterPort {
   void setWidth(int columns) { width_ = columns; }
   int width() const { return width_; }
 
+  // What the job is, for the spooler to show (code page 437 text).
+  void titleJob(std::string_view cp437Title) { printer_.titleJob(cp437Title); }
+
   // Bytes sent unchanged, with no line end; they take no print columns.
   void control(std::string_view bytes, Loc at);
   // `text` followed by CR LF, with CR LF put in after every `width`

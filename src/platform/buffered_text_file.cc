@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/fd_io.h"
 
@@ -108,7 +109,10 @@ IoStatus BufferedTextFile::close() {
 
 void BufferedTextFile::fail(int error) {
   // The first error is the one that lost the text.
-  if (!failed_) reason_ = std::strerror(error);
+  if (!failed_) {
+    reason_ = std::strerror(error);
+    outOfSpace_ = error == ENOSPC || error == EDQUOT;
+  }
   failed_ = true;
 }
 

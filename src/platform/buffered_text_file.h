@@ -33,6 +33,7 @@ class BufferedTextFile final : public TextFile {
   IoStatus flush() override;
   IoStatus close() override;
   std::string failureReason() const override { return reason_; }
+  bool outOfSpace() const override { return outOfSpace_; }
 
  private:
   // Hands what the buffer holds to the writer; false once a write failed.
@@ -48,6 +49,7 @@ class BufferedTextFile final : public TextFile {
   int fd_;
   ByteBuffer buffer_;
   bool failed_ = false;
+  bool outOfSpace_ = false;  // the first failed write found the disk full
   std::string reason_;
   // Declared last: destroyed first, so its worker is done before the
   // buffer and the descriptor go.

@@ -13,9 +13,10 @@
 //   so a file that never fills one (a small index, a dialogue's transcript)
 //   has none; when no thread can be started, every buffer is written in
 //   line.
-// - Optionally the file is synced every `syncEvery` bytes written, on the
-//   same worker (or in line), so the sync that makes the finished file
-//   durable only has the last part left to wait for.
+// - Optionally a sync function runs every `syncEvery` bytes written, on the
+//   same worker (or in line): a sync, or a hint that starts the writing to
+//   the disk, so the sync that makes the finished file durable only has the
+//   last part left to wait for.
 // - The first failure, of a write or a sync, is kept: nothing after it is
 //   written (the bytes behind a lost part would make a file with a hole in
 //   it), and it is what every later call, the settle and the close report.
@@ -45,7 +46,8 @@ class OrderedWriter {
   // Writes all `size` bytes at `offset` (or behind): 0, or the system's
   // error number. A write function that ignores its errors returns 0.
   using WriteFunction = std::function<int(std::uint64_t offset, const char* bytes, std::size_t size)>;
-  // Makes what was written durable: 0, or the system's error number.
+  // Makes what was written durable, or starts it: 0, or the system's error
+  // number.
   using SyncFunction = std::function<int()>;
 
   static constexpr std::size_t DefaultBufferBytes = 256 * 1024;

@@ -80,6 +80,9 @@ class TextFile {
   virtual IoStatus close() = 0;
   // Why the last operation that failed did; empty when not known.
   virtual std::string failureReason() const { return {}; }
+  // Whether what failed was a full disk (or quota): the same text can be
+  // written again once space is freed.
+  virtual bool outOfSpace() const { return false; }
 };
 
 enum class RecordAccess {
@@ -251,6 +254,9 @@ class Printer {
   // Called before the printer waits on its destination (a command that is
   // slow to take the bytes or to end), so the screen can be drawn first.
   virtual void setWaitNotice(std::function<void()> /*notice*/) {}
+  // What the next job is, for a spooler to show ("Ahnentafel chart of
+  // ASHFORD, Daniel James (1)"), in code page 437; kept until the next.
+  virtual void titleJob(std::string_view /*cp437Title*/) {}
 };
 
 struct Platform {

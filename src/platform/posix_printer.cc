@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/native_name.h"
 #include "platform/signal_cleanup.h"
 
 extern char** environ;
@@ -26,6 +27,7 @@ namespace {
 
 constexpr const char* SpoolerProgram = "lp";
 constexpr const char* const DefaultPrinterQuery[] = {"lpstat", "-d", nullptr};
+constexpr const char* const ServerStateQuery[] = {"lpstat", "-r", nullptr};
 constexpr std::size_t LongestComplaint = 200;
 
 IoStatus writeErrorStatus(int error) {
@@ -194,35 +196,68 @@ IoStatus PosixPrinter::check() {
       }
       if (!foundOnPath("lpstat", std::getenv("PATH"))) return IoStatus::Ok;  // lp will say
       // lpstat -d names the default printer, or says there is none.
-      if (startCommand("", DefaultPrinterQuery) != IoStatus::Ok) return IoStatus::Ok;
-      closeQuietly(fd_);
-      bool timedOut = false;
-      for (;;) {
-        readComplaint();
-        if (errFd_ < 0 || commandEnded()) break;
-        if (!await(false)) {
-          timedOut = true;
-          break;
-        }
-      }
-      readComplaint();
-      const std::string said = said_;
-      closeQuietly(errFd_);
-      const IoStatus ended = timedOut ? IoStatus::DeviceFault : release();
-      abandon();
-      if (timedOut) {
+      const std::optional<std::string> said = askSpooler(DefaultPrinterQuery);
+      if (!said) return IoStatus::Ok;  // lpstat cannot start: lp will say
+      if (timedOut_) {
         reason_ = "no answer from lpstat -d";
         return IoStatus::DeviceFault;
       }
-      if (ended == IoStatus::Ok && said.find("system default destination:") != std::string::npos) return IoStatus::Ok;
-      std::string line = said.substr(0, said.find('\n'));
+      if (lastQueryOk_ && said->find("system default destination:") != std::string::npos) return IoStatus::Ok;
+      std::string line = said->substr(0, said->find('\n'));
       if (line.empty()) line = "no answer";
-      reason_ = "no default printer (lpstat -d: " + line.substr(0, LongestComplaint) + ")";
-      said_.clear();
+      std::string reason = "no default printer (lpstat -d: " + line.substr(0, LongestComplaint) + ")";
+      // Without its print server no printer is known: its own state says
+      // more than the missing default does.
+      if (const std::optional<std::string> server = askSpooler(ServerStateQuery)) {
+        const std::string state = server->substr(0, server->find('\n'));
+        if (state.find("not running") != std::string::npos) {
+          reason = "the print server is not running (lpstat -r: " + state.substr(0, LongestComplaint) + ")";
+        }
+      }
+      reason_ = reason;
       return IoStatus::DeviceFault;
     }
   }
   return IoStatus::Ok;
+}
+
+void PosixPrinter::titleJob(std::string_view cp437Title) {
+  const NameEncoding locale = NameEncoding::ofLocale();
+  std::string title;
+  for (const char c : cp437Title) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code < 127) {
+      title.push_back(c);
+    } else if (const std::optional<std::string> spelled = code > 127 ? locale.toNative(std::string(1, c)) : std::nullopt) {
+      title += *spelled;
+    } else {
+      title.push_back('?');
+    }
+  }
+  jobTitle_ = title;
+}
+
+std::optional<std::string> PosixPrinter::askSpooler(const char* const* query) {
+  timedOut_ = false;
+  lastQueryOk_ = false;
+  if (startCommand("", query) != IoStatus::Ok) return std::nullopt;
+  closeQuietly(fd_);
+  for (;;) {
+    readComplaint();
+    if (errFd_ < 0 || commandEnded()) break;
+    if (!await(false)) {
+      timedOut_ = true;
+      break;
+    }
+  }
+  readComplaint();
+  std::string said = timedOut_ ? std::string() : said_;
+  closeQuietly(errFd_);
+  lastQueryOk_ = !timedOut_ && release() == IoStatus::Ok;
+  abandon();
+  said_.clear();
+  reason_.clear();
+  return said;
 }
 
 IoStatus PosixPrinter::probe() {
@@ -282,7 +317,7 @@ IoStatus PosixPrinter::startCommand(const std::string& shellCommand, const char*
   const char* shellArgv[] = {"sh", "-c", shellCommand.c_str(), nullptr};
   // lpstat's answer is read, so it answers in the C locale's words.
   std::vector<char*> environment;
-  const bool plainWords = argv == DefaultPrinterQuery;
+  const bool plainWords = argv == DefaultPrinterQuery || argv == ServerStateQuery;
   static char cLocale[] = "LC_ALL=C";
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     if (!plainWords || std::strncmp(*e, "LC_ALL=", 7) != 0) environment.push_back(*e);

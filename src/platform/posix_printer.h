@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -51,8 +52,12 @@ class PosixPrinter final : public Printer {
   std::string failureReason() const override { return reason_; }
   void setWaitNotice(std::function<void()> notice) override { notice_ = std::move(notice); }
 
-  // The title the spooler shows for the jobs ("KINROW chart" unless set).
+  // The title the spooler shows for the jobs ("KINROW chart" unless set),
+  // in the locale's character set.
   void setJobTitle(std::string title) { jobTitle_ = std::move(title); }
+  // The same from the program's own code page 437 text: spelled in the
+  // locale's character set, a character it lacks as "?".
+  void titleJob(std::string_view cp437Title) override;
 
   // The file the next job of a pdf:FILE destination goes to.
   std::string nextPdfFile() const { return numberedPdfName(destination_.target, pdfFiles_ + 1); }
@@ -61,6 +66,10 @@ class PosixPrinter final : public Printer {
   IoStatus check();
   IoStatus open();
   IoStatus startCommand(const std::string& shellCommand, const char* const* argv);
+  // Runs a question to the spooler (lpstat) and gives what it said on its
+  // standard output and error; nothing when it could not start. Sets
+  // timedOut_ and lastQueryOk_ (it ended with status 0).
+  std::optional<std::string> askSpooler(const char* const* query);
   // Waits until the destination takes bytes (or, for a command whose input
   // has ended, until it ends), reading what it says on its standard error
   // meanwhile. False after NoProgressMillis with nothing happening.
@@ -86,6 +95,8 @@ class PosixPrinter final : public Printer {
   std::string openFile_;   // the pdf:FILE document being written
   int pdfFiles_ = 0;       // documents a pdf:FILE destination has received
   std::string jobTitle_ = "KINROW chart";
+  bool timedOut_ = false;
+  bool lastQueryOk_ = false;
 };
 
 // Whether `program` is an executable file in one of the directories of

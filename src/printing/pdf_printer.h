@@ -32,6 +32,7 @@ class PdfPrinter final : public Printer {
     notice_ = notice;
     destination_.setWaitNotice(std::move(notice));
   }
+  void titleJob(std::string_view cp437Title) override { destination_.titleJob(cp437Title); }
 
   const PaperSize& paper() const { return paper_; }
 

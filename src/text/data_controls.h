@@ -8,6 +8,8 @@
 // go their own way, never through a line.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,11 +17,24 @@ namespace kinrow {
 
 inline bool isDataControl(unsigned char code) { return code < 32 || code == 127; }
 
-// Whether `line` holds a control that must be made "?".
+// Whether `line` holds a control that must be made "?". Every line of a
+// chart file is asked, so it is looked at eight bytes at a time: a byte
+// below 32 sets the top bit of its place in (word - 32 each) & ~word, a
+// byte of 127 the top bit of its place in the same test for zero of
+// word ^ 127 each (exact as to whether there is one).
 inline bool holdsDataControl(std::string_view line) {
   if (line == "\f") return false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (isDataControl(static_cast<unsigned char>(line[i])) && !(i == 0 && line[i] == '\r')) return true;
+  std::size_t i = !line.empty() && line[0] == '\r' ? 1 : 0;
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t Tops = 0x8080808080808080u;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, 8);
+    const std::uint64_t deletes = word ^ (127 * Ones);
+    if ((((word - 32 * Ones) & ~word) | ((deletes - Ones) & ~deletes)) & Tops) return true;
+  }
+  for (; i < line.size(); ++i) {
+    if (isDataControl(static_cast<unsigned char>(line[i]))) return true;
   }
   return false;
 }

@@ -158,4 +158,46 @@ expect_reason 'cannot read .*adir.ged: Is a directory' "$KINROW" import "$WORK/r
 expect_reason 'cannot read .*fifo.ged: It is not a regular file' "$KINROW" import "$WORK/reasons/fifo.ged" "$WORK/r1"
 expect_reason 'cannot write /dev/full: No space left on device' "$KINROW" export "$data" /dev/full
 expect_reason 'cannot write .*x.ged: No such file or directory' "$KINROW" export "$data" "$WORK/reasons/none/x.ged"
+# A work directory on a disk that fills up while the chart file is written
+# (a small tmpfs, where this test may mount one): the message gives the
+# system's reason, the cut file is gone while it waits, and Retry after
+# space is freed writes the whole chart file again. The keys are given as
+# the program asks for them, read from its transcript (no waiting on time).
+full=$WORK/full
+mkdir -p "$full" "$WORK/fulldata"
+cp "$SOURCE_DIR"/samples/family/*.DAT "$WORK/fulldata/"
+if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  trap 'umount "$full" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+  "$KINROW" --work-dir "$WORK" "$WORK/fulldata" <<<$'\r13\rAYDQK' >/dev/null 2>&1 || true
+  mv "$WORK/AHNENTAF.TXT" "$WORK/clean.TXT"
+  rm -f "$WORK/kinrow.idx"
+  # The index takes a page of the 16, the filler 14: the chart's 7.7 KiB
+  # do not fit in the one left.
+  head -c $((56 * 1024)) /dev/zero >"$full/filler" 2>/dev/null || true
+  coproc FULLRUN { "$KINROW" --work-dir "$full" "$WORK/fulldata" 2>&1; }
+  fullpid=$FULLRUN_PID
+  exec {from}<&"${FULLRUN[0]}" {to}>&"${FULLRUN[1]}"
+  printf '\r13\rAYD' >&$to
+  asked=""
+  : >"$WORK/full.out"
+  while IFS= read -r line <&$from; do
+    printf '%s\n' "$line" >>"$WORK/full.out"
+    case $line in *"Enter <A>bort, or <R>etry"*) asked=yes; break ;; esac
+  done
+  [ -n "$asked" ] || fail "full disk: no Abort/Retry: $(tail -5 "$WORK/full.out")"
+  grep -q '^No space left on device' "$WORK/full.out" || fail "full disk: no reason: $(tail -6 "$WORK/full.out")"
+  [ ! -e "$full/AHNENTAF.TXT" ] || fail "full disk: a cut chart file is left while the program waits"
+  rm "$full/filler"
+  printf 'RQK' >&$to
+  exec {to}>&-
+  cat <&$from >>"$WORK/full.out"
+  wait "$fullpid" || true
+  cmp -s "$full/AHNENTAF.TXT" "$WORK/clean.TXT" || fail "full disk: Retry did not write the whole chart file"
+  # The retry step's number stands alone on its line.
+  ! grep -Eqx ' 199 ?' "$WORK/full.out" || fail "full disk: Retry failed at the retry step"
+  umount "$full"
+  trap 'rm -rf "$WORK"' EXIT
+else
+  echo "full disk: no tmpfs could be mounted here; left out"
+fi
 echo "outputs: ok"

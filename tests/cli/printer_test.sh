@@ -93,7 +93,9 @@ PATH="$SPOOLER_PATH" run 'EAYPSEAYPQK' "$WORK/family"
 [ "$status" = 0 ] || fail "the spooler run exited $status: $(cat "$WORK/err")"
 [ "$(ls "$WORK/jobs" | grep -c '^job')" = 3 ] || fail "lp got $(ls "$WORK/jobs" | grep -c '^job') jobs, not 3"
 for n in 0 1 2; do
-  [ "$(cat "$WORK/jobs/args.$n")" = "-s -t KINROW chart" ] || fail "lp was called with: $(cat "$WORK/jobs/args.$n")"
+  # Each job titled with the chart and the person it is of.
+  [ "$(cat "$WORK/jobs/args.$n")" = "-s -t Ahnentafel chart of ASHFORD, Daniel James (1)" ] ||
+    fail "lp was called with: $(cat "$WORK/jobs/args.$n")"
   [ "$(head -c 5 "$WORK/jobs/job.$n")" = "%PDF-" ] || fail "job $n is no PDF"
   qpdf --check "$WORK/jobs/job.$n" >/dev/null || fail "job $n is a damaged PDF"
 done

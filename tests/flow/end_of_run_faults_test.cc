@@ -203,6 +203,8 @@ TEST(PrinterJobs, RetryHandsARefusedJobOverAgainUntilItIsTaken) {
     EXPECT_EQ(sent.rfind("\x1b" "M", 0), 0u) << "a job begins with the chart's printer set-up";
     EXPECT_EQ(sent.substr(one - 6, 6), std::string("\x12\x1b" "l\0\x1b" "2", 6)) << "and ends with its reset";
     EXPECT_TRUE(shownAfter(s, deviceMessage, "<N>ew Data Base")) << s.screenText();
+    // The spooler shows whose line the job is.
+    EXPECT_EQ(s.printer.title(), "Descendant line chart of MAT2, Eve2 (5) to BASE, Bob (1)");
   }
 }
 

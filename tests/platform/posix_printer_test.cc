@@ -263,7 +263,25 @@ TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinte
     EXPECT_EQ(printer->probe(), IoStatus::Ok);
   }
 
+  // With the print server down no printer is known at all: the server's
+  // own state is the reason.
+  putScript(dir, "bin/lpstat",
+            "if [ \"$1\" = -r ]; then echo 'scheduler is not running'; "
+            "else echo 'lpstat: No destinations added.' >&2; exit 1; fi\n");
+  EXPECT_EQ(printer->probe(), IoStatus::DeviceFault);
+  EXPECT_EQ(printer->failureReason(), "the print server is not running (lpstat -r: scheduler is not running)");
+  putScript(dir, "bin/lpstat",
+            "if [ \"$LC_ALL\" = C ]; then cat '" + dir.at("lpstat.says") + "'; else echo 'Standardziel: laser'; fi\n");
+
+  // The job's title names the chart and the person, in the locale's
+  // characters (here the C locale's, which has no é).
   dir.put("lpstat.says", "system default destination: laser\n");
+  printer->titleJob("Ahnentafel chart of ASHFORD, G\x82rard (1)");
+  EXPECT_EQ(printer->probe(), IoStatus::Ok) << printer->failureReason();
+  EXPECT_EQ(printer->write("%PDF-1.5 document"), IoStatus::Ok);
+  EXPECT_EQ(printer->endJob(), IoStatus::Ok) << printer->failureReason();
+  EXPECT_EQ(dir.read("lp.args"), "-s -t Ahnentafel chart of ASHFORD, G?rard (1)\n");
+
   dir.put("lp.fails", "");
   EXPECT_EQ(printer->write("document"), IoStatus::Ok);
   EXPECT_EQ(printer->endJob(), IoStatus::DeviceFault);

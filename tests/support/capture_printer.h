@@ -31,6 +31,10 @@ class CapturePrinter : public Printer {
     return IoStatus::Ok;
   }
 
+  void titleJob(std::string_view cp437Title) override { title_ = cp437Title; }
+  // The title the job was last given.
+  const std::string& title() const { return title_; }
+
   const std::string& bytes() const { return bytes_; }
   int probes() const { return probes_; }
   // Called with the 0-based number of each probe; a status other than Ok
@@ -57,6 +61,7 @@ class CapturePrinter : public Printer {
   int jobs_ = 0;
   int probes_ = 0;
   std::string reason_;
+  std::string title_;
   std::function<IoStatus(int)> probeFault_;
   std::function<IoStatus(int, std::string_view)> fault_;
   std::function<IoStatus(int)> jobFault_;

@@ -1,5 +1,6 @@
 #include "support/fuzz_targets.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,9 @@
 #include "charts/ahnentafel/ahnentafel_entry.h"
 #include "charts/session_chart.h"
 #include "charts/descendant/descendant_entry.h"
+#include "charts/pedigree/pedigree_layout.h"
+#include "charts/pedigree/pedigree_people.h"
+#include "charts/pedigree/pedigree_plan.h"
 #include "flow/program.h"
 #include "index/build_ancestor_index.h"
 #include "text/number_text.h"
@@ -298,6 +302,68 @@ void checkBuiltIndex(RecordChannel& index, double baseRin, double generationCoun
   }
 }
 
+// Every letter 0.6 of the size wide: the layout's geometry without a font.
+class FixedWidths : public pedigree::TextMeasure {
+ public:
+  double width(std::string_view utf8, bool) const override {
+    double letters = 0;
+    for (char c : utf8)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++letters;
+    return letters * 0.6;
+  }
+};
+
+// The pictured pedigree of an index: its plan keeps its promises (a
+// continuation starts a chart with the same person, a repeat points at a
+// full box of the same RIN, no chart starts with a person another starts
+// with) and its pages keep theirs (no two boxes overlap, no text leaves
+// its box or the paper).
+void checkPedigree(RecordChannel& index, RecordChannel& individuals, RecordChannel& marriages, RecordChannel& names,
+                   std::vector<std::string>& problems) {
+  using namespace pedigree;
+  const PedigreePlan plan = planFromIndex(index, PlanOptions{3, 10, false});
+  std::set<int> roots;
+  for (const PlannedChart& chart : plan.charts) {
+    if (chart.boxes.empty() || chart.boxes.front().local != 1) {
+      problems.push_back("a pedigree chart without its no. 1");
+      return;
+    }
+    if (!roots.insert(chart.boxes.front().rin).second) problems.push_back("two pedigree charts start with one person");
+    for (const PlannedBox& box : chart.boxes) {
+      if (box.continuedOn > 0) {
+        const PlannedChart& next = plan.charts.at(static_cast<std::size_t>(box.continuedOn - 1));
+        if (next.boxes.front().rin != box.rin || next.from != BoxPlace{chart.number, box.local})
+          problems.push_back("a continuation points at another person's chart");
+      }
+      if (box.kind == BoxKind::Repeat) {
+        const PlannedChart& full = plan.charts.at(static_cast<std::size_t>(box.see.chart - 1));
+        const bool found = std::any_of(full.boxes.begin(), full.boxes.end(), [&](const PlannedBox& b) {
+          return b.local == box.see.local && b.rin == box.rin && b.kind == BoxKind::Person;
+        });
+        if (!found) problems.push_back("a repeat points at no full box of its person");
+      }
+    }
+  }
+  const PeopleFacts people = readPeopleFacts(plan, individuals, marriages, names);
+  const PedigreeDocument document = layOutPedigree(plan, people, PageSize{595.276, 841.89}, FixedWidths());
+  for (const PedigreePage& page : document.pages) {
+    for (std::size_t i = 0; i < page.boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < page.boxes.size(); ++j) {
+        const Rect& a = page.boxes[i].rect;
+        const Rect& b = page.boxes[j].rect;
+        if (a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom())
+          problems.push_back("two pedigree boxes overlap");
+      }
+    for (const TextRun& run : page.texts) {
+      const Rect paper{0, 0, document.page.width, document.page.height};
+      const Rect& inside = run.box >= 0 ? page.boxes.at(static_cast<std::size_t>(run.box)).rect : paper;
+      if (run.x < inside.x || run.x + run.width > inside.right() + 1e-6 || run.baseline - run.size * Ascent < inside.y ||
+          run.baseline + run.size * Descent > inside.bottom() + 1e-6)
+        problems.push_back("a pedigree text leaves its box: " + run.text);
+    }
+  }
+}
+
 void printEntries(Session& session, RecordChannel& index, std::vector<std::string>& problems) {
   AncestorIndexReader reader(index);
   const std::uint64_t count = std::min(reader.entryCount(Loc::IndexReadForChart), PrintedEntryCap);
@@ -364,11 +430,13 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
              Loc::PafOpenNames);
   files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   printEntries(session, built, problems);
+  checkPedigree(built, individuals, marriages, files.records(FileSlot::Names), problems);
   if (input.index) {
     files.closeQuietly(FileSlot::Index);
     RecordChannel& given = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                       RecordAccess::ReadOnly, Loc::IndexOpenForChart);
     printEntries(session, given, problems);
+    checkPedigree(given, individuals, marriages, files.records(FileSlot::Names), problems);
   }
   files.closeAllQuietly();
   if (fs.openFiles() != 0) problems.push_back("files left open");

@@ -41,7 +41,8 @@ std::vector<std::string> fuzzPafReading(const std::uint8_t* data, std::size_t si
 // first two lines are the base RIN and the number of generations; the index
 // built is checked against the properties every reader relies on, then each
 // entry of it and of the input's index file is printed by the entry layouts
-// of both charts to the screen, a chart file and the printer.
+// of both charts to the screen, a chart file and the printer, and laid out
+// as the pictured pedigree, whose plan and pages are checked.
 std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kinrow::test

@@ -81,6 +81,7 @@ class MemoryTextFile : public TextFile {
     return fs_.operation(OpKind::CloseText, path_);
   }
   std::string failureReason() const override { return fs_.failureReason(); }
+  bool outOfSpace() const override { return fs_.textFailuresAreFullDisks(); }
 
  private:
   MemoryFileSystem& fs_;

@@ -73,6 +73,9 @@ class MemoryFileSystem : public FileSystem {
   // What every failure gives as its reason, the injected ones and those of
   // missing or protected places alike (empty: none).
   void setFailureReason(std::string reason) { reason_ = std::move(reason); }
+  // From now on a text file's failures are those of a full disk.
+  void setTextFailuresAreFullDisks(bool full) { fullDisk_ = full; }
+  bool textFailuresAreFullDisks() const { return fullDisk_; }
   // The files held as temporary now (by their names as given).
   const std::set<std::string>& heldTemporaries() const { return held_; }
   // Every name that was ever held as temporary.
@@ -138,6 +141,7 @@ class MemoryFileSystem : public FileSystem {
   std::function<IoStatus(const Operation&)> fault_;
   int openCount_ = 0;
   std::string reason_;
+  bool fullDisk_ = false;
   std::set<std::string> held_;
   std::set<std::string> everHeld_;
   // Shared with the locks, which may outlive the file system.

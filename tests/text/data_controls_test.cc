@@ -25,5 +25,24 @@ TEST(DataControls, ControlsFromDataBecomeQuestionMarksTheChartsOwnStay) {
   }
 }
 
+// Lines are looked at several bytes at a time: a control is found at any
+// place in a long line, of every code that is one, and no other code is
+// taken for one, whatever stands beside it.
+TEST(DataControls, AControlIsFoundAtAnyPlaceOfALongLine) {
+  const std::string plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ \x80\x9b\xff\x7e~ ";
+  EXPECT_FALSE(holdsDataControl(plain));
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+      std::string line = plain;
+      line[at] = static_cast<char>(code);
+      const bool control = code < 32 || code == 127;
+      // The opening carriage return is the charts' own.
+      const bool expected = control && !(at == 0 && code == '\r');
+      ASSERT_EQ(holdsDataControl(line), expected) << "code " << code << " at " << at;
+      ASSERT_EQ(withoutDataControls(line) != line, expected) << "code " << code << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kinrow

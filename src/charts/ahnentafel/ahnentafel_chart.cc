@@ -8,6 +8,7 @@
 #include "charts/finish_chart.h"
 #include "text/number_text.h"
 #include "index/ancestor_index.h"
+#include "paf/load_individual.h"
 #include "paf/records.h"
 
 namespace kinrow {
@@ -65,6 +66,19 @@ void selectAhnentafelPrinter(PrinterPort& printer) {
                   "P\x0f",
                   Loc::AhnentafelPrinterSelect);
 }
+
+namespace {
+
+// The spooler shows the chart and whose it is: "Ahnentafel chart of
+// ASHFORD, Daniel James (1)".
+void titleAhnentafelJob(ChartRun& run, const AncestorIndexEntry& base, PrinterPort& printerJob) {
+  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(base.rin);
+  if (!rin) return;
+  const LoadedIndividual person = loadIndividual(run.files.individuals(), run.files.names(), *rin);
+  printerJob.titleJob("Ahnentafel chart of " + person.summary.fullName() + " (" + std::to_string(*rin) + ")");
+}
+
+}  // namespace
 
 void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* printerJob) {
   ChartOutput& out = run.out;
@@ -125,6 +139,7 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
     if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(run, entry, pages, &people);
+    if (printerJob && entry.ahnentafelNumber == 1) titleAhnentafelJob(run, entry, *printerJob);
   }
 
   out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFileGap, Loc::AhnentafelEndLineFile,
@@ -151,7 +166,7 @@ Step runAhnentafelChart(Session& session) {
   session.screen.clearScreen();
   SessionChart chart(session);
   writeAhnentafelChart(chart.run, indexFile, printerUsed ? &session.printer : nullptr);
-  return finishChart(session);
+  return finishChart(session, [&indexFile](ChartRun& fileOnly) { writeAhnentafelChart(fileOnly, indexFile, nullptr); });
 }
 
 }  // namespace kinrow

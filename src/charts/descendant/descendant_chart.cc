@@ -8,6 +8,7 @@
 #include "charts/descendant/relationship_statement.h"
 #include "charts/finish_chart.h"
 #include "index/ancestor_index.h"
+#include "paf/load_individual.h"
 #include "paf/records.h"
 #include "select/select_individual.h"
 
@@ -94,6 +95,23 @@ std::string askTitle(Session& session) {
   return title;
 }
 
+// The spooler shows the chart and whose line it is: "Descendant line chart
+// of ASHFORD, Richard (59) to ASHFORD, Daniel James (1)".
+void titleDescendantJob(Session& session, double ancestorRin, double descendantRin) {
+  std::string title = "Descendant line chart of ";
+  bool first = true;
+  for (const double rin : {ancestorRin, descendantRin}) {
+    if (!first) title += " to ";
+    first = false;
+    const std::optional<std::int64_t> record = individualRecordOfIndexRin(rin);
+    if (!record) continue;
+    const LoadedIndividual person =
+        loadIndividual(session.files.records(FileSlot::Individuals), session.files.records(FileSlot::Names), *record);
+    title += person.summary.fullName() + " (" + std::to_string(*record) + ")";
+  }
+  session.printer.titleJob(title);
+}
+
 void setUpPrinter(Session& session, DescendantChartText& chart, const std::string& title) {
   Screen& screen = session.screen;
   session.state.printerUsed = "Y";
@@ -162,15 +180,28 @@ Step runDescendantChartBetween(Session& session, double ancestorRin, double desc
   std::string title;
   if (outputs.disk || outputs.printer) title = askTitle(session);
   DescendantChartText chart;
-  if (outputs.printer) setUpPrinter(session, chart, title);
+  if (outputs.printer) {
+    titleDescendantJob(session, ancestorRin, descendantRin);
+    setUpPrinter(session, chart, title);
+  }
 
   screen.clearScreen();
   SessionChart parts(session);
+  // As the walk found them when it began: a chart file written again
+  // starts from the same.
+  const LastMarriage marriageBefore = session.state.lastMarriage;
+  const DescendantChartText chartBefore = chart;
   const WalkResult walk =
       walkDescentLine(parts.run, session.state.lastMarriage, chart, index, entryCount, check, descendantRin);
   if (walk.end == WalkEnd::Exhausted) return reenterOrQuit(session);
   writeRelationshipStatement(parts.out, chart, walk.generation);
-  return finishChart(session);
+  return finishChart(session, [&](ChartRun& fileOnly) {
+    LastMarriage marriage = marriageBefore;
+    DescendantChartText again = chartBefore;
+    writeDescendantFileTitle(fileOnly.out, title);
+    const WalkResult rewalk = walkDescentLine(fileOnly, marriage, again, index, entryCount, check, descendantRin);
+    writeRelationshipStatement(fileOnly.out, again, rewalk.generation);
+  });
 }
 
 }  // namespace kinrow

@@ -18,6 +18,12 @@ constexpr double LargestSize = 9;
 constexpr int BoxLines = 6;           // the most lines a box holds
 constexpr double LineShare = 1.2;     // line height as a share of the size
 constexpr double PadShare = 0.3;      // above the first line and below the last
+// A box line holds at least this many letters of an average width (a
+// name, a date and a place's first level, "continued on chart 194"): the
+// size is as large as the height allows, but never so large that a box
+// holds fewer.
+constexpr double LettersALine = 28;
+constexpr double AverageLetter = 0.55;  // of the size, DejaVu Sans
 constexpr double IndexColumnGap = 18;
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6";  // U+2026
 
@@ -124,10 +130,11 @@ class Pages {
         if (box.kind == BoxKind::Person) {
           if (!facts.birth.empty()) lines.push_back(facts.birth);
           // The couple's marriage in the father's box; in the mother's
-          // when the father is not known.
+          // when the father is not known or stands here only as a repeat
+          // (a man married twice is drawn in full with one wife only).
           const bool father = box.local % 2 == 0;
           const std::optional<BoxKind> fatherKind = kindAt(box.local & ~1);
-          if (box.local > 1 && (father || !fatherKind || *fatherKind == BoxKind::Empty)) {
+          if (box.local > 1 && (father || !fatherKind || *fatherKind != BoxKind::Person)) {
             const auto child = byLocal.find(box.local / 2);
             if (child != byLocal.end()) {
               const std::string& marriage = factsOf(people_, child->second->rin).parentsMarriage;
@@ -144,9 +151,28 @@ class Pages {
         lines.push_back(number);
       }
       const double maxWidth = rect.width - 2 * g_.padX;
+      std::size_t boldLines = box.kind == BoxKind::Empty ? 0 : 1;
+      if (box.kind != BoxKind::Empty) {
+        // The number always stays. A name too wide goes on over two lines
+        // when the box has a line to spare (the surname, then the given
+        // names); otherwise it loses given names from the end, then
+        // letters of the surname.
+        const PersonFacts& facts = factsOf(people_, box.rin);
+        const std::string prefix = number + " ";
+        const double room = maxWidth - measure_.width(prefix, true) * g_.fontSize;
+        const std::string fitted = fitText(facts.name, room, measure_, true, g_.fontSize);
+        const std::size_t comma = facts.name.find(", ");
+        if (fitted != facts.name && lines.size() < static_cast<std::size_t>(BoxLines) && comma != std::string::npos) {
+          lines[0] = prefix + fitText(facts.name.substr(0, comma + 1), room, measure_, true, g_.fontSize);
+          lines.insert(lines.begin() + 1, facts.name.substr(comma + 2));
+          boldLines = 2;
+        } else {
+          lines[0] = prefix + fitted;
+        }
+      }
       for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(BoxLines); ++i) {
         TextRun run = text(rect.x + g_.padX, rect.y + g_.padY + g_.fontSize * Ascent + static_cast<double>(i) * g_.lineHeight,
-                           g_.fontSize, i == 0 && box.kind != BoxKind::Empty, lines[i], maxWidth, index);
+                           g_.fontSize, i < boldLines, lines[i], maxWidth, index);
         run.faint = box.kind == BoxKind::Empty;
         page.texts.push_back(std::move(run));
       }
@@ -250,7 +276,10 @@ ChartGeometry chartGeometry(PageSize page, int generationsPerChart) {
   g.boxWidth = (g.width - (g.generations - 1) * g.gap) / g.generations;
   const double slot = g.height / std::ldexp(1.0, g.generations - 1);
   const double linesAndPad = BoxLines * LineShare + 2 * PadShare;
-  g.fontSize = std::min(LargestSize, (slot - BoxGap) / linesAndPad);
+  const double byHeight = (slot - BoxGap) / linesAndPad;
+  // The text width is the box less a padding of half the size each side.
+  const double byWidth = g.boxWidth / (LettersALine * AverageLetter + 1.0);
+  g.fontSize = std::min({LargestSize, byHeight, byWidth});
   g.lineHeight = g.fontSize * LineShare;
   g.padY = g.fontSize * PadShare;
   g.padX = g.fontSize * 0.5;

@@ -96,7 +96,7 @@ TEST(PedigreeLayout, FiveGenerationsOnA4AndLetterFourOnSmallerPaper) {
       {{612, 792}, 5},           // letter
       {{419.528, 595.276}, 4},   // A5
       {{841.89, 595.276}, 4},    // A4 landscape
-      {{297.638, 419.528}, 4},   // A6
+      {{297.638, 419.528}, 3},   // A6: four would be too narrow to read
       {{209.764, 297.638}, 3},   // A7
   };
   for (const Case& c : cases) {
@@ -183,6 +183,30 @@ TEST(PedigreeLayout, BoxesShowTheTextChartsFormsAndTheReferences) {
   }
 }
 
+TEST(PedigreeLayout, TheMarriageOfARepeatedFatherStandsInTheMothersBox) {
+  // The parents are half-brother and half-sister: their father married
+  // twice. He is drawn in full as no. 4, a repeat as no. 6.
+  PafBuilder paf;
+  const int base = paf.person('M', "Ashford", "Daniel");
+  const int father = paf.person('M', "Ashford", "Robert");
+  const int mother = paf.person('F', "Ashford", "Mary");
+  const int x = paf.person('M', "Ashford", "John");
+  const int first = paf.person('F', "Cole", "Jane");
+  const int second = paf.person('F', "Bell", "Ann");
+  paf.family(father, mother, {base});
+  paf.family(x, first, {father}, pafDate(1900), {"Salem", "", "", ""});
+  paf.family(x, second, {mother}, pafDate(1910), {"Boston", "", "", ""});
+  test::PedigreeFixture f(paf);
+  const PedigreePlan plan = f.plan(base, 3);
+  const PedigreeDocument document = layOutPedigree(plan, f.facts(plan), A4, FixedMeasure());
+  const PedigreePage& page = document.pages.at(0);
+  EXPECT_TRUE(has(textsOf(page, 4), "m: 1900 Salem"));
+  EXPECT_FALSE(has(textsOf(page, 5), "m: 1900 Salem"));
+  EXPECT_TRUE(has(textsOf(page, 6), "see chart 1, no. 4"));
+  EXPECT_FALSE(has(textsOf(page, 6), "m: 1910 Boston"));
+  EXPECT_TRUE(has(textsOf(page, 7), "m: 1910 Boston"));
+}
+
 TEST(PedigreeLayout, TheIndexHoldsEveryPersonDrawnWithEveryPlace) {
   test::PedigreeFixture f(cousins());
   const FixedMeasure measure;
@@ -237,6 +261,18 @@ TEST(PedigreeLayout, AFullChartAndALongIndexStayInside) {
     const PedigreeDocument document = layOutPedigree(plan, people, page, measure);
     expectTidy(document);
     EXPECT_EQ(document.pages.front().boxes.size(), (1u << perChart) - 1);
+    // A name too long keeps its number and as much of the surname as fits;
+    // the references are never shortened.
+    const std::vector<std::string> first = textsOf(document.pages.front(), 1);
+    EXPECT_TRUE(first.at(0).starts_with("1. WOLFESCHLEGEL")) << first.at(0);
+    // The base person's box has lines to spare: the given names go on the
+    // second; a father's box with a marriage and a continuation has none.
+    EXPECT_EQ(first.at(1), "Hubert Blaine 1");
+    const std::vector<std::string> father = textsOf(document.pages.front(), 1 << (perChart - 1));
+    EXPECT_EQ(father.size(), 6u);
+    EXPECT_TRUE(father.at(1).starts_with("RIN ")) << father.at(1);
+    const int last = 1 << (perChart - 1);
+    EXPECT_TRUE(has(textsOf(document.pages.front(), last), "continued on chart 2")) << page.width;
     EXPECT_GT(document.pages.size(), static_cast<std::size_t>(document.chartPages) + 1) << "the index has pages of its own";
   }
 }

@@ -4,7 +4,10 @@
 
 #include <set>
 
+#include "io/memory_record_file.h"
 #include "pedigree_fixture.h"
+#include "support/index_file.h"
+#include "support/recording_failure_handler.h"
 
 namespace kinrow::pedigree {
 namespace {
@@ -217,6 +220,28 @@ TEST(PedigreePlan, AnAncestorWhoIsHisOwnParentEndsTheWalk) {
   ASSERT_EQ(plan.charts[0].boxes.size(), 2u);
   EXPECT_EQ(plan.charts[0].boxes[1].kind, BoxKind::Repeat);
   EXPECT_EQ(plan.charts[0].boxes[1].see, (BoxPlace{1, 1}));
+}
+
+}  // namespace
+}  // namespace kinrow::pedigree
+
+namespace kinrow::pedigree {
+namespace {
+
+TEST(PedigreePlan, ADamagedIndexDrawsWhatIsSound) {
+  // A fractional number, a RIN of 0 and one past 65535, a number out of
+  // order and a father whose child is missing: each left out, the rest
+  // drawn.
+  const std::string bytes = kinrow::test::indexFileBytes({{1, 1}, {2, 2}, {2.5, 9}, {3, 0}, {3, 70000}, {3, 3},
+                                                          {12, 12}, {5, 5}, {1e300, 4}});
+  auto file = std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  kinrow::test::RecordingFailureHandler handler;
+  RecordChannel index(std::make_unique<MemoryRecordFile>(file, false), AncestorIndexRecordLength, handler);
+  const PedigreePlan plan = planFromIndex(index, PlanOptions{5, 10, true});
+  ASSERT_EQ(plan.charts.size(), 1u);
+  std::vector<std::pair<int, int>> boxes;
+  for (const PlannedBox& box : plan.charts[0].boxes) boxes.emplace_back(box.local, box.rin);
+  EXPECT_EQ(boxes, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {5, 5}}));
 }
 
 }  // namespace
