@@ -140,7 +140,8 @@ int runCommandLine(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
   CommandLineEnvironment environment{
-      std::cout, std::cerr, [](const ProgramOptions& options) {
+      std::cout, std::cerr, [](const ProgramOptions& given) {
+        const ProgramOptions options = withUserDefaults(given);
         return runOnPosix([&options](Platform& platform) { return runProgram(platform, options); });
       }};
   // Every message quotes outside text: standard error shows only what the

@@ -2,6 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
 #include "text/cp437.h"
 #include "platform/native_name.h"
 
@@ -31,6 +37,30 @@ void addDialogueOptions(CLI::App& app, ProgramOptions& options) {
          "not in the data directory")
       ->type_name("DIR")
       ->envname("KINROW_WORK_DIR");
+}
+
+namespace {
+
+// A name of the system's as the program's code page 437 text; nothing when
+// it holds a character the screen cannot show.
+std::optional<std::string> shownName(const std::string& native) {
+  const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(native);
+  return utf8 ? cp437FromUtf8(*utf8) : std::nullopt;
+}
+
+}  // namespace
+
+ProgramOptions withUserDefaults(ProgramOptions options) {
+  options.defaultWorkRoot = "~/.cache/kinrow/";
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
+    if (const std::optional<std::string> root = shownName(cache)) {
+      options.defaultWorkRoot = *root + (root->back() == '/' ? "" : "/") + "kinrow/";
+    }
+  }
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (!error) options.currentDirectory = shownName(current.string()).value_or("");
+  return options;
 }
 
 }  // namespace kinrow::cli

@@ -32,6 +32,9 @@ class Program {
     std::string& work = parts_.state.workDirectory;
     if (!work.empty() && work.back() != '/' && work.back() != '\\')
       work += work.find('/') == std::string::npos && work.find('\\') != std::string::npos ? '\\' : '/';
+    parts_.state.givenWorkDirectory = work;
+    parts_.state.defaultWorkRoot = options.defaultWorkRoot;
+    parts_.state.currentDirectory = options.currentDirectory;
     // Chart text reaches the disk before the program waits for the user.
     parts_.screen.setBeforeKeyWait([this] { parts_.files.flushQuietly(); });
   }
@@ -97,6 +100,8 @@ class Program {
   }
 
   Step dataPathPrompt() {
+    // A default work directory was the last data set's own.
+    parts_.state.workDirectory = parts_.state.givenWorkDirectory;
     parts_.screen.tabToColumn(15);
     parts_.screen.printPieces({{"Enter "}, hl("drive:\\path"), {" of "}, hl("PAF"), {" data files ?  "}});
     parts_.state.dataPath = parts_.screen.readLine(answerGivenAhead());

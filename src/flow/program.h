@@ -18,6 +18,14 @@ struct ProgramOptions {
   // The work directory in code page 437 text, or empty: kinrow.idx,
   // kinrow.tmp and the chart files go there instead of the data directory.
   std::string workDirectory;
+  // Where a data set whose directory cannot be written keeps its index and
+  // chart files when no work directory is given: a directory of the
+  // user's own (the cache directory's kinrow/), in code page 437 text and
+  // ending in "/"; empty: none, the data set is told it is read-only.
+  std::string defaultWorkRoot;
+  // The current directory, in code page 437 text: the default work
+  // directory of a data set is named from its absolute path.
+  std::string currentDirectory;
 };
 
 // Runs the whole dialogue and returns the exit status: ExitNormal after

@@ -119,6 +119,12 @@ void showIndexFull(Screen& screen, std::uint64_t entryCount) {
   (void)screen.waitForKey();
 }
 
+// Q at a message that no index can be made ends the program: no index was
+// built, so none is to be kept or erased.
+Step reenterOrEnd(Screen& screen) {
+  return screen.keyChoicePair("RrQq") == 1 ? Step::DataPathPrompt : Step::QuitProgram;
+}
+
 // The index cannot be made where it would go: said in plain words where the
 // base RIN would be asked, with the way out, and then the Re-enter or Quit
 // choice of a data set that is not found.
@@ -152,7 +158,7 @@ Step showNoPlaceForTheIndex(Session& session, DirectoryAccess access) {
   screen.emptyLine();
   screen.tabToColumn(15);
   screen.printPieces({{"Press <"}, hl("R"), {">e-enter or <"}, hl("Q"), {">uit"}}, true);
-  return Step::DataNotFoundKey;
+  return reenterOrEnd(screen);
 }
 
 // Another run holds the index of the directory: said in plain words where
@@ -175,6 +181,54 @@ Step showIndexInUse(Session& session) {
   return Step::DataNotFoundKey;
 }
 
+// The data set's directory as an absolute name, "/" its separator, no
+// separator at its end: a relative one under the current directory.
+std::string absoluteDataDirectory(const RunState& state) {
+  std::string path = state.dataPath;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '~' || (path.size() > 1 && path[1] == ':'));
+  if (!absolute) {
+    std::string base = state.currentDirectory;
+    if (!base.empty() && base.back() != '/') base += '/';
+    path = base + path;
+  }
+  // "." levels and doubled separators name nothing of their own.
+  std::string clean;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string level = path.substr(at, end - at);
+    if (!level.empty() && level != ".") clean += (clean.empty() && path[0] != '/' ? "" : "/") + level;
+    at = end + 1;
+  }
+  return clean.empty() ? "/" : clean;
+}
+
+// The default work directory of the data set: one of the user's own for
+// each data set, named from its absolute directory, each "/" as "_" (and
+// "_" and "%" as %5F and %25, so two directories never share one):
+// /usr/share/kinrow/samples/family gives usr_share_kinrow_samples_family.
+std::string defaultWorkDirectory(const RunState& state) {
+  const std::string directory = absoluteDataDirectory(state);
+  std::string name;
+  for (std::size_t i = directory[0] == '/' ? 1 : 0; i < directory.size(); ++i) {
+    const char c = directory[i];
+    if (c == '/') {
+      name += '_';
+    } else if (c == '_') {
+      name += "%5F";
+    } else if (c == '%') {
+      name += "%25";
+    } else {
+      name += c;
+    }
+  }
+  return state.defaultWorkRoot + (name.empty() ? "root" : name) + "/";
+}
+
 }  // namespace
 
 Step runIndexStep(Session& session) {
@@ -186,6 +240,14 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   Screen& screen = session.screen;
   FileTable& files = session.files;
 
+  // A data set whose directory cannot be written, with no work directory
+  // given, keeps its files in a directory of the user's own, made now.
+  if (state.workDirectory.empty() && !state.defaultWorkRoot.empty() &&
+      files.directoryAccess(state.dataPath) == DirectoryAccess::ReadOnly) {
+    const std::string own = defaultWorkDirectory(state);
+    if (files.makePrivateDirectories(own) == IoStatus::Ok && files.directoryAccess(own) == DirectoryAccess::Writable)
+      state.workDirectory = own;
+  }
   const std::string& directory = state.outputDirectory();
   // The index of a directory is one run's at a time, from the first look
   // at it to the end of the work with it; another run's is not this run's
@@ -195,9 +257,14 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   if (keepExistingIndex(session)) return Step::MainMenu;
 
   // Asked before anything is opened: a data set on a read-only medium, or a
-  // work directory that is not there, gets a plain answer, not a failure.
-  if (const DirectoryAccess access = files.directoryAccess(directory); access != DirectoryAccess::Writable)
-    return showNoPlaceForTheIndex(session, access);
+  // work directory that cannot be made, gets a plain answer, not a failure.
+  DirectoryAccess access = files.directoryAccess(directory);
+  if (access == DirectoryAccess::Missing && !state.workDirectory.empty()) {
+    // A work directory named that is not there yet is made, with its
+    // parents, the user's own.
+    if (files.makePrivateDirectories(directory) == IoStatus::Ok) access = files.directoryAccess(directory);
+  }
+  if (access != DirectoryAccess::Writable) return showNoPlaceForTheIndex(session, access);
   // What a build that did not finish may have left under the name of
   // one temporary for all runs.
   const std::string leftover = temporaryIndexFileName(directory);

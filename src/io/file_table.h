@@ -187,6 +187,7 @@ class FileTable {
   void removeQuietly(const std::string& name);
   bool exists(const std::string& name) { return fs_.exists(name); }
   DirectoryAccess directoryAccess(const std::string& name) { return fs_.directoryAccess(name); }
+  IoStatus makePrivateDirectories(const std::string& name) { return fs_.makePrivateDirectories(name); }
   // A file being built that a fatal signal must not leave behind.
   void holdTemporary(const std::string& name) { fs_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) { fs_.releaseTemporary(name); }

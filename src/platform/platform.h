@@ -186,6 +186,18 @@ class FileSystem {
   // Makes a directory (its parent must exist); Ok when it exists already.
   // A file system that cannot make directories reports Other.
   virtual IoStatus makeDirectory(const std::string& /*name*/) { return IoStatus::Other; }
+  // Makes a directory of the user's own and every parent of it that is
+  // missing; Ok when it exists already. Here: each missing level by
+  // makeDirectory, from the top down.
+  virtual IoStatus makePrivateDirectories(const std::string& name) {
+    IoStatus status = IoStatus::Ok;
+    for (std::size_t end = name.find_first_of("/\\", 1); status == IoStatus::Ok; end = name.find_first_of("/\\", end + 1)) {
+      const std::string level = name.substr(0, end);
+      if (!level.empty() && level != "~" && directoryAccess(level) == DirectoryAccess::Missing) status = makeDirectory(level);
+      if (end == std::string::npos) break;
+    }
+    return status;
+  }
   // Whether the directory `name` (a DataPath, ending in "\" or not) is
   // there, and whether files can be made in it; never fails.
   virtual DirectoryAccess directoryAccess(const std::string& name) = 0;

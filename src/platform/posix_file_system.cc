@@ -445,6 +445,23 @@ LockStatus PosixFileSystem::lockDirectory(const std::string& name, std::unique_p
   return LockStatus::Taken;
 }
 
+IoStatus PosixFileSystem::makePrivateDirectories(const std::string& name) {
+  const std::optional<std::string> native = nativeOf(name);
+  if (!native) return failed(EILSEQ);
+  const std::string path = expandHomeDirectory(*native);
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string level = resolveExistingCase(path.substr(0, end));
+    struct stat info;
+    if (!level.empty() && ::stat(level.c_str(), &info) != 0) {
+      if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return failed(errno);
+    } else if (!level.empty() && !S_ISDIR(info.st_mode)) {
+      return failed(ENOTDIR);
+    }
+    if (end == std::string::npos || end + 1 >= path.size()) break;
+  }
+  return IoStatus::Ok;
+}
+
 IoStatus PosixFileSystem::makeDirectory(const std::string& name) {
   const std::optional<std::string> native = nativeOf(name);
   if (!native) return failed(EILSEQ);

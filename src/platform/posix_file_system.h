@@ -52,6 +52,8 @@ class PosixFileSystem final : public FileSystem {
   IoStatus rename(const std::string& from, const std::string& to) override;
   bool exists(const std::string& name) override;
   IoStatus makeDirectory(const std::string& name) override;
+  // Each level made readable by its owner only (mode 0700).
+  IoStatus makePrivateDirectories(const std::string& name) override;
   DirectoryAccess directoryAccess(const std::string& name) override;
   void holdTemporary(const std::string& name) override;
   void releaseTemporary(const std::string& name) override;

@@ -41,6 +41,12 @@ struct RunState {
   // (the command line's work directory), ending in "/" or "\"; empty: the
   // data directory.
   std::string workDirectory;
+  // The command line's work directory, which a new data set starts with
+  // again; and the root of the default one and the current directory
+  // (ProgramOptions).
+  std::string givenWorkDirectory;
+  std::string defaultWorkRoot;
+  std::string currentDirectory;
   // Kept apart from the DataPath, which a new path replaces: the index the
   // end of the program keeps or erases is that of the last data set found.
   std::string indexFileName;  // empty until a data set has been found

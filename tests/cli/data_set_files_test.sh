@@ -67,13 +67,36 @@ if [ -z "$how" ]; then
   echo "SKIP: the read-only data set: no read-only mount can be made here (root without mount rights)"
 else
   before=$(state "$readonly_dir")
-  # No work directory: the plain message where the base RIN would be
-  # asked, then Q, Q at the EndMenu and K.
-  run 'qqk' "$readonly_dir"
+  # No work directory and no directory of the user's own to be had (HOME
+  # is a file): the plain message where the base RIN would be asked, and Q
+  # ends the program, with nothing asked about an index never built.
+  printf 'no directory\n' >"$WORK/home-file"
+  HOME=$WORK/home-file XDG_CACHE_HOME='' run 'q' "$readonly_dir"
   [ "$status" = 0 ] || fail "read-only: the run ended with $status"
   grep -q 'is read-only:' "$WORK/out" || fail "read-only: no plain message"
   grep -q 'KINROW_WORK_DIR' "$WORK/out" || fail "read-only: the message does not name the work directory"
   if grep -q 'Unknown Error' "$WORK/out"; then fail "read-only: an Unknown Error"; fi
+  if grep -q 'Do you wish\|rase your Index' "$WORK/out"; then fail "read-only: Q asked on"; fi
+  # No work directory: the user's own default one, under XDG_CACHE_HOME, one
+  # for each data set named from its absolute path, made readable by the
+  # user alone; the screens name the index there.
+  own="$WORK/cache/kinrow/$(printf '%s' "${readonly_dir#/}" | sed 's/%/%25/g; s/_/%5F/g; s|/|_|g')"
+  XDG_CACHE_HOME=$WORK/cache run '\r3\rands' "$readonly_dir"
+  [ "$status" = 2 ] || fail "default work directory: the run ended with $status: $(cat "$WORK/err")"
+  [ -s "$own/kinrow.idx" ] || fail "default work directory: no index in $own: $(ls -R "$WORK/cache" 2>&1)"
+  grep -q 'ASHFORD, Daniel James' "$own/AHNENTAF.TXT" || fail "default work directory: no chart in $own"
+  [ "$(stat -c %a "$WORK/cache/kinrow")" = 700 ] && [ "$(stat -c %a "$own")" = 700 ] ||
+    fail "default work directory: not the user's own: $(stat -c %a "$WORK/cache/kinrow" "$own")"
+  # (the name is longer than a row: the transcript's rows joined)
+  tr -d '\n' <"$WORK/out" | grep -qF "in $own/kinrow.idx" || fail "default work directory: the index is not named there"
+  # Without XDG_CACHE_HOME: ~/.cache/kinrow/.
+  mkdir "$WORK/home"
+  HOME=$WORK/home XDG_CACHE_HOME='' run '\r3\r' "$readonly_dir"
+  [ -s "$WORK/home/.cache/kinrow/${own##*/}/kinrow.idx" ] || fail "no index under ~/.cache/kinrow: $(ls -R "$WORK/home")"
+  # A --work-dir that is not there yet is made, with its parents.
+  run '\r3\r' --work-dir "$WORK/made/work" "$readonly_dir"
+  [ -s "$WORK/made/work/kinrow.idx" ] || fail "--work-dir: the missing directory was not made"
+  [ "$(stat -c %a "$WORK/made/work")" = 700 ] || fail "--work-dir: the made directory is not the user's own"
   # --work-dir: the index and the Ahnentafel chart there; the same data set
   # again offers that index; Q at the main menu.
   mkdir -p "$WORK/work"

@@ -64,11 +64,19 @@ TEST(ReadOnlyDataSet, ReenterOrQuitAfterTheMessage) {
     putFamily(s);
     s.fs.protectDirectory(DataDir);
     s.type(std::string("C:\\PAF\r") + key);
-    s.runUntilInputEnds();
     if (key[0] == 'r') {
+      s.runUntilInputEnds();
       EXPECT_EQ(s.textAt(16, 15), "Enter drive:\\path of PAF data files ?") << s.screenText();
     } else {
-      EXPECT_NE(s.findRow("<N>ew Data Base"), 0) << s.screenText();
+      // Q ends the program: no index was built, so nothing is asked about
+      // one.
+      s.console.keepSnapshots(true);
+      s.runToEnd();
+      for (const std::string& screen : s.console.snapshots()) {
+        EXPECT_EQ(screen.find("<N>ew Data Base"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("rase your Index file"), std::string::npos) << screen;
+      }
+      EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
     }
   }
 }
@@ -139,9 +147,13 @@ TEST(WorkDirectory, ThatCannotBeUsedIsNamed) {
   for (const Case& c : cases) {
     Scenario s;
     putFamily(s);
+    s.fs.addDirectory("D:/");
     if (c.present) {
       s.fs.addDirectory("D:/NOPE");
       s.fs.protectDirectory("D:/NOPE");
+    } else {
+      // Missing, and not to be made: its parent cannot be written.
+      s.fs.protectDirectory("D:/");
     }
     s.options.workDirectory = "D:\\NOPE\\";
     s.type("C:\\PAF\r");
@@ -293,6 +305,86 @@ TEST(DataPathShown, TheChartFileIsAnnouncedWithTheSeparatorTyped) {
   s.runUntilInputEnds();  // at the title prompt
   EXPECT_NE(s.findRow("Disk File will be C:/PAF/DESCDAT.TXT"), 0) << s.screenText();
   EXPECT_TRUE(s.fs.hasFile(DataDir + "/DESCDAT.TXT"));
+}
+
+}  // namespace
+}  // namespace kinrow::test
+
+namespace kinrow::test {
+namespace {
+
+// A work directory named that is not there yet is made, with its parents.
+TEST(WorkDirectory, ThatDoesNotExistIsMadeWithItsParents) {
+  Scenario s;
+  putFamily(s);
+  s.fs.addDirectory("D:/HOME");
+  s.options.workDirectory = "D:\\HOME\\kw\\charts";
+  s.type("C:\\PAF\r\r2\r" "an" "d");
+  s.runUntilInputEnds();
+  EXPECT_TRUE(s.fs.hasFile("D:/HOME/kw/charts/kinrow.idx")) << s.screenText();
+  EXPECT_NE(s.fs.text("D:/HOME/kw/charts/AHNENTAF.TXT").find("SMITH, John"), std::string::npos);
+  EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
+}
+
+// A read-only data set with no work directory given keeps its index and
+// chart files in a directory of the user's own, one for each data set,
+// named from its absolute directory; the screens name the files there.
+TEST(DefaultWorkDirectory, TakesTheFilesOfAReadOnlyDataSet) {
+  Scenario s;
+  putFamily(s);
+  s.fs.protectDirectory(DataDir);
+  s.fs.addDirectory("/home/anne");
+  s.options.defaultWorkRoot = "/home/anne/.cache/kinrow/";
+  s.options.currentDirectory = "/home/anne";
+  s.type(
+      "C:\\PAF\r\r2\r"
+      "an"
+      "d"
+      "s");
+  s.runUntilInputEnds();
+  const std::string own = "/home/anne/.cache/kinrow/C:_PAF/";
+  EXPECT_TRUE(s.fs.hasFile(own + "kinrow.idx")) << s.screenText();
+  EXPECT_NE(s.fs.text(own + "AHNENTAF.TXT").find("SMITH, John"), std::string::npos);
+  EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
+  // The same data set again: its index is offered from there, and named.
+  EXPECT_NE(s.findRow("in " + own + "kinrow.idx"), 0) << s.screenText();
+}
+
+TEST(DefaultWorkDirectory, IsNamedFromTheAbsoluteDirectoryAndOnlyForReadOnlyDataSets) {
+  struct Case {
+    const char* typed;
+    const char* made;  // empty: no default directory is used
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {"/media/cd/my_family\r", "/home/anne/.cache/kinrow/media_cd_my%5Ffamily/", true},
+      {"family\r", "/home/anne/.cache/kinrow/home_anne_family/", true},
+      {"/media/cd/my_family\r", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Scenario s;
+    PafBuilder b;
+    b.person('F', "Smith", "Eve");
+    const std::string typed = c.typed;
+    // A relative name is the file system's as it is; the default
+    // directory's name is made from the current directory and it.
+    const std::string directory = typed.substr(0, typed.size() - 1);
+    b.writeTo(s.fs, directory);
+    if (c.readOnly) s.fs.protectDirectory(directory);
+    s.fs.addDirectory("/home/anne");
+    s.options.defaultWorkRoot = "/home/anne/.cache/kinrow/";
+    s.options.currentDirectory = "/home/anne";
+    s.type(typed + "\r1\r");
+    s.runUntilInputEnds();
+    if (*c.made != '\0') {
+      EXPECT_TRUE(s.fs.hasFile(std::string(c.made) + "kinrow.idx")) << s.screenText();
+      EXPECT_EQ(changesIn(s.fs, directory), std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(s.fs.hasFile(directory + "/kinrow.idx")) << s.screenText();
+      EXPECT_FALSE(s.fs.hasDirectory("/home/anne/.cache"));
+    }
+  }
 }
 
 }  // namespace

@@ -339,7 +339,8 @@ bool MemoryFileSystem::exists(const std::string& name) { return find(name).has_v
 
 IoStatus MemoryFileSystem::makeDirectory(const std::string& name) {
   const std::string path = normalise(name);
-  if (!directoryExists(parentOf(path)) || find(path)) return IoStatus::Other;
+  // A directory is made in a parent that can be written, as anywhere.
+  if (!directoryExists(parentOf(path)) || find(path) || protected_.count(lower(parentOf(path))) > 0) return IoStatus::Other;
   addDirectory(path);
   return IoStatus::Ok;
 }

@@ -42,6 +42,8 @@ class AuditedFileSystem : public FileSystem {
   IoStatus rename(const std::string& from, const std::string& to) override { return inner_.rename(from, to); }
   bool exists(const std::string& name) override { return inner_.exists(name); }
   DirectoryAccess directoryAccess(const std::string& name) override { return inner_.directoryAccess(name); }
+  IoStatus makeDirectory(const std::string& name) override { return inner_.makeDirectory(name); }
+  IoStatus makePrivateDirectories(const std::string& name) override { return inner_.makePrivateDirectories(name); }
   void holdTemporary(const std::string& name) override { inner_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) override { inner_.releaseTemporary(name); }
   bool identify(const std::string& name, FileIdentity& identity) override { return inner_.identify(name, identity); }
