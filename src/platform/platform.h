@@ -117,6 +117,9 @@ struct OutputPlace {
   std::string path;
   FileIdentity identity;  // when the file exists
   unsigned mode = 0;      // its permission bits, when it is a regular file
+  // Its owner and group, which a replacement made by root keeps.
+  std::int64_t owner = -1;
+  std::int64_t group = -1;
 };
 
 // How an output is written: a text from its start to its end, or records

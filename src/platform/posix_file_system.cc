@@ -221,8 +221,10 @@ mode_t newFileMode() {
 // place, made exclusively, put in place by a rename once it is whole.
 class PosixOutputFile final : public OutputFile {
  public:
-  PosixOutputFile(std::string temporary, std::string place, mode_t mode, bool stream)
-      : temporary_(std::move(temporary)), place_(std::move(place)), mode_(mode), stream_(stream) {}
+  PosixOutputFile(std::string temporary, std::string place, mode_t mode, bool stream, std::int64_t owner = -1,
+                  std::int64_t group = -1)
+      : temporary_(std::move(temporary)), place_(std::move(place)), mode_(mode), stream_(stream), owner_(owner),
+        group_(group) {}
   ~PosixOutputFile() override { abandon(); }
 
   void give(std::unique_ptr<TextFile> text) { text_ = std::move(text); }
@@ -243,6 +245,11 @@ class PosixOutputFile final : public OutputFile {
     if (fd < 0) return failed(errno);
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     const int syncError = errno;
+    // The owner first (only root may give a file away; anyone else's
+    // replacement is theirs, as a copy would be), then the mode, which a
+    // change of owner may clear.
+    if (owner_ >= 0 && ::geteuid() == 0)
+      (void)::fchown(fd, static_cast<uid_t>(owner_), static_cast<gid_t>(group_));
     const bool moded = ::fchmod(fd, mode_) == 0;
     const int modeError = errno;
     ::close(fd);
@@ -279,6 +286,8 @@ class PosixOutputFile final : public OutputFile {
   std::string place_;
   mode_t mode_;
   bool stream_;
+  std::int64_t owner_;
+  std::int64_t group_;
   std::unique_ptr<TextFile> text_;
   std::unique_ptr<RecordFile> records_;
   bool done_ = false;
@@ -317,7 +326,11 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
       place.path = path;
   }
   place.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-  place.mode = static_cast<unsigned>(info.st_mode & 07777);
+  // The permission bits; set-user-ID, set-group-ID and sticky are not
+  // carried to a file of new contents (as cp does not carry them).
+  place.mode = static_cast<unsigned>(info.st_mode & 0777);
+  place.owner = static_cast<std::int64_t>(info.st_uid);
+  place.group = static_cast<std::int64_t>(info.st_gid);
   if (S_ISREG(info.st_mode)) {
     place.kind = PlaceKind::Regular;
   } else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
@@ -367,7 +380,9 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
   // the temporary with it.
   (void)holdFileForCleanup(temporary);
   const mode_t mode = place.kind == PlaceKind::Regular ? static_cast<mode_t>(place.mode) : newFileMode();
-  auto output = std::make_unique<PosixOutputFile>(temporary, place.path, mode, false);
+  auto output = place.kind == PlaceKind::Regular
+                    ? std::make_unique<PosixOutputFile>(temporary, place.path, mode, false, place.owner, place.group)
+                    : std::make_unique<PosixOutputFile>(temporary, place.path, mode, false);
   if (form == OutputForm::Text) {
     output->give(std::make_unique<BufferedTextFile>(fd));
   } else {

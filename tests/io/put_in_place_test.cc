@@ -116,6 +116,23 @@ TEST_F(PutInPlacePosixTest, ARegularFileIsReplacedKeepingItsModeAndNothingElseIs
   EXPECT_EQ(dir.listing(), "family.ged");
 }
 
+TEST_F(PutInPlacePosixTest, AReplacementKeepsTheOwnerWhereRootMakesItAndNeverSetUserId) {
+  dir.put("family.ged", "old");
+  ASSERT_EQ(::chmod(dir.at("family.ged").c_str(), 04755), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dir.at("family.ged").c_str(), 1234, 5678), 0);
+  }
+  ASSERT_TRUE(writeWhole(dir.at("family.ged"), "new")) << problem;
+  EXPECT_EQ(modeOf("family.ged"), 0755u);
+  if (root) {
+    struct stat info;
+    ASSERT_EQ(::stat(dir.at("family.ged").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+  }
+}
+
 TEST_F(PutInPlacePosixTest, ANewFileGetsTheModeOfNewFiles) {
   const mode_t mask = ::umask(022);
   ASSERT_TRUE(writeWhole(dir.at("new.ged"), "new")) << problem;
