@@ -190,4 +190,16 @@ IndexBuildResult buildAncestorIndex(RecordChannel& individuals, RecordChannel& m
 
 std::string temporaryIndexFileName(const std::string& directory) { return directory + "kinrow.tmp"; }
 
+bool isTemporaryIndexName(std::string_view entry) {
+  if (entry == "kinrow.tmp") return true;
+  // kinrow. + six letters or digits + .tmp, as the file system makes them.
+  constexpr std::string_view Stem = "kinrow.";
+  constexpr std::string_view Suffix = ".tmp";
+  if (entry.size() != Stem.size() + 6 + Suffix.size() || !entry.starts_with(Stem) || !entry.ends_with(Suffix))
+    return false;
+  for (char c : entry.substr(Stem.size(), 6))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
 }  // namespace kinrow

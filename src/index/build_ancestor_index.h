@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "index/ancestor_index.h"
 #include "io/file_table.h"
@@ -42,5 +43,11 @@ inline const std::string IndexTemporaryStem = "kinrow";
 // used (and a file system of one run at a time uses): a leftover is
 // removed. `directory` is the index's own, ending in a separator.
 std::string temporaryIndexFileName(const std::string& directory);
+
+// Whether `entry` (a name in a directory) is the temporary of an index
+// build: kinrow.tmp, or kinrow.<unique>.tmp. A run that holds the
+// directory's lock finds only those that builds cut short by a signal
+// nothing catches left behind.
+bool isTemporaryIndexName(std::string_view entry);
 
 }  // namespace kinrow

@@ -275,6 +275,10 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
     if (files.exists(leftover)) files.remove(leftover, Loc::IndexRemoveStale);
+    // Under the lock no other run builds here: a temporary of its own name
+    // is a build's that a signal nothing catches cut short.
+    for (const std::string& entry : files.entriesOf(directory))
+      if (entry != "kinrow.tmp" && isTemporaryIndexName(entry)) files.remove(directory + entry, Loc::IndexRemoveStale);
     // The new index is written as a temporary of this run's own, which a
     // signal that ends the program takes with it, and becomes the index
     // only when it is whole. The index is never one of the data files.

@@ -186,6 +186,7 @@ class FileTable {
   // the ways out after an abort.
   void removeQuietly(const std::string& name);
   bool exists(const std::string& name) { return fs_.exists(name); }
+  std::vector<std::string> entriesOf(const std::string& directory) { return fs_.entriesOf(directory); }
   DirectoryAccess directoryAccess(const std::string& name) { return fs_.directoryAccess(name); }
   IoStatus makePrivateDirectories(const std::string& name) { return fs_.makePrivateDirectories(name); }
   // A file being built that a fatal signal must not leave behind.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "terminal/key.h"
 
@@ -184,6 +185,9 @@ class FileSystem {
   virtual IoStatus makeTemporaryDirectory(const std::string& name, std::string& made);
   // Removes an empty directory.
   virtual IoStatus removeDirectory(const std::string& /*name*/) { return IoStatus::Other; }
+  // The names of the entries of the directory `name`, without the
+  // directory; none when it cannot be read.
+  virtual std::vector<std::string> entriesOf(const std::string& /*name*/) { return {}; }
   // Whether a file of that name exists (regardless of case); never fails.
   virtual bool exists(const std::string& name) = 0;
   // Makes a directory (its parent must exist); Ok when it exists already.

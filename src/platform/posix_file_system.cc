@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -432,6 +433,21 @@ IoStatus PosixFileSystem::makeTemporaryDirectory(const std::string& name, std::s
     made = (separator == std::string::npos ? std::string() : name.substr(0, separator + 1)) + lastPart(directory);
   }
   return IoStatus::Ok;
+}
+
+std::vector<std::string> PosixFileSystem::entriesOf(const std::string& name) {
+  std::vector<std::string> entries;
+  std::optional<std::string> path = pathOf(name);
+  if (!path) return entries;
+  if (path->empty()) path = ".";
+  DIR* directory = ::opendir(path->c_str());
+  if (directory == nullptr) return entries;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName != "." && entryName != "..") entries.emplace_back(entryName);
+  }
+  ::closedir(directory);
+  return entries;
 }
 
 IoStatus PosixFileSystem::removeDirectory(const std::string& name) {

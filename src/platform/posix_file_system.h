@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/native_name.h"
 #include "platform/platform.h"
@@ -63,6 +64,7 @@ class PosixFileSystem final : public FileSystem {
                       std::unique_ptr<OutputFile>& file) override;
   IoStatus makeTemporaryDirectory(const std::string& name, std::string& made) override;
   IoStatus removeDirectory(const std::string& name) override;
+  std::vector<std::string> entriesOf(const std::string& name) override;
   LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override;
   std::string failureReason() const override { return reason_; }
 

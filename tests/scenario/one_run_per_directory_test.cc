@@ -4,6 +4,7 @@
 // builds over or erases the index it does not hold.
 #include <gtest/gtest.h>
 
+#include "support/index_file.h"
 #include "support/paf_builder.h"
 #include "support/scenario.h"
 
@@ -81,6 +82,26 @@ TEST(OneRunPerDirectory, TheSameDataSetAgainKeepsTheLockItHolds) {
   s.runToEnd();
   EXPECT_EQ(s.findRow("Another KINROW"), 0) << s.screenText();
   EXPECT_FALSE(s.fs.hasFile(Dir + "/kinrow.idx"));
+}
+
+// What builds that a signal nothing catches (SIGKILL, a power cut) cut
+// short left: under the lock, the next build and the end's E remove them,
+// and nothing else.
+TEST(OneRunPerDirectory, TemporariesOfBuildsCutShortGoUnderTheLock) {
+  // A build; the index there used and erased at the end.
+  for (const char* keys : {"\r2\rQ", "EANNQE"}) {
+    SCOPED_TRACE(keys);
+    Scenario s;
+    family().writeTo(s.fs, Dir);
+    if (keys[0] == 'E') s.fs.putFile(Dir + "/kinrow.idx", indexFileBytes({{1, 1}, {2, 2}, {3, 3}}));
+    for (const char* name : {"kinrow.Ab12Cd.tmp", "kinrow.tmp", "kinrow.toolong1.tmp", "kinrow.idx.tmp", "notes.tmp"})
+      s.fs.putFile(Dir + "/" + name, std::string("x"));
+    s.type(std::string("C:\\PAF\r") + keys);
+    s.runToEnd();
+    for (const char* gone : {"kinrow.Ab12Cd.tmp", "kinrow.tmp"}) EXPECT_FALSE(s.fs.hasFile(Dir + "/" + gone)) << gone;
+    for (const char* kept : {"kinrow.toolong1.tmp", "kinrow.idx.tmp", "notes.tmp"})
+      EXPECT_TRUE(s.fs.hasFile(Dir + "/" + kept)) << kept;
+  }
 }
 
 }  // namespace

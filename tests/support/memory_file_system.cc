@@ -345,6 +345,14 @@ IoStatus MemoryFileSystem::makeDirectory(const std::string& name) {
   return IoStatus::Ok;
 }
 
+std::vector<std::string> MemoryFileSystem::entriesOf(const std::string& name) {
+  std::vector<std::string> entries;
+  const std::string directory = lower(normalise(name));
+  for (const auto& [stored, entry] : files_)
+    if (lower(parentOf(stored)) == directory) entries.push_back(stored.substr(stored.rfind('/') + 1));
+  return entries;
+}
+
 IoStatus MemoryFileSystem::removeDirectory(const std::string& name) {
   const std::string path = lower(normalise(name));
   if (directories_.count(path) == 0) return IoStatus::Other;

@@ -89,6 +89,8 @@ class MemoryFileSystem : public FileSystem {
   IoStatus makeDirectory(const std::string& name) override;
   // Only an empty directory, as rmdir.
   IoStatus removeDirectory(const std::string& name) override;
+  // The files directly in the directory (no subdirectories).
+  std::vector<std::string> entriesOf(const std::string& name) override;
   DirectoryAccess directoryAccess(const std::string& name) override;
   void holdTemporary(const std::string& name) override {
     held_.insert(name);
