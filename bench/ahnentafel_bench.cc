@@ -6,8 +6,10 @@
 //
 //   ahnentafel_bench [RUNS]           the table of medians (default 5 runs)
 //   ahnentafel_bench DIR              only makes the data set in DIR
-//   ahnentafel_bench --tmux [RUNS]    the same with the screen on an 80x25
-//                                     terminal (a detached tmux session)
+//   ahnentafel_bench --tmux [RUNS]    the chart on the screen alone (no
+//                                     file) in an 80x25 pane of a tmux
+//                                     server of its own, against cat of the
+//                                     same terminal bytes into the same pane
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -44,7 +44,7 @@ bool nearRin(float rin, float near) { return std::fabs(rin - near) <= 0.75f; }
 // The kernels of the searches, over n records held one after another at
 // `records` (record k at records + k x 12). The last (or first) record k
 // whose RIN is near `near`, or -1; `least` takes in the number of every
-// record looked at, k's included. Four records (48 bytes) at a time where
+// record looked at, k's included. Eight records (96 bytes) at a time where
 // the processor has SSE2, as a search may pass over millions of them.
 
 #ifdef KINROW_INDEX_SEARCH_SSE2
@@ -84,11 +84,13 @@ long lastNearRin(const std::uint8_t* records, long n, float near, double& least)
 #ifdef KINROW_INDEX_SEARCH_SSE2
   const __m128 nearRins = _mm_set1_ps(near);
   __m128d leastA = _mm_set1_pd(Infinity), leastB = leastA;
-  for (; k >= 3; k -= 4) {
-    const std::uint8_t* p = records + static_cast<std::size_t>(k - 3) * L;
-    if (nearMask(p, nearRins) != 0) break;
-    leastA = _mm_min_pd(numbersOfTwo(p), leastA);
-    leastB = _mm_min_pd(numbersOfTwo(p + 2 * L), leastB);
+  // Eight records a turn, in two groups of four that do not wait on each
+  // other; a turn with a near RIN is looked at one record at a time.
+  for (; k >= 7; k -= 8) {
+    const std::uint8_t* p = records + static_cast<std::size_t>(k - 7) * L;
+    if ((nearMask(p, nearRins) | nearMask(p + 4 * L, nearRins)) != 0) break;
+    leastA = _mm_min_pd(_mm_min_pd(numbersOfTwo(p), numbersOfTwo(p + 4 * L)), leastA);
+    leastB = _mm_min_pd(_mm_min_pd(numbersOfTwo(p + 2 * L), numbersOfTwo(p + 6 * L)), leastB);
   }
   least = leastOf(leastA, leastB, least);
 #endif
@@ -106,11 +108,11 @@ long firstNearRin(const std::uint8_t* records, long n, float near, double& least
 #ifdef KINROW_INDEX_SEARCH_SSE2
   const __m128 nearRins = _mm_set1_ps(near);
   __m128d leastA = _mm_set1_pd(Infinity), leastB = leastA;
-  for (; k + 4 <= n; k += 4) {
+  for (; k + 8 <= n; k += 8) {
     const std::uint8_t* p = records + static_cast<std::size_t>(k) * L;
-    if (nearMask(p, nearRins) != 0) break;
-    leastA = _mm_min_pd(numbersOfTwo(p), leastA);
-    leastB = _mm_min_pd(numbersOfTwo(p + 2 * L), leastB);
+    if ((nearMask(p, nearRins) | nearMask(p + 4 * L, nearRins)) != 0) break;
+    leastA = _mm_min_pd(_mm_min_pd(numbersOfTwo(p), numbersOfTwo(p + 4 * L)), leastA);
+    leastB = _mm_min_pd(_mm_min_pd(numbersOfTwo(p + 2 * L), numbersOfTwo(p + 6 * L)), leastB);
   }
   least = leastOf(leastA, leastB, least);
 #endif
@@ -128,10 +130,12 @@ long lastNumber(const std::uint8_t* records, long n, double number) {
   long k = n - 1;
 #ifdef KINROW_INDEX_SEARCH_SSE2
   const __m128d wanted = _mm_set1_pd(number);
-  for (; k >= 3; k -= 4) {
-    const std::uint8_t* p = records + static_cast<std::size_t>(k - 3) * L;
-    const __m128d equal = _mm_or_pd(_mm_cmpeq_pd(numbersOfTwo(p), wanted), _mm_cmpeq_pd(numbersOfTwo(p + 2 * L), wanted));
-    if (_mm_movemask_pd(equal) != 0) break;
+  for (; k >= 7; k -= 8) {
+    const std::uint8_t* p = records + static_cast<std::size_t>(k - 7) * L;
+    const __m128d low = _mm_or_pd(_mm_cmpeq_pd(numbersOfTwo(p), wanted), _mm_cmpeq_pd(numbersOfTwo(p + 2 * L), wanted));
+    const __m128d high =
+        _mm_or_pd(_mm_cmpeq_pd(numbersOfTwo(p + 4 * L), wanted), _mm_cmpeq_pd(numbersOfTwo(p + 6 * L), wanted));
+    if (_mm_movemask_pd(_mm_or_pd(low, high)) != 0) break;
   }
 #endif
   for (; k >= 0; --k)
