@@ -430,13 +430,17 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
              Loc::PafOpenNames);
   files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   printEntries(session, built, problems);
-  checkPedigree(built, individuals, marriages, files.records(FileSlot::Names), problems);
+  // The entries reopen MARR2.DAT for the base individual's spouse: the
+  // files are taken from their slots again, not as they were opened.
+  checkPedigree(built, files.records(FileSlot::Individuals), files.records(FileSlot::Marriages),
+                files.records(FileSlot::Names), problems);
   if (input.index) {
     files.closeQuietly(FileSlot::Index);
     RecordChannel& given = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                       RecordAccess::ReadOnly, Loc::IndexOpenForChart);
     printEntries(session, given, problems);
-    checkPedigree(given, individuals, marriages, files.records(FileSlot::Names), problems);
+    checkPedigree(given, files.records(FileSlot::Individuals), files.records(FileSlot::Marriages),
+                  files.records(FileSlot::Names), problems);
   }
   files.closeAllQuietly();
   if (fs.openFiles() != 0) problems.push_back("files left open");
