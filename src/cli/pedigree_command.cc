@@ -63,6 +63,28 @@ std::optional<Format> formatOf(const std::string& output, std::string& stem, std
   return std::nullopt;
 }
 
+// A list "a, b, c ..." broken into lines of the help's right column.
+std::string wrappedNames(const std::string& names) {
+  constexpr std::size_t Width = 48;
+  std::string out;
+  std::size_t lineStart = 0;
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(", ", start);
+    const std::string word = names.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    if (out.size() - lineStart + word.size() + 1 > Width && out.size() > lineStart) {
+      out.back() = '\n';
+      lineStart = out.size();
+    }
+    out += word;
+    out += ' ';
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
 // A message of one line on standard error, then the status of a failure.
 int failed(const std::string& message, const std::vector<std::string>& details = {}) {
   std::cerr << "kinrow: " << message << '\n';
@@ -204,20 +226,24 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
       "pointed to from the other boxes. OUT.pdf holds every chart and the index; OUT.svg and OUT.png are chart 1, "
       "with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.");
   auto a = std::make_shared<PedigreeArguments>();
-  command->add_option("SOURCE", a->source, "the PAF data directory or GEDCOM file")->required();
+  command->add_option("SOURCE", a->source, "a PAF data directory (only read) or a GEDCOM file")
+      ->required()
+      ->type_name("");
   command->add_option("-p,--person", a->who,
-                      "the person: a RIN, a GEDCOM cross-reference (@I12@) or a name (\"Surname, Given\", "
-                      "\"Given Surname\" or a surname); default RIN 1")
+                      "the base individual: a RIN, a GEDCOM\ncross-reference (@I12@), \"Surname, Given\",\n"
+                      "\"Given Surname\" or a surname (default: RIN 1)")
       ->type_name("WHO");
-  command->add_option("-g,--generations", a->generations, "the generations to draw, 1 to 53 (default 10)")
+  command->add_option("-g,--generations", a->generations, "the generations to draw, 1 to 53\n(default: 10)")
       ->type_name("N")
       ->check(CLI::Range(1, MostGenerations));
-  command->add_option("-o,--output", a->output, "the file to write: OUT.pdf, OUT.svg or OUT.png")
+  command->add_option("-o,--output", a->output,
+                      "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
       ->required()
       ->type_name("OUT");
   command
       ->add_option("--paper", a->paper,
-                   "the paper: " + printing::knownPaperNames() + " (default: PAPERSIZE, the system's setting, A4)")
+                   "the paper, one of\n" + wrappedNames(printing::knownPaperNames()) +
+                       "\n(default: PAPERSIZE, the system's setting, A4)")
       ->type_name("NAME")
       ->check([](const std::string& name) {
         return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
@@ -225,14 +251,14 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
   command->add_flag("--landscape", a->landscape, "the paper on its side");
   command
       ->add_option("--generations-per-chart", a->generationsPerChart,
-                   "the generations on one chart (default 5, 4 on paper too small for 5 to be read)")
+                   "the generations on one chart (default: 5,\nor 4 on paper too small for 5 to be read)")
       ->type_name("K")
       ->check(CLI::Range(2, 12));
   command->add_flag("--compact", a->compact, "leave out the boxes of unknown parents");
-  command->add_option("--dpi", a->dpi, "the resolution of PNG pages (default 150)")
+  command->add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
       ->type_name("DPI")
       ->check(CLI::Range(LeastDpi, MostDpi));
-  command->add_flag("--verbose", a->verbose, "list every repair of a GEDCOM SOURCE on standard error");
+  command->add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
   command->callback([&action, a] {
     action = [a] { return runPedigree(*a); };
   });

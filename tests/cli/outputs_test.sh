@@ -171,9 +171,10 @@ if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
   "$KINROW" --work-dir "$WORK" "$WORK/fulldata" <<<$'\r13\rAYDQK' >/dev/null 2>&1 || true
   mv "$WORK/AHNENTAF.TXT" "$WORK/clean.TXT"
   rm -f "$WORK/kinrow.idx"
-  # The index takes a page of the 16, the filler 14: the chart's 7.7 KiB
-  # do not fit in the one left.
-  head -c $((56 * 1024)) /dev/zero >"$full/filler" 2>/dev/null || true
+  # Two pages are left free: the index takes one, the chart's 7.7 KiB do
+  # not fit in the other.
+  avail=$(df --output=avail -B1 "$full" | tail -n 1 | tr -d ' ')
+  head -c $((avail - 8192)) /dev/zero >"$full/filler" 2>/dev/null || true
   coproc FULLRUN { "$KINROW" --work-dir "$full" "$WORK/fulldata" 2>&1; }
   fullpid=$FULLRUN_PID
   exec {from}<&"${FULLRUN[0]}" {to}>&"${FULLRUN[1]}"

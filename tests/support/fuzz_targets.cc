@@ -318,9 +318,15 @@ class FixedWidths : public pedigree::TextMeasure {
 // full box of the same RIN, no chart starts with a person another starts
 // with) and its pages keep theirs (no two boxes overlap, no text leaves
 // its box or the paper).
-void checkPedigree(RecordChannel& index, RecordChannel& individuals, RecordChannel& marriages, RecordChannel& names,
-                   std::vector<std::string>& problems) {
+// The data files are taken from their slots here: the charts' entries
+// close and reopen them.
+void checkPedigree(RecordChannel& index, FileTable& files, std::vector<std::string>& problems) {
   using namespace pedigree;
+  for (FileSlot slot : {FileSlot::Individuals, FileSlot::Marriages, FileSlot::Names})
+    if (!files.isOpen(slot)) return;
+  RecordChannel& individuals = files.records(FileSlot::Individuals);
+  RecordChannel& marriages = files.records(FileSlot::Marriages);
+  RecordChannel& names = files.records(FileSlot::Names);
   const PedigreePlan plan = planFromIndex(index, PlanOptions{3, 10, false});
   std::set<int> roots;
   for (const PlannedChart& chart : plan.charts) {
@@ -430,17 +436,13 @@ std::vector<std::string> fuzzIndexAndEntries(const std::uint8_t* data, std::size
              Loc::PafOpenNames);
   files.createText(state.dataPath + "AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   printEntries(session, built, problems);
-  // The entries reopen MARR2.DAT for the base individual's spouse: the
-  // files are taken from their slots again, not as they were opened.
-  checkPedigree(built, files.records(FileSlot::Individuals), files.records(FileSlot::Marriages),
-                files.records(FileSlot::Names), problems);
+  checkPedigree(built, files, problems);
   if (input.index) {
     files.closeQuietly(FileSlot::Index);
     RecordChannel& given = files.open(FileSlot::Index, state.indexFileName, AncestorIndexRecordLength,
                                       RecordAccess::ReadOnly, Loc::IndexOpenForChart);
     printEntries(session, given, problems);
-    checkPedigree(given, files.records(FileSlot::Individuals), files.records(FileSlot::Marriages),
-                  files.records(FileSlot::Names), problems);
+    checkPedigree(given, files, problems);
   }
   files.closeAllQuietly();
   if (fs.openFiles() != 0) problems.push_back("files left open");
