@@ -139,7 +139,8 @@ RecordChannel& FileTable::records(FileSlot slot) { return *records_[static_cast<
 RecordChannel& FileTable::openOutput(FileSlot slot, const std::string& name, std::size_t recordLength,
                                      const RunInputs& inputs, const std::string& temporaryStem, Loc at) {
   if (isOpen(slot)) throw std::logic_error("an output is opened in a slot that is still taken");
-  auto writer = std::make_unique<OutputWriter>(fs_, name, inputs, OutputOptions{.form = OutputForm::Records});
+  auto writer = std::make_unique<OutputWriter>(
+      fs_, name, inputs, OutputOptions{.form = OutputForm::Records, .refusePafNames = false, .matchExistingCase = true});
   writer->nameTemporaryFrom(temporaryStem);
   const bool opened = writer->open();
   std::unique_ptr<RecordFile> file;
