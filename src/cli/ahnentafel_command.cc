@@ -39,7 +39,8 @@ int runAhnentafel(const AhnentafelOptions& options, std::ostream& out, std::ostr
     ChartOutput sinks(nullptr, output.chartFile(), output.printer());
     ChartRun run{chartFiles, sinks, options.chart.rins};
     if (PrinterPort* printer = output.printer()) {
-      output.setJobTitle("KINROW Ahnentafel chart of " + source.listing(rin).name);
+      // Titled as the dialogue titles the job.
+      output.setJobTitle("Ahnentafel chart of " + source.listing(rin).name + " (" + std::to_string(rin) + ")");
       selectAhnentafelPrinter(*printer);
     }
     writeAhnentafelChart(run, index, output.printer());

@@ -95,7 +95,9 @@ int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
     DescendantChartText chart;
     writeDescendantFileTitle(sinks, title);
     if (PrinterPort* printer = output.printer()) {
-      output.setJobTitle("KINROW descendant line of " + from.name + " to " + to.name);
+      // Titled as the dialogue titles the job.
+      output.setJobTitle("Descendant line chart of " + from.name + " (" + std::to_string(ancestor) + ") to " + to.name +
+                         " (" + std::to_string(descendant) + ")");
       setUpDescendantPrinter(*printer, chart, title);
     }
     LastMarriage lastMarriage;

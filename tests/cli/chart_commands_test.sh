@@ -191,6 +191,17 @@ grep -q "AHNENTAFEL CHART" "$WORK/q.out" || fail "--print without -o shows no ch
 KINROW_PRINTER="pfd:$WORK/x.pdf" command_run q ahnentafel "$WORK/family" --print
 [ "$status" = 1 ] && grep -q "^kinrow: the printer (KINROW_PRINTER): " "$WORK/q.err" || fail "a printer that is off line: $(cat "$WORK/q.err")"
 fresh "$WORK/family"
+# The spooler's job is titled as the dialogue titles it: the chart and the
+# person (a spooler of our own keeps lp's arguments).
+mkdir -p "$WORK/spool"
+printf '#!/bin/sh\necho "$*" >"%s/spool/args"\ncat >/dev/null\n' "$WORK" >"$WORK/spool/lp"
+chmod +x "$WORK/spool/lp"
+PATH="$WORK/spool:$PATH" LPDEST=laser command_run q ahnentafel "$WORK/family" -g 3 --print
+[ "$(cat "$WORK/spool/args")" = "-s -t Ahnentafel chart of ASHFORD, Daniel James (1)" ] ||
+  fail "the Ahnentafel job's title: $(cat "$WORK/spool/args") $(cat "$WORK/q.err")"
+PATH="$WORK/spool:$PATH" LPDEST=laser command_run q line "$WORK/family" --from 59 --to 1 --print
+grep -q "^-s -t Descendant line chart of ASHFORD, Richard.* (59) to ASHFORD, Daniel James (1)$" "$WORK/spool/args" ||
+  fail "the line's job title: $(cat "$WORK/spool/args") $(cat "$WORK/q.err")"
 KINROW_PRINTER="$WORK/line-dialogue.prn" run '1\r13\rDY59\rY1\rYPThe line\r QK' "$WORK/family"
 command_run p line "$WORK/family" --from 59 --to 1 --rins --title "The line" -o "$WORK/line-command.prn"
 cmp -s "$WORK/line-dialogue.prn" "$WORK/line-command.prn" || fail "the line's printer stream differs from the dialogue's"
