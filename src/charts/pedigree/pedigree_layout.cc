@@ -169,6 +169,17 @@ class Pages {
         } else {
           lines[0] = prefix + fitted;
         }
+        // Deep in the tree the number in it is long: the RIN and the tree's
+        // number go on two lines when they do not fit on one and the box
+        // has a line to spare.
+        const std::size_t rinLine = boldLines;
+        const std::size_t dot = lines[rinLine].find(" \xC2\xB7 ");
+        if (dot != std::string::npos && lines.size() < static_cast<std::size_t>(BoxLines) &&
+            measure_.width(lines[rinLine], false) * g_.fontSize > maxWidth) {
+          const std::string tree = lines[rinLine].substr(dot + 4);
+          lines[rinLine].resize(dot);
+          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(rinLine) + 1, tree);
+        }
       }
       for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(BoxLines); ++i) {
         TextRun run = text(rect.x + g_.padX, rect.y + g_.padY + g_.fontSize * Ascent + static_cast<double>(i) * g_.lineHeight,

@@ -207,6 +207,23 @@ TEST(PedigreeLayout, TheMarriageOfARepeatedFatherStandsInTheMothersBox) {
   EXPECT_TRUE(has(textsOf(page, 7), "m: 1910 Boston"));
 }
 
+TEST(PedigreeLayout, ALongNumberInTheTreeTakesALineOfItsOwn) {
+  // A line of fathers through 31 generations: the last charts' numbers in
+  // the tree have ten digits.
+  std::vector<TreeEntry> entries;
+  for (int g = 0; g < 31; ++g) entries.push_back({std::uint64_t{1} << g, g + 1});
+  PeopleFacts people;
+  for (int rin = 1; rin <= 31; ++rin) people[rin].name = "ASHFORD, John";
+  const PedigreePlan plan = planPedigree(entries, PlanOptions{5, 31, true});
+  const PedigreeDocument document = layOutPedigree(plan, people, A4, FixedMeasure());
+  expectTidy(document);
+  const PedigreePage& last = document.pages.at(static_cast<std::size_t>(document.chartPages - 1));
+  const std::vector<std::string> top = textsOf(last, 4);  // 2^30, on the chart of 2^28
+  EXPECT_EQ(top, (std::vector<std::string>{"4. ASHFORD, John", "RIN 31", "tree no. 1073741824"}));
+  // A short one stays on the RIN's line.
+  EXPECT_TRUE(has(textsOf(document.pages.at(1), 2), "RIN 6 \xC2\xB7 tree no. 32"));
+}
+
 TEST(PedigreeLayout, TheIndexHoldsEveryPersonDrawnWithEveryPlace) {
   test::PedigreeFixture f(cousins());
   const FixedMeasure measure;

@@ -30,6 +30,36 @@ TEST(PedigreePainter, ItsMeasureIsTheFontsAndGrowsWithTheText) {
   EXPECT_NEAR(m.width("\xC3\xA9", false), m.width("e", false), 0.01);
 }
 
+TEST(PedigreePainter, InItsFontsEveryTextStaysInItsBox) {
+  // The layout measured by the fonts the pages are drawn in, on a full
+  // chart of long names and places with accents.
+  const PedigreePainter painter;
+  ASSERT_TRUE(painter.ready()) << painter.problem();
+  std::vector<TreeEntry> entries;
+  for (std::uint64_t n = 1; n < 64; ++n) entries.push_back({n, static_cast<int>(n)});
+  PeopleFacts people;
+  for (int rin = 1; rin < 64; ++rin) {
+    PersonFacts& p = people[rin];
+    p.name = "WOLFESCHLEGELSTEINHAUSEN, Hubert Blaine Wolfgang";
+    p.birth = "b: Abt 12 Mar 1750/1751 Saint-Jean-sur-Richelieu, Montr\xC3\xA9" "al, Qu\xC3\xA9" "bec";
+    p.death = "d: 1820 WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    p.parentsMarriage = "m: 1 May 1748 Salem";
+  }
+  for (PageSize page : {PageSize{595.276, 841.89}, PageSize{612, 792}, PageSize{419.528, 595.276}}) {
+    const PedigreePlan plan = planPedigree(entries, PlanOptions{generationsPerChartFor(page), 6, false});
+    const PedigreeDocument document = layOutPedigree(plan, people, page, painter.measure());
+    for (const PedigreePage& p : document.pages)
+      for (const TextRun& run : p.texts) {
+        EXPECT_NEAR(run.width, painter.measure().width(run.text, run.bold) * run.size, 1e-9);
+        if (run.box < 0) continue;
+        const Rect& box = p.boxes.at(static_cast<std::size_t>(run.box)).rect;
+        EXPECT_GE(run.x, box.x) << run.text;
+        EXPECT_LE(run.x + run.width, box.right()) << run.text;
+        EXPECT_LE(run.baseline + run.size * Descent, box.bottom()) << run.text;
+      }
+  }
+}
+
 TEST(PedigreePainter, AWriteThatFailsFailsThePicture) {
   const PedigreePainter painter;
   ASSERT_TRUE(painter.ready()) << painter.problem();
