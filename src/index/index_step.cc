@@ -241,9 +241,11 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   FileTable& files = session.files;
 
   // A data set whose directory cannot be written, with no work directory
-  // given, keeps its files in a directory of the user's own, made now.
+  // given, keeps its files in a directory of the user's own, made now; an
+  // index that came with it (on the CD) is still offered from where it is.
   if (state.workDirectory.empty() && !state.defaultWorkRoot.empty() &&
-      files.directoryAccess(state.dataPath) == DirectoryAccess::ReadOnly) {
+      files.directoryAccess(state.dataPath) == DirectoryAccess::ReadOnly &&
+      !files.exists(state.dataPath + "kinrow.idx")) {
     const std::string own = defaultWorkDirectory(state);
     if (files.makePrivateDirectories(own) == IoStatus::Ok && files.directoryAccess(own) == DirectoryAccess::Writable)
       state.workDirectory = own;

@@ -98,13 +98,17 @@ std::uint64_t RecordChannel::lengthBytes(Loc at) {
 
 void TextChannel::report(IoStatus status, Loc at) {
   std::string reason = file_->failureReason();
-  if (file_->outOfSpace() && lost_) {
-    // Given up before the message, so what the user sees is true already:
-    // no chart file cut in the middle of a line.
+  // A chart file whose write failed is given up before the message, so
+  // what the user sees is true already: no chart file cut in the middle of
+  // a line. A refused write of a device (Retry goes on without the line)
+  // keeps the file.
+  if (status != IoStatus::DeviceFault && lost_) {
+    const bool full = file_->outOfSpace();
     auto file = std::move(file_);
     (void)file->close();
-    lost_();
-    handler_.handle(Failure{FailureKind::Other, at, std::move(reason), true});
+    lost_(full);
+    // A full disk can take the file again once there is room.
+    handler_.handle(Failure{FailureKind::Other, at, std::move(reason), full});
     return;
   }
   reportStatus(handler_, status, at, std::move(reason));
@@ -139,7 +143,8 @@ RecordChannel& FileTable::records(FileSlot slot) { return *records_[static_cast<
 RecordChannel& FileTable::openOutput(FileSlot slot, const std::string& name, std::size_t recordLength,
                                      const RunInputs& inputs, const std::string& temporaryStem, Loc at) {
   if (isOpen(slot)) throw std::logic_error("an output is opened in a slot that is still taken");
-  auto writer = std::make_unique<OutputWriter>(fs_, name, inputs, OutputOptions{.form = OutputForm::Records});
+  auto writer = std::make_unique<OutputWriter>(
+      fs_, name, inputs, OutputOptions{.form = OutputForm::Records, .refusePafNames = false, .matchExistingCase = true});
   writer->nameTemporaryFrom(temporaryStem);
   const bool opened = writer->open();
   std::unique_ptr<RecordFile> file;
@@ -192,12 +197,14 @@ bool FileTable::close(FileSlot slot, Loc at) {
     recordFile = channel->release();
   }
   const IoStatus status = recordFile ? recordFile->close() : textFile ? textFile->close() : IoStatus::Ok;
-  if (status != IoStatus::Ok && textFile && textFile->outOfSpace()) {
-    // The chart file's last writes found the disk full: given up, as a
-    // failed write gives it up, and made again from its start on Retry.
+  if (status == IoStatus::Other && textFile) {
+    // The chart file's last writes did not reach it: given up, as a failed
+    // write gives it up (made again from its start on Retry where the disk
+    // was full).
     const std::string reason = textFile->failureReason();
-    loseText();
-    handler_.handle(Failure{FailureKind::Other, at, reason, true});
+    const bool full = textFile->outOfSpace();
+    loseText(full);
+    handler_.handle(Failure{FailureKind::Other, at, reason, full});
     return false;
   }
   if (status != IoStatus::Ok)
@@ -220,13 +227,13 @@ TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInp
   textName_ = name;
   textInputs_ = inputs;
   textLost_ = false;
-  text_ = std::make_unique<TextChannel>(std::move(file), handler_, [this] { loseText(); });
+  text_ = std::make_unique<TextChannel>(std::move(file), handler_, [this](bool full) { loseText(full); });
   fail(status, at);
   return *text_;
 }
 
-void FileTable::loseText() {
-  textLost_ = true;
+void FileTable::loseText(bool full) {
+  textLost_ = full;
   if (fs_.exists(textName_)) (void)fs_.remove(textName_);
 }
 

@@ -98,8 +98,9 @@ class RecordChannel {
 class TextChannel {
  public:
   // `lost` is called when a write fails, before the failure is reported:
-  // the file is given up there (its owner removes what was cut).
-  TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler, std::function<void()> lost = {})
+  // the file is given up there (its owner removes what was cut); it is told
+  // whether the disk was full.
+  TextChannel(std::unique_ptr<TextFile> file, FailureHandler& handler, std::function<void(bool full)> lost = {})
       : file_(std::move(file)), handler_(handler), lost_(std::move(lost)) {}
   // Inline: a chart writes a line of its file per call.
   // A control from data in the line is written as "?" (text/data_controls.h).
@@ -124,7 +125,7 @@ class TextChannel {
 
   std::unique_ptr<TextFile> file_;
   FailureHandler& handler_;
-  std::function<void()> lost_;
+  std::function<void(bool full)> lost_;
 };
 
 class FileTable {
@@ -168,11 +169,10 @@ class FileTable {
   // at `at`.
   TextChannel& createText(const std::string& name, Loc at, const RunInputs& inputs = {});
   TextChannel* text() { return text_.get(); }
-  // A chart file whose write failed for want of space is removed at once
-  // (nothing cut is left under its name) and reported as a failure the run
-  // can go on from: the chart goes on without it, and chartTextLost() tells
-  // its end to write it again from the start, under the same name, with
-  // recreateText.
+  // A chart file whose write failed is removed at once (nothing cut is left
+  // under its name). For want of space the failure is one the run can go on
+  // from: the chart goes on without it, and chartTextLost() tells its end to
+  // write it again from the start, under the same name, with recreateText.
   bool chartTextLost() const { return textLost_; }
   TextChannel& recreateText(Loc at);
 
@@ -219,8 +219,8 @@ class FileTable {
   std::string textName_;
   RunInputs textInputs_;
   bool textLost_ = false;
-  // Gives up the chart file after a failure for want of space.
-  void loseText();
+  // Gives up the chart file after a failed write; `full`: for want of space.
+  void loseText(bool full);
   // The outputs being written in their slots, put in place when closed.
   std::array<std::unique_ptr<OutputWriter>, FileSlotCount> outputs_{};
   std::unique_ptr<DirectoryLock> indexLock_;

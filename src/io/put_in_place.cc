@@ -61,7 +61,7 @@ bool OutputWriter::open() {
   problem_.clear();
   status_ = IoStatus::Ok;
   if (options_.refusePafNames && isPafDataFileName(name_)) return fail("it is the name of a PAF data file");
-  if (files_.findOutputPlace(name_, place_) != IoStatus::Ok)
+  if (files_.findOutputPlace(name_, place_, options_.matchExistingCase) != IoStatus::Ok)
     return fail(reasonOr(files_.failureReason(), "it cannot be looked at"));
   switch (place_.kind) {
     case PlaceKind::Missing:

@@ -53,6 +53,10 @@ struct OutputOptions {
   // An export or a render never writes a file named INDIV2.DAT, MARR2.DAT
   // or NAME2.DAT (in any case), a data set's or not.
   bool refusePafNames = false;
+  // The output is a file the program reads too (the index): one that is
+  // there under the name in another case is the one replaced, as it is the
+  // one the program reads.
+  bool matchExistingCase = false;
 };
 
 // Whether the last component of `name` is that of a PAF data file, in any

@@ -75,7 +75,7 @@ IoStatus FileSystem::makeTemporaryDirectory(const std::string& name, std::string
   return IoStatus::Other;
 }
 
-IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place) {
+IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place, bool /*anyCase*/) {
   place = OutputPlace{};
   place.path = name;
   if (directoryAccess(name) != DirectoryAccess::Missing) {

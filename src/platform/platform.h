@@ -219,7 +219,10 @@ class FileSystem {
   // What an output named `name` would be written to: the directories
   // matched as in every name, the last component exactly as given (a file
   // KINROW makes has the name it was given), symbolic links followed.
-  virtual IoStatus findOutputPlace(const std::string& name, OutputPlace& place);
+  // With `anyCase`, an existing file of the name in another case is the
+  // place (a file the program reads as well as writes: the index).
+  virtual IoStatus findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase);
+  IoStatus findOutputPlace(const std::string& name, OutputPlace& place) { return findOutputPlace(name, place, false); }
   // Starts an output to `place` as findOutputPlace found it. A temporary
   // is named from `temporaryStem` when one is given ("kinrow": kinrow.tmp
   // where there is one run at a time, kinrow.<unique>.tmp where each run

@@ -297,7 +297,7 @@ class PosixOutputFile final : public OutputFile {
 
 }  // namespace
 
-IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& place) {
+IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) {
   place = OutputPlace{};
   const std::optional<std::string> native = nativeOf(name);
   if (!native) return failed(EILSEQ);
@@ -305,7 +305,11 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
   // The directories are found as in every name; the file itself is the
   // one of exactly the name given.
   const auto slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) path = resolveExistingCase(path.substr(0, slash)) + path.substr(slash);
+  if (anyCase) {
+    path = resolveExistingCase(path);
+  } else if (slash != std::string::npos && slash > 0) {
+    path = resolveExistingCase(path.substr(0, slash)) + path.substr(slash);
+  }
   if (path.empty() || path.back() == '/') return failed(EISDIR);
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {

@@ -59,7 +59,8 @@ class PosixFileSystem final : public FileSystem {
   void holdTemporary(const std::string& name) override;
   void releaseTemporary(const std::string& name) override;
   bool identify(const std::string& name, FileIdentity& identity) override;
-  IoStatus findOutputPlace(const std::string& name, OutputPlace& place) override;
+  IoStatus findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override;
+  using FileSystem::findOutputPlace;
   IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
                       std::unique_ptr<OutputFile>& file) override;
   IoStatus makeTemporaryDirectory(const std::string& name, std::string& made) override;

@@ -84,6 +84,10 @@ TEST(ReadOnlyDataSet, ReenterOrQuitAfterTheMessage) {
 TEST(ReadOnlyDataSet, AnExistingIndexThereIsStillUsed) {
   Scenario s;
   putFamily(s);
+  // A default work directory to be had changes nothing: the index that
+  // came with the data set is used where it is.
+  s.fs.addDirectory("/home/anne");
+  s.options.defaultWorkRoot = "/home/anne/.cache/kinrow/";
   // The index of Eve (RIN 1) alone, as a build with one generation makes it.
   s.fs.putFile(DataDir + "/kinrow.idx", std::string("\0\0\0\0\0\0\xf0\x3f\0\0\x80\x3f", 12));
   s.fs.protectDirectory(DataDir);
@@ -94,6 +98,7 @@ TEST(ReadOnlyDataSet, AnExistingIndexThereIsStillUsed) {
   s.runUntilInputEnds();  // at the EndMenu, under the chart
   EXPECT_NE(s.findRow("SMITH, Eve"), 0) << s.screenText();
   EXPECT_EQ(changesIn(s.fs, DataDir), std::vector<std::string>{});
+  EXPECT_FALSE(s.fs.hasDirectory("/home/anne/.cache"));
 }
 
 TEST(WorkDirectory, TakesTheIndexAndTheChartFiles) {

@@ -147,6 +147,19 @@ TEST_F(PutInPlacePosixTest, TheNameIsTakenExactlyNotAFileThatDiffersInCase) {
   EXPECT_EQ(dir.read("notes.txt"), "export");
 }
 
+TEST_F(PutInPlacePosixTest, AFileTheProgramAlsoReadsIsReplacedInTheCaseItHas) {
+  // An index copied from DOS in capitals is the one the program reads, so
+  // it is the one a new index replaces: never a second beside it.
+  dir.put("KINROW.IDX", "old index");
+  OutputWriter out(fs, dir.at("kinrow.idx"), {}, OutputOptions{.form = OutputForm::Records, .matchExistingCase = true});
+  ASSERT_TRUE(out.open()) << out.problem();
+  const std::uint8_t entry[12] = {};
+  ASSERT_EQ(out.records().write(0, entry), IoStatus::Ok);
+  ASSERT_TRUE(out.commit()) << out.problem();
+  EXPECT_EQ(dir.listing(), "KINROW.IDX");
+  EXPECT_EQ(dir.read("KINROW.IDX").size(), 12u);
+}
+
 TEST_F(PutInPlacePosixTest, ALinkIsFollowedAndItsTargetReplacedTheLinkStays) {
   dir.put("real/target.ged", "old");
   std::filesystem::create_symlink("real/target.ged", dir.at("link.ged"));

@@ -110,7 +110,8 @@ TEST(FullDisk, AFullDiskAgainAtTheRewriteAsksAgain) {
 }
 
 // A failure that is not a full disk keeps the way of every other failure:
-// Retry is a failure of its own until Abort, now with the reason shown.
+// Retry is a failure of its own until Abort, now with the reason shown; the
+// cut file goes all the same.
 TEST(FullDisk, AnyOtherFailureOfTheChartFileStillEndsTheRunWithItsReason) {
   Scenario s;
   s.console.keepTranscript(true);
@@ -128,6 +129,8 @@ TEST(FullDisk, AnyOtherFailureOfTheChartFileStillEndsTheRunWithItsReason) {
   const std::size_t retry = shown.find(" 199 ");
   ASSERT_NE(retry, std::string::npos) << shown;
   EXPECT_NE(shown.find("Input/output error", retry), std::string::npos) << "the retry's message gives the reason too";
+  EXPECT_EQ(shown.find("Retry writes the chart file again"), std::string::npos);
+  EXPECT_FALSE(s.fs.hasFile(Dir + "/AHNENTAF.TXT")) << "a chart file whose write failed is not left cut";
 }
 
 }  // namespace
