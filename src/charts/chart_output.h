@@ -40,6 +40,14 @@ class ChartOutput {
       printer_->line(line, at);
     }
   }
+  // The same for a line the chart has already found free of data controls
+  // (holdsDataControl false), as it does once for each text it keeps.
+  void toFileChecked(std::string_view line, Loc at) {
+    if (file_) file_->writeCheckedLine(line, at);
+  }
+  void toPrinterChecked(std::string_view line, Loc at) {
+    if (printer_) printer_->line(line, at);
+  }
   void toFileAndPrinter(std::string_view line, Loc fileAt, Loc printerAt) {
     toFile(line, fileAt);
     toPrinter(line, printerAt);

@@ -109,6 +109,14 @@ class TextChannel {
     const IoStatus status = holdsDataControl(text) ? file_->writeLine(withoutDataControls(text)) : file_->writeLine(text);
     if (status != IoStatus::Ok) report(status, at);
   }
+  // A line its writer has already found free of data controls
+  // (holdsDataControl false): a chart that writes the same texts again and
+  // again looks at each text once, not at every line made of it.
+  void writeCheckedLine(std::string_view text, Loc at) {
+    if (!file_) return;
+    const IoStatus status = file_->writeLine(text);
+    if (status != IoStatus::Ok) report(status, at);
+  }
   void flushQuietly();
   std::unique_ptr<TextFile> release() { return std::move(file_); }
 

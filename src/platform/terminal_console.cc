@@ -67,6 +67,14 @@ TerminalConsole::TerminalConsole(int inFd, int outFd, Options options)
   }
 }
 
+// Asked at every line of a chart: the count alone is in line, the look at
+// the clock or the transcript's size is a call of its own.
+void TerminalConsole::showNowAndThen() {
+  if (++operations_ < OperationsBetweenClockLooks) return;
+  operations_ = 0;
+  showPassingOutput();
+}
+
 void TerminalConsole::clear() {
   settle();
   model_.clear();
@@ -105,9 +113,7 @@ void TerminalConsole::lineEnd() {
   showNowAndThen();
 }
 
-void TerminalConsole::showNowAndThen() {
-  if (++operations_ < OperationsBetweenClockLooks) return;
-  operations_ = 0;
+void TerminalConsole::showPassingOutput() {
   if (options_.transcript) {
     if (transcript_.output().size() >= TranscriptChunk) handOverTranscript();
     return;

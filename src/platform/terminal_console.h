@@ -80,6 +80,9 @@ class TerminalConsole final : public Console {
   // Long output (a chart scrolling by) is shown now and then, not only at
   // the next key wait.
   void showNowAndThen();
+  // Now: a frame when it is time for one, or the transcript handed over
+  // when it holds enough.
+  void showPassingOutput();
   // Before anything but a streamed line: the screen made whole again.
   void settle() {
     if (transcript_.streaming()) transcript_.settle(model_);

@@ -7,6 +7,7 @@
 #include "text/number_text.h"
 #include "paf/load_individual.h"
 #include "paf/records.h"
+#include "text/data_controls.h"
 
 namespace kinrow {
 
@@ -100,18 +101,34 @@ constexpr PersonLocations SpouseLocations{Loc::AhnentafelSpouseFile, Loc::Ahnent
                                           Loc::AhnentafelSpousePrinter, Loc::AhnentafelSpouseEventPrinter};
 
 // One person's two lines in their order: the screen gets the first line
-// before the file has both, the printer last.
+// before the file has both, the printer last. `controlFree`: both lines are
+// known to hold no control from data, so the file and the printer take them
+// without looking at them again.
 void writePerson(ChartOutput& out, const std::string& first, const std::string& event, AhnentafelPages& pages,
-                 const PersonLocations& at) {
+                 const PersonLocations& at, bool controlFree = false) {
+  auto toFile = [&](const std::string& line, Loc where) {
+    if (controlFree) {
+      out.toFileChecked(line, where);
+    } else {
+      out.toFile(line, where);
+    }
+  };
+  auto toPrinter = [&](const std::string& line, Loc where) {
+    if (controlFree) {
+      out.toPrinterChecked(line, where);
+    } else {
+      out.toPrinter(line, where);
+    }
+  };
   out.toScreen(first);
-  out.toFile(first, at.firstFile);
-  if (!event.empty()) out.toFile(event, at.eventFile);
+  toFile(first, at.firstFile);
+  if (!event.empty()) toFile(event, at.eventFile);
   if (!event.empty()) out.toScreen(event);
   if (out.printer()) {
-    out.toPrinter(first, at.firstPrinter);
+    toPrinter(first, at.firstPrinter);
     ++pages.lineCount;
     if (!event.empty()) {
-      out.toPrinter(event, at.eventPrinter);
+      toPrinter(event, at.eventPrinter);
       ++pages.lineCount;
     }
   }
@@ -147,6 +164,10 @@ void loadTexts(ChartRun& run, std::int64_t rin, AhnentafelPeople::Texts& texts) 
   const LoadedIndividual person = loadIndividual(run.files.individuals(), run.files.names(), rin);
   texts.afterNumber = mainLineTail(person.summary, rinText(run, rin));
   texts.event = eventLine(person.summary);
+  // Both texts begin with blanks (or are empty), so neither meets the
+  // exceptions of a line's own controls: what holdsDataControl finds in
+  // them is what it would find in every line made of them.
+  texts.controlFree = !holdsDataControl(texts.afterNumber) && !holdsDataControl(texts.event);
   texts.spouseFamily = person.record.spouseFamily;
   texts.sex = person.record.sex;
   texts.loaded = true;
@@ -173,7 +194,7 @@ void writeEntry(ChartRun& run, const AncestorIndexEntry& entry, const Ahnentafel
   line.clear();
   appendAhnentafelNumber(line, entry.ahnentafelNumber);
   line += person.afterNumber;
-  writePerson(run.out, line, person.event, pages, AncestorLocations);
+  writePerson(run.out, line, person.event, pages, AncestorLocations, person.controlFree);
   if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
     if (!writeSpouse(run, person.spouseFamily, person.sex, pages)) return;
   }

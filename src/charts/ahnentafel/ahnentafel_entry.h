@@ -37,6 +37,9 @@ class AhnentafelPeople {
     bool loaded = false;
     std::string afterNumber;  // two blanks, the name, the RIN text, the birth or christening
     std::string event;        // the event line, or empty
+    // Neither text holds a control from data, so no line made of them needs
+    // looking at again (the AhnentafelNumber before afterNumber is digits).
+    bool controlFree = false;
     int spouseFamily = 0;
     char sex = 0;
   };

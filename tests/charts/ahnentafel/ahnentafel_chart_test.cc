@@ -221,6 +221,38 @@ TEST(AhnentafelChart, EmptyIndexPrintsHeadingEndLineAndTrailerOnly) {
   EXPECT_EQ(f.chartFile(), crlf(Title + "\n\n" + Banner1 + "\n\n" + End + "\n\n" + Trailer + "\n"));
 }
 
+// Controls from data reach neither the chart file nor the printer: each is
+// "?" there, on every entry that names the person (the second from the
+// texts the run keeps), while a person without any keeps every byte.
+TEST(AhnentafelChart, ControlsFromDataAreQuestionMarksOnEveryEntryOfThePerson) {
+  AhnentafelFixture f;
+  const int tom = f.paf.person('M', "Doe", "Tom");
+  PersonDetails eve = personDetails('F', "Roe", "E\x1b[2Jve");
+  eve.deathDate = pafDate(1900);
+  eve.deathPlace = place("E\x07ly", "Ca\x7f" "mbs");
+  const int eveRin = f.paf.person(eve);
+  PersonDetails ann = personDetails('F', "Lee", "Ann");
+  ann.deathDate = pafDate(1901);
+  ann.deathPlace = place("Hull");
+  const int annRin = f.paf.person(ann);
+  f.add(1, static_cast<float>(tom));
+  f.add(2, static_cast<float>(eveRin));
+  f.add(3, static_cast<float>(eveRin));
+  f.add(4, static_cast<float>(annRin));
+  f.add(5, static_cast<float>(annRin));
+  EXPECT_EQ(f.run("B"), Step::EndMenu);
+  const std::string eveLines = " ROE, E?[2Jve\r\n                     d: 1900 E?ly, Ca?mbs\r\n";
+  const std::string annLines = " LEE, Ann\r\n                     d: 1901 Hull\r\n";
+  const std::string expected =
+      " 2 " + eveLines + " 3 " + eveLines + "\r\n" + Banner3 + "\r\n 4 " + annLines + " 5 " + annLines;
+  for (const std::string& bytes : {f.chartFile(), f.capture.bytes()}) {
+    EXPECT_NE(bytes.find(expected), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find('\x1b' + std::string("[2J")), std::string::npos);
+    EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+    EXPECT_EQ(bytes.find('\x7f'), std::string::npos);
+  }
+}
+
 // A damaged index: entries whose numbers or RINs no individual fits are
 // passed over, the rest print under the right banners, and the walk ends.
 TEST(AhnentafelChart, DamagedEntriesArePassedOver) {
