@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "text/cp437.h"
+#include "printing/cairo_stream.h"
 #include "printing/escp_renderer.h"
 #include "printing/pdf_libraries.h"
 
@@ -34,24 +34,8 @@ bool blank(std::uint8_t code) { return code == ' ' || code == 255 || code == 0; 
 
 Font loadFont(const PdfLibraries& lib) {
   Font font;
-  FcPattern* pattern = lib.FcPatternCreate();
-  lib.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FontFamily));
-  lib.FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  lib.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  lib.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  lib.FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = lib.FcFontMatch(nullptr, pattern, &result);
-  lib.FcPatternDestroy(pattern);
-  FcChar8* family = nullptr;
-  if (match == nullptr || lib.FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
-      std::strcmp(reinterpret_cast<const char*>(family), FontFamily) != 0) {
-    if (match != nullptr) lib.FcPatternDestroy(match);
-    font.problem = std::string("the font ") + FontFamily + " is not installed (Debian package fonts-dejavu-core)";
-    return font;
-  }
-  font.face = lib.cairo_ft_font_face_create_for_pattern(match);
-  lib.FcPatternDestroy(match);
+  font.face = findFontFace(lib, FontFamily, false, font.problem);
+  if (font.face == nullptr) return font;
 
   cairo_matrix_t unit;
   lib.cairo_matrix_init_identity(&unit);
@@ -165,21 +149,6 @@ class Drawer : public PageSink {
   std::vector<cairo_glyph_t> glyphs_;
 };
 
-struct Closure {
-  const PdfOutput* out;
-  bool failed = false;
-};
-
-cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
-  auto* c = static_cast<Closure*>(closure);
-  if (c->failed) return CAIRO_STATUS_WRITE_ERROR;
-  if (!(*c->out)(std::string_view(reinterpret_cast<const char*>(data), length))) {
-    c->failed = true;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 PdfResult writePdf(std::string_view stream, const PaperSize& paper, const PdfOutput& out) {
@@ -234,8 +203,8 @@ PdfResult writePdf(const StreamSource& stream, const PaperSize& paper, const Pdf
     return result;
   }
 
-  Closure closure{&out};
-  cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(writeOut, &closure, paper.widthPoints, paper.heightPoints);
+  CairoSink closure{&out};
+  cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(writeToSink, &closure, paper.widthPoints, paper.heightPoints);
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "KINROW chart");
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
   cairo_status_t status;

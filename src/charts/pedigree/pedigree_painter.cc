@@ -1,8 +1,8 @@
 #include "charts/pedigree/pedigree_painter.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "printing/cairo_stream.h"
 #include "printing/pdf_libraries.h"
 
 namespace kinrow::pedigree {
@@ -13,22 +13,7 @@ constexpr const char* FontFamily = "DejaVu Sans";
 constexpr double BoxLine = 0.6;
 constexpr double JoinLine = 0.5;
 
-struct Closure {
-  const PaintOutput* out;
-  bool failed = false;
-};
-
-cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
-  auto* c = static_cast<Closure*>(closure);
-  if (c->failed) return CAIRO_STATUS_WRITE_ERROR;
-  if (!(*c->out)(std::string_view(reinterpret_cast<const char*>(data), length))) {
-    c->failed = true;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
-PaintResult finished(const printing::PdfLibraries& lib, cairo_surface_t* surface, const Closure& closure,
+PaintResult finished(const printing::PdfLibraries& lib, cairo_surface_t* surface, const printing::CairoSink& closure,
                      cairo_status_t status) {
   PaintResult result;
   if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_status(surface);
@@ -52,7 +37,7 @@ class PedigreePainter::Fonts : public TextMeasure {
     lib.cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_OFF);
     lib.cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_NONE);
     for (int bold = 0; bold < 2; ++bold) {
-      faces_[bold] = find(bold == 1);
+      faces_[bold] = printing::findFontFace(lib, FontFamily, bold == 1, problem_);
       if (faces_[bold] == nullptr) return;
       cairo_matrix_t unit;
       lib.cairo_matrix_init_identity(&unit);
@@ -82,29 +67,6 @@ class PedigreePainter::Fonts : public TextMeasure {
   }
 
  private:
-  cairo_font_face_t* find(bool bold) {
-    FcPattern* pattern = lib_.FcPatternCreate();
-    lib_.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FontFamily));
-    lib_.FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    lib_.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    lib_.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    lib_.FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = lib_.FcFontMatch(nullptr, pattern, &result);
-    lib_.FcPatternDestroy(pattern);
-    FcChar8* family = nullptr;
-    if (match == nullptr || lib_.FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
-        std::strcmp(reinterpret_cast<const char*>(family), FontFamily) != 0) {
-      if (match != nullptr) lib_.FcPatternDestroy(match);
-      problem_ = std::string("the font ") + FontFamily + (bold ? " Bold" : "") +
-                 " is not installed (Debian package fonts-dejavu-core)";
-      return nullptr;
-    }
-    cairo_font_face_t* face = lib_.cairo_ft_font_face_create_for_pattern(match);
-    lib_.FcPatternDestroy(match);
-    return face;
-  }
-
   const printing::PdfLibraries& lib_;
   cairo_font_options_t* options_ = nullptr;
   cairo_font_face_t* faces_[2] = {nullptr, nullptr};
@@ -193,9 +155,9 @@ PaintResult PedigreePainter::pdf(const PedigreeDocument& document, const std::st
     made.append(bytes);
     return true;
   };
-  Closure closure{&collect};
+  printing::CairoSink closure{&collect};
   cairo_surface_t* surface =
-      lib.cairo_pdf_surface_create_for_stream(writeOut, &closure, document.page.width, document.page.height);
+      lib.cairo_pdf_surface_create_for_stream(printing::writeToSink, &closure, document.page.width, document.page.height);
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
   cairo_t* cr = lib.cairo_create(surface);
@@ -224,9 +186,9 @@ PaintResult PedigreePainter::pdf(const PedigreeDocument& document, const std::st
 PaintResult PedigreePainter::svg(const PedigreeDocument& document, std::size_t page, const PaintOutput& out) const {
   if (!ready()) return PaintResult{false, problem_};
   const printing::PdfLibraries& lib = *lib_;
-  Closure closure{&out};
+  printing::CairoSink closure{&out};
   cairo_surface_t* surface =
-      lib.cairo_svg_surface_create_for_stream(writeOut, &closure, document.page.width, document.page.height);
+      lib.cairo_svg_surface_create_for_stream(printing::writeToSink, &closure, document.page.width, document.page.height);
   lib.cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
   cairo_t* cr = lib.cairo_create(surface);
   // A white page under the drawing: a browser shows the SVG on its own
@@ -255,8 +217,8 @@ PaintResult PedigreePainter::png(const PedigreeDocument& document, std::size_t p
   lib.cairo_surface_flush(surface);
   cairo_status_t status = lib.cairo_status(cr);
   lib.cairo_destroy(cr);
-  Closure closure{&out};
-  if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_write_to_png_stream(surface, writeOut, &closure);
+  printing::CairoSink closure{&out};
+  if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_write_to_png_stream(surface, printing::writeToSink, &closure);
   return finished(lib, surface, closure, status);
 }
 
