@@ -9,9 +9,7 @@ void PrinterPort::report(IoStatus status, Loc at) {
                           printer_.failureReason()});
 }
 
-void PrinterPort::send(const std::string& bytes, Loc at) {
-  // Until the destination can be reached, every Retry asks again; only
-  // Abort (which does not return) leaves the loop.
+void PrinterPort::reach(Loc at) {
   while (!inJob_) {
     const IoStatus reachable = printer_.probe();
     if (reachable == IoStatus::Ok) {
@@ -20,6 +18,10 @@ void PrinterPort::send(const std::string& bytes, Loc at) {
       report(reachable, at);
     }
   }
+}
+
+void PrinterPort::send(const std::string& bytes, Loc at) {
+  reach(at);
   const IoStatus status = printer_.write(bytes);
   if (status == IoStatus::Ok) {
     job_.append(bytes);
@@ -72,14 +74,7 @@ void PrinterPort::endJob(Loc at) {
 
 void PrinterPort::handOverAgain(Loc at) {
   for (;;) {
-    while (!inJob_) {
-      const IoStatus reachable = printer_.probe();
-      if (reachable == IoStatus::Ok) {
-        inJob_ = true;
-      } else {
-        report(reachable, at);
-      }
-    }
+    reach(at);
     if (job_.empty()) return;
     const IoStatus status = printer_.write(job_);
     if (status == IoStatus::Ok) return;

@@ -48,6 +48,9 @@ class PrinterPort {
  private:
   void send(const std::string& bytes, Loc at);
   void report(IoStatus status, Loc at);
+  // Until the destination can be reached, every Retry asks again; only
+  // Abort (which does not return) leaves the loop.
+  void reach(Loc at);
   // After a refused job: the destination reached again and the job's bytes
   // sent again, each failure reported (Retry tries again).
   void handOverAgain(Loc at);
