@@ -79,15 +79,17 @@ TerminalRenderer::Row TerminalRenderer::modelRow(const ScreenModel& model, int r
   return cells;
 }
 
-inline std::size_t TerminalRenderer::nextKeptSlot() {
+void TerminalRenderer::makeKeptRoom() {
   constexpr std::size_t Columns = ScreenModel::Columns;
-  if (keptCodes_.empty()) {
-    keptCodes_.resize(KeptSlots * Columns);
-    keptLengths_.resize(KeptSlots);
-    keptColours_.resize(KeptSlots);
-    keptForegrounds_.resize(KeptSlots * Columns);
-    keptBackgrounds_.resize(KeptSlots * Columns);
-  }
+  keptCodes_.resize(KeptSlots * Columns);
+  keptLengths_.resize(KeptSlots);
+  keptColours_.resize(KeptSlots);
+  keptForegrounds_.resize(KeptSlots * Columns);
+  keptBackgrounds_.resize(KeptSlots * Columns);
+}
+
+inline std::size_t TerminalRenderer::nextKeptSlot() {
+  if (keptCodes_.empty()) makeKeptRoom();
   // A stream keeps the rows still on the screen beside the rows that left.
   std::size_t slot = keptStart_ + keptCount_;
   if (slot >= KeptSlots) slot -= KeptSlots;
@@ -132,19 +134,41 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
     streamed_ = 0;
   }
   // The rows the line makes: 80 codes each, the last one the rest and
-  // blanks (an empty line makes one blank row).
+  // blanks (an empty line makes one blank row). A stream may fill every
+  // slot, so the ring's start and count are worked on in place here, one
+  // row after another, as nextKeptSlot would.
+  if (keptCodes_.empty()) makeKeptRoom();
   const std::size_t rows = text.empty() ? 1 : (text.size() + Columns - 1) / Columns;
-  std::size_t at = 0;
+  std::size_t start = keptStart_, count = keptCount_;
+  std::uint8_t* const codes = keptCodes_.data();
+  const char* from = text.data();
+  std::size_t left = text.size();
   for (std::size_t row = 0; row < rows; ++row) {
-    const std::size_t piece = std::min(text.size() - at, Columns);
-    const std::size_t slot = nextKeptSlot();
+    std::size_t slot = start + count;
+    if (slot >= KeptSlots) slot -= KeptSlots;
+    if (count == KeptSlots) {
+      // The oldest is skipped: it scrolled away unseen.
+      start = start + 1 == KeptSlots ? 0 : start + 1;
+    } else {
+      ++count;
+    }
     // The piece alone: the blanks after it are made only for the rows that
     // are written out, the last few thousand.
-    copyShort(reinterpret_cast<char*>(keptCodes_.data() + slot * Columns), text.data() + at, piece);
-    keptLengths_[slot] = static_cast<std::uint8_t>(piece);
+    char* const to = reinterpret_cast<char*>(codes + slot * Columns);
+    if (left >= Columns) {
+      std::memcpy(to, from, Columns);
+      keptLengths_[slot] = static_cast<std::uint8_t>(Columns);
+      from += Columns;
+      left -= Columns;
+    } else {
+      copyShort(to, from, left);
+      keptLengths_[slot] = static_cast<std::uint8_t>(left);
+      left = 0;
+    }
     keptColours_[slot] = streamColours_;
-    at += piece;
   }
+  keptStart_ = start;
+  keptCount_ = count;
   streamed_ += rows;
   return true;
 }

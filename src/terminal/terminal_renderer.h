@@ -105,6 +105,8 @@ class TerminalRenderer final : public ScreenModel::Departures {
   void keep(const ScreenModel& model, int row);
   // The slot for one more kept row, the oldest given up when all are taken.
   std::size_t nextKeptSlot();
+  // The kept rows' storage, made at the first row kept.
+  void makeKeptRoom();
   std::vector<Row> takeKept();
   void updateClosing(const ScreenModel& model, int top);
 
