@@ -45,8 +45,6 @@ double medianPeak(const std::vector<ProcessRun>& runs) {
   return kinrow::bench::median(values);
 }
 
-bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
-
 bool sameFile(const fs::path& a, const fs::path& b) {
   std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(x), {}) == std::string(std::istreambuf_iterator<char>(y), {});
@@ -56,16 +54,10 @@ bool sameFile(const fs::path& a, const fs::path& b) {
 
 int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
-  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path program = bin / "kinrow";
-  const fs::path maker = bin / "gedcom_bench";
-  if (!fs::exists(program) || !fs::exists(maker)) {
-    std::cerr << "kinrow and gedcom_bench must be built beside " << bin << "\n";
-    return 1;
-  }
-  const fs::path root = fs::temp_directory_path() / ("kinrow_chart_command_bench_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const kinrow::bench::BuiltPrograms built = kinrow::bench::programsBesideThisOne();
+  const fs::path& program = built.program;
+  const fs::path& maker = built.maker;
+  const fs::path root = kinrow::bench::freshDirectory("kinrow_chart_command_bench");
   const fs::path data = root / "data";
   const fs::path file = root / "tree.ged";
   kinrow::bench::runProcess({maker.string(), data.string()}, Quiet);
@@ -80,7 +72,7 @@ int main(int argc, char** argv) {
   const double gedcomSeconds = medianSeconds(fromGedcom);
 
   std::string anchor = "gramps is not installed", ratio = "-";
-  if (hasGramps()) {
+  if (kinrow::bench::hasCommand("gramps")) {
     const fs::path home = root / "gramps-home";
     fs::create_directories(home);
     const fs::path report = root / "gramps.txt";

@@ -115,8 +115,6 @@ ProcessRun medianRun(const std::vector<ProcessRun>& runs) {
   return {medianOf(&ProcessRun::seconds), medianOf(&ProcessRun::cpuSeconds), medianOf(&ProcessRun::peakMiB)};
 }
 
-bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
-
 std::uint64_t hashOf(const fs::path& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
   std::uint64_t hash = 1469598103934665603ull;
@@ -228,7 +226,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s %9.3f %9.3f %9.1f\n", "kinrow import", im.seconds, im.cpuSeconds, im.peakMiB);
 
   std::string anchor = "none: Gramps is not installed", ratio = "-";
-  if (hasGramps()) {
+  if (kinrow::bench::hasCommand("gramps")) {
     const fs::path cache = program.parent_path() / "bench-cache" / "gramps-import.txt";
     const GrampsFigure g = grampsImport(file, root, cache, freshGramps);
     std::printf("%-28s %9.3f %9.3f %9.1f%s\n", "gramps -y -C T -i (once)", g.run.seconds, g.run.cpuSeconds, g.run.peakMiB,

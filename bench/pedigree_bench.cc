@@ -102,8 +102,6 @@ void print(const char* label, const Figure& f) {
               f.cpuSeconds, f.peakMiB, f.charts, f.charts / f.seconds, f.bytes / std::max(1, f.charts));
 }
 
-bool hasGramps() { return std::system("command -v gramps >/dev/null 2>&1") == 0; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,16 +110,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
-  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path program = bin / "kinrow";
-  const fs::path maker = bin / "gedcom_bench";
-  if (!fs::exists(program) || !fs::exists(maker)) {
-    std::cerr << "kinrow and gedcom_bench must be built beside " << bin << "\n";
-    return 1;
-  }
-  const fs::path root = fs::temp_directory_path() / ("kinrow_pedigree_bench_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const bench::BuiltPrograms built = bench::programsBesideThisOne();
+  const fs::path& program = built.program;
+  const fs::path& maker = built.maker;
+  const fs::path root = bench::freshDirectory("kinrow_pedigree_bench");
   // The data sets are made by processes of their own: a child's peak
   // memory counts that of the parent it was started from.
   const fs::path data = root / "data", line = root / "line", file = root / "tree.ged";
@@ -138,7 +130,7 @@ int main(int argc, char** argv) {
   print("kinrow pedigree LINE -g 30 (53 generations)", onLine);
 
   std::string anchor = "gramps is not installed", ratio = "-";
-  if (hasGramps()) {
+  if (bench::hasCommand("gramps")) {
     const fs::path home = root / "gramps-home";
     fs::create_directories(home);
     const fs::path report = root / "gramps.pdf";

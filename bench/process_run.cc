@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +61,29 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+BuiltPrograms programsBesideThisOne() {
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+  BuiltPrograms built{bin / "kinrow", bin / "gedcom_bench"};
+  if (!fs::exists(built.program) || !fs::exists(built.maker)) {
+    std::cerr << "kinrow and gedcom_bench must be built beside " << bin << "\n";
+    std::exit(1);
+  }
+  return built;
+}
+
+std::filesystem::path freshDirectory(const std::string& stem) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / (stem + "_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  return root;
+}
+
+bool hasCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 }  // namespace kinrow::bench

@@ -2,6 +2,7 @@
 // of repeated figures.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,5 +33,20 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const ProcessFiles& 
 
 // The median; 0 for no values.
 double median(std::vector<double> values);
+
+// The program and the data set maker (gedcom_bench) built beside this
+// benchmark. When either is missing the benchmark ends with a message.
+struct BuiltPrograms {
+  std::filesystem::path program;
+  std::filesystem::path maker;
+};
+BuiltPrograms programsBesideThisOne();
+
+// A new, empty directory in the system's temporary directory, named from
+// `stem` and this process's id; a left-over one of the same name is removed.
+std::filesystem::path freshDirectory(const std::string& stem);
+
+// Whether a command of this name is found on PATH.
+bool hasCommand(const std::string& name);
 
 }  // namespace kinrow::bench

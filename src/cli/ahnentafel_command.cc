@@ -64,7 +64,7 @@ void addAhnentafelCommand(CLI::App& app, CommandAction& action) {
   command
       ->add_option_function<std::string>(
           "-p,--person", [options](const std::string& who) { options->who = who; },
-          "the base individual: a RIN, a GEDCOM\ncross-reference (@I12@), \"Surname, Given\",\n\"Given Surname\" or a surname (default: RIN 1)")
+          BaseIndividualHelp)
       ->type_name("WHO");
   command
       ->add_option("-g,--generations", options->generations,

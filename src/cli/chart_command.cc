@@ -242,8 +242,16 @@ std::string ChartCommandOutput::asLocaleText(std::string_view chartFile) {
   return out.str();
 }
 
+void addSourceOption(CLI::App& command, std::string& source) {
+  command.add_option("SOURCE", source, "a PAF data directory (only read) or a GEDCOM file")->required()->type_name("");
+}
+
+const char* const BaseIndividualHelp =
+    "the base individual: a RIN, a GEDCOM\ncross-reference (@I12@), \"Surname, Given\",\n"
+    "\"Given Surname\" or a surname (default: RIN 1)";
+
 void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName) {
-  command.add_option("SOURCE", options.source, "a PAF data directory (only read) or a GEDCOM file")->required()->type_name("");
+  addSourceOption(command, options.source);
   command.add_flag("--rins", options.rins, "print the RIN numbers on the chart");
   command
       .add_option("-o,--output", options.output,

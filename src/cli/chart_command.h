@@ -30,6 +30,12 @@ struct ChartCommandOptions {
   bool verbose = false;
 };
 
+// Adds SOURCE, required: a PAF data directory or a GEDCOM file.
+void addSourceOption(CLI::App& command, std::string& source);
+
+// The help of -p,--person, the base individual of a chart.
+extern const char* const BaseIndividualHelp;
+
 // Adds SOURCE, --rins, -o, --print and --verbose to a chart command.
 void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName);
 

@@ -61,9 +61,7 @@ void addFindCommand(CLI::App& app, CommandAction& action) {
       "surname, \"Surname, Given\" or \"Given Surname\"), then the near matches, whose surname begins with NAME or "
       "is NAME with the accents set aside. The exit status is 1 when nobody matches.");
   auto options = std::make_shared<FindOptions>();
-  command->add_option("SOURCE", options->source, "a PAF data directory (only read) or a GEDCOM file")
-      ->required()
-      ->type_name("");
+  addSourceOption(*command, options->source);
   command->add_option("NAME", options->name, "the name to look for");
   command->add_flag("--all", options->all, "list every individual of SOURCE in RIN order");
   command->add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");

@@ -14,6 +14,7 @@
 #include "charts/pedigree/pedigree_painter.h"
 #include "charts/pedigree/pedigree_people.h"
 #include "charts/pedigree/pedigree_plan.h"
+#include "cli/chart_command.h"
 #include "cli/chart_source.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
@@ -226,12 +227,8 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
       "pointed to from the other boxes. OUT.pdf holds every chart and the index; OUT.svg and OUT.png are chart 1, "
       "with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.");
   auto a = std::make_shared<PedigreeArguments>();
-  command->add_option("SOURCE", a->source, "a PAF data directory (only read) or a GEDCOM file")
-      ->required()
-      ->type_name("");
-  command->add_option("-p,--person", a->who,
-                      "the base individual: a RIN, a GEDCOM\ncross-reference (@I12@), \"Surname, Given\",\n"
-                      "\"Given Surname\" or a surname (default: RIN 1)")
+  addSourceOption(*command, a->source);
+  command->add_option("-p,--person", a->who, BaseIndividualHelp)
       ->type_name("WHO");
   command->add_option("-g,--generations", a->generations, "the generations to draw, 1 to 53\n(default: 10)")
       ->type_name("N")

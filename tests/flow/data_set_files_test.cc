@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/small_families.h"
 
 namespace kinrow::test {
 namespace {
@@ -17,14 +18,7 @@ namespace {
 const std::string DataDir = "C:/PAF";
 
 // Eve and her parents John and Mary.
-void putFamily(Scenario& s) {
-  PafBuilder b;
-  const int eve = b.person('F', "Smith", "Eve");
-  const int john = b.person('M', "Smith", "John");
-  const int mary = b.person('F', "Brown", "Mary");
-  b.family(john, mary, {eve});
-  b.writeTo(s.fs, DataDir);
-}
+void putFamily(Scenario& s) { eveAndHerParents().writeTo(s.fs, DataDir); }
 
 // Every operation of the run on a file of `directory` that changes it.
 std::vector<std::string> changesIn(const MemoryFileSystem& fs, const std::string& directory) {

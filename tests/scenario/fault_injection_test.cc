@@ -14,6 +14,7 @@
 
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/small_families.h"
 #include "support/text_lines.h"
 
 namespace kinrow::test {
@@ -34,17 +35,6 @@ const std::string PathNotFound = "Path C:\\PAF\\ not found";
 // left, the end with the index erased. So every close of all files at once
 // finds files open.
 const std::string Script = "C:\\PAF\r1\r4\r" "AYB" "SE" "DY\rNobody\r\rS4\rY1\rYBTitle\r " "SE" "DY1\rY4\rYQ" "QE";
-
-PafFiles dataSet() {
-  PafBuilder b;
-  const int eve = b.person('F', "Smith", "Eve");
-  const int john = b.person('M', "Smith", "John");
-  const int mary = b.person('F', "Brown", "Mary");
-  const int adam = b.person('M', "Smith", "Adam");
-  b.family(john, mary, {eve}, pafDate(1878, 6, 1));
-  b.family(adam, 0, {john});
-  return b.build();
-}
 
 bool knownLocation(int number) {
   return std::any_of(AllLocations.begin(), AllLocations.end(),
@@ -112,7 +102,7 @@ enum class Target { File, Printer };
 RunResult runWith(Target target, std::size_t number, IoStatus status) {
   Scenario s;
   s.console.keepTranscript(true);
-  PafBuilder::writeFiles(dataSet(), s.fs, Dir);
+  PafBuilder::writeFiles(eveToHerGrandfather().build(), s.fs, Dir);
   AnsweringConsole console(s.console);
   if (target == Target::File) {
     s.fs.setFault([&](const Operation& op) {
@@ -161,7 +151,7 @@ const RunResult& cleanRun() {
 // run is repeated with the final E answered K.
 std::vector<std::uint8_t> builtIndex() {
   Scenario s;
-  PafBuilder::writeFiles(dataSet(), s.fs, Dir);
+  PafBuilder::writeFiles(eveToHerGrandfather().build(), s.fs, Dir);
   s.type(Script.substr(0, Script.size() - 1) + "K");
   s.runToEnd();
   return s.fs.bytes(IndexFile);
@@ -379,7 +369,7 @@ TEST(FaultInjection, ARetriedIndexWriteLeavesNoIndex) {
     SCOPED_TRACE(c.what);
     Scenario s;
     s.console.keepTranscript(true);
-    PafBuilder::writeFiles(dataSet(), s.fs, Dir);
+    PafBuilder::writeFiles(eveToHerGrandfather().build(), s.fs, Dir);
     bool failed = false;
     s.fs.setFault([&](const Operation& op) {
       if (failed || op.kind != c.kind || !op.path.ends_with(c.path)) return IoStatus::Ok;

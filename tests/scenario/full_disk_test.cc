@@ -7,22 +7,12 @@
 
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/small_families.h"
 
 namespace kinrow::test {
 namespace {
 
 const std::string Dir = "C:/PAF";
-
-PafBuilder family() {
-  PafBuilder b;
-  const int eve = b.person('F', "Smith", "Eve");
-  const int john = b.person('M', "Smith", "John");
-  const int mary = b.person('F', "Brown", "Mary");
-  const int adam = b.person('M', "Smith", "Adam");
-  b.family(john, mary, {eve}, pafDate(1878, 6, 1));
-  b.family(adam, 0, {john});
-  return b;
-}
 
 // The index, then the chart: the Ahnentafel chart to the disk, or the
 // descendant chart from Adam (4) to Eve (1) to the disk with a title.
@@ -39,7 +29,7 @@ const Chart Charts[] = {
 
 std::string cleanChart(const Chart& c) {
   Scenario s;
-  family().writeTo(s.fs, Dir);
+  eveToHerGrandfather().writeTo(s.fs, Dir);
   s.type(Build + c.keys + "QK");
   s.runToEnd();
   return s.fs.text(Dir + c.file);
@@ -56,7 +46,7 @@ TEST(FullDisk, RetryWritesTheWholeChartFileAgainAndAbortLeavesNone) {
         SCOPED_TRACE(std::string(c.what) + (kind == OpKind::WriteText ? " write " : " close ") + answer);
         Scenario s;
         s.console.keepTranscript(true);
-        family().writeTo(s.fs, Dir);
+        eveToHerGrandfather().writeTo(s.fs, Dir);
         s.fs.setFailureReason("No space left on device");
         s.fs.setTextFailuresAreFullDisks(true);
         bool failed = false;
@@ -94,7 +84,7 @@ TEST(FullDisk, AFullDiskAgainAtTheRewriteAsksAgain) {
   const std::string clean = cleanChart(Charts[0]);
   Scenario s;
   s.console.keepTranscript(true);
-  family().writeTo(s.fs, Dir);
+  eveToHerGrandfather().writeTo(s.fs, Dir);
   s.fs.setFailureReason("No space left on device");
   s.fs.setTextFailuresAreFullDisks(true);
   int failures = 0;
@@ -115,7 +105,7 @@ TEST(FullDisk, AFullDiskAgainAtTheRewriteAsksAgain) {
 TEST(FullDisk, AnyOtherFailureOfTheChartFileStillEndsTheRunWithItsReason) {
   Scenario s;
   s.console.keepTranscript(true);
-  family().writeTo(s.fs, Dir);
+  eveToHerGrandfather().writeTo(s.fs, Dir);
   s.fs.setFailureReason("Input/output error");
   bool failed = false;
   s.fs.setFault([&](const Operation& op) {

@@ -7,6 +7,7 @@
 #include "support/index_file.h"
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/small_families.h"
 
 namespace kinrow::test {
 namespace {
@@ -14,19 +15,10 @@ namespace {
 const std::string Dir = "C:/PAF";
 const std::vector<std::uint8_t> OtherRunsIndex(24, 0x11);
 
-PafBuilder family() {
-  PafBuilder b;
-  const int eve = b.person('F', "Smith", "Eve");
-  const int john = b.person('M', "Smith", "John");
-  const int mary = b.person('F', "Brown", "Mary");
-  b.family(john, mary, {eve});
-  return b;
-}
-
 TEST(OneRunPerDirectory, AnIndexAnotherRunHoldsIsNamedAndLeftAlone) {
   {
     Scenario s;
-    family().writeTo(s.fs, Dir);
+    eveAndHerParents().writeTo(s.fs, Dir);
     s.fs.putFile(Dir + "/kinrow.idx", OtherRunsIndex);
     s.fs.holdLockElsewhere(Dir);
     s.type("C:\\PAF\r");
@@ -41,7 +33,7 @@ TEST(OneRunPerDirectory, AnIndexAnotherRunHoldsIsNamedAndLeftAlone) {
   }
   // Q to the end menu, Q and E: the other run's index is not erased.
   Scenario s;
-  family().writeTo(s.fs, Dir);
+  eveAndHerParents().writeTo(s.fs, Dir);
   s.fs.putFile(Dir + "/kinrow.idx", OtherRunsIndex);
   s.fs.holdLockElsewhere(Dir);
   s.type("C:\\PAF\r" "Q" "QE");
@@ -52,7 +44,7 @@ TEST(OneRunPerDirectory, AnIndexAnotherRunHoldsIsNamedAndLeftAlone) {
 
 TEST(OneRunPerDirectory, ARunThatWaitsForTheOtherGoesOnWhenItIsDone) {
   Scenario s;
-  family().writeTo(s.fs, Dir);
+  eveAndHerParents().writeTo(s.fs, Dir);
   s.fs.holdLockElsewhere(Dir);
   // The other run ends while this one is told about it: the second look
   // for the data set comes after it.
@@ -75,7 +67,7 @@ TEST(OneRunPerDirectory, ARunThatWaitsForTheOtherGoesOnWhenItIsDone) {
 
 TEST(OneRunPerDirectory, TheSameDataSetAgainKeepsTheLockItHolds) {
   Scenario s;
-  family().writeTo(s.fs, Dir);
+  eveAndHerParents().writeTo(s.fs, Dir);
   // Build, a chart, the same data base (its index offered and kept), a
   // chart again, the end with the index erased.
   s.type("C:\\PAF\r" "\r2\r" "ANN" "SE" "ANN" "QE");
@@ -92,7 +84,7 @@ TEST(OneRunPerDirectory, TemporariesOfBuildsCutShortGoUnderTheLock) {
   for (const char* keys : {"\r2\rQ", "EANNQE"}) {
     SCOPED_TRACE(keys);
     Scenario s;
-    family().writeTo(s.fs, Dir);
+    eveAndHerParents().writeTo(s.fs, Dir);
     if (keys[0] == 'E') s.fs.putFile(Dir + "/kinrow.idx", indexFileBytes({{1, 1}, {2, 2}, {3, 3}}));
     for (const char* name : {"kinrow.Ab12Cd.tmp", "kinrow.tmp", "kinrow.toolong1.tmp", "kinrow.idx.tmp", "notes.tmp"})
       s.fs.putFile(Dir + "/" + name, std::string("x"));

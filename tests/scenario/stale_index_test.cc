@@ -6,20 +6,12 @@
 #include "support/index_file.h"
 #include "support/paf_builder.h"
 #include "support/scenario.h"
+#include "support/small_families.h"
 
 namespace kinrow::test {
 namespace {
 
 const std::string Dir = "C:/PAF";
-
-PafBuilder family() {
-  PafBuilder b;
-  const int eve = b.person('F', "Smith", "Eve");
-  const int john = b.person('M', "Smith", "John");
-  const int mary = b.person('F', "Brown", "Mary");
-  b.family(john, mary, {eve});
-  return b;
-}
 
 TEST(StaleIndex, AnIndexNamingRinsTheDataSetLacksIsSaidToBeAnothers) {
   struct Case {
@@ -33,7 +25,7 @@ TEST(StaleIndex, AnIndexNamingRinsTheDataSetLacksIsSaidToBeAnothers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.foreignRin);
     Scenario s;
-    family().writeTo(s.fs, Dir);
+    eveAndHerParents().writeTo(s.fs, Dir);
     s.fs.putFile(Dir + "/kinrow.idx", indexFileBytes(c.entries));
     s.type("C:\\PAF\r");
     s.runUntilInputEnds();
@@ -55,7 +47,7 @@ TEST(StaleIndex, ItIsRebuiltOnlyWhenTheUserSaysSo) {
   for (const char* answer : {"E", "C\r2\r"}) {
     SCOPED_TRACE(answer);
     Scenario s;
-    family().writeTo(s.fs, Dir);
+    eveAndHerParents().writeTo(s.fs, Dir);
     s.fs.putFile(Dir + "/kinrow.idx", stale);
     s.type(std::string("C:\\PAF\r") + answer + "Q");
     s.runToEnd();
@@ -78,7 +70,7 @@ TEST(StaleIndex, ALargeIndexIsLookedAtItsFirstAndLastEntries) {
     std::vector<AncestorIndexEntry> entries;
     for (int k = 1; k <= Count; ++k) entries.push_back({static_cast<double>(k), k == foreignAt ? 40.0f : static_cast<float>(1 + k % 3)});
     Scenario s;
-    family().writeTo(s.fs, Dir);
+    eveAndHerParents().writeTo(s.fs, Dir);
     s.fs.putFile(Dir + "/kinrow.idx", indexFileBytes(entries));
     s.type("C:\\PAF\r");
     s.runUntilInputEnds();
