@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <regex>
 #include <set>
 
@@ -263,16 +264,43 @@ TEST(SelectByName, TypedSurnamesAgainstStoredOnes) {
   }
 }
 
+struct SurnameCase {
+  std::string stored;     // the surname piece
+  std::string typed;      // at the last-name field
+  std::string candidate;  // row 4 from column 25 when found; empty when not
+  std::string notFound;   // row 10 from column 24 when not found
+};
+
+// Each case in a data set of its own: the other men (given name
+// `otherGiven`), then Ann of the stored surname. The surname typed finds Ann
+// and she is accepted, or, after `decline` turns down what is offered, the
+// not-found line is shown.
+template <std::size_t N>
+void checkSurnames(const SurnameCase (&cases)[N], std::initializer_list<const char*> others, const char* otherGiven,
+                   const std::string& decline) {
+  for (const SurnameCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SelectFixture f;
+    for (const char* other : others) f.paf.person('M', other, otherGiven);
+    const int rin = f.paf.person('F', c.stored, "Ann");
+    f.write();
+    f.type("\r" + c.typed + "\r\r");
+    if (!c.candidate.empty()) {
+      f.type("y");
+      f.expectAccepted(rin);
+      EXPECT_EQ(f.textAt(4, 25), c.candidate);
+    } else {
+      if (!decline.empty()) f.type(decline);
+      f.selectUntilInputEnds();
+      EXPECT_EQ(f.textAt(10, 24), c.notFound);
+    }
+  }
+}
+
 // One case rule for the surname shown on the candidate screen, the search
 // key typed and the name tree's texts, and the names of the not-found line.
 TEST(SelectByName, AccentedLettersInCapitals) {
-  struct Case {
-    std::string stored;     // the surname piece
-    std::string typed;      // at the last-name field
-    std::string candidate;  // row 4 from column 25 when found; empty when not
-    std::string notFound;   // row 10 from column 24 when not found
-  };
-  const Case cases[] = {
+  const SurnameCase cases[] = {
       {"M\x81ller", "m\x81ller", "M\x9ALLER, Ann", ""},  // müller finds Müller: MÜLLER
       {"M\x81ller", "M\x9ALLER", "M\x9ALLER, Ann", ""},
       {"\x90mile", "\x82mile", "\x90MILE, Ann", ""},    // émile finds Émile
@@ -286,34 +314,13 @@ TEST(SelectByName, AccentedLettersInCapitals) {
       {"\x90mile", "emile", "", "EMILE,  not found."},
       {"Smith", "\x82mile", "", "\x90MILE,  not found."},  // the key in capitals, as searched
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    SelectFixture f;
-    for (const char* other : {"Adams", "Lee", "Nash", "Young", "Zorn"}) f.paf.person('M', other, "Ann");
-    const int rin = f.paf.person('F', c.stored, "Ann");
-    f.write();
-    f.type("\r" + c.typed + "\r\r");
-    if (!c.candidate.empty()) {
-      f.type("y");
-      f.expectAccepted(rin);
-      EXPECT_EQ(f.textAt(4, 25), c.candidate);
-    } else {
-      f.selectUntilInputEnds();
-      EXPECT_EQ(f.textAt(10, 24), c.notFound);
-    }
-  }
+  checkSurnames(cases, {"Adams", "Lee", "Nash", "Young", "Zorn"}, "Ann", "");
 }
 
 // The last letter of a name stays a letter on the candidate screen and in
 // the search, in a new piece and in an old one padded with signs.
 TEST(SelectByName, ALastLetterAbove127IsPartOfTheName) {
-  struct Case {
-    std::string stored;     // the surname piece
-    std::string typed;      // at the last-name field
-    std::string candidate;  // row 4 from column 25 when found; empty when not
-    std::string notFound;   // row 10 from column 24 when not found
-  };
-  const Case cases[] = {
+  const SurnameCase cases[] = {
       {"Dub\x82", "dub\x82", "DUB\x90, Ann", ""},            // dubé finds Dubé
       {"Dub\x82", "dub", "", "DUB,  not found."},
       {"C\x93t\x82", "C\x93T\x90", "C\x93T\x90, Ann", ""},  // Côté
@@ -323,23 +330,8 @@ TEST(SelectByName, ALastLetterAbove127IsPartOfTheName) {
       {"Smith\xB3\xC4", "smith", "SMITH, Ann", ""},          // box-drawing padding
       {"Smith\x9C\xEC", "smith", "SMITH, Ann", ""},          // £ and ∞
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    SelectFixture f;
-    for (const char* other : {"Adams", "Dub", "Lee", "Nash", "Strau", "Young", "Zorn"}) f.paf.person('M', other, "Bob");
-    const int rin = f.paf.person('F', c.stored, "Ann");
-    f.write();
-    f.type("\r" + c.typed + "\r\r");
-    if (!c.candidate.empty()) {
-      f.type("y");
-      f.expectAccepted(rin);
-      EXPECT_EQ(f.textAt(4, 25), c.candidate);
-    } else {
-      f.type("nc");  // only "Dub" and "Strau" are offered, and declined
-      f.selectUntilInputEnds();
-      EXPECT_EQ(f.textAt(10, 24), c.notFound);
-    }
-  }
+  // Only "Dub" and "Strau" are offered where nobody is found, and declined.
+  checkSurnames(cases, {"Adams", "Dub", "Lee", "Nash", "Strau", "Young", "Zorn"}, "Bob", "nc");
 }
 
 TEST(SelectByName, NotFoundLineReplacesRowTenAndShowsTheNamesAsTyped) {
