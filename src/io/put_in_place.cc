@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/dos_path.h"
+
 namespace kinrow {
 
 namespace {
@@ -10,15 +12,6 @@ namespace {
 std::string_view lastComponent(std::string_view name) {
   const auto slash = name.find_last_of("/\\");
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::string reasonOr(std::string reason, const char* otherwise) {
@@ -31,7 +24,7 @@ bool isPafDataFileName(std::string_view name) {
   static constexpr std::array<std::string_view, 3> DataFiles{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"};
   const std::string_view last = lastComponent(name);
   for (std::string_view file : DataFiles)
-    if (sameIgnoringAsciiCase(last, file)) return true;
+    if (sameNameIgnoringCase(last, file)) return true;
   return false;
 }
 
