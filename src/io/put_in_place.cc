@@ -14,6 +14,15 @@ std::string_view lastComponent(std::string_view name) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+// Whether the file of `output` is one of `inputs`.
+bool isOneOf(FileSystem& files, const FileIdentity& output, const RunInputs& inputs) {
+  for (const std::string& input : inputs.names()) {
+    FileIdentity identity;
+    if (files.identify(input, identity) && identity == output) return true;
+  }
+  return false;
+}
+
 std::string reasonOr(std::string reason, const char* otherwise) {
   return reason.empty() ? std::string(otherwise) : reason;
 }
@@ -31,11 +40,7 @@ bool isPafDataFileName(std::string_view name) {
 bool isRunInput(FileSystem& files, const std::string& name, const RunInputs& inputs) {
   FileIdentity output;
   if (inputs.names().empty() || !files.identify(name, output)) return false;
-  for (const std::string& input : inputs.names()) {
-    FileIdentity identity;
-    if (files.identify(input, identity) && identity == output) return true;
-  }
-  return false;
+  return isOneOf(files, output, inputs);
 }
 
 OutputWriter::OutputWriter(FileSystem& files, std::string name, RunInputs inputs, OutputOptions options)
@@ -70,13 +75,8 @@ bool OutputWriter::open() {
   }
   // A link to a data file is refused as the data file's own name is.
   if (options_.refusePafNames && isPafDataFileName(place_.path)) return fail("it is the name of a PAF data file");
-  if (place_.kind != PlaceKind::Missing) {
-    for (const std::string& input : inputs_.names()) {
-      FileIdentity identity;
-      if (files_.identify(input, identity) && identity == place_.identity)
-        return fail("it is one of the files this run reads");
-    }
-  }
+  if (place_.kind != PlaceKind::Missing && isOneOf(files_, place_.identity, inputs_))
+    return fail("it is one of the files this run reads");
   std::unique_ptr<OutputFile> output;
   if (const IoStatus status = files_.openOutput(place_, options_.form, temporaryStem_, output);
       status != IoStatus::Ok || !output)
