@@ -31,7 +31,9 @@ constexpr std::string_view Settings =
     "                  appended); |COMMAND (the raw bytes piped to it)\n"
     "  PAPERSIZE       the paper of the PDF pages (a4, letter, ...); else the\n"
     "                  system's paper setting, else A4\n"
-    "  KINROW_WORK_DIR the work directory when --work-dir is not given\n";
+    "  KINROW_WORK_DIR the work directory when --work-dir is not given\n"
+    "  TMPDIR          where a chart command keeps an ancestor index too large for\n"
+    "                  memory, removed when it ends (else /tmp)\n";
 
 // The first line of a CLI11 message: messages here are one line each.
 std::string firstLine(std::string_view text) {
