@@ -171,7 +171,7 @@ namespace kinrow {
   LOCATION(TrailerFileGap, 695)                           \
   LOCATION(TrailerPrinterGap, 696)                        \
   LOCATION(TrailerFormFeed, 697)                          \
-  LOCATION(TrailerRewriteChartFile, 698)                          \
+  LOCATION(TrailerRewriteChartFile, 698)                  \
                                                           \
   /* Pictured pedigree (700-799). */                      \
   LOCATION(PedigreeReadIndex, 701)                        \

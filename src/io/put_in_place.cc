@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/dos_path.h"
+
 namespace kinrow {
 
 namespace {
@@ -12,13 +14,13 @@ std::string_view lastComponent(std::string_view name) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+// Whether the file of `output` is one of `inputs`.
+bool isOneOf(FileSystem& files, const FileIdentity& output, const RunInputs& inputs) {
+  for (const std::string& input : inputs.names()) {
+    FileIdentity identity;
+    if (files.identify(input, identity) && identity == output) return true;
   }
-  return true;
+  return false;
 }
 
 std::string reasonOr(std::string reason, const char* otherwise) {
@@ -31,18 +33,14 @@ bool isPafDataFileName(std::string_view name) {
   static constexpr std::array<std::string_view, 3> DataFiles{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"};
   const std::string_view last = lastComponent(name);
   for (std::string_view file : DataFiles)
-    if (sameIgnoringAsciiCase(last, file)) return true;
+    if (sameNameIgnoringCase(last, file)) return true;
   return false;
 }
 
 bool isRunInput(FileSystem& files, const std::string& name, const RunInputs& inputs) {
   FileIdentity output;
   if (inputs.names().empty() || !files.identify(name, output)) return false;
-  for (const std::string& input : inputs.names()) {
-    FileIdentity identity;
-    if (files.identify(input, identity) && identity == output) return true;
-  }
-  return false;
+  return isOneOf(files, output, inputs);
 }
 
 OutputWriter::OutputWriter(FileSystem& files, std::string name, RunInputs inputs, OutputOptions options)
@@ -77,13 +75,8 @@ bool OutputWriter::open() {
   }
   // A link to a data file is refused as the data file's own name is.
   if (options_.refusePafNames && isPafDataFileName(place_.path)) return fail("it is the name of a PAF data file");
-  if (place_.kind != PlaceKind::Missing) {
-    for (const std::string& input : inputs_.names()) {
-      FileIdentity identity;
-      if (files_.identify(input, identity) && identity == place_.identity)
-        return fail("it is one of the files this run reads");
-    }
-  }
+  if (place_.kind != PlaceKind::Missing && isOneOf(files_, place_.identity, inputs_))
+    return fail("it is one of the files this run reads");
   std::unique_ptr<OutputFile> output;
   if (const IoStatus status = files_.openOutput(place_, options_.form, temporaryStem_, output);
       status != IoStatus::Ok || !output)
