@@ -4,11 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <span>
