@@ -232,15 +232,10 @@ class Program {
       parts_.files.close(FileSlot::Index, Loc::EraseIndexClose);
       if (parts_.files.exists(parts_.state.indexFileName))
         parts_.files.remove(parts_.state.indexFileName, Loc::EraseIndexDelete);
+      // The run holds the directory's lock: a build's temporary there is one
+      // that did not finish.
       const std::size_t directoryEnd = parts_.state.indexFileName.find_last_of("/\\") + 1;
-      const std::string temporaryName = temporaryIndexFileName(parts_.state.indexFileName.substr(0, directoryEnd));
-      if (parts_.files.exists(temporaryName)) parts_.files.remove(temporaryName, Loc::EraseTemporaryDelete);
-      // The run holds the directory's lock: a build's temporary of its own
-      // name there is one a signal nothing catches left.
-      const std::string directory = parts_.state.indexFileName.substr(0, directoryEnd);
-      for (const std::string& entry : parts_.files.entriesOf(directory))
-        if (entry != "kinrow.tmp" && isTemporaryIndexName(entry))
-          parts_.files.remove(directory + entry, Loc::EraseTemporaryDelete);
+      removeIndexLeftovers(parts_.files, parts_.state.indexFileName.substr(0, directoryEnd), Loc::EraseTemporaryDelete);
     }
     return Step::QuitProgram;
   }

@@ -202,4 +202,11 @@ bool isTemporaryIndexName(std::string_view entry) {
   return true;
 }
 
+void removeIndexLeftovers(FileTable& files, const std::string& directory, Loc at) {
+  const std::string shared = temporaryIndexFileName(directory);
+  if (files.exists(shared)) files.remove(shared, at);
+  for (const std::string& entry : files.entriesOf(directory))
+    if (entry != "kinrow.tmp" && isTemporaryIndexName(entry)) files.remove(directory + entry, at);
+}
+
 }  // namespace kinrow

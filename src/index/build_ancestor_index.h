@@ -50,4 +50,9 @@ std::string temporaryIndexFileName(const std::string& directory);
 // nothing catches left behind.
 bool isTemporaryIndexName(std::string_view entry);
 
+// Removes every temporary of an index build in `directory` (ending in a
+// separator): kinrow.tmp and kinrow.<unique>.tmp. Only a run that holds the
+// directory's lock calls it, so none of them is another run's build.
+void removeIndexLeftovers(FileTable& files, const std::string& directory, Loc at);
+
 }  // namespace kinrow

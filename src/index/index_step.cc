@@ -267,20 +267,15 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
     if (files.makePrivateDirectories(directory) == IoStatus::Ok) access = files.directoryAccess(directory);
   }
   if (access != DirectoryAccess::Writable) return showNoPlaceForTheIndex(session, access);
-  // What a build that did not finish may have left under the name of
-  // one temporary for all runs.
-  const std::string leftover = temporaryIndexFileName(directory);
   try {
     RecordChannel& individuals =
         files.open(FileSlot::Individuals, state.fileName(PafFile::Individuals), IndividualRecordLength,
                    RecordAccess::ReadOnly, Loc::IndexBuildOpenIndividuals);
     RecordChannel& marriages = files.open(FileSlot::Marriages, state.fileName(PafFile::Marriages), MarriageRecordLength,
                                           RecordAccess::ReadOnly, Loc::IndexBuildOpenMarriages);
-    if (files.exists(leftover)) files.remove(leftover, Loc::IndexRemoveStale);
-    // Under the lock no other run builds here: a temporary of its own name
-    // is a build's that a signal nothing catches cut short.
-    for (const std::string& entry : files.entriesOf(directory))
-      if (entry != "kinrow.tmp" && isTemporaryIndexName(entry)) files.remove(directory + entry, Loc::IndexRemoveStale);
+    // Under the lock no other run builds here: a temporary of the shared
+    // name or of a run's own is a build's that did not finish.
+    removeIndexLeftovers(files, directory, Loc::IndexRemoveStale);
     // The new index is written as a temporary of this run's own, which a
     // signal that ends the program takes with it, and becomes the index
     // only when it is whole. The index is never one of the data files.
