@@ -1,6 +1,9 @@
-// The one way a finished output is put in place. Every file KINROW writes
-// (the index, the chart files, the data set of an import, the GEDCOM file
-// of an export, the PDF of render) goes through an OutputWriter:
+// The one way a finished output is put in place. Every finished file KINROW
+// writes (the index, the chart commands' files, each file of an import's
+// staged data set, the GEDCOM file of an export, the PDF of render) goes
+// through an OutputWriter. The dialogue's chart files are the exception: they
+// are written under their own names as the chart goes (the chart reads them
+// back), with the run's inputs refused there too (FileTable::createText).
 //
 //   OutputWriter out(files, name, RunInputs{input names...});
 //   if (!out.open()) { ... out.problem() says why; nothing was touched ... }
