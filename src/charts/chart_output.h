@@ -4,12 +4,15 @@
 // "this line to the file and the printer" once.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/screen.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
 #include "text/data_controls.h"
+#include "text/lasting_line.h"
 
 namespace kinrow {
 
@@ -19,7 +22,10 @@ class ChartOutput {
   // or a file whose creation was given up), no printer lines (the printer
   // switch off).
   ChartOutput(Screen* screen, TextChannel* file, PrinterPort* printer)
-      : screen_(screen), file_(file), printer_(printer) {}
+      : screen_(screen),
+        lasting_(screen ? screen->console().lastingLines() : nullptr),
+        file_(file),
+        printer_(printer) {}
 
   bool disk() const { return file_ != nullptr; }
   bool printer() const { return printer_ != nullptr; }
@@ -56,6 +62,34 @@ class ChartOutput {
   void toScreen(std::string_view line) {
     if (screen_) screen_->print(line, true);
   }
+  // The same for the line of `lastingTail` after `number` as numberText
+  // writes a whole number from 0 up (a blank, then the digits), or after
+  // nothing when `number` is below 0. The screen may keep a reference to
+  // `lastingTail` instead of its bytes (text/lasting_line.h), so it must
+  // stay where it is, unchanged, until releaseScreenLines.
+  void toScreenLasting(std::int64_t number, std::string_view lastingTail) {
+    if (lasting_) {
+      lasting_->add(number, lastingTail);
+    } else if (screen_) {
+      toScreenWhole(number, lastingTail);
+    }
+  }
+  // The tails given to toScreenLasting are about to go.
+  void releaseScreenLines() {
+    if (lasting_) screen_->console().releaseLasting();
+  }
+  // Made after whatever holds the tails a chart gives toScreenLasting, it
+  // releases the lines before their tails go, however the chart ends.
+  class LastingScope {
+   public:
+    explicit LastingScope(ChartOutput& out) : out_(out) {}
+    LastingScope(const LastingScope&) = delete;
+    LastingScope& operator=(const LastingScope&) = delete;
+    ~LastingScope() { out_.releaseScreenLines(); }
+
+   private:
+    ChartOutput& out_;
+  };
   // An empty line and then `line`, on the screen, in the chart file and on
   // the printer, in that order. Each line is a step of its own.
   void afterEmptyLineEverywhere(std::string_view line, Loc fileEmptyAt, Loc fileAt, Loc printerEmptyAt,
@@ -69,7 +103,16 @@ class ChartOutput {
   }
 
  private:
+  // The line of toScreenLasting made whole, for a screen that takes only
+  // whole lines.
+  void toScreenWhole(std::int64_t number, std::string_view tail) {
+    std::string line;
+    appendLastingLine(line, LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())});
+    screen_->print(line, true);
+  }
+
   Screen* screen_;
+  LastingLines* lasting_;
   TextChannel* file_;
   PrinterPort* printer_;
 };

@@ -76,22 +76,30 @@ void TerminalConsole::showNowAndThen() {
 }
 
 void TerminalConsole::clear() {
+  takeAll();
   settle();
   model_.clear();
   showNowAndThen();
 }
 
 void TerminalConsole::moveCursor(int row, int column) {
+  takeAll();
   settle();
   model_.moveCursor(row, column);
 }
 
 void TerminalConsole::setColour(int foreground, int background) {
+  takeAll();
   settle();
   model_.setColour(foreground, background);
 }
 
 void TerminalConsole::writeLine(std::string_view bytes) {
+  takeAll();
+  putLine(bytes);
+}
+
+void TerminalConsole::putLine(std::string_view bytes) {
   if (options_.transcript ? transcript_.streamLine(model_, bytes)
                           : options_.scrollback && renderer_.streamLine(model_, bytes)) {
     showNowAndThen();
@@ -101,13 +109,38 @@ void TerminalConsole::writeLine(std::string_view bytes) {
   lineEnd();
 }
 
+void TerminalConsole::take(const LastingLine* lines, std::size_t count) {
+  const bool streams = !options_.transcript && options_.scrollback;
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t streamed = streams ? renderer_.streamLasting(model_, lines + done, count - done) : 0;
+    if (streamed > 0) {
+      done += streamed;
+      // One look at the clock for the batch, as for as many lines.
+      operations_ += static_cast<unsigned>(streamed - 1);
+      showNowAndThen();
+      continue;
+    }
+    lineBytes_.clear();
+    appendLastingLine(lineBytes_, lines[done]);
+    putLine(lineBytes_);
+    ++done;
+  }
+}
+
+void TerminalConsole::releaseLasting() {
+  takeAll();
+  renderer_.releaseLasting();
+}
+
 void TerminalConsole::write(std::string_view bytes) {
+  takeAll();
   settle();
   model_.write(bytes);
   showNowAndThen();
 }
 
 void TerminalConsole::lineEnd() {
+  takeAll();
   settle();
   model_.lineEnd();
   showNowAndThen();
@@ -162,12 +195,14 @@ void TerminalConsole::show(bool passing) {
 }
 
 void TerminalConsole::flush() {
+  takeAll();
   settle();
   if (options_.transcript) transcript_.keyWait(model_);
   show();
 }
 
 void TerminalConsole::finish() {
+  takeAll();
   settle();
   if (options_.transcript) transcript_.finish(model_);
   show();
@@ -204,6 +239,7 @@ bool TerminalConsole::readInput() {
 }
 
 std::optional<Key> TerminalConsole::takeKey() {
+  takeAll();
   for (;;) {
     if (decoder_.hasKey()) return decoder_.takeKey();
     if (inputEnded_) return std::nullopt;

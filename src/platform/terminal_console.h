@@ -19,7 +19,7 @@
 
 namespace kinrow {
 
-class TerminalConsole final : public Console {
+class TerminalConsole final : public Console, private LastingLines {
  public:
   struct Options {
     // Whether the keys come from a terminal (read as they come, a lone ESC
@@ -63,15 +63,26 @@ class TerminalConsole final : public Console {
   // transcript (ScreenTranscript::streamLine), or into the rows the
   // renderer keeps for the scrollback (TerminalRenderer::streamLine).
   void writeLine(std::string_view bytes) override;
-  int row() const override { return model_.row(); }
-  int column() const override { return model_.column(); }
+  // The lines handed over by reference are taken first: they are where the
+  // cursor went.
+  int row() const override {
+    const_cast<TerminalConsole*>(this)->takeAll();
+    return model_.row();
+  }
+  int column() const override {
+    const_cast<TerminalConsole*>(this)->takeAll();
+    return model_.column();
+  }
   std::optional<Key> takeKey() override;
+  LastingLines* lastingLines() override { return this; }
+  void releaseLasting() override;
   // Before a key wait: everything written so far is shown.
   void flush() override;
   // The program has ended: the last frame, or the rest of the transcript.
   void finish();
 
   const ScreenModel& screen() {
+    takeAll();
     settle();
     return model_;
   }
@@ -83,6 +94,10 @@ class TerminalConsole final : public Console {
   // Now: a frame when it is time for one, or the transcript handed over
   // when it holds enough.
   void showPassingOutput();
+  // Lines handed over by reference: streamed, or else written as lines.
+  void take(const LastingLine* lines, std::size_t count) override;
+  // A whole line, after the lasting lines before it.
+  void putLine(std::string_view bytes);
   // Before anything but a streamed line: the screen made whole again.
   void settle() {
     if (transcript_.streaming()) transcript_.settle(model_);
@@ -113,6 +128,7 @@ class TerminalConsole final : public Console {
   // A buffer for the exchanges with the transcript; it holds no text
   // between hand-overs.
   ByteBuffer spare_;
+  std::string lineBytes_;  // a lasting line made whole
   // Declared last: destroyed first, so the last chunk is written before
   // anything it needs goes.
   OrderedWriter transcriptWriter_;

@@ -1,6 +1,7 @@
 #include "terminal/terminal_renderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "text/cp437.h"
@@ -31,8 +32,28 @@ bool hasText(const ScreenModel& model, int row) {
   return std::any_of(codes, codes + ScreenModel::Columns, [](std::uint8_t c) { return c != ' '; });
 }
 
+void appendCursorTo(std::string& out, int row, int column) {
+  char digits[12];
+  out += "\x1b[";
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+  out += ';';
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, column).ptr);
+  out += 'H';
+}
+
 std::string cursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  std::string out;
+  appendCursorTo(out, row, column);
+  return out;
+}
+
+// A cell's glyph: printable ASCII is its own.
+inline void appendGlyph(std::string& out, std::uint8_t code) {
+  if (code >= 0x20 && code < 0x7f) {
+    out.push_back(static_cast<char>(code));
+  } else {
+    out += cp437Glyph(code);
+  }
 }
 
 }  // namespace
@@ -103,6 +124,7 @@ inline std::size_t TerminalRenderer::nextKeptSlot() {
 }
 
 void TerminalRenderer::keep(const ScreenModel& model, int row) {
+  makeWaitingRows();
   constexpr std::size_t Columns = ScreenModel::Columns;
   const std::size_t slot = nextKeptSlot();
   std::memcpy(keptCodes_.data() + slot * Columns, model.codesOf(row), Columns);
@@ -115,24 +137,30 @@ void TerminalRenderer::keep(const ScreenModel& model, int row) {
   }
 }
 
+bool TerminalRenderer::startStream(ScreenModel& model) {
+  if (streaming_) return true;
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  if (model.row() != ScreenModel::Rows || model.column() != 1) return false;
+  const int colours = model.foreground() | model.background() << 8;
+  if (model.sharedColours(ScreenModel::Rows) != colours) return false;
+  const std::uint8_t* bottom = model.codesOf(ScreenModel::Rows);
+  if (!std::all_of(bottom, bottom + Columns, [](std::uint8_t c) { return c == ' '; })) return false;
+  // The screen's rows above the bottom one are kept as they will leave,
+  // but for those a frame wrote above the viewport already.
+  streaming_ = true;
+  streamColours_ = colours;
+  streamAhead_ = ahead_;
+  streamStartRows_ = ScreenModel::Rows - 1 - ahead_;
+  for (int r = ahead_ + 1; r < ScreenModel::Rows; ++r) keep(model, r);
+  ahead_ = 0;
+  streamed_ = 0;
+  return true;
+}
+
 bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
   constexpr std::size_t Columns = ScreenModel::Columns;
-  if (!streaming_) {
-    if (model.row() != ScreenModel::Rows || model.column() != 1) return false;
-    const int colours = model.foreground() | model.background() << 8;
-    if (model.sharedColours(ScreenModel::Rows) != colours) return false;
-    const std::uint8_t* bottom = model.codesOf(ScreenModel::Rows);
-    if (!std::all_of(bottom, bottom + Columns, [](std::uint8_t c) { return c == ' '; })) return false;
-    // The screen's rows above the bottom one are kept as they will leave,
-    // but for those a frame wrote above the viewport already.
-    streaming_ = true;
-    streamColours_ = colours;
-    streamAhead_ = ahead_;
-    streamStartRows_ = ScreenModel::Rows - 1 - ahead_;
-    for (int r = ahead_ + 1; r < ScreenModel::Rows; ++r) keep(model, r);
-    ahead_ = 0;
-    streamed_ = 0;
-  }
+  if (!startStream(model)) return false;
+  makeWaitingRows();
   // The rows the line makes: 80 codes each, the last one the rest and
   // blanks (an empty line makes one blank row). A stream may fill every
   // slot, so the ring's start and count are worked on in place here, one
@@ -173,7 +201,75 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
   return true;
 }
 
+std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLine* lines, std::size_t count) {
+  if (count == 0 || !startStream(model)) return 0;
+  if (waiting_.empty()) waiting_.resize(KeptSlots);
+  for (std::size_t i = 0; i < count;) {
+    const std::size_t free = KeptSlots - waitingCount_;
+    if (free < count - i) {
+      // The oldest lines are followed by at least KeptSlots rows: they
+      // scroll away unseen, and only their rows are counted.
+      std::size_t skipping = std::min(count - i - free, waitingCount_);
+      std::uint64_t rows = 0;
+      for (; skipping > 0; --skipping) {
+        const std::size_t size = lastingLineSize(waiting_[waitingStart_]);
+        rows += size <= ScreenModel::Columns ? 1 : (size + ScreenModel::Columns - 1) / ScreenModel::Columns;
+        waitingStart_ = waitingStart_ + 1 == KeptSlots ? 0 : waitingStart_ + 1;
+        --waitingCount_;
+      }
+      skipKeptRows(rows);
+    }
+    // As many as fit in one piece of the ring, copied at once.
+    std::size_t end = waitingStart_ + waitingCount_;
+    if (end >= KeptSlots) end -= KeptSlots;
+    const std::size_t piece = std::min({KeptSlots - waitingCount_, KeptSlots - end, count - i});
+    std::copy(lines + i, lines + i + piece, waiting_.begin() + static_cast<std::ptrdiff_t>(end));
+    waitingCount_ += piece;
+    i += piece;
+  }
+  return count;
+}
+
+void TerminalRenderer::skipKeptRows(std::uint64_t rows) {
+  // Where the ring starts stays: every slot is written again, in order,
+  // from there on.
+  streamed_ += rows;
+  keptCount_ = static_cast<std::size_t>(std::min<std::uint64_t>(KeptSlots, keptCount_ + rows));
+}
+
+void TerminalRenderer::makeWaitingRowsNow() {
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  if (keptCodes_.empty()) makeKeptRoom();
+  std::size_t start = keptStart_, count = keptCount_;
+  std::uint8_t* const codes = keptCodes_.data();
+  for (std::size_t i = 0; i < waitingCount_; ++i) {
+    std::size_t at = waitingStart_ + i;
+    if (at >= KeptSlots) at -= KeptSlots;
+    const LastingLine& line = waiting_[at];
+    const std::size_t size = lastingLineSize(line);
+    const std::size_t rows = size <= Columns ? 1 : (size + Columns - 1) / Columns;
+    for (std::size_t row = 0; row < rows; ++row) {
+      std::size_t slot = start + count;
+      if (slot >= KeptSlots) slot -= KeptSlots;
+      if (count == KeptSlots) {
+        start = start + 1 == KeptSlots ? 0 : start + 1;
+      } else {
+        ++count;
+      }
+      const std::size_t length =
+          copyLastingLine(reinterpret_cast<char*>(codes + slot * Columns), line, row * Columns, Columns);
+      keptLengths_[slot] = static_cast<std::uint8_t>(length);
+      keptColours_[slot] = streamColours_;
+    }
+    streamed_ += rows;
+  }
+  keptStart_ = start;
+  keptCount_ = count;
+  waitingStart_ = waitingCount_ = 0;
+}
+
 void TerminalRenderer::settle(ScreenModel& model) {
+  makeWaitingRows();
   if (!streaming_) return;
   streaming_ = false;
   constexpr std::size_t Columns = ScreenModel::Columns;
@@ -209,23 +305,88 @@ void TerminalRenderer::settle(ScreenModel& model) {
   }
 }
 
-std::vector<TerminalRenderer::Row> TerminalRenderer::takeKept() {
+void TerminalRenderer::pushKeptAbove(std::string& out) {
+  makeWaitingRows();
   constexpr std::size_t Columns = ScreenModel::Columns;
-  std::vector<Row> rows(keptCount_);
-  for (std::size_t i = 0; i < keptCount_; ++i) {
-    const std::size_t slot = (keptStart_ + i) % KeptSlots;
-    const std::size_t at = slot * Columns;
-    const int colours = keptColours_[slot];
-    const std::size_t length = keptLengths_[slot];
-    for (std::size_t c = 0; c < Columns; ++c) {
-      const std::uint8_t code = c < length ? keptCodes_[at + c] : ' ';
-      rows[i][c] = colours < 0 ? Cell{code, keptForegrounds_[at + c], keptBackgrounds_[at + c]}
+  const std::size_t count = keptCount_;
+  const std::size_t first = keptStart_;
+  keptStart_ = keptCount_ = 0;
+  const std::size_t visible = static_cast<std::size_t>(visibleRows());
+  Row cells;
+  for (std::size_t at = 0; at < count;) {
+    const std::size_t batch = std::min(visible, count - at);
+    for (std::size_t i = 0; i < batch; ++i) {
+      const std::size_t slot = (first + at + i) % KeptSlots;
+      const std::size_t offset = slot * Columns;
+      const int colours = keptColours_[slot];
+      const std::size_t length = keptLengths_[slot];
+      if (colours >= 0 && drawKeptRow(out, static_cast<int>(i), keptCodes_.data() + offset, length, colours)) continue;
+      for (std::size_t c = 0; c < Columns; ++c) {
+        const std::uint8_t code = c < length ? keptCodes_[offset + c] : ' ';
+        cells[c] = colours < 0 ? Cell{code, keptForegrounds_[offset + c], keptBackgrounds_[offset + c]}
                                : Cell{code, static_cast<std::uint8_t>(colours & 0xff),
                                       static_cast<std::uint8_t>(colours >> 8)};
+      }
+      drawRow(out, static_cast<int>(i), cells);
     }
+    advance(out, static_cast<int>(batch));
+    at += batch;
   }
-  keptStart_ = keptCount_ = 0;
-  return rows;
+}
+
+bool TerminalRenderer::drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length,
+                                   int colours) {
+  constexpr int Columns = ScreenModel::Columns;
+  constexpr int ShortGap = 6;
+  Row& shown = shown_[static_cast<std::size_t>(row)];
+  if (!std::all_of(shown.begin(), shown.end(), [](const Cell& cell) { return cell == Blank; })) return false;
+  const Cell inColour{' ', static_cast<std::uint8_t>(colours & 0xff), static_cast<std::uint8_t>(colours >> 8)};
+  std::uint8_t cells[Columns];
+  std::memcpy(cells, codes, length);
+  std::memset(cells + length, ' ', Columns - length);
+  for (int c = 0; c < Columns; ++c) shown[static_cast<std::size_t>(c)] = Cell{cells[c], inColour.foreground, inColour.background};
+  // drawRow over a blank row: a cell is as shown when it is a blank in the
+  // blank's colours. Cells that are not are drawn; so are the blanks
+  // between them where the cursor is and a change follows within a short
+  // gap: runs of cells, each after one cursor move.
+  const bool blanksShown = inColour == Blank;
+  int last = Columns;  // the last cell that is not as shown
+  if (blanksShown) {
+    while (last > 0 && cells[last - 1] == ' ') --last;
+  }
+  // Whether a cell after `c` and at most ShortGap on is not as shown.
+  auto changeFollows = [&](int c) {
+    for (int next = c + 1; next <= last && next <= c + ShortGap; ++next) {
+      if (cells[next - 1] != ' ') return true;
+    }
+    return false;
+  };
+  const int terminalRow = origin_ + row;
+  for (int c = 1; c <= last;) {
+    if (blanksShown && cells[c - 1] == ' ' && !(terminalRow == row_ && c == column_ && changeFollows(c))) {
+      ++c;
+      continue;
+    }
+    int end = c + 1;  // the run is the cells from c to before end
+    while (end <= last && (!blanksShown || cells[end - 1] != ' ' || changeFollows(end))) ++end;
+    moveTo(out, terminalRow, c);
+    setColours(out, inColour.foreground, inColour.background);
+    const std::uint8_t* const run = cells + (c - 1);
+    const auto size = static_cast<std::size_t>(end - c);
+    if (std::all_of(run, run + size, [](std::uint8_t code) { return code >= 0x20 && code < 0x7f; })) {
+      out.append(reinterpret_cast<const char*>(run), size);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) appendGlyph(out, run[i]);
+    }
+    // As drawRow: at the last column the cursor waits for a wrap.
+    if (end <= Columns) {
+      column_ = end;
+    } else {
+      row_ = column_ = 0;
+    }
+    c = end;
+  }
+  return true;
 }
 
 void TerminalRenderer::leaving(const ScreenModel& model, int rows) {
@@ -247,7 +408,7 @@ void TerminalRenderer::leaving(const ScreenModel& model, int rows) {
 
 void TerminalRenderer::moveTo(std::string& out, int row, int column) {
   if (row == row_ && column == column_) return;
-  out += cursorTo(row, column);
+  appendCursorTo(out, row, column);
   row_ = row;
   column_ = column;
 }
@@ -280,7 +441,7 @@ void TerminalRenderer::drawRow(std::string& out, int row, const Row& target) {
     }
     moveTo(out, terminalRow, c);
     setColours(out, cell.foreground, cell.background);
-    out += cp437Glyph(cell.code);
+    appendGlyph(out, cell.code);
     shown[static_cast<std::size_t>(c - 1)] = cell;
     // The terminal's cursor moved on; at the last column it waits for a
     // wrap that the next move cancels, so it is taken as unknown there.
@@ -383,7 +544,7 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool passing) {
 
   const int top = viewportTop(model.row(), visible);
   if (!passing || keptCount_ <= PassingFrameRows) {
-    pushAbove(out, takeKept());
+    pushKeptAbove(out);
     if (cleared_ && origin_ > 1) {
       // A new screen starts at the top of a tall terminal, as it always has.
       scrollTerminal(out, origin_ - 1);

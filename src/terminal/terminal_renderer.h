@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "terminal/screen_model.h"
+#include "text/lasting_line.h"
 
 namespace kinrow {
 
@@ -65,6 +66,15 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // row has (or the stream runs already). False when it cannot be
   // streamed: then the caller writes it.
   bool streamLine(ScreenModel& model, std::string_view text);
+  // The same for lines handed over by reference, from the first on: how
+  // many were streamed (all, or none when the stream cannot start). The
+  // lines wait as they are, and only the last KeptSlots of them are ever
+  // made into rows: most of a long chart's lines are skipped unseen, their
+  // rows counted and never made.
+  std::size_t streamLasting(ScreenModel& model, const LastingLine* lines, std::size_t count);
+  // The tails of the lasting lines streamed are about to go: the lines
+  // still waiting are made into kept rows now.
+  void releaseLasting() { makeWaitingRows(); }
   bool streaming() const { return streaming_; }
   // Puts the rows streamed and still on the screen into `model` (told to
   // no departures) and takes them back from the kept rows.
@@ -103,11 +113,27 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // The terminal scrolls `count` rows up into its history.
   void scrollTerminal(std::string& out, int count);
   void keep(const ScreenModel& model, int row);
+  // Starts a stream when the screen allows one (see streamLine).
+  bool startStream(ScreenModel& model);
+  // The lasting lines waiting, made into kept rows after those kept before
+  // them. Whatever reads or adds kept rows makes them first.
+  void makeWaitingRows() {
+    if (waitingCount_ > 0) makeWaitingRowsNow();
+  }
+  void makeWaitingRowsNow();
+  // Kept rows `rows` more, their slots as good as written: the lines that
+  // follow them fill every slot before any is read.
+  void skipKeptRows(std::uint64_t rows);
   // The slot for one more kept row, the oldest given up when all are taken.
   std::size_t nextKeptSlot();
   // The kept rows' storage, made at the first row kept.
   void makeKeptRoom();
-  std::vector<Row> takeKept();
+  // Writes the kept rows above the viewport (as pushAbove) and keeps no
+  // more.
+  void pushKeptAbove(std::string& out);
+  // Draws a kept row of one colour pair (drawRow's bytes) when the viewport
+  // row shows blanks; false when it does not.
+  bool drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length, int colours);
   void updateClosing(const ScreenModel& model, int top);
 
   int columns_;
@@ -131,6 +157,12 @@ class TerminalRenderer final : public ScreenModel::Departures {
   std::vector<std::uint8_t> keptBackgrounds_;
   std::size_t keptStart_ = 0;
   std::size_t keptCount_ = 0;
+  // The lasting lines streamed and not yet made into kept rows, oldest
+  // first, in a ring of KeptSlots: so many lines make at least as many
+  // rows, so when one more comes the oldest is skipped, its rows counted.
+  std::vector<LastingLine> waiting_;
+  std::size_t waitingStart_ = 0;
+  std::size_t waitingCount_ = 0;
 
   // Where the terminal's cursor is and which colours it writes in; row 0
   // when unknown.

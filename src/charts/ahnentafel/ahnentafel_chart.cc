@@ -1,5 +1,6 @@
 #include "charts/ahnentafel/ahnentafel_chart.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -85,6 +86,11 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
   int generation = 1;
   AhnentafelPages pages;
   AhnentafelPeople people;
+  // The banners shown, each where it stays for the chart.
+  std::array<std::string, LastGeneration + 1> banners;
+  // The screen may show the entries' texts and the banners by reference;
+  // it is done with them before they go.
+  const ChartOutput::LastingScope lastingLines(out);
 
   if (printerJob) {
     // Condensed print, left margin 10, line spacing 1/8 inch, right margin
@@ -114,6 +120,9 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
   out.toScreen("");
   out.toScreen(firstBanner);
 
+  // On the screen alone every entry but the base person's is two lines at
+  // most, handed over by reference.
+  const bool screenAlone = !out.disk() && !out.printer();
   const std::uint64_t entries = AncestorIndexReader(indexFile).entryCount(Loc::AhnentafelIndexLength);
   AncestorIndexSequence index(indexFile);
   // Each generation's first number, 2 to the power g, held exactly.
@@ -125,9 +134,10 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
       ++generation;
       if (generation > LastGeneration) break;
       generationLimit *= 2;
-      const std::string banner = generationBanner(generation);
-      out.toScreen("");
-      out.toScreen(banner);
+      std::string& banner = banners[static_cast<std::size_t>(generation)];
+      banner = generationBanner(generation);
+      out.toScreenLasting(-1, "");
+      out.toScreenLasting(-1, banner);
       if (out.printer()) {
         out.toPrinter("", Loc::AhnentafelBannerPrinterGap);
         out.toPrinter(banner, Loc::AhnentafelBannerPrinter);
@@ -138,7 +148,13 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
     }
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
-    if (entry.ahnentafelNumber < generationLimit) writeAhnentafelEntry(run, entry, pages, &people);
+    if (entry.ahnentafelNumber < generationLimit) {
+      if (screenAlone && entry.ahnentafelNumber != 1) {
+        writeAhnentafelScreenEntry(run, entry, people);
+      } else {
+        writeAhnentafelEntry(run, entry, pages, &people);
+      }
+    }
     if (printerJob && entry.ahnentafelNumber == 1) titleAhnentafelJob(run, entry, *printerJob);
   }
 

@@ -175,30 +175,44 @@ void loadTexts(ChartRun& run, std::int64_t rin, AhnentafelPeople::Texts& texts) 
 
 }  // namespace
 
-const AhnentafelPeople::Texts& AhnentafelPeople::texts(ChartRun& run, std::int64_t rin) {
-  if (slotOfRin_.empty()) slotOfRin_.assign(65536, -1);
-  std::int32_t& slot = slotOfRin_[static_cast<std::size_t>(rin)];
-  if (slot < 0) {
-    slot = static_cast<std::int32_t>(people_.size());
-    people_.emplace_back();
+const AhnentafelPeople::Texts& AhnentafelPeople::load(ChartRun& run, std::int64_t rin) {
+  if (textsOfRin_.empty()) textsOfRin_.assign(65536, nullptr);
+  Texts*& texts = textsOfRin_[static_cast<std::size_t>(rin)];
+  if (texts == nullptr) {
+    if (usedInLastBlock_ == BlockSize) {
+      blocks_.push_back(std::make_unique<Texts[]>(BlockSize));
+      usedInLastBlock_ = 0;
+    }
+    texts = &blocks_.back()[usedInLastBlock_++];
   }
-  Texts& texts = people_[static_cast<std::size_t>(slot)];
-  if (!texts.loaded) loadTexts(run, rin, texts);
-  return texts;
+  if (!texts->loaded) loadTexts(run, rin, *texts);
+  return *texts;
 }
 
 namespace {
 
+// Whether the main line of `number` is numberText of a whole number.
+bool wholeNumber(double number) { return number >= 0 && number < 9007199254740992.0 && std::trunc(number) == number; }
+
+// `lasting`: the person's texts stay where they are for the rest of the
+// chart, so a chart on the screen alone hands the screen its lines by
+// reference, and the screen makes the bytes of only the lines it shows.
 void writeEntry(ChartRun& run, const AncestorIndexEntry& entry, const AhnentafelPeople::Texts& person,
-                std::string& line, AhnentafelPages& pages) {
-  line.clear();
-  appendAhnentafelNumber(line, entry.ahnentafelNumber);
-  line += person.afterNumber;
-  writePerson(run.out, line, person.event, pages, AncestorLocations, person.controlFree);
+                std::string& line, AhnentafelPages& pages, bool lasting) {
+  ChartOutput& out = run.out;
+  if (lasting && !out.disk() && !out.printer() && wholeNumber(entry.ahnentafelNumber)) {
+    out.toScreenLasting(static_cast<std::int64_t>(entry.ahnentafelNumber), person.afterNumber);
+    if (!person.event.empty()) out.toScreenLasting(-1, person.event);
+  } else {
+    line.clear();
+    appendAhnentafelNumber(line, entry.ahnentafelNumber);
+    line += person.afterNumber;
+    writePerson(out, line, person.event, pages, AncestorLocations, person.controlFree);
+  }
   if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) {
     if (!writeSpouse(run, person.spouseFamily, person.sex, pages)) return;
   }
-  checkPage(run.out, pages);
+  checkPage(out, pages);
 }
 
 }  // namespace
@@ -210,13 +224,13 @@ void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, Ahnent
   if (people) {
     // The main line is built in the run's line buffer, which keeps its
     // room from entry to entry.
-    writeEntry(run, entry, people->texts(run, *rin), people->lineBuffer(), pages);
+    writeEntry(run, entry, people->texts(run, *rin), people->lineBuffer(), pages, true);
     return;
   }
   AhnentafelPeople::Texts fresh;
   loadTexts(run, *rin, fresh);
   std::string line;
-  writeEntry(run, entry, fresh, line, pages);
+  writeEntry(run, entry, fresh, line, pages, false);
 }
 
 }  // namespace kinrow

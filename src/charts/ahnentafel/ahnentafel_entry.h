@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "charts/chart_run.h"
@@ -30,7 +30,9 @@ constexpr int AhnentafelPageLines = 72;
 // of descent through a common ancestor repeats that ancestor's ancestors),
 // and the PAF files do not change while a chart runs, so each individual
 // is loaded once per run. Only the individuals printed are kept, so a short
-// chart costs no more than its own people.
+// chart costs no more than its own people. The texts stay where they are
+// until the people go: the screen may show them by reference
+// (ChartOutput::toScreenLasting).
 class AhnentafelPeople {
  public:
   struct Texts {
@@ -44,16 +46,27 @@ class AhnentafelPeople {
     char sex = 0;
   };
   // The texts of `rin` (1 to 65535), loaded on first use.
-  const Texts& texts(ChartRun& run, std::int64_t rin);
+  const Texts& texts(ChartRun& run, std::int64_t rin) {
+    if (!textsOfRin_.empty()) {
+      const Texts* known = textsOfRin_[static_cast<std::size_t>(rin)];
+      if (known != nullptr && known->loaded) return *known;
+    }
+    return load(run, rin);
+  }
   // Room for building one line at a time.
   std::string& lineBuffer() { return line_; }
 
  private:
-  // The place in people_ of each RIN's texts, or -1 before it is printed:
-  // an array lookup per entry rather than a hash, and room for only the
-  // individuals printed. A deque keeps the texts where they are as it grows.
-  std::vector<std::int32_t> slotOfRin_;
-  std::deque<Texts> people_;
+  static constexpr std::size_t BlockSize = 256;
+
+  const Texts& load(ChartRun& run, std::int64_t rin);
+
+  // Where each RIN's texts are, or null before it is printed: an array
+  // lookup per entry rather than a hash, and room for only the
+  // individuals printed, in blocks that never move.
+  std::vector<Texts*> textsOfRin_;
+  std::vector<std::unique_ptr<Texts[]>> blocks_;
+  std::size_t usedInLastBlock_ = BlockSize;
   std::string line_;
 };
 
@@ -61,8 +74,22 @@ class AhnentafelPeople {
 // printer. Reads INDIV2.DAT and NAME2.DAT, and MARR2.DAT (opened afresh
 // where the run's files do that) for the base person's spouse. An entry whose
 // RIN names no individual (individualRecordOfIndexRin) prints nothing. Without
-// `people` every entry loads its individual afresh.
+// `people` every entry loads its individual afresh. With them, the screen
+// may keep references to their texts until the run's ChartOutput releases
+// its screen lines.
 void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people = nullptr);
+
+// The entry of an ancestor other than the base person (AhnentafelNumber
+// a whole number above 1) when the chart goes to the screen alone: as
+// writeAhnentafelEntry with `people`, in line, its lines handed to the
+// screen by reference.
+inline void writeAhnentafelScreenEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPeople& people) {
+  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
+  if (!rin) return;
+  const AhnentafelPeople::Texts& person = people.texts(run, *rin);
+  run.out.toScreenLasting(static_cast<std::int64_t>(entry.ahnentafelNumber), person.afterNumber);
+  if (!person.event.empty()) run.out.toScreenLasting(-1, person.event);
+}
 
 }  // namespace kinrow

@@ -1,0 +1,128 @@
+// A line handed to the screen by reference: its text is made only if it is
+// ever shown. A chart scrolling a million lines past an 80x25 screen shows
+// the last few thousand of them; the rest need no bytes of their own.
+//
+// The line is `tail`, after a whole number when it has one, written as
+// numberText writes it (a blank, then the digits). The bytes of `tail` stay
+// where they are, unchanged, until whoever took the line is told that they
+// go (Console::releaseLasting).
+#pragma once
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kinrow {
+
+struct LastingLine {
+  std::int64_t number = -1;  // below 0: none
+  const char* tail = nullptr;
+  std::uint32_t tailSize = 0;
+};
+
+// The bytes the number puts before the tail: nothing, or a blank and the
+// digits. `to` has room for 21 bytes.
+inline std::size_t lastingLineHead(const LastingLine& line, char* to) {
+  if (line.number < 0) return 0;
+  to[0] = ' ';
+  return static_cast<std::size_t>(std::to_chars(to + 1, to + 21, line.number).ptr - to);
+}
+
+// The digits of `n`, from its bits: log10 of 2 is about 1233 / 4096.
+inline std::size_t decimalDigits(std::uint64_t n) {
+  static constexpr std::uint64_t Powers[] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
+  n |= 1;  // 0 has one digit, as 1 has
+  const auto bits = static_cast<std::size_t>(std::bit_width(n));
+  const std::size_t estimate = bits * 1233 >> 12;  // digits - 1, or one less
+  return estimate + 1 - (n < Powers[estimate] ? 1 : 0);
+}
+
+inline std::size_t lastingLineHeadSize(const LastingLine& line) {
+  return line.number < 0 ? 0 : 1 + decimalDigits(static_cast<std::uint64_t>(line.number));
+}
+
+inline std::size_t lastingLineSize(const LastingLine& line) { return lastingLineHeadSize(line) + line.tailSize; }
+
+// The line's bytes from `from` on, at most `count` of them, copied to `to`;
+// how many were copied.
+inline std::size_t copyLastingLine(char* to, const LastingLine& line, std::size_t from, std::size_t count) {
+  char head[21];
+  const std::size_t headSize = lastingLineHead(line, head);
+  std::size_t copied = 0;
+  if (from < headSize) {
+    copied = headSize - from < count ? headSize - from : count;
+    std::memcpy(to, head + from, copied);
+    from = headSize;
+  }
+  const std::size_t at = from - headSize;
+  if (at < line.tailSize && copied < count) {
+    const std::size_t piece = line.tailSize - at < count - copied ? line.tailSize - at : count - copied;
+    std::memcpy(to + copied, line.tail + at, piece);
+    copied += piece;
+  }
+  return copied;
+}
+
+inline void appendLastingLine(std::string& out, const LastingLine& line) {
+  char head[21];
+  out.append(head, lastingLineHead(line, head));
+  out.append(line.tail, line.tailSize);
+}
+
+// Where lasting lines are put, a batch at a time, for a taker that takes
+// them all at once: a chart's lines cost one store each here, and the
+// taker goes through a whole batch in one call.
+class LastingLines {
+ public:
+  static constexpr std::size_t Capacity = 512;
+
+  void add(std::int64_t number, std::string_view tail) {
+    if (count_ == Capacity) takeAll();
+    lines_[count_++] = LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())};
+  }
+  bool empty() const { return count_ == 0; }
+  // The lines put here so far go to the taker, in their order.
+  void takeAll() {
+    if (count_ == 0) return;
+    const std::size_t count = count_;
+    count_ = 0;
+    take(lines_.data(), count);
+  }
+
+ protected:
+  LastingLines() = default;
+  ~LastingLines() = default;
+  LastingLines(const LastingLines&) = delete;
+  LastingLines& operator=(const LastingLines&) = delete;
+  virtual void take(const LastingLine* lines, std::size_t count) = 0;
+
+ private:
+  std::array<LastingLine, Capacity> lines_{};
+  std::size_t count_ = 0;
+};
+
+}  // namespace kinrow
