@@ -74,6 +74,9 @@ class ChartOutput {
       toScreenWhole(number, lastingTail);
     }
   }
+  // Whether the screen takes lines by reference: else toScreenLasting
+  // makes each line whole, as toScreen is given it.
+  bool screenTakesLasting() const { return lasting_ != nullptr; }
   // The tails given to toScreenLasting are about to go.
   void releaseScreenLines() {
     if (lasting_) screen_->console().releaseLasting();
@@ -105,14 +108,11 @@ class ChartOutput {
  private:
   // The line of toScreenLasting made whole, for a screen that takes only
   // whole lines.
-  void toScreenWhole(std::int64_t number, std::string_view tail) {
-    std::string line;
-    appendLastingLine(line, LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())});
-    screen_->print(line, true);
-  }
+  void toScreenWhole(std::int64_t number, std::string_view tail);
 
   Screen* screen_;
   LastingLines* lasting_;
+  std::string whole_;  // toScreenWhole's line, its room kept
   TextChannel* file_;
   PrinterPort* printer_;
 };

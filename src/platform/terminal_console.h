@@ -74,7 +74,9 @@ class TerminalConsole final : public Console, private LastingLines {
     return model_.column();
   }
   std::optional<Key> takeKey() override;
-  LastingLines* lastingLines() override { return this; }
+  // Only a terminal with its history streams lines by reference; the rest
+  // make every line they take.
+  LastingLines* lastingLines() override { return options_.transcript || !options_.scrollback ? nullptr : this; }
   void releaseLasting() override;
   // Before a key wait: everything written so far is shown.
   void flush() override;

@@ -212,7 +212,7 @@ std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLin
       std::size_t skipping = std::min(count - i - free, waitingCount_);
       std::uint64_t rows = 0;
       for (; skipping > 0; --skipping) {
-        const std::size_t size = lastingLineSize(waiting_[waitingStart_]);
+        const std::size_t size = lineSize_(waiting_[waitingStart_]);
         rows += size <= ScreenModel::Columns ? 1 : (size + ScreenModel::Columns - 1) / ScreenModel::Columns;
         waitingStart_ = waitingStart_ + 1 == KeptSlots ? 0 : waitingStart_ + 1;
         --waitingCount_;
@@ -246,7 +246,7 @@ void TerminalRenderer::makeWaitingRowsNow() {
     std::size_t at = waitingStart_ + i;
     if (at >= KeptSlots) at -= KeptSlots;
     const LastingLine& line = waiting_[at];
-    const std::size_t size = lastingLineSize(line);
+    const std::size_t size = lineSize_(line);
     const std::size_t rows = size <= Columns ? 1 : (size + Columns - 1) / Columns;
     for (std::size_t row = 0; row < rows; ++row) {
       std::size_t slot = start + count;

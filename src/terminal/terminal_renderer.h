@@ -163,6 +163,7 @@ class TerminalRenderer final : public ScreenModel::Departures {
   std::vector<LastingLine> waiting_;
   std::size_t waitingStart_ = 0;
   std::size_t waitingCount_ = 0;
+  LastingLineSizes lineSize_;
 
   // Where the terminal's cursor is and which colours it writes in; row 0
   // when unknown.

@@ -33,32 +33,23 @@ inline std::size_t lastingLineHead(const LastingLine& line, char* to) {
   return static_cast<std::size_t>(std::to_chars(to + 1, to + 21, line.number).ptr - to);
 }
 
+// The powers of ten a 64-bit number reaches, 10 to the power 0 to 19.
+inline constexpr std::array<std::uint64_t, 20> PowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 // The digits of `n`, from its bits: log10 of 2 is about 1233 / 4096.
 inline std::size_t decimalDigits(std::uint64_t n) {
-  static constexpr std::uint64_t Powers[] = {1ULL,
-                                             10ULL,
-                                             100ULL,
-                                             1000ULL,
-                                             10000ULL,
-                                             100000ULL,
-                                             1000000ULL,
-                                             10000000ULL,
-                                             100000000ULL,
-                                             1000000000ULL,
-                                             10000000000ULL,
-                                             100000000000ULL,
-                                             1000000000000ULL,
-                                             10000000000000ULL,
-                                             100000000000000ULL,
-                                             1000000000000000ULL,
-                                             10000000000000000ULL,
-                                             100000000000000000ULL,
-                                             1000000000000000000ULL,
-                                             10000000000000000000ULL};
   n |= 1;  // 0 has one digit, as 1 has
   const auto bits = static_cast<std::size_t>(std::bit_width(n));
   const std::size_t estimate = bits * 1233 >> 12;  // digits - 1, or one less
-  return estimate + 1 - (n < Powers[estimate] ? 1 : 0);
+  return estimate + 1 - (n < PowersOfTen[estimate] ? 1 : 0);
 }
 
 inline std::size_t lastingLineHeadSize(const LastingLine& line) {
@@ -66,6 +57,29 @@ inline std::size_t lastingLineHeadSize(const LastingLine& line) {
 }
 
 inline std::size_t lastingLineSize(const LastingLine& line) { return lastingLineHeadSize(line) + line.tailSize; }
+
+// lastingLineSize of line after line, the digits of the last number
+// remembered: a chart's numbers come in order, and most have as many
+// digits as the one before.
+class LastingLineSizes {
+ public:
+  std::size_t operator()(const LastingLine& line) {
+    if (line.number < 0) return line.tailSize;
+    const auto number = static_cast<std::uint64_t>(line.number);
+    if (number < low_ || number >= high_) {
+      const std::size_t digits = decimalDigits(number);
+      low_ = digits == 1 ? 0 : PowersOfTen[digits - 1];
+      high_ = digits < PowersOfTen.size() ? PowersOfTen[digits] : ~std::uint64_t{0};
+      headSize_ = 1 + digits;
+    }
+    return headSize_ + line.tailSize;
+  }
+
+ private:
+  std::uint64_t low_ = 1;
+  std::uint64_t high_ = 0;  // nothing known yet
+  std::size_t headSize_ = 0;
+};
 
 // The line's bytes from `from` on, at most `count` of them, copied to `to`;
 // how many were copied.
@@ -101,7 +115,8 @@ class LastingLines {
   static constexpr std::size_t Capacity = 512;
 
   void add(std::int64_t number, std::string_view tail) {
-    if (count_ == Capacity) takeAll();
+    if (count_ == Capacity) [[unlikely]]
+      takeAll();
     lines_[count_++] = LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())};
   }
   bool empty() const { return count_ == 0; }

@@ -1,6 +1,8 @@
 #include "text/number_text.h"
 
 #include <cfloat>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,9 @@ std::string magnitudeText(double magnitude) {
   if (std::isnan(magnitude)) return "0";
   if (std::isinf(magnitude)) magnitude = DBL_MAX;
   if (magnitude == std::floor(magnitude) && magnitude < 1e18) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
+    // A whole number below 1e18 is exact as an integer: its digits, as
+    // "%.0f" gives them, without the cost of a floating-point format.
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(magnitude)).ptr);
   } else {
     std::snprintf(buffer, sizeof buffer, "%.15g", magnitude);
   }

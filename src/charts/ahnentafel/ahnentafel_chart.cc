@@ -1,7 +1,6 @@
 #include "charts/ahnentafel/ahnentafel_chart.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 
 #include "charts/ahnentafel/ahnentafel_entry.h"
@@ -50,14 +49,6 @@ void askOutputs(Session& session) {
     case 'N': case 'n': outputs = {false, false}; break;
     default: break;
   }
-}
-
-// An AhnentafelNumber the walk can place: a whole number from 1 up to below
-// 2 to the power 53. A damaged entry (NaN, infinite, negative, a fraction)
-// starts no generation and prints nothing.
-bool placeable(double ahnentafelNumber) {
-  return ahnentafelNumber >= 1 && ahnentafelNumber < 9007199254740992.0 &&
-         std::trunc(ahnentafelNumber) == ahnentafelNumber;
 }
 
 }  // namespace
@@ -122,15 +113,19 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
 
   // On the screen alone every entry but the base person's is two lines at
   // most, handed over by reference.
-  const bool screenAlone = !out.disk() && !out.printer();
+  const bool screenAlone = !out.disk() && !out.printer() && out.screenTakesLasting();
   const std::uint64_t entries = AncestorIndexReader(indexFile).entryCount(Loc::AhnentafelIndexLength);
   AncestorIndexSequence index(indexFile);
-  // Each generation's first number, 2 to the power g, held exactly.
-  double generationLimit = 2;
+  // Each generation's first number, 2 to the power g.
+  std::int64_t generationLimit = 2;
   for (std::uint64_t k = 1; k <= entries; ++k) {
     const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
-    if (!placeable(entry.ahnentafelNumber)) continue;
-    if (entry.ahnentafelNumber >= generationLimit) {
+    // An AhnentafelNumber the walk can place is a whole number from 1 up
+    // to below 2 to the power 53. A damaged entry (NaN, infinite,
+    // negative, a fraction) starts no generation and prints nothing.
+    const std::int64_t number = wholeAhnentafelNumber(entry.ahnentafelNumber);
+    if (number == 0) continue;
+    if (number >= generationLimit) {
       ++generation;
       if (generation > LastGeneration) break;
       generationLimit *= 2;
@@ -148,9 +143,9 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
     }
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
-    if (entry.ahnentafelNumber < generationLimit) {
-      if (screenAlone && entry.ahnentafelNumber != 1) {
-        writeAhnentafelScreenEntry(run, entry, people);
+    if (number < generationLimit) {
+      if (screenAlone && number != 1) {
+        writeAhnentafelScreenEntry(run, number, entry.rin, people);
       } else {
         writeAhnentafelEntry(run, entry, pages, &people);
       }

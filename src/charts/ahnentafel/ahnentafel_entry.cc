@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "text/number_text.h"
@@ -185,7 +186,16 @@ const AhnentafelPeople::Texts& AhnentafelPeople::load(ChartRun& run, std::int64_
     }
     texts = &blocks_.back()[usedInLastBlock_++];
   }
-  if (!texts->loaded) loadTexts(run, rin, *texts);
+  if (!texts->loaded) {
+    loadTexts(run, rin, *texts);
+    if (!screenTexts_) {
+      screenTexts_.reset(static_cast<ScreenTexts*>(std::calloc(65536, sizeof(ScreenTexts))));
+      if (!screenTexts_) throw std::bad_alloc();
+    }
+    screenTexts_[static_cast<std::size_t>(rin)] =
+        ScreenTexts{texts->afterNumber.data(), static_cast<std::uint32_t>(texts->afterNumber.size()),
+                    static_cast<std::uint32_t>(texts->event.size()), texts->event.data()};
+  }
   return *texts;
 }
 
@@ -200,7 +210,7 @@ bool wholeNumber(double number) { return number >= 0 && number < 900719925474099
 void writeEntry(ChartRun& run, const AncestorIndexEntry& entry, const AhnentafelPeople::Texts& person,
                 std::string& line, AhnentafelPages& pages, bool lasting) {
   ChartOutput& out = run.out;
-  if (lasting && !out.disk() && !out.printer() && wholeNumber(entry.ahnentafelNumber)) {
+  if (lasting && !out.disk() && !out.printer() && out.screenTakesLasting() && wholeNumber(entry.ahnentafelNumber)) {
     out.toScreenLasting(static_cast<std::int64_t>(entry.ahnentafelNumber), person.afterNumber);
     if (!person.event.empty()) out.toScreenLasting(-1, person.event);
   } else {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <memory>
@@ -53,11 +54,31 @@ class AhnentafelPeople {
     }
     return load(run, rin);
   }
+  // The two texts as a chart on the screen alone takes them, where they
+  // are in the Texts; afterNumber is null before the individual is loaded.
+  struct ScreenTexts {
+    const char* afterNumber = nullptr;
+    std::uint32_t afterNumberSize = 0;
+    std::uint32_t eventSize = 0;
+    const char* event = nullptr;
+  };
+  // ScreenTexts of `rin` (1 to 65535), loaded on first use: one lookup of
+  // 24 bytes per entry, held by RIN, so an entry reaches its texts without
+  // going through its Texts.
+  const ScreenTexts& screenTexts(ChartRun& run, std::int64_t rin) {
+    const auto at = static_cast<std::size_t>(rin);
+    if (screenTexts_ && screenTexts_[at].afterNumber != nullptr) return screenTexts_[at];
+    load(run, rin);
+    return screenTexts_[at];
+  }
   // Room for building one line at a time.
   std::string& lineBuffer() { return line_; }
 
  private:
   static constexpr std::size_t BlockSize = 256;
+  struct Free {
+    void operator()(void* memory) const { std::free(memory); }
+  };
 
   const Texts& load(ChartRun& run, std::int64_t rin);
 
@@ -67,6 +88,9 @@ class AhnentafelPeople {
   std::vector<Texts*> textsOfRin_;
   std::vector<std::unique_ptr<Texts[]>> blocks_;
   std::size_t usedInLastBlock_ = BlockSize;
+  // Zeroed memory from calloc: the pages of RINs never printed are never
+  // touched.
+  std::unique_ptr<ScreenTexts[], Free> screenTexts_;
   std::string line_;
 };
 
@@ -80,16 +104,21 @@ class AhnentafelPeople {
 void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPages& pages,
                           AhnentafelPeople* people = nullptr);
 
-// The entry of an ancestor other than the base person (AhnentafelNumber
-// a whole number above 1) when the chart goes to the screen alone: as
-// writeAhnentafelEntry with `people`, in line, its lines handed to the
-// screen by reference.
-inline void writeAhnentafelScreenEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPeople& people) {
-  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(entry.rin);
-  if (!rin) return;
-  const AhnentafelPeople::Texts& person = people.texts(run, *rin);
-  run.out.toScreenLasting(static_cast<std::int64_t>(entry.ahnentafelNumber), person.afterNumber);
-  if (!person.event.empty()) run.out.toScreenLasting(-1, person.event);
+// The entry of an ancestor other than the base person (its AhnentafelNumber
+// the whole number `ahnentafelNumber` above 1, its RIN `indexRin`) when the
+// chart goes to the screen alone: as writeAhnentafelEntry with `people`, in
+// line, its lines handed to the screen by reference.
+inline void writeAhnentafelScreenEntry(ChartRun& run, std::int64_t ahnentafelNumber, float indexRin,
+                                       AhnentafelPeople& people) {
+  std::int64_t rin = plainIndexRin(indexRin);
+  if (rin == 0) {
+    const std::optional<std::int64_t> named = individualRecordOfIndexRin(indexRin);
+    if (!named) return;
+    rin = *named;
+  }
+  const AhnentafelPeople::ScreenTexts& person = people.screenTexts(run, rin);
+  run.out.toScreenLasting(ahnentafelNumber, std::string_view(person.afterNumber, person.afterNumberSize));
+  if (person.eventSize != 0) run.out.toScreenLasting(-1, std::string_view(person.event, person.eventSize));
 }
 
 }  // namespace kinrow
