@@ -187,7 +187,7 @@ void TerminalConsole::show(bool passing) {
       (void)TerminalSession::terminalSize(outFd_, columns, rows);
       renderer_.resize(columns, rows);
     }
-    writeOut(renderer_.render(model_, passing));
+    writeOut(renderer_.render(model_, passing, [this](std::string_view part) { writeOut(part); }));
     if (options_.closing) options_.closing(renderer_.closing());
   }
   lastShown_ = std::chrono::steady_clock::now();

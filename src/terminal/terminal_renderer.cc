@@ -202,28 +202,40 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
 }
 
 std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLine* lines, std::size_t count) {
+  constexpr std::size_t Columns = ScreenModel::Columns;
   if (count == 0 || !startStream(model)) return 0;
-  if (waiting_.empty()) waiting_.resize(KeptSlots);
+  if (waiting_.empty()) {
+    waiting_.resize(KeptSlots);
+    waitingRowsTo_.resize(KeptSlots);
+  }
   for (std::size_t i = 0; i < count;) {
     const std::size_t free = KeptSlots - waitingCount_;
     if (free < count - i) {
       // The oldest lines are followed by at least KeptSlots rows: they
       // scroll away unseen, and only their rows are counted.
-      std::size_t skipping = std::min(count - i - free, waitingCount_);
-      std::uint64_t rows = 0;
-      for (; skipping > 0; --skipping) {
-        const std::size_t size = lineSize_(waiting_[waitingStart_]);
-        rows += size <= ScreenModel::Columns ? 1 : (size + ScreenModel::Columns - 1) / ScreenModel::Columns;
-        waitingStart_ = waitingStart_ + 1 == KeptSlots ? 0 : waitingStart_ + 1;
-        --waitingCount_;
-      }
-      skipKeptRows(rows);
+      const std::size_t skipping = std::min(count - i - free, waitingCount_);
+      std::size_t last = waitingStart_ + skipping - 1;
+      if (last >= KeptSlots) last -= KeptSlots;
+      skipKeptRows(waitingRowsTo_[last] - waitingRowsBefore_);
+      waitingRowsBefore_ = waitingRowsTo_[last];
+      waitingStart_ += skipping;
+      if (waitingStart_ >= KeptSlots) waitingStart_ -= KeptSlots;
+      waitingCount_ -= skipping;
     }
-    // As many as fit in one piece of the ring, copied at once.
+    // As many as fit in one piece of the ring, copied at once, each with
+    // the rows of the lasting lines up to it.
     std::size_t end = waitingStart_ + waitingCount_;
     if (end >= KeptSlots) end -= KeptSlots;
     const std::size_t piece = std::min({KeptSlots - waitingCount_, KeptSlots - end, count - i});
-    std::copy(lines + i, lines + i + piece, waiting_.begin() + static_cast<std::ptrdiff_t>(end));
+    std::uint64_t rowsTo = lastingRows_;
+    for (std::size_t k = 0; k < piece; ++k) {
+      const LastingLine& line = lines[i + k];
+      const std::size_t size = lineSize_(line);
+      rowsTo += size <= Columns ? 1 : (size + Columns - 1) / Columns;
+      waiting_[end + k] = line;
+      waitingRowsTo_[end + k] = rowsTo;
+    }
+    lastingRows_ = rowsTo;
     waitingCount_ += piece;
     i += piece;
   }
@@ -242,12 +254,13 @@ void TerminalRenderer::makeWaitingRowsNow() {
   if (keptCodes_.empty()) makeKeptRoom();
   std::size_t start = keptStart_, count = keptCount_;
   std::uint8_t* const codes = keptCodes_.data();
+  std::uint64_t rowsBefore = waitingRowsBefore_;
   for (std::size_t i = 0; i < waitingCount_; ++i) {
     std::size_t at = waitingStart_ + i;
     if (at >= KeptSlots) at -= KeptSlots;
     const LastingLine& line = waiting_[at];
-    const std::size_t size = lineSize_(line);
-    const std::size_t rows = size <= Columns ? 1 : (size + Columns - 1) / Columns;
+    const std::uint64_t rows = waitingRowsTo_[at] - rowsBefore;
+    rowsBefore = waitingRowsTo_[at];
     for (std::size_t row = 0; row < rows; ++row) {
       std::size_t slot = start + count;
       if (slot >= KeptSlots) slot -= KeptSlots;
@@ -266,6 +279,7 @@ void TerminalRenderer::makeWaitingRowsNow() {
   keptStart_ = start;
   keptCount_ = count;
   waitingStart_ = waitingCount_ = 0;
+  waitingRowsBefore_ = lastingRows_;
 }
 
 void TerminalRenderer::settle(ScreenModel& model) {
@@ -305,7 +319,7 @@ void TerminalRenderer::settle(ScreenModel& model) {
   }
 }
 
-void TerminalRenderer::pushKeptAbove(std::string& out) {
+void TerminalRenderer::pushKeptAbove(std::string& out, const std::function<void()>& afterBatch) {
   makeWaitingRows();
   constexpr std::size_t Columns = ScreenModel::Columns;
   const std::size_t count = keptCount_;
@@ -331,6 +345,7 @@ void TerminalRenderer::pushKeptAbove(std::string& out) {
     }
     advance(out, static_cast<int>(batch));
     at += batch;
+    afterBatch();
   }
 }
 
@@ -504,7 +519,7 @@ void TerminalRenderer::updateClosing(const ScreenModel& model, int top) {
   closing_ += below <= rows_ ? cursorTo(below, 1) : cursorTo(rows_, 1) + "\n";
 }
 
-std::string TerminalRenderer::render(const ScreenModel& model, bool passing) {
+std::string TerminalRenderer::render(const ScreenModel& model, bool passing, const Part& early) {
   std::string out;
   if (!largeEnough(columns_, rows_)) {
     if (sizeLineShown_) return out;
@@ -544,7 +559,16 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool passing) {
 
   const int top = viewportTop(model.row(), visible);
   if (!passing || keptCount_ <= PassingFrameRows) {
-    pushKeptAbove(out);
+    bool sentEarly = false;
+    pushKeptAbove(out, [&] {
+      // The frame's first part goes out while the rest is made, with the
+      // hiding of the cursor the whole frame begins with.
+      if (!early || out.size() < EarlyPartBytes) return;
+      early(sentEarly ? out : HideCursor + out);
+      out.clear();
+      sentEarly = true;
+    });
+    partSent_ = sentEarly;
     if (cleared_ && origin_ > 1) {
       // A new screen starts at the top of a tall terminal, as it always has.
       scrollTerminal(out, origin_ - 1);
@@ -561,9 +585,13 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool passing) {
   }
 
   for (int i = 0; i < visible; ++i) drawRow(out, i, modelRow(model, top + i));
-  const bool cellsDrawn = !out.empty();
+  const bool cellsDrawn = partSent_ || !out.empty();
   moveTo(out, origin_ + model.row() - top, std::min(model.column(), ScreenModel::Columns));
   updateClosing(model, top);
+  if (partSent_) {
+    partSent_ = false;
+    return out + ShowCursor;
+  }
   if (out.empty()) return out;  // nothing changed
   // The cursor is hidden while cells are drawn, so it does not flicker.
   return cellsDrawn ? HideCursor + out + ShowCursor : out;

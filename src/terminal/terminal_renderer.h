@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // Room for the kept rows and, during a stream, the rows still on the
   // screen kept ahead of their leaving.
   static constexpr std::size_t KeptSlots = KeptRows + ScreenModel::Rows - 1;
+  // The least a frame's early part holds.
+  static constexpr std::size_t EarlyPartBytes = 64 * 1024;
 
   // A terminal of `columns` by `rows`, its contents not yet known.
   explicit TerminalRenderer(int columns = ScreenModel::Columns, int rows = ScreenModel::Rows);
@@ -54,7 +57,11 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // PassingFrameRows kept rows for a later frame: while a chart floods by,
   // writing the rows that are about to be skipped anyway would only slow it
   // down, and the frame at the next key wait writes the last KeptRows whole.
-  std::string render(const ScreenModel& model, bool passing = false);
+  // `early`, when given, is handed the frame's first parts while the rest
+  // is made (a frame that writes thousands of kept rows): then the frame
+  // is what `early` was given, then what render returns.
+  using Part = std::function<void(std::string_view)>;
+  std::string render(const ScreenModel& model, bool passing = false, const Part& early = {});
   // The terminal now has this size, and its contents are no longer known.
   void resize(int columns, int rows);
   // Keeps the rows that leave the screen until the next frame writes them
@@ -130,7 +137,7 @@ class TerminalRenderer final : public ScreenModel::Departures {
   void makeKeptRoom();
   // Writes the kept rows above the viewport (as pushAbove) and keeps no
   // more.
-  void pushKeptAbove(std::string& out);
+  void pushKeptAbove(std::string& out, const std::function<void()>& afterBatch);
   // Draws a kept row of one colour pair (drawRow's bytes) when the viewport
   // row shows blanks; false when it does not.
   bool drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length, int colours);
@@ -163,6 +170,11 @@ class TerminalRenderer final : public ScreenModel::Departures {
   std::vector<LastingLine> waiting_;
   std::size_t waitingStart_ = 0;
   std::size_t waitingCount_ = 0;
+  // Beside each waiting line: the rows of all lasting lines up to it and
+  // it, from the first; so many lines skipped cost one subtraction.
+  std::vector<std::uint64_t> waitingRowsTo_;
+  std::uint64_t lastingRows_ = 0;        // of every lasting line streamed
+  std::uint64_t waitingRowsBefore_ = 0;  // of those before the waiting ones
   LastingLineSizes lineSize_;
 
   // Where the terminal's cursor is and which colours it writes in; row 0
@@ -180,6 +192,7 @@ class TerminalRenderer final : public ScreenModel::Departures {
   int foreground_ = -1;
   int background_ = -1;
   std::string closing_;
+  bool partSent_ = false;  // the frame being made went out in part already
 };
 
 }  // namespace kinrow
