@@ -68,29 +68,11 @@ inline AncestorIndexEntry decodeIndexEntry(std::span<const std::uint8_t, Ancesto
 
 // The whole number an AhnentafelNumber holds, from 1 up to below 2 to the
 // power 53 (every number a walk places), or 0 when it holds none: a
-// fraction, 0, a negative, a number beyond, NaN or an infinity. Worked out
-// from the bits, as a chart asks it of every entry.
+// fraction, 0, a negative, a number beyond, NaN or an infinity.
 inline std::int64_t wholeAhnentafelNumber(double number) {
-  const auto bits = std::bit_cast<std::uint64_t>(number);
-  // The sign bit puts a negative beyond every exponent taken.
-  const auto exponent = static_cast<std::int64_t>(bits >> 52) - 1023;
-  if (exponent < 0 || exponent > 52) return 0;
-  const int shift = 52 - static_cast<int>(exponent);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if ((fraction & ((std::uint64_t{1} << shift) - 1)) != 0) return 0;
-  return static_cast<std::int64_t>((fraction | std::uint64_t{1} << 52) >> shift);
-}
-
-// An index RIN that is a whole number from 1 to 65535, from its bits; 0 for
-// any other (which individualRecordOfIndexRin may still read as one).
-inline std::int64_t plainIndexRin(float rin) {
-  const auto bits = std::bit_cast<std::uint32_t>(rin);
-  const auto exponent = static_cast<std::int32_t>(bits >> 23) - 127;
-  if (exponent < 0 || exponent > 15) return 0;
-  const int shift = 23 - exponent;
-  const std::uint32_t fraction = bits & ((std::uint32_t{1} << 23) - 1);
-  if ((fraction & ((std::uint32_t{1} << shift) - 1)) != 0) return 0;
-  return static_cast<std::int64_t>((fraction | std::uint32_t{1} << 23) >> shift);
+  if (!(number >= 1 && number < 9007199254740992.0)) return 0;
+  const auto whole = static_cast<std::int64_t>(number);
+  return static_cast<double>(whole) == number ? whole : 0;
 }
 
 // The INDIV2.DAT record number of a RIN held in the index, read by the rule

@@ -13,10 +13,8 @@ namespace kinrow {
 
 namespace {
 
-// How long a lone ESC waits for the rest of a sequence, and how often long
-// output is shown.
+// How long a lone ESC waits for the rest of a sequence.
 constexpr int EscapePauseMilliseconds = 50;
-constexpr auto ShowEvery = std::chrono::milliseconds(100);
 constexpr unsigned OperationsBetweenClockLooks = 64;
 // A transcript is written out once it holds this much.
 constexpr std::size_t TranscriptChunk = 256 * 1024;
@@ -151,7 +149,7 @@ void TerminalConsole::showPassingOutput() {
     if (transcript_.output().size() >= TranscriptChunk) handOverTranscript();
     return;
   }
-  if (std::chrono::steady_clock::now() - lastShown_ >= ShowEvery) show(true);
+  if (std::chrono::steady_clock::now() - lastShown_ >= options_.showEvery) show(true);
 }
 
 void TerminalConsole::writeOut(std::string_view bytes) {

@@ -44,6 +44,9 @@ class TerminalConsole final : public Console, private LastingLines {
     // transcript cannot be written (a full disk, a reader that has gone:
     // EPIPE); nothing more is written after it. The program ends there.
     std::function<void(int error)> outputFailed;
+    // How often long output is shown while it runs on (a frame drawn by the
+    // clock, between key waits).
+    std::chrono::milliseconds showEvery{100};
   };
 
   // Keys are read from `inFd`; the screen goes to `outFd`, drawn for the

@@ -327,14 +327,22 @@ void TerminalRenderer::pushKeptAbove(std::string& out, const std::function<void(
   keptStart_ = keptCount_ = 0;
   const std::size_t visible = static_cast<std::size_t>(visibleRows());
   Row cells;
+  // Once a whole viewport of rows has gone up, every viewport row shows
+  // blanks, until the last advance.
+  bool allBlank = false;
   for (std::size_t at = 0; at < count;) {
     const std::size_t batch = std::min(visible, count - at);
     for (std::size_t i = 0; i < batch; ++i) {
-      const std::size_t slot = (first + at + i) % KeptSlots;
+      std::size_t slot = first + at + i;
+      while (slot >= KeptSlots) slot -= KeptSlots;
       const std::size_t offset = slot * Columns;
       const int colours = keptColours_[slot];
       const std::size_t length = keptLengths_[slot];
-      if (colours >= 0 && drawKeptRow(out, static_cast<int>(i), keptCodes_.data() + offset, length, colours)) continue;
+      Row& shown = shown_[i];
+      if (colours >= 0 && (allBlank || std::all_of(shown.begin(), shown.end(), [](const Cell& cell) { return cell == Blank; }))) {
+        drawKeptRow(out, static_cast<int>(i), keptCodes_.data() + offset, length, colours);
+        continue;
+      }
       for (std::size_t c = 0; c < Columns; ++c) {
         const std::uint8_t code = c < length ? keptCodes_[offset + c] : ' ';
         cells[c] = colours < 0 ? Cell{code, keptForegrounds_[offset + c], keptBackgrounds_[offset + c]}
@@ -344,22 +352,22 @@ void TerminalRenderer::pushKeptAbove(std::string& out, const std::function<void(
       drawRow(out, static_cast<int>(i), cells);
     }
     advance(out, static_cast<int>(batch));
+    allBlank = allBlank || batch == visible;
     at += batch;
     afterBatch();
   }
 }
 
-bool TerminalRenderer::drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length,
+void TerminalRenderer::drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length,
                                    int colours) {
   constexpr int Columns = ScreenModel::Columns;
   constexpr int ShortGap = 6;
-  Row& shown = shown_[static_cast<std::size_t>(row)];
-  if (!std::all_of(shown.begin(), shown.end(), [](const Cell& cell) { return cell == Blank; })) return false;
   const Cell inColour{' ', static_cast<std::uint8_t>(colours & 0xff), static_cast<std::uint8_t>(colours >> 8)};
   std::uint8_t cells[Columns];
   std::memcpy(cells, codes, length);
   std::memset(cells + length, ' ', Columns - length);
-  for (int c = 0; c < Columns; ++c) shown[static_cast<std::size_t>(c)] = Cell{cells[c], inColour.foreground, inColour.background};
+  // The viewport row is not told what it shows now: the advance that
+  // follows every row pushed moves it up out of the viewport.
   // drawRow over a blank row: a cell is as shown when it is a blank in the
   // blank's colours. Cells that are not are drawn; so are the blanks
   // between them where the cursor is and a change follows within a short
@@ -401,7 +409,6 @@ bool TerminalRenderer::drawKeptRow(std::string& out, int row, const std::uint8_t
     }
     c = end;
   }
-  return true;
 }
 
 void TerminalRenderer::leaving(const ScreenModel& model, int rows) {

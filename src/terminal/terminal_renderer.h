@@ -138,9 +138,9 @@ class TerminalRenderer final : public ScreenModel::Departures {
   // Writes the kept rows above the viewport (as pushAbove) and keeps no
   // more.
   void pushKeptAbove(std::string& out, const std::function<void()>& afterBatch);
-  // Draws a kept row of one colour pair (drawRow's bytes) when the viewport
-  // row shows blanks; false when it does not.
-  bool drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length, int colours);
+  // Draws a kept row of one colour pair over a viewport row that shows
+  // blanks, with drawRow's bytes, as it goes up above the viewport.
+  void drawKeptRow(std::string& out, int row, const std::uint8_t* codes, std::size_t length, int colours);
   void updateClosing(const ScreenModel& model, int top);
 
   int columns_;

@@ -332,3 +332,92 @@ TEST(TerminalConsole, OutputThatCannotBeWrittenIsToldOnce) {
 
 }  // namespace
 }  // namespace kinrow
+
+namespace kinrow {
+namespace {
+
+// Lines handed to a terminal's console by reference end as the same lines
+// handed over whole: the same bytes on the terminal, every frame of them,
+// with the console's other operations among them in their order, the
+// cursor where the lines left it, and tails that are overwritten after
+// their release never shown. A console that writes plain text, or shows no
+// history, takes whole lines only.
+TEST(TerminalConsole, LinesByReferenceWriteWhatWholeLinesWrite) {
+  test::TempDirectory dir;
+  const int in = ::open("/dev/null", O_RDONLY);
+  const int wholeOut = ::open(dir.at("whole").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int lastingOut = ::open(dir.at("lasting").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  {
+    TerminalConsole whole(in, wholeOut, TerminalConsole::Options{});
+    TerminalConsole lasting(in, lastingOut, TerminalConsole::Options{});
+    LastingLines* const lines = lasting.lastingLines();
+    ASSERT_NE(lines, nullptr);
+    std::mt19937 random(20261225);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::vector<std::string> tails;
+    tails.reserve(100000);
+    std::size_t released = 0;
+    for (int step = 0; step < 40000; ++step) {
+      const int what = pick(1000);
+      if (what < 980) {
+        const int length = pick(12) == 0 ? pick(200) : pick(75);
+        std::string& tail = tails.emplace_back();
+        for (int i = 0; i < length; ++i) tail.push_back(static_cast<char>(pick(10) == 0 ? 128 + pick(128) : 'a' + pick(26)));
+        const std::int64_t number = pick(2) ? -1 : pick(1 << 30);
+        lines->add(number, tail);
+        std::string text;
+        appendLastingLine(text, LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())});
+        whole.writeLine(text);
+        continue;
+      }
+      if (what < 984) {
+        ASSERT_EQ(lasting.row(), whole.row()) << "step " << step;
+        ASSERT_EQ(lasting.column(), whole.column()) << "step " << step;
+      } else if (what < 988) {
+        lasting.write("Enter <A>bort, or <R>etry ");
+        whole.write("Enter <A>bort, or <R>etry ");
+      } else if (what < 990) {
+        lasting.clear();
+        whole.clear();
+      } else if (what < 992) {
+        const int colour = pick(2) ? 7 : 15;
+        lasting.setColour(colour, 0);
+        whole.setColour(colour, 0);
+      } else if (what < 994) {
+        lasting.moveCursor(ScreenModel::Rows, 1);
+        whole.moveCursor(ScreenModel::Rows, 1);
+      } else {
+        lasting.releaseLasting();
+        for (std::size_t t = released; t < tails.size(); ++t) std::fill(tails[t].begin(), tails[t].end(), '#');
+        released = tails.size();
+      }
+      // A frame at every other operation: frames come at the console's
+      // own key waits, never from the clock, so both get the same ones.
+      lasting.flush();
+      whole.flush();
+    }
+    lasting.releaseLasting();
+    lasting.finish();
+    whole.finish();
+  }
+  ::close(in);
+  ::close(wholeOut);
+  ::close(lastingOut);
+  const std::string expected = dir.read("whole"), got = dir.read("lasting");
+  EXPECT_GT(expected.size(), 100000u);
+  EXPECT_TRUE(got == expected) << firstDifference(got, expected);
+
+  TerminalConsole::Options transcript;
+  transcript.transcript = true;
+  TerminalConsole::Options noHistory;
+  noHistory.scrollback = false;
+  for (const auto& options : {transcript, noHistory}) {
+    const int devNull = ::open("/dev/null", O_RDWR);
+    TerminalConsole console(devNull, devNull, options);
+    EXPECT_EQ(console.lastingLines(), nullptr);
+    ::close(devNull);
+  }
+}
+
+}  // namespace
+}  // namespace kinrow

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -476,6 +477,110 @@ TEST(TerminalRenderer, StreamedLinesGiveTheFramesThatLinesThroughTheScreenGive) 
     EXPECT_EQ(plain.model.scrolls(), streamed.model.scrolls());
     EXPECT_EQ(plain.renderer.closing(), streamed.renderer.closing());
     EXPECT_GT(streamedLines, 1000) << rows << " rows: the lines were streamed";
+  }
+}
+
+// Lines handed over by reference give the frames, the screen and the
+// history that the same lines written whole give: most of a long flood is
+// skipped unseen, yet every frame, passing or not, every settle and the
+// scroll count are as they were. The tails are released now and then and
+// then overwritten, so a row still referring to one would show it; a large
+// frame's early parts, put together, are the frame.
+TEST(TerminalRenderer, LinesByReferenceGiveTheFramesOfWholeLines) {
+  for (const int rows : {25, 24, 40}) {
+    Drawn plain(80, rows), lasting(80, rows);
+    std::mt19937 random(static_cast<unsigned>(rows) * 7919u);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    // The tails in use, where they stay until released.
+    std::deque<std::string> tails;
+    std::vector<LastingLine> batch;
+    std::size_t earlyParts = 0, skippedFloods = 0;
+    auto handOver = [&] {
+      for (std::size_t done = 0; done < batch.size();) {
+        const std::size_t taken = lasting.renderer.streamLasting(lasting.model, batch.data() + done, batch.size() - done);
+        if (taken > 0) {
+          done += taken;
+          continue;
+        }
+        // The stream could not start: the line is written whole, as the
+        // console writes it.
+        std::string whole;
+        appendLastingLine(whole, batch[done++]);
+        lasting.model.write(whole);
+        lasting.model.lineEnd();
+      }
+      batch.clear();
+    };
+    auto release = [&] {
+      handOver();
+      lasting.renderer.releaseLasting();
+      for (std::string& tail : tails) std::fill(tail.begin(), tail.end(), '#');
+      tails.clear();
+    };
+    auto render = [&](bool passing) {
+      const std::string a = plain.renderer.render(plain.model, passing);
+      std::string b;
+      const std::string rest = lasting.renderer.render(lasting.model, passing, [&](std::string_view part) {
+        b += part;
+        ++earlyParts;
+      });
+      b += rest;
+      return std::pair{a, b};
+    };
+    for (int step = 0; step < 3000; ++step) {
+      const int what = pick(1000);
+      if (what < 960) {
+        // A chart line: a number or none, then a tail of any length and codes.
+        const int length = pick(10) == 0 ? pick(241) : pick(70);
+        std::string& tail = tails.emplace_back();
+        for (int i = 0; i < length; ++i) tail.push_back(static_cast<char>(pick(8) == 0 ? pick(256) : 'a' + pick(26)));
+        const std::int64_t number = pick(3) == 0 ? -1 : static_cast<std::int64_t>(random() >> pick(64));
+        const LastingLine line{number, tail.data(), static_cast<std::uint32_t>(tail.size())};
+        std::string whole;
+        appendLastingLine(whole, line);
+        const int repeat = pick(200) == 0 ? static_cast<int>(TerminalRenderer::KeptSlots) * 2 + pick(3000) : 1;
+        if (repeat > 1) ++skippedFloods;
+        for (int r = 0; r < repeat; ++r) {
+          plain.model.write(whole);
+          plain.model.lineEnd();
+          batch.push_back(line);
+          if (batch.size() == static_cast<std::size_t>(1 + pick(600))) handOver();
+        }
+        continue;
+      }
+      handOver();
+      if (what < 970) {
+        release();
+        continue;
+      }
+      // Anything else settles the stream first, as the console does.
+      lasting.renderer.settle(lasting.model);
+      const int colour = pick(2) ? 7 : 15;
+      for (Drawn* d : {&plain, &lasting}) {
+        if (what < 975) {
+          d->model.write("Enter <A>bort, or <R>etry ");
+        } else if (what < 978) {
+          d->model.clear();
+        } else if (what < 982) {
+          d->model.setColour(colour, 0);
+        }
+      }
+      if (what >= 982) {
+        const auto [a, b] = render(what < 995);
+        ASSERT_EQ(a, b) << rows << " rows, step " << step;
+      }
+      for (int r = 1; r <= ScreenModel::Rows; ++r)
+        for (int c = 1; c <= ScreenModel::Columns; ++c)
+          ASSERT_EQ(plain.model.cell(r, c), lasting.model.cell(r, c)) << rows << " rows, step " << step;
+    }
+    release();
+    lasting.renderer.settle(lasting.model);
+    const auto [a, b] = render(false);
+    ASSERT_EQ(a, b) << rows << " rows";
+    EXPECT_EQ(plain.model.scrolls(), lasting.model.scrolls());
+    EXPECT_EQ(plain.renderer.closing(), lasting.renderer.closing());
+    EXPECT_GT(skippedFloods, 3u) << rows << " rows: floods longer than the rows kept";
+    EXPECT_GT(earlyParts, 0u) << rows << " rows: large frames went out in parts";
   }
 }
 

@@ -110,13 +110,9 @@ void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, Ahnent
 // line, its lines handed to the screen by reference.
 inline void writeAhnentafelScreenEntry(ChartRun& run, std::int64_t ahnentafelNumber, float indexRin,
                                        AhnentafelPeople& people) {
-  std::int64_t rin = plainIndexRin(indexRin);
-  if (rin == 0) {
-    const std::optional<std::int64_t> named = individualRecordOfIndexRin(indexRin);
-    if (!named) return;
-    rin = *named;
-  }
-  const AhnentafelPeople::ScreenTexts& person = people.screenTexts(run, rin);
+  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(indexRin);
+  if (!rin) return;
+  const AhnentafelPeople::ScreenTexts& person = people.screenTexts(run, *rin);
   run.out.toScreenLasting(ahnentafelNumber, std::string_view(person.afterNumber, person.afterNumberSize));
   if (person.eventSize != 0) run.out.toScreenLasting(-1, std::string_view(person.event, person.eventSize));
 }
