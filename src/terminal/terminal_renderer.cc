@@ -105,8 +105,6 @@ void TerminalRenderer::makeKeptRoom() {
   keptCodes_.resize(KeptSlots * Columns);
   keptLengths_.resize(KeptSlots);
   keptColours_.resize(KeptSlots);
-  keptForegrounds_.resize(KeptSlots * Columns);
-  keptBackgrounds_.resize(KeptSlots * Columns);
 }
 
 inline std::size_t TerminalRenderer::nextKeptSlot() {
@@ -132,6 +130,11 @@ void TerminalRenderer::keep(const ScreenModel& model, int row) {
   const int colours = model.sharedColours(row);
   keptColours_[slot] = colours;
   if (colours < 0) {
+    // The planes for rows of more than one colour pair, made at the first.
+    if (keptForegrounds_.empty()) {
+      keptForegrounds_.resize(KeptSlots * Columns);
+      keptBackgrounds_.resize(KeptSlots * Columns);
+    }
     std::memcpy(keptForegrounds_.data() + slot * Columns, model.foregroundsOf(row), Columns);
     std::memcpy(keptBackgrounds_.data() + slot * Columns, model.backgroundsOf(row), Columns);
   }

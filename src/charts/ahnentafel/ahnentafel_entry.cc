@@ -19,7 +19,11 @@ constexpr std::string_view EventIndent = "                     ";
 
 std::string rinText(const ChartRun& run, std::int64_t rin) {
   if (!run.printRinNumbers) return "";
-  return " (" + digitsText(static_cast<double>(rin)) + ")";
+  // digitsText of a RIN, a whole number, is its digits.
+  char text[24] = " (";
+  char* const end = std::to_chars(text + 2, text + sizeof text - 1, rin).ptr;
+  *end = ')';
+  return std::string(text, end + 1);
 }
 
 void appendPlace(std::string& line, const PlaceTexts& place, std::size_t levels) {
@@ -177,7 +181,10 @@ void loadTexts(ChartRun& run, std::int64_t rin, AhnentafelPeople::Texts& texts) 
 }  // namespace
 
 const AhnentafelPeople::Texts& AhnentafelPeople::load(ChartRun& run, std::int64_t rin) {
-  if (textsOfRin_.empty()) textsOfRin_.assign(65536, nullptr);
+  if (!textsOfRin_) {
+    textsOfRin_.reset(static_cast<Texts**>(std::calloc(65536, sizeof(Texts*))));
+    if (!textsOfRin_) throw std::bad_alloc();
+  }
   Texts*& texts = textsOfRin_[static_cast<std::size_t>(rin)];
   if (texts == nullptr) {
     if (usedInLastBlock_ == BlockSize) {

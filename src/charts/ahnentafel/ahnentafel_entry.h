@@ -48,7 +48,7 @@ class AhnentafelPeople {
   };
   // The texts of `rin` (1 to 65535), loaded on first use.
   const Texts& texts(ChartRun& run, std::int64_t rin) {
-    if (!textsOfRin_.empty()) {
+    if (textsOfRin_) {
       const Texts* known = textsOfRin_[static_cast<std::size_t>(rin)];
       if (known != nullptr && known->loaded) return *known;
     }
@@ -84,12 +84,12 @@ class AhnentafelPeople {
 
   // Where each RIN's texts are, or null before it is printed: an array
   // lookup per entry rather than a hash, and room for only the
-  // individuals printed, in blocks that never move.
-  std::vector<Texts*> textsOfRin_;
+  // individuals printed, in blocks that never move. The arrays by RIN are
+  // zeroed memory from calloc: the pages of RINs never printed are never
+  // touched.
+  std::unique_ptr<Texts*[], Free> textsOfRin_;
   std::vector<std::unique_ptr<Texts[]>> blocks_;
   std::size_t usedInLastBlock_ = BlockSize;
-  // Zeroed memory from calloc: the pages of RINs never printed are never
-  // touched.
   std::unique_ptr<ScreenTexts[], Free> screenTexts_;
   std::string line_;
 };
@@ -110,9 +110,17 @@ void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, Ahnent
 // line, its lines handed to the screen by reference.
 inline void writeAhnentafelScreenEntry(ChartRun& run, std::int64_t ahnentafelNumber, float indexRin,
                                        AhnentafelPeople& people) {
-  const std::optional<std::int64_t> rin = individualRecordOfIndexRin(indexRin);
-  if (!rin) return;
-  const AhnentafelPeople::ScreenTexts& person = people.screenTexts(run, *rin);
+  // A plain whole RIN as it stands, in single precision; any other by the
+  // rule of individualRecordOfIndexRin.
+  std::int64_t rin;
+  if (indexRin >= 1.0f && indexRin <= 65535.0f && static_cast<float>(static_cast<std::int32_t>(indexRin)) == indexRin) {
+    rin = static_cast<std::int32_t>(indexRin);
+  } else {
+    const std::optional<std::int64_t> named = individualRecordOfIndexRin(indexRin);
+    if (!named) return;
+    rin = *named;
+  }
+  const AhnentafelPeople::ScreenTexts& person = people.screenTexts(run, rin);
   run.out.toScreenLasting(ahnentafelNumber, std::string_view(person.afterNumber, person.afterNumberSize));
   if (person.eventSize != 0) run.out.toScreenLasting(-1, std::string_view(person.event, person.eventSize));
 }
