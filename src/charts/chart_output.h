@@ -77,6 +77,8 @@ class ChartOutput {
   // Whether the screen takes lines by reference: else toScreenLasting
   // makes each line whole, as toScreen is given it.
   bool screenTakesLasting() const { return lasting_ != nullptr; }
+  // Where the screen takes lines by reference, or null.
+  LastingLines* screenLines() { return lasting_; }
   // The tails given to toScreenLasting are about to go.
   void releaseScreenLines() {
     if (lasting_) screen_->console().releaseLasting();

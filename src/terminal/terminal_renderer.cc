@@ -230,14 +230,20 @@ std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLin
     std::size_t end = waitingStart_ + waitingCount_;
     if (end >= KeptSlots) end -= KeptSlots;
     const std::size_t piece = std::min({KeptSlots - waitingCount_, KeptSlots - end, count - i});
+    // Through locals: a store into the rings could be a store into any
+    // member as far as the compiler knows.
     std::uint64_t rowsTo = lastingRows_;
+    LastingLineSizes lineSize = lineSize_;
+    LastingLine* const to = waiting_.data() + end;
+    std::uint64_t* const rowsToOf = waitingRowsTo_.data() + end;
     for (std::size_t k = 0; k < piece; ++k) {
       const LastingLine& line = lines[i + k];
-      const std::size_t size = lineSize_(line);
+      const std::size_t size = lineSize(line);
       rowsTo += size <= Columns ? 1 : (size + Columns - 1) / Columns;
-      waiting_[end + k] = line;
-      waitingRowsTo_[end + k] = rowsTo;
+      to[k] = line;
+      rowsToOf[k] = rowsTo;
     }
+    lineSize_ = lineSize;
     lastingRows_ = rowsTo;
     waitingCount_ += piece;
     i += piece;

@@ -119,6 +119,14 @@ class LastingLines {
       takeAll();
     lines_[count_++] = LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())};
   }
+  // Room for `count` lines (at most Capacity) at once, to be filled in
+  // order and counted with added().
+  LastingLine* room(std::size_t count) {
+    if (Capacity - count_ < count) [[unlikely]]
+      takeAll();
+    return lines_.data() + count_;
+  }
+  void added(std::size_t count) { count_ += count; }
   bool empty() const { return count_ == 0; }
   // The lines put here so far go to the taker, in their order.
   void takeAll() {

@@ -1,6 +1,8 @@
 #include "charts/ahnentafel/ahnentafel_chart.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 #include "charts/ahnentafel/ahnentafel_entry.h"
@@ -70,6 +72,39 @@ void titleAhnentafelJob(ChartRun& run, const AncestorIndexEntry& base, PrinterPo
   printerJob.titleJob("Ahnentafel chart of " + person.summary.fullName() + " (" + std::to_string(*rin) + ")");
 }
 
+// On the screen alone: the entries from k on, in one pass over the index
+// bytes held, as long as each is what most entries are, an ancestor other
+// than the base person in the current generation with a plain RIN whose
+// texts are loaded (writeAhnentafelScreenEntry for each); the number of
+// the first entry left to the walk, or k when there is none.
+std::uint64_t writeCommonScreenEntries(std::span<const std::uint8_t> held, std::uint64_t k,
+                                       std::int64_t generationLimit, const AhnentafelPeople& people,
+                                       LastingLines& lines) {
+  const std::size_t count = held.size() / AncestorIndexRecordLength;
+  const std::uint8_t* bytes = held.data();
+  const auto limit = static_cast<double>(generationLimit);
+  std::size_t j = 0;
+  for (; j < count; ++j, bytes += AncestorIndexRecordLength) {
+    const AncestorIndexEntry entry = decodeIndexEntry(bytes);
+    const double number = entry.ahnentafelNumber;
+    if (!(number >= 2 && number < limit)) break;
+    const auto whole = static_cast<std::int64_t>(number);
+    if (static_cast<double>(whole) != number) break;
+    const float rin = entry.rin;
+    if (!(rin >= 1.0f && rin <= 65535.0f)) break;
+    const auto plainRin = static_cast<std::int32_t>(rin);
+    if (static_cast<float>(plainRin) != rin) break;
+    const AhnentafelPeople::ScreenTexts* person = people.loadedScreenTexts(plainRin);
+    if (person == nullptr) break;
+    LastingLine* const to = lines.room(2);
+    to[0] = LastingLine{whole, person->afterNumber, person->afterNumberSize};
+    std::size_t added = 1;
+    if (person->eventSize != 0) to[added++] = LastingLine{-1, person->event, person->eventSize};
+    lines.added(added);
+  }
+  return k + j;
+}
+
 }  // namespace
 
 void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* printerJob) {
@@ -118,7 +153,17 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
   AncestorIndexSequence index(indexFile);
   // Each generation's first number, 2 to the power g.
   std::int64_t generationLimit = 2;
+  LastingLines* const screenLines = screenAlone ? out.screenLines() : nullptr;
   for (std::uint64_t k = 1; k <= entries; ++k) {
+    if (screenLines) {
+      // Most entries in one pass; the walk below takes the first that is
+      // not one of them, and reads the index on.
+      const std::span<const std::uint8_t> held = index.held(k);
+      const std::size_t left = static_cast<std::size_t>(
+          std::min<std::uint64_t>(held.size() / AncestorIndexRecordLength, entries - k + 1));
+      k = writeCommonScreenEntries(held.first(left * AncestorIndexRecordLength), k, generationLimit, people, *screenLines);
+      if (k > entries) break;
+    }
     const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
     // An AhnentafelNumber the walk can place is a whole number from 1 up
     // to below 2 to the power 53. A damaged entry (NaN, infinite,

@@ -71,6 +71,12 @@ class AhnentafelPeople {
     load(run, rin);
     return screenTexts_[at];
   }
+  // ScreenTexts of `rin` (1 to 65535) when loaded already, else null.
+  const ScreenTexts* loadedScreenTexts(std::int64_t rin) const {
+    if (!screenTexts_) return nullptr;
+    const ScreenTexts& texts = screenTexts_[static_cast<std::size_t>(rin)];
+    return texts.afterNumber != nullptr ? &texts : nullptr;
+  }
   // Room for building one line at a time.
   std::string& lineBuffer() { return line_; }
 
