@@ -45,9 +45,32 @@ void appendAhnentafelNumber(std::string& line, double number) {
 }
 
 // The main line from the blanks after the number on.
+// The name as PersonSummary::fullName makes it.
+void appendFullName(std::string& line, const PersonSummary& s) {
+  line += s.surname;
+  line += s.givenName1;
+  line += s.givenName2;
+  line += s.givenName3;
+}
+
+std::size_t placeSize(const PlaceTexts& place, std::size_t levels) {
+  std::size_t size = 0;
+  for (std::size_t level = 0; level < levels; ++level) size += place[level].size();
+  return size;
+}
+
 std::string mainLineTail(const PersonSummary& s, const std::string& rin) {
-  std::string line = "  ";
-  line += s.fullName();
+  // Made in room of its size, taken at once.
+  std::size_t size = 2 + s.surname.size() + s.givenName1.size() + s.givenName2.size() + s.givenName3.size() + rin.size();
+  if (!s.birthDateText.empty()) {
+    size += 4 + s.birthDateText.size() + placeSize(s.birthPlaceText, 4);
+  } else if (!s.christeningDateText.empty()) {
+    size += 5 + s.christeningDateText.size() + placeSize(s.christeningPlaceText, 4);
+  }
+  std::string line;
+  line.reserve(size);
+  line = "  ";
+  appendFullName(line, s);
   line += rin;
   if (!s.birthDateText.empty()) {
     line += " b:";
@@ -79,6 +102,11 @@ std::string spouseLine(const PersonSummary& s, const std::string& rin) {
 // The death, or else the burial; empty when the person has neither.
 std::string eventLine(const PersonSummary& s) {
   std::string line;
+  if (!s.deathDateText.empty()) {
+    line.reserve(EventIndent.size() + 3 + s.deathDateText.size() + placeSize(s.deathPlaceText, 4));
+  } else if (!s.burialDateText.empty()) {
+    line.reserve(EventIndent.size() + 4 + s.burialDateText.size() + placeSize(s.burialPlaceText, 4));
+  }
   if (!s.deathDateText.empty()) {
     line = EventIndent;
     line += "d:";
