@@ -107,18 +107,22 @@ void TerminalRenderer::makeKeptRoom() {
   keptColours_.resize(KeptSlots);
 }
 
+std::size_t TerminalRenderer::nextSlot(std::size_t& start, std::size_t& count, std::size_t most) {
+  std::size_t slot = start + count;
+  if (slot >= KeptSlots) slot -= KeptSlots;
+  if (count == most) {
+    // The oldest is skipped: it scrolled away unseen.
+    start = start + 1 == KeptSlots ? 0 : start + 1;
+  } else {
+    ++count;
+  }
+  return slot;
+}
+
 inline std::size_t TerminalRenderer::nextKeptSlot() {
   if (keptCodes_.empty()) makeKeptRoom();
   // A stream keeps the rows still on the screen beside the rows that left.
-  std::size_t slot = keptStart_ + keptCount_;
-  if (slot >= KeptSlots) slot -= KeptSlots;
-  if (keptCount_ == (streaming_ ? KeptSlots : KeptRows)) {
-    // The oldest is skipped: it scrolled away unseen.
-    keptStart_ = keptStart_ + 1 == KeptSlots ? 0 : keptStart_ + 1;
-  } else {
-    ++keptCount_;
-  }
-  return slot;
+  return nextSlot(keptStart_, keptCount_, streaming_ ? KeptSlots : KeptRows);
 }
 
 void TerminalRenderer::keep(const ScreenModel& model, int row) {
@@ -166,8 +170,8 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
   makeWaitingRows();
   // The rows the line makes: 80 codes each, the last one the rest and
   // blanks (an empty line makes one blank row). A stream may fill every
-  // slot, so the ring's start and count are worked on in place here, one
-  // row after another, as nextKeptSlot would.
+  // slot, so the ring's start and count are worked on in locals here, one
+  // row after another.
   if (keptCodes_.empty()) makeKeptRoom();
   const std::size_t rows = text.empty() ? 1 : (text.size() + Columns - 1) / Columns;
   std::size_t start = keptStart_, count = keptCount_;
@@ -175,14 +179,7 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
   const char* from = text.data();
   std::size_t left = text.size();
   for (std::size_t row = 0; row < rows; ++row) {
-    std::size_t slot = start + count;
-    if (slot >= KeptSlots) slot -= KeptSlots;
-    if (count == KeptSlots) {
-      // The oldest is skipped: it scrolled away unseen.
-      start = start + 1 == KeptSlots ? 0 : start + 1;
-    } else {
-      ++count;
-    }
+    const std::size_t slot = nextSlot(start, count, KeptSlots);
     // The piece alone: the blanks after it are made only for the rows that
     // are written out, the last few thousand.
     char* const to = reinterpret_cast<char*>(codes + slot * Columns);
@@ -271,13 +268,7 @@ void TerminalRenderer::makeWaitingRowsNow() {
     const std::uint64_t rows = waitingRowsTo_[at] - rowsBefore;
     rowsBefore = waitingRowsTo_[at];
     for (std::size_t row = 0; row < rows; ++row) {
-      std::size_t slot = start + count;
-      if (slot >= KeptSlots) slot -= KeptSlots;
-      if (count == KeptSlots) {
-        start = start + 1 == KeptSlots ? 0 : start + 1;
-      } else {
-        ++count;
-      }
+      const std::size_t slot = nextSlot(start, count, KeptSlots);
       const std::size_t length =
           copyLastingLine(reinterpret_cast<char*>(codes + slot * Columns), line, row * Columns, Columns);
       keptLengths_[slot] = static_cast<std::uint8_t>(length);

@@ -133,6 +133,9 @@ class TerminalRenderer final : public ScreenModel::Departures {
   void skipKeptRows(std::uint64_t rows);
   // The slot for one more kept row, the oldest given up when all are taken.
   std::size_t nextKeptSlot();
+  // The same for a ring of KeptSlots slots holding `count` rows from `start`,
+  // at most `most` of them.
+  static std::size_t nextSlot(std::size_t& start, std::size_t& count, std::size_t most);
   // The kept rows' storage, made at the first row kept.
   void makeKeptRoom();
   // Writes the kept rows above the viewport (as pushAbove) and keeps no
