@@ -201,6 +201,22 @@ bool TerminalRenderer::streamLine(ScreenModel& model, std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The rows a line of `size` bytes makes (an empty one makes one), from a
+// table for the sizes most lines have.
+inline std::size_t rowsOfSize(std::size_t size) {
+  constexpr std::size_t Columns = ScreenModel::Columns;
+  static constexpr auto Rows = [] {
+    std::array<std::uint8_t, 4 * Columns> rows{};
+    for (std::size_t n = 0; n < rows.size(); ++n) rows[n] = static_cast<std::uint8_t>(n <= Columns ? 1 : (n + Columns - 1) / Columns);
+    return rows;
+  }();
+  return size < Rows.size() ? Rows[size] : (size + Columns - 1) / Columns;
+}
+
+}  // namespace
+
 std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLine* lines, std::size_t count) {
   constexpr std::size_t Columns = ScreenModel::Columns;
   if (count == 0 || !startStream(model)) return 0;
@@ -235,8 +251,7 @@ std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLin
     std::uint64_t* const rowsToOf = waitingRowsTo_.data() + end;
     for (std::size_t k = 0; k < piece; ++k) {
       const LastingLine& line = lines[i + k];
-      const std::size_t size = lineSize(line);
-      rowsTo += size <= Columns ? 1 : (size + Columns - 1) / Columns;
+      rowsTo += rowsOfSize(lineSize(line));
       to[k] = line;
       rowsToOf[k] = rowsTo;
     }
@@ -491,11 +506,16 @@ void TerminalRenderer::advance(std::string& out, int count) {
   const int down = std::min(count, room);
   origin_ += down;
   if (count > down) scrollTerminal(out, count - down);
+  static const Row BlankCells = [] {
+    Row row;
+    row.fill(Blank);
+    return row;
+  }();
   for (int r = 0; r < visible; ++r) {
     if (r + count < visible) {
       shown_[static_cast<std::size_t>(r)] = shown_[static_cast<std::size_t>(r + count)];
     } else {
-      shown_[static_cast<std::size_t>(r)].fill(Blank);
+      shown_[static_cast<std::size_t>(r)] = BlankCells;
     }
   }
 }
