@@ -218,7 +218,6 @@ inline std::size_t rowsOfSize(std::size_t size) {
 }  // namespace
 
 std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLine* lines, std::size_t count) {
-  constexpr std::size_t Columns = ScreenModel::Columns;
   if (count == 0 || !startStream(model)) return 0;
   if (waiting_.empty()) {
     waiting_.resize(KeptSlots);
