@@ -389,6 +389,8 @@ void TerminalRenderer::drawKeptRow(std::string& out, int row, const std::uint8_t
   const bool blanksShown = inColour == Blank;
   int last = Columns;  // the last cell that is not as shown
   if (blanksShown) {
+    // The cells past the codes are blanks.
+    last = static_cast<int>(length);
     while (last > 0 && cells[last - 1] == ' ') --last;
   }
   // Whether a cell after `c` and at most ShortGap on is not as shown.
@@ -405,7 +407,15 @@ void TerminalRenderer::drawKeptRow(std::string& out, int row, const std::uint8_t
       continue;
     }
     int end = c + 1;  // the run is the cells from c to before end
-    while (end <= last && (!blanksShown || cells[end - 1] != ' ' || changeFollows(end))) ++end;
+    if (!blanksShown) {
+      end = last + 1;
+    } else {
+      for (;;) {
+        while (end <= last && cells[end - 1] != ' ') ++end;
+        if (end > last || !changeFollows(end)) break;
+        ++end;
+      }
+    }
     moveTo(out, terminalRow, c);
     setColours(out, inColour.foreground, inColour.background);
     const std::uint8_t* const run = cells + (c - 1);

@@ -353,6 +353,52 @@ TEST(TerminalRenderer, AFloodBetweenTwoFramesKeepsItsLastRowsWholeAndInOrder) {
   expectShows(d.terminal, d.model);
 }
 
+// Rows of every shape, a flood of them between two frames, reach the
+// history as they stand: words with short and long gaps, leading and
+// trailing blanks, full rows, empty ones, codes with glyphs of their own,
+// in one colour or another or in two at once.
+TEST(TerminalRenderer, AFloodOfRowsOfEveryShapeReachesTheHistoryAsTheyStand) {
+  for (const int rows : {25, 24}) {
+    Drawn d(80, rows);
+    d.frame();
+    std::mt19937 random(static_cast<unsigned>(rows));
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::vector<std::string> expected;
+    const int lines = static_cast<int>(TerminalRenderer::KeptRows) + 3000;
+    for (int i = 0; i < lines; ++i) {
+      std::string text(static_cast<std::size_t>(pick(5) == 0 ? 80 : pick(81)), ' ');
+      for (std::size_t at = static_cast<std::size_t>(pick(12)); at < text.size();) {
+        const std::size_t word = static_cast<std::size_t>(1 + pick(9));
+        for (std::size_t k = 0; k < word && at < text.size(); ++k, ++at)
+          text[at] = static_cast<char>(pick(10) == 0 ? 128 + pick(128) : 'a' + pick(26));
+        at += static_cast<std::size_t>(1 + (pick(3) == 0 ? pick(12) : pick(6)));
+      }
+      const int colour = pick(4) == 0 ? 15 : 7;
+      d.model.setColour(colour, 0);
+      if (pick(20) == 0 && text.size() > 10) {
+        // Two colours in one row.
+        d.model.write(text.substr(0, 5));
+        d.model.setColour(colour == 7 ? 15 : 7, 0);
+        d.model.write(text.substr(5));
+      } else {
+        d.model.write(text);
+      }
+      d.model.lineEnd();
+      std::string glyphs;
+      for (char c : text) glyphs += cp437Glyph(static_cast<std::uint8_t>(c));
+      glyphs.erase(glyphs.find_last_not_of(' ') + 1);
+      expected.push_back(glyphs);
+    }
+    d.model.setColour(7, 0);
+    d.frame();
+    const std::vector<std::string> kept(expected.end() - static_cast<std::ptrdiff_t>(TerminalRenderer::KeptRows),
+                                        expected.end());
+    EXPECT_TRUE(holdsInOrder(d.terminal.allLines(), kept)) << rows << " rows";
+    const int visible = std::min(rows, ScreenModel::Rows);
+    expectShows(d.terminal, d.model, TerminalRenderer::viewportTop(d.model.row(), visible), 1, visible);
+  }
+}
+
 TEST(TerminalRenderer, TooSmallShowsOneCentredSizeLineUntilLargeEnoughAgain) {
   Drawn d(80, 24);
   d.model.moveCursor(5, 15);
