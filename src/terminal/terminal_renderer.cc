@@ -594,8 +594,8 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool passing, con
   }
 
   const int top = viewportTop(model.row(), visible);
+  bool sentEarly = false;  // the frame went out in part already
   if (!passing || keptCount_ <= PassingFrameRows) {
-    bool sentEarly = false;
     pushKeptAbove(out, [&] {
       // The frame's first part goes out while the rest is made, with the
       // hiding of the cursor the whole frame begins with.
@@ -604,7 +604,6 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool passing, con
       out.clear();
       sentEarly = true;
     });
-    partSent_ = sentEarly;
     if (cleared_ && origin_ > 1) {
       // A new screen starts at the top of a tall terminal, as it always has.
       scrollTerminal(out, origin_ - 1);
@@ -621,13 +620,10 @@ std::string TerminalRenderer::render(const ScreenModel& model, bool passing, con
   }
 
   for (int i = 0; i < visible; ++i) drawRow(out, i, modelRow(model, top + i));
-  const bool cellsDrawn = partSent_ || !out.empty();
+  const bool cellsDrawn = sentEarly || !out.empty();
   moveTo(out, origin_ + model.row() - top, std::min(model.column(), ScreenModel::Columns));
   updateClosing(model, top);
-  if (partSent_) {
-    partSent_ = false;
-    return out + ShowCursor;
-  }
+  if (sentEarly) return out + ShowCursor;
   if (out.empty()) return out;  // nothing changed
   // The cursor is hidden while cells are drawn, so it does not flicker.
   return cellsDrawn ? HideCursor + out + ShowCursor : out;

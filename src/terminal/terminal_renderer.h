@@ -195,7 +195,6 @@ class TerminalRenderer final : public ScreenModel::Departures {
   int foreground_ = -1;
   int background_ = -1;
   std::string closing_;
-  bool partSent_ = false;  // the frame being made went out in part already
 };
 
 }  // namespace kinrow
