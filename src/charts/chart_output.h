@@ -74,10 +74,8 @@ class ChartOutput {
       toScreenWhole(number, lastingTail);
     }
   }
-  // Whether the screen takes lines by reference: else toScreenLasting
-  // makes each line whole, as toScreen is given it.
-  bool screenTakesLasting() const { return lasting_ != nullptr; }
-  // Where the screen takes lines by reference, or null.
+  // Where the screen takes lines by reference, or null: then
+  // toScreenLasting makes each line whole, as toScreen is given it.
   LastingLines* screenLines() { return lasting_; }
   // The tails given to toScreenLasting are about to go.
   void releaseScreenLines() {

@@ -75,6 +75,15 @@ inline std::int64_t wholeAhnentafelNumber(double number) {
   return static_cast<double>(whole) == number ? whole : 0;
 }
 
+// An index RIN that is a whole number from 1 to 65535 as it stands, in
+// single precision; 0 for any other (individualRecordOfIndexRin reads it).
+// A chart asks it of every entry.
+inline std::int32_t plainIndexRin(float rin) {
+  if (!(rin >= 1.0f && rin <= 65535.0f)) return 0;
+  const auto whole = static_cast<std::int32_t>(rin);
+  return static_cast<float>(whole) == rin ? whole : 0;
+}
+
 // The INDIV2.DAT record number of a RIN held in the index, read by the rule
 // of a typed RIN (wholeRin): the whole RIN when it is one from 1 to 65535.
 // Anything else (0, a negative, NaN, an infinity, a value beyond 65535)

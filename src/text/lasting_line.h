@@ -10,12 +10,13 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "text/number_text.h"
 
 namespace kinrow {
 
@@ -28,9 +29,7 @@ struct LastingLine {
 // The bytes the number puts before the tail: nothing, or a blank and the
 // digits. `to` has room for 21 bytes.
 inline std::size_t lastingLineHead(const LastingLine& line, char* to) {
-  if (line.number < 0) return 0;
-  to[0] = ' ';
-  return static_cast<std::size_t>(std::to_chars(to + 1, to + 21, line.number).ptr - to);
+  return line.number < 0 ? 0 : wholeNumberText(line.number, to);
 }
 
 // The powers of ten a 64-bit number reaches, 10 to the power 0 to 19.
@@ -52,15 +51,9 @@ inline std::size_t decimalDigits(std::uint64_t n) {
   return estimate + 1 - (n < PowersOfTen[estimate] ? 1 : 0);
 }
 
-inline std::size_t lastingLineHeadSize(const LastingLine& line) {
-  return line.number < 0 ? 0 : 1 + decimalDigits(static_cast<std::uint64_t>(line.number));
-}
-
-inline std::size_t lastingLineSize(const LastingLine& line) { return lastingLineHeadSize(line) + line.tailSize; }
-
-// lastingLineSize of line after line, the digits of the last number
-// remembered: a chart's numbers come in order, and most have as many
-// digits as the one before.
+// The size of line after line (its head and its tail), the digits of the
+// last number remembered: a chart's numbers come in order, and most have as
+// many digits as the one before.
 class LastingLineSizes {
  public:
   std::size_t operator()(const LastingLine& line) {

@@ -1,6 +1,9 @@
 // Numbers as the program reads and writes them.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +13,14 @@ namespace kinrow {
 // after: " 7", "-7". Whole numbers up to 2 to the power 53 are written
 // exactly; a number with a fraction keeps it (" 2.5").
 std::string numberText(double value);
+
+// numberText of a whole number from 0 up, a blank and the digits, written at
+// `to`, which has room for 21 bytes; how many bytes were written. In line,
+// for the charts that write one for every line.
+inline std::size_t wholeNumberText(std::int64_t number, char* to) {
+  to[0] = ' ';
+  return static_cast<std::size_t>(std::to_chars(to + 1, to + 21, number).ptr - to);
+}
 
 // numberText followed by one blank, as printNumber writes it.
 std::string printNumberText(double value);

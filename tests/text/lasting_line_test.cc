@@ -39,7 +39,7 @@ TEST(LastingLine, TheLineAndItsPiecesAreTheNumberThenTheTail) {
     std::string made;
     appendLastingLine(made, line);
     EXPECT_EQ(made, c.whole);
-    EXPECT_EQ(lastingLineSize(line), c.whole.size());
+    EXPECT_EQ(LastingLineSizes()(line), c.whole.size());
     for (std::size_t from = 0; from <= c.whole.size() + 2; ++from) {
       for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{80}}) {
         char piece[80];
@@ -49,10 +49,10 @@ TEST(LastingLine, TheLineAndItsPiecesAreTheNumberThenTheTail) {
       }
     }
   }
-  EXPECT_EQ(lastingLineSize(lineOf(-1, "")), 0u);
+  EXPECT_EQ(LastingLineSizes()(lineOf(-1, "")), 0u);
 }
 
-// The sizes remembered from line to line are the sizes worked out afresh,
+// The sizes remembered from line to line are those of the lines made,
 // numbers rising, falling or none.
 TEST(LastingLine, RememberedSizesAreTheSizes) {
   std::mt19937_64 random(5);
@@ -67,8 +67,11 @@ TEST(LastingLine, RememberedSizesAreTheSizes) {
       case 2: number = static_cast<std::int64_t>(random() >> (random() % 64 + 1)); break;
       default: number = static_cast<std::int64_t>(random() % 1000); break;
     }
-    const LastingLine line = lineOf(number, tail.substr(0, random() % 150));
-    ASSERT_EQ(sizes(line), lastingLineSize(line)) << number;
+    const std::string piece = tail.substr(0, random() % 150);
+    const LastingLine line = lineOf(number, piece);
+    std::string made;
+    appendLastingLine(made, line);
+    ASSERT_EQ(sizes(line), made.size()) << number;
   }
 }
 

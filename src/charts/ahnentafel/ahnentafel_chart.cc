@@ -90,11 +90,9 @@ std::uint64_t writeCommonScreenEntries(std::span<const std::uint8_t> held, std::
     if (!(number >= 2 && number < limit)) break;
     const auto whole = static_cast<std::int64_t>(number);
     if (static_cast<double>(whole) != number) break;
-    const float rin = entry.rin;
-    if (!(rin >= 1.0f && rin <= 65535.0f)) break;
-    const auto plainRin = static_cast<std::int32_t>(rin);
-    if (static_cast<float>(plainRin) != rin) break;
-    const AhnentafelPeople::ScreenTexts* person = people.loadedScreenTexts(plainRin);
+    const std::int32_t rin = plainIndexRin(entry.rin);
+    if (rin == 0) break;
+    const AhnentafelPeople::ScreenTexts* person = people.loadedScreenTexts(rin);
     if (person == nullptr) break;
     LastingLine* const to = lines.room(2);
     to[0] = LastingLine{whole, person->afterNumber, person->afterNumberSize};
@@ -146,14 +144,13 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
   out.toScreen("");
   out.toScreen(firstBanner);
 
-  // On the screen alone every entry but the base person's is two lines at
-  // most, handed over by reference.
-  const bool screenAlone = !out.disk() && !out.printer() && out.screenTakesLasting();
+  // On the screen alone, when it takes lines by reference, every entry but
+  // the base person's is two lines at most, handed over so.
+  LastingLines* const screenLines = !out.disk() && !out.printer() ? out.screenLines() : nullptr;
   const std::uint64_t entries = AncestorIndexReader(indexFile).entryCount(Loc::AhnentafelIndexLength);
   AncestorIndexSequence index(indexFile);
   // Each generation's first number, 2 to the power g.
   std::int64_t generationLimit = 2;
-  LastingLines* const screenLines = screenAlone ? out.screenLines() : nullptr;
   for (std::uint64_t k = 1; k <= entries; ++k) {
     if (screenLines) {
       // Most entries in one pass; the walk below takes the first that is
@@ -189,7 +186,7 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
     if (number < generationLimit) {
-      if (screenAlone && number != 1) {
+      if (screenLines && number != 1) {
         writeAhnentafelScreenEntry(run, number, entry.rin, people);
       } else {
         writeAhnentafelEntry(run, entry, pages, &people);

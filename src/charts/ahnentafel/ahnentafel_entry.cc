@@ -1,7 +1,6 @@
 #include "charts/ahnentafel/ahnentafel_entry.h"
 
 #include <charconv>
-#include <cmath>
 #include <new>
 #include <string>
 
@@ -30,21 +29,18 @@ void appendPlace(std::string& line, const PlaceTexts& place, std::size_t levels)
   for (std::size_t level = 0; level < levels; ++level) line += place[level];
 }
 
-// numberText of an AhnentafelNumber; whole numbers below 2 to the power 53
-// (every number an index holds) without going through a general number
-// format.
+// numberText of an AhnentafelNumber; the whole numbers a walk places (every
+// number an index holds) without going through a general number format.
 void appendAhnentafelNumber(std::string& line, double number) {
-  if (!(number >= 0 && number < 9007199254740992.0) || std::trunc(number) != number) {
+  const std::int64_t whole = wholeAhnentafelNumber(number);
+  if (whole == 0) {
     line += numberText(number);
     return;
   }
-  char digits[24];
-  digits[0] = ' ';
-  const auto end = std::to_chars(digits + 1, digits + sizeof digits, static_cast<std::int64_t>(number)).ptr;
-  line.append(digits, end);
+  char text[21];
+  line.append(text, wholeNumberText(whole, text));
 }
 
-// The main line from the blanks after the number on.
 // The name as PersonSummary::fullName makes it.
 void appendFullName(std::string& line, const PersonSummary& s) {
   line += s.surname;
@@ -59,6 +55,7 @@ std::size_t placeSize(const PlaceTexts& place, std::size_t levels) {
   return size;
 }
 
+// The main line from the blanks after the number on.
 std::string mainLineTail(const PersonSummary& s, const std::string& rin) {
   // Made in room of its size, taken at once.
   std::size_t size = 2 + s.surname.size() + s.givenName1.size() + s.givenName2.size() + s.givenName3.size() + rin.size();
@@ -236,17 +233,15 @@ const AhnentafelPeople::Texts& AhnentafelPeople::load(ChartRun& run, std::int64_
 
 namespace {
 
-// Whether the main line of `number` is numberText of a whole number.
-bool wholeNumber(double number) { return number >= 0 && number < 9007199254740992.0 && std::trunc(number) == number; }
-
 // `lasting`: the person's texts stay where they are for the rest of the
 // chart, so a chart on the screen alone hands the screen its lines by
 // reference, and the screen makes the bytes of only the lines it shows.
 void writeEntry(ChartRun& run, const AncestorIndexEntry& entry, const AhnentafelPeople::Texts& person,
                 std::string& line, AhnentafelPages& pages, bool lasting) {
   ChartOutput& out = run.out;
-  if (lasting && !out.disk() && !out.printer() && out.screenTakesLasting() && wholeNumber(entry.ahnentafelNumber)) {
-    out.toScreenLasting(static_cast<std::int64_t>(entry.ahnentafelNumber), person.afterNumber);
+  const std::int64_t whole = wholeAhnentafelNumber(entry.ahnentafelNumber);
+  if (lasting && !out.disk() && !out.printer() && out.screenLines() != nullptr && whole != 0) {
+    out.toScreenLasting(whole, person.afterNumber);
     if (!person.event.empty()) out.toScreenLasting(-1, person.event);
   } else {
     line.clear();

@@ -116,12 +116,8 @@ void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, Ahnent
 // line, its lines handed to the screen by reference.
 inline void writeAhnentafelScreenEntry(ChartRun& run, std::int64_t ahnentafelNumber, float indexRin,
                                        AhnentafelPeople& people) {
-  // A plain whole RIN as it stands, in single precision; any other by the
-  // rule of individualRecordOfIndexRin.
-  std::int64_t rin;
-  if (indexRin >= 1.0f && indexRin <= 65535.0f && static_cast<float>(static_cast<std::int32_t>(indexRin)) == indexRin) {
-    rin = static_cast<std::int32_t>(indexRin);
-  } else {
+  std::int64_t rin = plainIndexRin(indexRin);
+  if (rin == 0) {
     const std::optional<std::int64_t> named = individualRecordOfIndexRin(indexRin);
     if (!named) return;
     rin = *named;
