@@ -102,14 +102,13 @@ TEST(GedcomImport, EventsDatesPlacesAndSex) {
   EXPECT_EQ(joinPlace(p.summary.christeningPlaceText), ", Sangamon");
   EXPECT_EQ(p.summary.deathDateText, " Abt 1900");
   EXPECT_EQ(joinPlace(p.summary.deathPlaceText), "Springfield, Sangamon, Illinois, USA");
-  EXPECT_EQ(p.summary.burialDateText, "");  // 2020 is stored, but not printed
-  EXPECT_NE(p.record.burialDate, PafDate{});
+  EXPECT_EQ(p.summary.burialDateText, " 2020");  // every year the field holds prints
   EXPECT_TRUE(d.reported("in.ged:8: a further BIRT left out")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:14: date \"BET 1900 AND 1905\": a range of dates")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:15: place \"Main Street, Old Town, Springfield, Sangamon, Illinois, USA\" has 6 levels; "
                          "the last four are kept, \"Main Street, Old Town\" is left out"))
       << d.err;
-  EXPECT_TRUE(d.reported("in.ged:17: date \"2020\": a year above 2010")) << d.err;
+  EXPECT_FALSE(d.reported("in.ged:17:")) << d.err;
 }
 
 TEST(GedcomImport, FamiliesSpousesAndParents) {
