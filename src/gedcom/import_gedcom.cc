@@ -854,7 +854,6 @@ constexpr std::string_view UnfinishedImportMarker = "kinrow-import.tmp";
 // The files of an import, in the order they are moved into a directory
 // that exists: INDIV2.DAT last, so until it is there the directory holds no
 // data set.
-constexpr std::string_view RinListFileName = "RINS.TXT";
 constexpr std::array<std::string_view, 4> ImportedFiles{NamesFileName, MarriagesFileName, RinListFileName,
                                                         IndividualsFileName};
 
@@ -1063,7 +1062,7 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     files.releaseTemporary(staging);
     // An index of the data that was there before names RINs of another
     // data set: it goes.
-    const std::string index = fileInDirectory(directory, "kinrow.idx");
+    const std::string index = fileInDirectory(directory, IndexFileName);
     if (files.exists(index)) {
       if (files.remove(index) == IoStatus::Ok) {
         removedIndex = index;
