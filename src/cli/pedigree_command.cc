@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "charts/pedigree/pedigree_layout.h"
-#include "charts/pedigree/pedigree_painter.h"
 #include "charts/pedigree/pedigree_people.h"
 #include "charts/pedigree/pedigree_plan.h"
 #include "cli/chart_command.h"
@@ -21,6 +21,7 @@
 #include "io/put_in_place.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_paper.h"
+#include "printing/canvas.h"
 #include "printing/paper_size.h"
 
 namespace kinrow::cli {
@@ -95,14 +96,14 @@ int failed(const std::string& message, const std::vector<std::string>& details =
 
 // Writes one file through the put-in-place: whole or not at all.
 bool writeFile(FileSystem& files, const std::string& name, const std::string& source,
-               const std::function<pedigree::PaintResult(const pedigree::PaintOutput&)>& paint, bool& intoStream) {
+               const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
   if (!out.open()) {
     failed(shownArgument(name) + ": " + out.problem());
     return false;
   }
   bool writeFailed = false;
-  const pedigree::PaintResult painted = paint([&out, &writeFailed](std::string_view piece) {
+  const printing::CanvasResult painted = paint([&out, &writeFailed](std::string_view piece) {
     writeFailed = writeFailed || !out.write(piece);
     return !writeFailed;
   });
@@ -143,9 +144,8 @@ int runPedigree(const PedigreeArguments& a) {
                   "; at most " + std::to_string(most) + " do");
   }
   if (*format == Format::Png) {
-    const auto [width, height] = pedigree::PedigreePainter::pixelSize(page, a.dpi);
-    // cairo's images end at 32767 pixels a side.
-    if (width > 32767 || height > 32767)
+    const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, a.dpi);
+    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
       return failed("a page of " + paperText + " at " + std::to_string(static_cast<int>(a.dpi)) +
                     " dpi is too large for a PNG image");
   }
@@ -164,49 +164,67 @@ int runPedigree(const PedigreeArguments& a) {
     const pedigree::PeopleFacts people =
         pedigree::readPeopleFacts(plan, source.individuals(), source.marriages(), source.names());
 
-    const pedigree::PedigreePainter painter;
-    if (!painter.ready()) return failed("no pedigree can be drawn: " + painter.problem());
-    const pedigree::PedigreeDocument document = pedigree::layOutPedigree(plan, people, page, painter.measure());
-    const std::string title = "Pedigree of " + people.at(plan.charts.front().boxes.front().rin).name;
+    const printing::Canvas canvas;
+    if (!canvas.ready()) return failed("no pedigree can be drawn: " + canvas.problem());
+    const pedigree::PedigreeDocument document = pedigree::layOutPedigree(plan, people, page, canvas.measure());
+    const picture::Picture picture = pedigree::pedigreePicture(document);
 
     bool intoStream = false;
     std::vector<std::string> written;
     if (*format == Format::Pdf) {
       if (!writeFile(files, a.output, a.source,
-                     [&](const pedigree::PaintOutput& out) { return painter.pdf(document, title, out); }, intoStream))
+                     [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); }, intoStream))
         return PedigreeFailed;
       written.push_back(a.output);
     } else {
+      // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
+      // for the index; a link goes to the file of the page holding its
+      // destination.
+      std::vector<std::string> names;
       int indexPage = 0;
       for (std::size_t p = 0; p < document.pages.size(); ++p) {
-        std::string name;
         if (document.pages[p].kind == pedigree::PageKind::Chart) {
-          name = p == 0 ? a.output : stem + "-" + std::to_string(p + 1) + extension;
+          names.push_back(p == 0 ? a.output : stem + "-" + std::to_string(p + 1) + extension);
         } else {
           ++indexPage;
-          name = stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension;
+          names.push_back(stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension);
         }
-        const auto paint = [&, p](const pedigree::PaintOutput& out) {
-          return *format == Format::Svg ? painter.svg(document, p, out) : painter.png(document, p, a.dpi, out);
+      }
+      std::map<std::string, std::string> fileOf;
+      for (std::size_t p = 0; p < document.pages.size(); ++p) {
+        const std::size_t slash = names[p].find_last_of('/');
+        for (const picture::Destination& d : document.pages[p].destinations)
+          fileOf[d.name] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
+      }
+      const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
+        const auto it = fileOf.find(destination);
+        return it == fileOf.end() ? std::string() : it->second + "#" + destination;
+      };
+      for (std::size_t p = 0; p < document.pages.size(); ++p) {
+        const auto paint = [&, p](const printing::CanvasOutput& out) {
+          return *format == Format::Svg ? canvas.svg(picture.pages[p], out, target)
+                                        : canvas.png(picture.pages[p], a.dpi, out);
         };
-        if (!writeFile(files, name, a.source, paint, intoStream)) {
+        if (!writeFile(files, names[p], a.source, paint, intoStream)) {
           if (!written.empty())
             std::cerr << "kinrow: " << written.size() << (written.size() == 1 ? " page was" : " pages were")
                       << " written before it, " << shownArgument(written.front()) << " first\n";
           return PedigreeFailed;
         }
-        written.push_back(name);
+        written.push_back(names[p]);
       }
     }
     // Written into a stream (standard output itself, perhaps), the summary
     // goes to standard error, not into the picture.
     std::ostream& summary = intoStream ? std::cerr : std::cout;
-    const int charts = document.chartPages;
-    const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(charts);
+    const int charts = document.charts;
+    const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(document.chartPages);
     summary << shownArgument(written.front());
     if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-    summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart
-            << " generations and " << indexPages << (indexPages == 1 ? " page" : " pages") << " of the index ("
+    summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart << " generations";
+    if (document.chartPages != charts)
+      summary << " (" << document.chartPages << (document.chartPages == 1 ? " page)" : " pages)");
+    summary << " and " << indexPages << (indexPages == 1 ? " page" : " pages") << " of the index ("
             << document.names.size() << (document.names.size() == 1 ? " person" : " persons") << ") on "
             << paperText << "\n";
     return 0;
