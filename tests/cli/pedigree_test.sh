@@ -128,13 +128,59 @@ grep -q "of 4 generations .* on a4 landscape" "$WORK/out" || fail "landscape: $(
 pdfinfo "$WORK/wide.pdf" >"$WORK/info"
 grep -q "Page size: *841.89 x 595.276" "$WORK/info" || fail "landscape: $(grep size "$WORK/info")"
 
-# A GEDCOM source draws what its data set draws.
+# A GEDCOM source draws the charts its data set draws (the export names a
+# missing surname UNKNOWN, which sorts elsewhere in the index).
 "$KINROW" export "$data" "$WORK/tree.ged" >/dev/null 2>&1
 pedigree "$WORK/tree.ged" -p @I1@ -g 13 -o "$WORK/ged.pdf"
 [ "$status" = 0 ] || fail "gedcom: $(cat "$WORK/err")"
-pdftotext "$WORK/tree.pdf" - | grep -v "^Page\|^$" >"$WORK/dir.txt"
-pdftotext "$WORK/ged.pdf" - | grep -v "^Page\|^$" >"$WORK/ged.txt"
+pdftotext -l 6 "$WORK/tree.pdf" - | grep -v "^Page\|^$" | sed 's/UNKNOWN/________/' >"$WORK/dir.txt"
+pdftotext -l 6 "$WORK/ged.pdf" - | grep -v "^Page\|^$" | sed 's/UNKNOWN/________/' >"$WORK/ged.txt"
 diff "$WORK/dir.txt" "$WORK/ged.txt" >/dev/null || fail "the GEDCOM draws otherwise: $(diff "$WORK/dir.txt" "$WORK/ged.txt" | head)"
+
+# Every script drawn from a UTF-8 GEDCOM file: the surnames in capitals by
+# Unicode's rules, a Japanese name in the embedded CJK face, the names
+# whole, a year after 2010, and the same texts as SVG text elements.
+cat >"$WORK/scripts.ged" <<'GED'
+0 HEAD
+1 CHAR UTF-8
+1 GEDC
+2 VERS 5.5.1
+0 @I1@ INDI
+1 NAME José Antonio María /Marín/ Jr
+2 NSFX Jr
+1 BIRT
+2 DATE 17 MAY 2024
+2 PLAC Oslo, Norway
+1 FAMC @F1@
+0 @I2@ INDI
+1 NAME 健太郎 /渡辺/
+1 SEX M
+1 FAMS @F1@
+0 @I3@ INDI
+1 NAME Анна /Тихонова/
+1 SEX F
+1 FAMS @F1@
+0 @F1@ FAM
+1 HUSB @I2@
+1 WIFE @I3@
+1 CHIL @I1@
+1 MARR
+2 DATE 2015
+0 TRLR
+GED
+pedigree "$WORK/scripts.ged" -o "$WORK/scripts.pdf"
+[ "$status" = 0 ] || fail "scripts: $(cat "$WORK/err")"
+pdffonts "$WORK/scripts.pdf" >"$WORK/fonts"
+grep -q "+NotoSansCJK.* yes yes" "$WORK/fonts" || fail "no CJK face embedded as a subset: $(cat "$WORK/fonts")"
+pdftotext "$WORK/scripts.pdf" "$WORK/scripts.txt"
+for text in "Pedigree of MARÍN, José Antonio María, Jr" "1. MARÍN, José Antonio" "2. 渡辺, 健太郎" "3. ТИХОНОВА, Анна" "b: 17 May 2024 Oslo, Norway" "m: 2015"; do
+  grep -qF "$text" "$WORK/scripts.txt" || fail "scripts: no \"$text\" in $(cat "$WORK/scripts.txt")"
+done
+mkdir "$WORK/scripts"
+pedigree "$WORK/scripts.ged" -o "$WORK/scripts/tree.svg"
+[ "$status" = 0 ] || fail "scripts svg: $(cat "$WORK/err")"
+[ "$(svg_query "count(//*[local-name()='text'][.='2. 渡辺, 健太郎'])" "$WORK/scripts/tree.svg")" = 1 ] ||
+  fail "no SVG text of the Japanese name"
 
 # Refusals: exit 1 and one line, nothing written; usage errors exit 64.
 check_refused() {  # expected status, message pattern, ARGS...
@@ -144,7 +190,7 @@ check_refused() {  # expected status, message pattern, ARGS...
   [ "$status" = "$expected" ] || fail "$* ended with $status: $(cat "$WORK/err")"
   grep -q "$pattern" "$WORK/err" || fail "$*: $(cat "$WORK/err")"
 }
-check_refused 1 "the output must end in .pdf, .svg or .png" "$data" -o "$WORK/tree.txt"
+check_refused 64 "the output must be named OUT.pdf, OUT.svg or OUT.png" "$data" -o "$WORK/tree.txt"
 check_refused 1 'nobody named "Nobody, Here"' "$data" -p "Nobody, Here" -o "$WORK/none.pdf"
 check_refused 1 "RIN 999 is not in" "$data" -p 999 -o "$WORK/none.pdf"
 check_refused 1 "12 generations do not fit on one chart of a4; at most" "$data" --generations-per-chart 12 --paper a4 -o "$WORK/none.pdf"

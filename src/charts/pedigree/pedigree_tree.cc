@@ -1,6 +1,10 @@
 #include "charts/pedigree/pedigree_tree.h"
 
+#include "family/name_collation.h"
+#include "family/name_keys.h"
+
 #include <deque>
+#include <memory>
 #include <unordered_set>
 
 namespace kinrow::pedigree {
@@ -10,11 +14,15 @@ namespace {
 std::string eventText(std::string_view label, const family::Event* event) {
   if (event == nullptr) return "";
   std::string date = event->date.known() ? event->date.text() : std::string();
-  const std::string& place = event->place.text;
+  // The place as given, but for the commas of jurisdictions left empty
+  // before the first named one (", Kent, England").
+  std::string_view place = event->place.text;
+  while (!place.empty() && (place.front() == ',' || place.front() == ' ')) place.remove_prefix(1);
+  while (!place.empty() && (place.back() == ',' || place.back() == ' ')) place.remove_suffix(1);
   if (date.empty() && place.empty()) return "";
   std::string text(label);
   if (!date.empty()) text += " " + date;
-  if (!place.empty()) text += " " + place;
+  if (!place.empty()) text += " " + std::string(place);
   return text;
 }
 
@@ -36,6 +44,16 @@ NameStyle NameStyle::plain() {
   };
   style.sortKey = [upper = style.upper](std::string_view surname, std::string_view given, std::string_view suffix) {
     return upper(surname) + '\x01' + upper(given) + '\x01' + upper(suffix);
+  };
+  return style;
+}
+
+NameStyle NameStyle::unicode(std::string_view locale) {
+  NameStyle style;
+  style.upper = [](std::string_view text) { return family::capitals(text); };
+  auto collator = std::make_shared<family::NameCollator>(locale);
+  style.sortKey = [collator](std::string_view surname, std::string_view given, std::string_view suffix) {
+    return collator->nameSortKey(surname, given, suffix);
   };
   return style;
 }

@@ -37,6 +37,10 @@ struct NameStyle {
   std::function<std::string(std::string_view)> upper;
   std::function<std::string(std::string_view surname, std::string_view given, std::string_view suffix)> sortKey;
   static NameStyle plain();
+  // Unicode's capitals and the collation of `locale` (a POSIX locale name,
+  // empty for the root order) through ICU; throws family::UnicodeUnavailable
+  // when ICU cannot be loaded.
+  static NameStyle unicode(std::string_view locale);
 };
 
 // The texts of every person `plan` draws:
