@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "charts/finish_chart.h"
+#include "paf/data_set_writer.h"
 #include "cli/locale_text.h"
 #include "cli/standard_output.h"
 #include "io/failure.h"
@@ -195,6 +196,9 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
     ignoreBrokenPipes();
     const PrinterDestination where = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
     p.raw = std::make_unique<PosixPrinter>(where);
+    protectDataSetFiles(*p.raw);
+    // Nor the GEDCOM file the chart is read from.
+    p.raw->protectFiles({options.source});
     if (where.pdf()) {
       p.pdf = std::make_unique<printing::PdfPrinter>(*p.raw, systemPaper());
       destination = p.pdf.get();
@@ -255,6 +259,11 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
                       "(default: the chart text on standard output)");
   command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER\nnames, as the dialogue's P does");
   command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+void protectDataSetFiles(PosixPrinter& printer) {
+  printer.protectNames({std::string(IndividualsFileName), std::string(MarriagesFileName), std::string(NamesFileName),
+                        "kinrow.idx"});
 }
 
 std::string temporaryDirectory() {
