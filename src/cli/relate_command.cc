@@ -41,12 +41,13 @@ const std::vector<std::string> RelateExtensions{".txt", ".json", ".pdf", ".svg",
 // Writes `bytes` to OUT whole, or leaves OUT as it was.
 void writeWhole(FileSystem& files, const std::string& name, const std::string& source, const std::string& bytes) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  if (!out.open()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
-  if (!out.write(bytes)) {
+  Status written = out.open();
+  if (written.ok()) written = out.write(bytes);
+  if (!written.ok()) {
     out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + out.problem());
+    throw CommandFailure(shownArgument(name) + ": " + written.reason());
   }
-  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
 }
 
 void drawPicture(FileSystem& files, const RelateOptions& options, const std::string& form,
