@@ -15,6 +15,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addPedigreeCommand(app, action);
   addRelateCommand(app, action);
   addDescendantsCommand(app, action);
+  addDescendantTreeCommand(app, action);
 }
 
 }  // namespace kinrow::cli

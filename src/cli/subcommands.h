@@ -23,5 +23,6 @@ void addFindCommand(CLI::App& app, CommandAction& action);
 void addPedigreeCommand(CLI::App& app, CommandAction& action);
 void addRelateCommand(CLI::App& app, CommandAction& action);
 void addDescendantsCommand(CLI::App& app, CommandAction& action);
+void addDescendantTreeCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli
