@@ -110,7 +110,7 @@ done <<'EOF'
 family 1 13 Y
 family 12 4 N
 family 20 2.5 Y
-family 7 0 N
+family 7 1 N
 tree 1 10 Y
 tree 2 3 N
 EOF
@@ -161,6 +161,65 @@ command_run d line "$WORK/tree" --from 4 --to 1 -o "$WORK/d.txt"
 cmp -s "$WORK/g.txt" "$WORK/d.txt" || fail "the GEDCOM line charts otherwise than its import"
 [ "$(cd "$WORK" && ls -d tree*)" = "$(printf 'tree\ntree.ged')" ] ||
   fail "something was written beside the GEDCOM file: $(cd "$WORK" && ls -d tree*)"
+
+# A couple recorded the other way round (a woman as HUSB, a man as WIFE),
+# and a grandmother married twice: the line chart names the couple of each
+# generation and the marriage the line runs through.
+cat >"$WORK/swapped.ged" <<'EOF'
+0 HEAD
+1 CHAR UTF-8
+0 @I1@ INDI
+1 NAME Yancey /Spitz/
+1 SEX M
+1 FAMC @F2@
+0 @I2@ INDI
+1 NAME Ruth /Powers/
+1 SEX F
+1 FAMC @F1@
+1 FAMS @F2@
+0 @I3@ INDI
+1 NAME Carl /Spitz/
+1 SEX M
+1 FAMS @F2@
+0 @I4@ INDI
+1 NAME Gillian /Powers/
+1 SEX F
+1 FAMS @F3@
+1 FAMS @F1@
+0 @I5@ INDI
+1 NAME Hank /Powers/
+1 SEX M
+1 FAMS @F1@
+0 @I6@ INDI
+1 NAME Otto /First/
+1 SEX M
+1 FAMS @F3@
+0 @F1@ FAM
+1 HUSB @I4@
+1 WIFE @I5@
+1 CHIL @I2@
+1 MARR
+2 DATE 1 JUN 1930
+2 PLAC Lineton
+0 @F2@ FAM
+1 HUSB @I2@
+1 WIFE @I3@
+1 CHIL @I1@
+0 @F3@ FAM
+1 HUSB @I6@
+1 WIFE @I4@
+1 MARR
+2 DATE 5 MAY 1925
+2 PLAC Firstwife Town
+0 TRLR
+EOF
+command_run s line "$WORK/swapped.ged" --from "Gillian Powers" --to "Yancey Spitz" -o "$WORK/s.txt"
+[ "$status" = 0 ] || fail "the swapped couple's line exited $status: $(cat "$WORK/s.err")"
+tr -d '\r' <"$WORK/s.txt" >"$WORK/s.lf"
+grep -q "Spouse:  Hank   POWERS$" "$WORK/s.lf" && grep -q "Spouse:  Carl   SPITZ$" "$WORK/s.lf" &&
+  grep -q "Marr: 1 Jun 1930 *Lineton$" "$WORK/s.lf" && ! grep -q "Firstwife" "$WORK/s.lf" &&
+  grep -q "Gillian   POWERS is the grandmother of Yancey   SPITZ$" "$WORK/s.lf" ||
+  fail "the swapped couple's line: $(cat "$WORK/s.lf")"
 
 # WHO that names several or nobody.
 command_run w ahnentafel "$WORK/family" -p Ashford
