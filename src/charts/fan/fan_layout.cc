@@ -26,6 +26,7 @@ constexpr double CentreLargest = 14;
 constexpr double ArcLargest = 11;
 constexpr double RadialLargest = 9;
 constexpr double SizeStep = 0.5;
+constexpr double ComfortableText = 7;
 // The depth of a ring no one is written in: enough to be seen as one.
 constexpr double EmptyDepth = 6;
 // The longest radial name a ring is made deep for on a page made to the
@@ -103,7 +104,16 @@ std::optional<picture::Colour> fillOf(Colouring colouring, std::uint32_t number,
 struct Line {
   std::string text;
   bool bold = false;
+  bool digits = false;
 };
+
+double above(const Line& line, double size) { return (line.digits ? DigitAscent : Ascent) * size; }
+double below(const Line& line, double size) { return line.digits ? 0 : Descent * size; }
+double heightOf(const std::vector<Line>& lines, double size) {
+  double h = 0;
+  for (const Line& l : lines) h += above(l, size) + below(l, size);
+  return h;
+}
 
 // The rings' radii and the page they stand on.
 struct Frame {
@@ -148,8 +158,14 @@ class Layout {
     }
   }
 
+  // Unhinted widths grow with the size exactly, so each text is measured
+  // once, at the size of 100 points, whatever sizes are tried for it.
   double width(const std::string& text, double size, bool bold = false) const {
-    return text.empty() ? 0 : measure_.width(text, Font{size, bold});
+    if (text.empty()) return 0;
+    auto& known = widths_[bold ? 1 : 0];
+    auto found = known.find(text);
+    if (found == known.end()) found = known.emplace(text, measure_.width(text, Font{100, bold})).first;
+    return found->second * size / 100;
   }
   const PersonTexts& texts(std::uint32_t number) const { return people_.at(fan_.at(number).person); }
   std::string repeatText(std::uint32_t number) const { return "= no. " + std::to_string(fan_.at(number).first); }
@@ -158,11 +174,16 @@ class Layout {
   // least its number at SmallestText, radial names made room for up to
   // `cap` points; `scale` the share by which the page will widen them,
   // which decides how far out the names can still go along the arcs.
-  Rings leastRings(double cap, double scale, std::vector<bool>& arcs) const {
+  //
+  // `grow` (0 to 1) gives the person's cell and the rings along the arc
+  // more room, up to what their longer lines at larger sizes take: where a
+  // page leaves room, it goes first to the births, deaths and places of the
+  // inner rings, not to the depth of outer rings that hold numbers.
+  Rings leastRings(double cap, double scale, double grow, std::vector<bool>& arcs) const {
     const int n = fan_.generations;
     const double s = SmallestText, h = lineHeight(s);
     Rings rings;
-    rings.outers.push_back(centreLeast());
+    rings.outers.push_back(centreLeast(8 + 4 * grow, grow > 0 ? 4 : 3));
     arcs.assign(static_cast<std::size_t>(n) + 1, false);
     bool arcSoFar = true;
     for (int g = 2; g <= n; ++g) {
@@ -184,7 +205,9 @@ class Layout {
         std::sort(widths.begin(), widths.end());
         const double typical = widths[(widths.size() * 9) / 10 == widths.size() ? widths.size() - 1 : (widths.size() * 9) / 10];
         const int lines = g <= 3 ? 4 : 3;
-        const double depth = lines * h + 2 * CellPadding;
+        const double least = lines * h + 2 * CellPadding;
+        const double rich = (lines + 1) * lineHeight(9) + 2 * CellPadding;
+        const double depth = least + grow * (rich - least);
         const double room = (a * scale + CellPadding) * theta - 2 * CellPadding;
         if (room >= typical) {
           rings.outers.push_back(a + depth);
@@ -194,7 +217,9 @@ class Layout {
         arcSoFar = false;
       }
       // Along the radius: the names as long as they are, up to the cap,
-      // and never shorter than the numbers.
+      // and the numbers always. A name's line starts where the cell is as
+      // wide as its letters are high, a number's (lower) where it is as
+      // wide as its digits.
       double longest = 0, numbers = 0;
       for (std::uint32_t number : cells) {
         const PersonTexts& t = texts(number);
@@ -203,9 +228,10 @@ class Layout {
         longest = std::max(longest, width(one, s));
         numbers = std::max(numbers, width(std::to_string(number), s));
       }
-      const double depth = std::max(std::min(longest, cap), numbers);
-      const double start = std::max(a + CellPadding, radialStart(h, theta));
-      rings.outers.push_back(start + depth + CellPadding);
+      double outer = std::max(a + CellPadding, radialStart(DigitAscent * s, theta)) + numbers + CellPadding;
+      if (cap > 0)
+        outer = std::max(outer, std::max(a + CellPadding, radialStart(h, theta)) + std::min(longest, cap) + CellPadding);
+      rings.outers.push_back(outer);
     }
     return rings;
   }
@@ -218,14 +244,14 @@ class Layout {
   }
 
   // The least radius of the person's own cell, for the name in two lines
-  // and the years at 8 points.
-  double centreLeast() const {
+  // and the years (and a line of more) at `s` points.
+  double centreLeast(double s, int count) const {
     const PersonTexts& t = texts(1);
-    const double s = 8;
-    const std::vector<Line> lines{{t.given, true}, {t.surname, true}, {t.years, false}};
+    std::vector<Line> lines{{t.given, true}, {t.surname, true}, {t.years, false}};
+    if (count > 3) lines.push_back({t.birthPlace.empty() ? t.years : "b. " + t.birthPlace, false});
     double wide = 0;
     for (const Line& l : lines) wide = std::max(wide, width(l.text, s, l.bold));
-    return std::max(24.0, blockRadius(wide, lines.size() * lineHeight(s)) + CellPadding);
+    return std::max(24.0, blockRadius(wide, heightOf(lines, s)) + CellPadding);
   }
 
   // The radius a block of text `wide` by `high` needs in the person's cell.
@@ -242,25 +268,29 @@ class Layout {
   // or nothing when not even the numbers fit within `most`.
   std::optional<Rings> ringsWithin(double most, double largestCap, std::vector<bool>& arcs) const {
     double scale = 1;
-    // The arcs are decided on the widened radii: twice is enough for the
-    // share to settle.
+    // The arcs are decided on the radii as they will be widened: a pass or
+    // two is enough for the share to settle.
     for (int pass = 0; pass < 3; ++pass) {
-      const Rings full = leastRings(largestCap, scale, arcs);
-      const double outer = full.outers.back();
-      if (outer <= most) {
-        const double next = most / outer;
-        if (pass == 2 || std::abs(next - scale) < 0.02) return widened(full, most);
-        scale = next;
-        continue;
+      if (leastRings(largestCap, scale, 0, arcs).outers.back() > most) {
+        // The deepest cap that fits, by halving.
+        double low = 0, high = largestCap;
+        if (leastRings(low, scale, 0, arcs).outers.back() > most) return std::nullopt;
+        for (int i = 0; i < 30; ++i) {
+          const double middle = (low + high) / 2;
+          (leastRings(middle, scale, 0, arcs).outers.back() <= most ? low : high) = middle;
+        }
+        return widened(leastRings(low, scale, 0, arcs), most);
       }
-      // The deepest cap that fits, by halving.
-      double low = 0, high = largestCap;
-      if (leastRings(low, scale, arcs).outers.back() > most) return std::nullopt;
-      for (int i = 0; i < 30; ++i) {
+      double low = 0, high = 1;
+      if (leastRings(largestCap, scale, 1, arcs).outers.back() <= most) low = 1;
+      for (int i = 0; i < 20 && low < 1; ++i) {
         const double middle = (low + high) / 2;
-        (leastRings(middle, scale, arcs).outers.back() <= most ? low : high) = middle;
+        (leastRings(largestCap, scale, middle, arcs).outers.back() <= most ? low : high) = middle;
       }
-      return widened(leastRings(low, scale, arcs), most);
+      const Rings rings = leastRings(largestCap, scale, low, arcs);
+      const double next = most / rings.outers.back();
+      if (pass == 2 || std::abs(next - scale) < 0.02) return widened(rings, most);
+      scale = next;
     }
     return std::nullopt;
   }
@@ -281,60 +311,110 @@ class Layout {
 
   // --- The texts of the cells ---
 
-  // The texts of the person in the centre, straight.
-  std::vector<FanText> centreTexts(double radius, Point c, Written& written) const {
-    const PersonTexts& t = texts(1);
-    std::vector<std::vector<Line>> names;
-    names.push_back({{t.name, true}});
-    if (!t.given.empty() && !t.surname.empty()) names.push_back({{t.given, true}, {t.surname, true}});
-    std::vector<Line> extras;
-    if (!t.years.empty()) extras.push_back({t.years, false});
-    std::vector<std::vector<Line>> optional = placeLines(t);
-    for (double s = CentreLargest; s >= SmallestText - 1e-9; s -= SizeStep) {
+  // The lines of the birth and the death with their places, each place in
+  // its longest form that fits: what takes the years' line when there is
+  // room for it. Best first.
+  std::vector<std::vector<Line>> eventLines(const PersonTexts& t) const {
+    std::vector<std::vector<Line>> choices;
+    if (t.birthPlace.empty() && t.deathPlace.empty()) return choices;
+    const std::vector<std::string> births = placeForms(t.birthPlace), deaths = placeForms(t.deathPlace);
+    const std::size_t forms = std::max(births.size(), deaths.size());
+    const auto event = [](const char* mark, int year, const std::vector<std::string>& places, std::size_t form) {
+      std::string text = year != 0 ? std::to_string(year) : std::string();
+      if (!places.empty()) text = joinedWords(text.empty() ? text : text + ",", places[std::min(form, places.size() - 1)]);
+      return text.empty() ? text : std::string(mark) + " " + text;
+    };
+    for (std::size_t form = 0; form < forms; ++form) {
+      std::vector<Line> lines;
+      for (const std::string& text : {event("b.", t.birthYear, births, form), event("d.", t.deathYear, deaths, form)})
+        if (!text.empty()) lines.push_back({text, false, false});
+      choices.push_back(lines);
+    }
+    return choices;
+  }
+
+  // The lines a person's cell can show, best first at each size: the name
+  // (on one line or two) with the births and deaths and their places,
+  // with the years, or (not for a repeat, which must say where its person
+  // stands) alone.
+  std::vector<std::vector<Line>> choices(std::uint32_t number, bool bold) const {
+    const PersonTexts& t = texts(number);
+    const bool repeat = fan_.at(number).kind == CellKind::Repeat;
+    std::vector<std::vector<Line>> names{{{t.name, bold, false}}};
+    if (!t.given.empty() && !t.surname.empty()) names.push_back({{t.given, bold, false}, {t.surname, bold, false}});
+    // A name of three words or more, a word a line: narrower still.
+    std::vector<Line> words;
+    for (std::size_t at = 0; at < t.name.size();) {
+      const std::size_t blank = std::min(t.name.find(' ', at), t.name.size());
+      if (blank > at) words.push_back({t.name.substr(at, blank - at), bold, false});
+      at = blank + 1;
+    }
+    if (words.size() >= 3) names.push_back(words);
+    std::vector<std::vector<Line>> extras;
+    if (repeat) {
+      extras.push_back({{repeatText(number), false, false}});
+    } else {
+      for (const std::vector<Line>& events : eventLines(t)) extras.push_back(events);
+      if (!t.years.empty()) extras.push_back({{t.years, false, false}});
+      extras.push_back({});
+    }
+    std::vector<std::vector<Line>> out;
+    for (const std::vector<Line>& extra : extras) {
       for (const std::vector<Line>& name : names) {
         std::vector<Line> lines = name;
-        lines.insert(lines.end(), extras.begin(), extras.end());
-        if (!centreFits(lines, s, radius)) continue;
-        addOptional(lines, optional, [&](const std::vector<Line>& l) { return centreFits(l, s, radius); });
-        written = Written::Name;
-        return centrePlaced(lines, s, c);
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        out.push_back(std::move(lines));
       }
     }
-    const std::vector<Line> number{{"1", false}};
+    return out;
+  }
+
+  // The sizes tried, largest first, in two tiers: down to ComfortableText
+  // the lines that say more win over a larger size; below it, any lines
+  // at the largest size that fits.
+  static std::vector<std::pair<double, double>> tiers(double largest) {
+    return {{largest, ComfortableText}, {ComfortableText - SizeStep, SmallestText}};
+  }
+
+  // The texts of the person in the centre, straight.
+  std::vector<FanText> centreTexts(double radius, Point c, Written& written) const {
+    const std::vector<std::vector<Line>> all = choices(1, true);
+    for (const auto& [from, to] : tiers(CentreLargest)) {
+      for (const std::vector<Line>& lines : all) {
+        for (double s = from; s >= to - 1e-9; s -= SizeStep) {
+          std::vector<FanText> placed = centrePlaced(lines, s, c);
+          if (!centreFits(placed, c, radius)) continue;
+          written = Written::Name;
+          return placed;
+        }
+      }
+    }
+    const std::vector<Line> number{{"1", false, true}};
     for (double s = RadialLargest; s >= SmallestText - 1e-9; s -= SizeStep) {
-      if (!centreFits(number, s, radius)) continue;
+      std::vector<FanText> placed = centrePlaced(number, s, c);
+      if (!centreFits(placed, c, radius)) continue;
       written = Written::Number;
-      return centrePlaced(number, s, c);
+      return placed;
     }
     written = Written::Nothing;
     return {};
   }
 
-  std::vector<std::vector<Line>> placeLines(const PersonTexts& t) const {
-    std::vector<std::vector<Line>> optional;
-    for (const auto& [prefix, place] : {std::pair{"b. ", &t.birthPlace}, std::pair{"d. ", &t.deathPlace}}) {
-      std::vector<Line> forms;
-      for (const std::string& form : placeForms(*place)) forms.push_back({prefix + form, false});
-      if (!forms.empty()) optional.push_back(forms);
-    }
-    return optional;
+  FanText made(const Line& line, double s, std::uint32_t cell) const {
+    FanText text;
+    text.text = line.text;
+    text.bold = line.bold;
+    text.digits = line.digits;
+    text.size = s;
+    text.width = width(text.text, s, text.bold);
+    text.cell = cell;
+    return text;
   }
 
-  // Each place line in its longest form that still fits.
-  template <typename Fits>
-  static void addOptional(std::vector<Line>& lines, const std::vector<std::vector<Line>>& optional, Fits fits) {
-    for (const std::vector<Line>& forms : optional) {
-      for (const Line& form : forms) {
-        lines.push_back(form);
-        if (fits(lines)) break;
-        lines.pop_back();
-      }
-    }
-  }
-
-  // The lines' boxes, left ends and baselines, in the person's cell.
+  // The lines level, centred on the centre (a full fan) or standing on
+  // the line through it (a half or a quarter fan).
   std::vector<FanText> centrePlaced(const std::vector<Line>& lines, double s, Point c) const {
-    const double h = lineHeight(s), high = static_cast<double>(lines.size()) * h;
+    const double high = heightOf(lines, s);
     double top = 0;
     switch (options_.shape) {
       case Shape::Full: top = c.y - high / 2; break;
@@ -342,73 +422,86 @@ class Layout {
       case Shape::Quarter: top = c.y - CellPadding - high; break;
     }
     std::vector<FanText> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      FanText text;
-      text.text = lines[i].text;
-      text.bold = lines[i].bold;
-      text.size = s;
-      text.width = width(text.text, s, text.bold);
-      text.cell = 1;
+    for (const Line& line : lines) {
+      FanText text = made(line, s, 1);
       const double x = options_.shape == Shape::Quarter ? c.x + CellPadding : c.x - text.width / 2;
-      text.at = {x, top + static_cast<double>(i) * h + Ascent * s};
+      text.at = {x, top + above(line, s)};
+      top += above(line, s) + below(line, s);
       out.push_back(text);
     }
     return out;
   }
 
-  bool centreFits(const std::vector<Line>& lines, double s, double radius) const {
-    const Point c{0, 0};
-    for (const FanText& text : centrePlaced(lines, s, c)) {
+  bool centreFits(const std::vector<FanText>& placed, Point c, double radius) const {
+    for (const FanText& text : placed) {
       const TextExtent e = extentOf(text, c, text.width);
       for (const Point& p : e.outline)
-        if (std::hypot(p.x, p.y) > radius - CellPadding) return false;
+        if (std::hypot(p.x - c.x, p.y - c.y) > radius - CellPadding) return false;
     }
     return true;
+  }
+
+  bool inwardAt(const FanCell& cell) const {
+    return options_.shape == Shape::Full && std::sin(radians(cell.sweep.start + cell.sweep.sweep / 2)) > 1e-9;
+  }
+
+  // In a cell of more than a quarter turn (the parents' halves of a full
+  // fan) a line is read best as near the top as the cell lets it stand,
+  // its letters upright there.
+  static double uprightAngle(Sweep sweep, double wide, double radius) {
+    const double span = degreesOf((wide + 4 * CellPadding) / std::max(1.0, radius));
+    double top = 270;
+    while (top < sweep.start) top += 360;
+    while (top > sweep.start + sweep.sweep) top -= 360;
+    return std::clamp(top, sweep.start + span / 2, std::max(sweep.start + span / 2, sweep.start + sweep.sweep - span / 2));
   }
 
   // Lines along the arc, centred in the cell's depth.
   std::vector<FanText> arcPlaced(const std::vector<Line>& lines, double s, const FanCell& cell, Point c,
                                  bool& fits) const {
-    const double h = lineHeight(s), n = static_cast<double>(lines.size());
+    const double high = heightOf(lines, s);
     const double middle = (cell.inner + cell.outer) / 2;
     const double theta = radians(cell.sweep.sweep);
-    const bool inward = options_.shape == Shape::Full && std::sin(radians(cell.sweep.start + cell.sweep.sweep / 2)) > 1e-9;
-    fits = n * h + 2 * CellPadding <= cell.outer - cell.inner;
+    const bool inward = inwardAt(cell);
+    fits = high + 2 * CellPadding <= cell.outer - cell.inner;
+    // The first line outermost when read upright on the circle, innermost
+    // when hanging from it.
+    double edge = inward ? middle - high / 2 : middle + high / 2;
+    // The lines of a wide cell stand together, as the widest needs.
+    double widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, width(line.text, s, line.bold));
+    const double upright = uprightAngle(cell.sweep, widest, middle - high / 2);
     std::vector<FanText> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      FanText text;
-      text.text = lines[i].text;
-      text.bold = lines[i].bold;
-      text.size = s;
-      text.width = width(text.text, s, text.bold);
+    for (const Line& line : lines) {
+      FanText text = made(line, s, cell.number);
       text.path = TextPath::Arc;
       text.at = c;
       text.angle = cell.sweep.start + cell.sweep.sweep / 2;
       text.inward = inward;
-      text.cell = cell.number;
-      // The first line outermost when read upright on the circle, innermost
-      // when hanging from it.
+      if (cell.sweep.sweep > 90 + 1e-9) text.angle = upright;
       double inner = 0;
       if (!inward) {
-        const double top = middle + n * h / 2 - static_cast<double>(i) * h;
-        text.radius = top - Ascent * s;
-        inner = text.radius - Descent * s;
+        text.radius = edge - above(line, s);
+        inner = text.radius - below(line, s);
+        edge = inner;
       } else {
-        const double bottom = middle - n * h / 2 + static_cast<double>(i) * h;
-        text.radius = bottom + Ascent * s;
-        inner = bottom;
+        text.radius = edge + above(line, s);
+        inner = edge;
+        edge = text.radius + below(line, s);
       }
-      if ((text.width + 2 * CellPadding) / inner > theta) fits = false;
+      if (inner <= 0 || (text.width + 2 * CellPadding) / inner > theta) fits = false;
       out.push_back(text);
     }
     return out;
   }
 
-  // Lines along the radius, side by side across the cell, ending at the
-  // inner edge's side as far in as the cell's width lets them.
+
+  // Lines along the radius, side by side across the cell, starting (or,
+  // turned on the left, ending) at the inner edge's side as far in as the
+  // cell's width lets them.
   std::vector<FanText> radialPlaced(const std::vector<Line>& lines, double s, const FanCell& cell, Point c,
                                     bool& fits) const {
-    const double h = lineHeight(s), thickness = static_cast<double>(lines.size()) * h;
+    const double thickness = heightOf(lines, s);
     const double theta = radians(cell.sweep.sweep);
     const double phi = cell.sweep.start + cell.sweep.sweep / 2;
     const bool turned = std::cos(radians(phi)) < -1e-9;  // the left side: read towards the centre
@@ -416,18 +509,15 @@ class Layout {
     const double start = std::max(cell.inner + CellPadding, radialStart(thickness, theta));
     const Point d{std::cos(radians(phi)), std::sin(radians(phi))};
     const Point u{std::sin(radians(alpha)), -std::cos(radians(alpha))};
-    fits = true;
+    fits = theta < std::numbers::pi;
+    double edge = thickness / 2;  // of the next line, across the cell
     std::vector<FanText> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      FanText text;
-      text.text = lines[i].text;
-      text.bold = lines[i].bold;
-      text.size = s;
-      text.width = width(text.text, s, text.bold);
+    for (const Line& line : lines) {
+      FanText text = made(line, s, cell.number);
       text.path = TextPath::Radial;
       text.angle = alpha;
-      text.cell = cell.number;
-      const double offset = thickness / 2 - Ascent * s - static_cast<double>(i) * h;
+      const double offset = edge - above(line, s);
+      edge = offset - below(line, s);
       const double along = turned ? start + text.width : start;
       text.at = {c.x + d.x * along + u.x * offset, c.y + d.y * along + u.y * offset};
       if (std::hypot(start + text.width, thickness / 2) > cell.outer - CellPadding) fits = false;
@@ -437,49 +527,28 @@ class Layout {
   }
 
   std::vector<FanText> cellTexts(const FanCell& cell, bool arc, Point c, Written& written) const {
-    const PersonTexts& t = texts(cell.number);
-    const bool repeat = cell.kind == CellKind::Repeat;
-    std::vector<std::vector<Line>> names;
-    names.push_back({{t.name, false}});
-    if (!t.given.empty() && !t.surname.empty()) names.push_back({{t.given, false}, {t.surname, false}});
-    std::vector<Line> extras;
-    if (repeat) extras.push_back({repeatText(cell.number), false});
-    else if (!t.years.empty()) extras.push_back({t.years, false});
-    const std::vector<std::vector<Line>> optional = repeat ? std::vector<std::vector<Line>>{} : placeLines(t);
-    const auto place = [&](const std::vector<Line>& lines, double s, bool& fits) {
-      return arc ? arcPlaced(lines, s, cell, c, fits) : radialPlaced(lines, s, cell, c, fits);
-    };
-    const double largest = arc ? ArcLargest : RadialLargest;
-    for (double s = largest; s >= SmallestText - 1e-9; s -= SizeStep) {
-      // The name with its years (or its "= no. N") first; the name alone
-      // when only that fits, except for a repeat, which says where its
-      // person stands or shows its number.
-      for (int withExtras = 1; withExtras >= (repeat ? 1 : 0); --withExtras) {
-        for (const std::vector<Line>& name : names) {
-          std::vector<Line> lines = name;
-          if (withExtras == 1) lines.insert(lines.end(), extras.begin(), extras.end());
+    const std::vector<std::vector<Line>> all = choices(cell.number, false);
+    for (const auto& [from, to] : tiers(arc ? ArcLargest : RadialLargest)) {
+      for (const std::vector<Line>& lines : all) {
+        for (double s = from; s >= to - 1e-9; s -= SizeStep) {
           bool fits = false;
-          std::vector<FanText> placed = place(lines, s, fits);
+          std::vector<FanText> placed =
+              arc ? arcPlaced(lines, s, cell, c, fits) : radialPlaced(lines, s, cell, c, fits);
           if (!fits) continue;
-          addOptional(lines, optional, [&](const std::vector<Line>& l) {
-            bool f = false;
-            place(l, s, f);
-            return f;
-          });
           written = Written::Name;
-          bool f = false;
-          return place(lines, s, f);
+          return placed;
         }
       }
     }
-    written = Written::Number;
-    const std::vector<Line> number{{std::to_string(cell.number), false}};
+    const std::vector<Line> number{{std::to_string(cell.number), false, true}};
     for (double s = RadialLargest; s >= SmallestText - 1e-9; s -= SizeStep) {
       for (bool along : {!arc, arc}) {
         bool fits = false;
         std::vector<FanText> placed =
             along ? radialPlaced(number, s, cell, c, fits) : arcPlaced(number, s, cell, c, fits);
-        if (fits) return placed;
+        if (!fits) continue;
+        written = Written::Number;
+        return placed;
       }
     }
     written = Written::Nothing;
@@ -555,7 +624,7 @@ class Layout {
   PageSize fitted() const {
     std::vector<bool> arcs;
     const double cap = std::min(FittedDepth, longestRadial());
-    const Rings least = leastRings(cap, 1.1, arcs);
+    const Rings least = leastRings(cap, 1.1, 0.5, arcs);
     const double r = least.outers.back() * 1.1;
     const double w = std::max(legendWidth(), 300.0);
     switch (options_.shape) {
@@ -689,6 +758,7 @@ class Layout {
   FanOptions options_;
   const picture::TextMeasure& measure_;
   std::vector<std::vector<std::uint32_t>> written_;  // by generation, the cells with a person
+  mutable std::unordered_map<std::string, double> widths_[2];
 };
 
 }  // namespace
@@ -707,7 +777,9 @@ PeopleTexts peopleTexts(const family::FamilyTree& tree, const FanAncestors& fan)
     if (t.name.empty()) t.name = "(no name)";
     const family::Event* birth = p.birthOrChristening();
     const family::Event* death = p.deathOrBurial();
-    t.years = yearsText(birth != nullptr ? birth->date.year() : 0, death != nullptr ? death->date.year() : 0);
+    t.birthYear = birth != nullptr ? birth->date.year() : 0;
+    t.deathYear = death != nullptr ? death->date.year() : 0;
+    t.years = yearsText(t.birthYear, t.deathYear);
     if (birth != nullptr) t.birthPlace = picture::drawableText(birth->place.text);
     if (death != nullptr) t.deathPlace = picture::drawableText(death->place.text);
     texts.emplace(cell.person, std::move(t));
@@ -738,9 +810,10 @@ PageSize fittedPage(const FanAncestors& fan, const PeopleTexts& people, const Fa
 TextExtent extentOf(const FanText& text, Point centre, double width) {
   TextExtent e;
   const double s = text.size;
+  const double ascent = (text.digits ? DigitAscent : Ascent) * s, descent = text.digits ? 0 : Descent * s;
   if (text.path == TextPath::Arc) {
-    const double up = text.inward ? Descent * s : Ascent * s;
-    const double down = text.inward ? Ascent * s : Descent * s;
+    const double up = text.inward ? descent : ascent;
+    const double down = text.inward ? ascent : descent;
     e.innerRadius = text.radius - down;
     e.outerRadius = text.radius + up;
     const double span = degreesOf(width / e.innerRadius);
@@ -755,9 +828,9 @@ TextExtent extentOf(const FanText& text, Point centre, double width) {
     return Point{text.at.x + along.x * t + up.x * v, text.at.y + along.y * t + up.y * v};
   };
   for (int i = 0; i <= Steps; ++i) {
-    const double t = width * i / Steps, v = -Descent * s + (Ascent + Descent) * s * i / Steps;
-    e.outline.push_back(at(t, -Descent * s));
-    e.outline.push_back(at(t, Ascent * s));
+    const double t = width * i / Steps, v = -descent + (ascent + descent) * i / Steps;
+    e.outline.push_back(at(t, -descent));
+    e.outline.push_back(at(t, ascent));
     e.outline.push_back(at(0, v));
     e.outline.push_back(at(width, v));
   }

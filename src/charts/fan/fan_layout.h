@@ -33,7 +33,11 @@ namespace kinrow::fan {
 // No text of a fan is smaller, at the size of the paper it is printed on.
 constexpr double SmallestText = 6;
 // The room kept between a text and the edges of its cell.
-constexpr double CellPadding = 1.2;
+constexpr double CellPadding = 0.8;
+// How far digits reach above the baseline, as a share of the size (those
+// of DejaVu Sans, with a little to spare); they reach nothing below. A cell
+// that shows only its number needs no room for accents and descenders.
+constexpr double DigitAscent = 0.76;
 
 enum class Colouring : std::uint8_t {
   Line,        // the four grandparents' lines, each a tint of its own
@@ -49,6 +53,8 @@ struct PersonTexts {
   std::string years;    // "1850–1920", "b. 1850", "d. 1920" or empty
   std::string birthPlace;  // the whole place, empty when none
   std::string deathPlace;
+  int birthYear = 0;       // 0 when none
+  int deathYear = 0;
 };
 
 using PeopleTexts = std::unordered_map<family::PersonId, PersonTexts>;
@@ -76,6 +82,7 @@ struct FanText {
   double radius = 0;    // Arc
   bool inward = false;  // Arc: read counter-clockwise, the letters hanging towards the centre
   double width = 0;     // as the measure gives it
+  bool digits = false;  // digits alone: the height of DigitAscent, nothing below the baseline
   std::uint32_t cell = 0;  // the cell it stands in; 0 for the page's own texts
 };
 
