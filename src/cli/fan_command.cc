@@ -69,10 +69,28 @@ std::optional<printing::PaperSize> paperNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// The names, in lines of the help's right column.
 std::string paperNames() {
   std::string names = printing::knownPaperNames();
   for (const Sheet& s : LargeSheets) names += std::string(", ") + s.name;
-  return names + ", fit";
+  names += ", fit";
+  std::string out;
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = std::min(names.find(' ', at), names.size());
+    const std::string word = names.substr(at, end - at);
+    if (line > 0 && line + 1 + word.size() > 44) {
+      out += '\n';
+      line = 0;
+    } else if (line > 0) {
+      out += ' ';
+      ++line;
+    }
+    out += word;
+    line += word.size();
+    at = end + 1;
+  }
+  return out;
 }
 
 // The paper turned to suit the shape: a half fan is twice as wide as high.
@@ -166,7 +184,15 @@ int runFan(const FanArguments& a, CommandContext& context) {
   }
   if (!layout) {
     fan::FanResult laid = fan::layOutFan(ancestors, people, std::nullopt, options, canvas.measure());
-    if (!laid.layout) throw CommandFailure(laid.problem);
+    if (!laid.layout) {
+      // How many generations of this person can be read, for the message.
+      int most = a.generations - 1;
+      for (; most >= fan::LeastGenerations; --most) {
+        const fan::FanAncestors fewer = fan::walkAncestors(tree, base, most);
+        if (fan::layOutFan(fewer, fan::peopleTexts(tree, fewer), std::nullopt, options, canvas.measure()).layout) break;
+      }
+      throw CommandFailure(laid.problem + "; at most " + std::to_string(most) + " generations of this person's can be");
+    }
     layout = std::move(laid.layout);
     paperText = "a page of " + millimetres(layout->page) + " made to the fan's measure";
   }
@@ -254,7 +280,7 @@ void addFanCommand(CLI::App& app, CommandAction& action) {
       ->required();
   command
       .add_option("--paper", a->paper,
-                  "the paper, one of " + paperNames() +
+                  "the paper, one of\n" + paperNames() +
                       "\n(default: PAPERSIZE, the system's setting,\nA4; a larger sheet when the fan is not read\non it)")
       ->type_name("NAME")
       ->check([](const std::string& name) {
