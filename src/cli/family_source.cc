@@ -93,20 +93,22 @@ family::FamilyTree readGedcomFile(FileSystem& files, const std::string& name, co
   };
   gedcom::Reports reports;
   family::GedcomReading reading = family::readGedcom(source, reports);
+  // The reader takes the length found at the start; a file that shrank
+  // meanwhile would end in NULs, one that grew lose its end.
+  std::uint64_t after = 0;
+  if (!readFailed && input->length(after) == IoStatus::Ok && after != length) {
+    (void)input->close();
+    if (after < length)
+      throw CommandFailure(shown + ": it shrank while it was read (from " + std::to_string(length) + " to " +
+                           std::to_string(after) + " bytes)");
+    reports.add(0, "it grew while it was read: the first " + std::to_string(length) + " bytes are taken",
+                gedcom::Reports::Always);
+  }
   (void)input->close();
   if (readFailed) throw CommandFailure(shown + ": " + (readProblem.empty() ? "cannot be read to its end" : readProblem));
   if (reading.notGedcom && reading.headMissing)
     throw CommandFailure(shown + ": neither a PAF data directory nor a GEDCOM file (it does not begin with 0 HEAD)");
-  if (verbose) {
-    for (const gedcom::Report& report : reports.all()) {
-      err << shown;
-      if (report.line > 0) err << ':' << report.line;
-      err << ": " << report.text << '\n';
-    }
-  } else if (!reports.empty()) {
-    err << "kinrow: " << shown << ": " << reports.all().size()
-        << (reports.all().size() == 1 ? " repair or loss" : " repairs and losses") << " in reading it (--verbose lists them)\n";
-  }
+  reports.tell(err, shown, verbose);
   if (reading.notGedcom) throw CommandFailure(shown + " is not a GEDCOM file (" + reading.failure + ")");
   return std::move(reading.tree);
 }

@@ -771,7 +771,7 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
   if (!reader.beginsWithHead()) return notGedcom("its first line is not 0 HEAD");
   Importer importer(reports);
   GedcomRecord record;
-  bool trailer = false, header = false;
+  bool trailer = false, header = false, trailerSeen = false;
   std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
   while (reader.next(record)) {
     const GedcomLine& head = record.lines[0];
@@ -785,7 +785,7 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
     } else if (tag == "FAM") {
       importer.family(record);
     } else if (tag == "TRLR") {
-      trailer = true;
+      trailer = trailerSeen = true;
     } else if (tag == "HEAD") {
       if (header) reports.add(head.lineNumber, "a second HEAD: left out");
       header = true;
@@ -800,6 +800,9 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
                                        " of no kind the standard knows: left out");
     }
   }
+  // Every GEDCOM file ends with TRLR: one without it may have been cut
+  // short (a copy that did not finish, a download broken off).
+  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
   for (const auto& [kind, count] : notKept)
     reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
                        " left out: a data set holds individuals and families only");
@@ -830,7 +833,7 @@ ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& repor
 
 ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports) { return importReported(source, reports); }
 
-bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes) {
+bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes, std::string* problem) {
   if (!files.exists(name)) return false;
   std::unique_ptr<RecordFile> file;
   if (files.openRecordFile(name, RecordAccess::ReadOnly, file) != IoStatus::Ok) return false;
@@ -839,6 +842,18 @@ bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::
   if (ok) {
     bytes.assign(static_cast<std::size_t>(length), 0);
     ok = file->read(0, bytes) == IoStatus::Ok;
+  }
+  // A read past the end gives zero bytes: a file that shrank meanwhile
+  // would be taken with a tail of NULs. Its length after the read says so.
+  std::uint64_t after = 0;
+  if (ok && file->length(after) == IoStatus::Ok && after != length) {
+    if (after < length) {
+      ok = false;
+      if (problem) *problem = "it shrank while it was read (from " + std::to_string(length) + " to " +
+                              std::to_string(after) + " bytes)";
+    } else if (problem) {
+      *problem = "it grew while it was read: the first " + std::to_string(length) + " bytes are taken";
+    }
   }
   file->close();
   return ok;

@@ -63,8 +63,11 @@ ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& repor
 // The same from a source that hands the file over a part at a time.
 ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports);
 
-// The whole file through the file system; false when it cannot be read.
-bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes);
+// The whole file through the file system; false when it cannot be read, or
+// when it shrank while it was read (`problem`, when given, then says so; it
+// also tells of a file that grew, which is read as it was at the start).
+bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes,
+                   std::string* problem = nullptr);
 
 // `kinrow import FILE DIR`: DIR (made when missing) must hold no data set;
 // the data set and DIR/RINS.TXT are written under temporary names and
