@@ -77,35 +77,14 @@ family::FamilyTree readGedcomFile(FileSystem& files, const std::string& name, co
   }
   // The file is read a part at a time as the reader goes, so it is never
   // held whole.
-  bool readFailed = false;
-  std::string readProblem;
-  std::uint64_t offset = 0;
-  const gedcom::GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
-    if (n == 0 || readFailed) return 0;
-    if (input->read(offset, out.first(n)) != IoStatus::Ok) {
-      readFailed = true;
-      readProblem = input->failureReason();
-      return 0;
-    }
-    offset += n;
-    return n;
-  };
+  gedcom::GedcomFileParts parts(*input, length);
   gedcom::Reports reports;
-  family::GedcomReading reading = family::readGedcom(source, reports);
-  // The reader takes the length found at the start; a file that shrank
-  // meanwhile would end in NULs, one that grew lose its end.
-  std::uint64_t after = 0;
-  if (!readFailed && input->length(after) == IoStatus::Ok && after != length) {
-    (void)input->close();
-    if (after < length)
-      throw CommandFailure(shown + ": it shrank while it was read (from " + std::to_string(length) + " to " +
-                           std::to_string(after) + " bytes)");
-    reports.add(0, "it grew while it was read: the first " + std::to_string(length) + " bytes are taken",
-                gedcom::Reports::Always);
-  }
+  family::GedcomReading reading = family::readGedcom(parts.source(), reports);
+  bool refused = false;
+  const std::string readProblem = parts.problem(refused);
   (void)input->close();
-  if (readFailed) throw CommandFailure(shown + ": " + (readProblem.empty() ? "cannot be read to its end" : readProblem));
+  if (refused) throw CommandFailure(shown + ": " + readProblem);
+  if (!readProblem.empty()) reports.add(0, readProblem, gedcom::Reports::Always);
   if (reading.notGedcom && reading.headMissing)
     throw CommandFailure(shown + ": neither a PAF data directory nor a GEDCOM file (it does not begin with 0 HEAD)");
   reports.tell(err, shown, verbose);

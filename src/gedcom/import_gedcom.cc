@@ -833,6 +833,34 @@ ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& repor
 
 ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports) { return importReported(source, reports); }
 
+GedcomSource GedcomFileParts::source() {
+  return [this](std::span<std::uint8_t> out) -> std::size_t {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset_));
+    if (n == 0 || failed_) return 0;
+    if (file_.read(offset_, out.first(n)) != IoStatus::Ok) {
+      failed_ = true;
+      reason_ = file_.failureReason();
+      return 0;
+    }
+    offset_ += n;
+    return n;
+  };
+}
+
+std::string GedcomFileParts::problem(bool& refused) {
+  refused = true;
+  if (failed_) return "cannot be read to its end" + (reason_.empty() ? std::string() : ": " + reason_);
+  std::uint64_t after = 0;
+  if (file_.length(after) == IoStatus::Ok && after != length_) {
+    if (after < length_)
+      return "it shrank while it was read (from " + std::to_string(length_) + " to " + std::to_string(after) + " bytes)";
+    refused = false;
+    return "it grew while it was read: its first " + std::to_string(length_) + " bytes are taken";
+  }
+  refused = false;
+  return {};
+}
+
 bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes, std::string* problem) {
   if (!files.exists(name)) return false;
   std::unique_ptr<RecordFile> file;
@@ -852,7 +880,7 @@ bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::
       if (problem) *problem = "it shrank while it was read (from " + std::to_string(length) + " to " +
                               std::to_string(after) + " bytes)";
     } else if (problem) {
-      *problem = "it grew while it was read: the first " + std::to_string(length) + " bytes are taken";
+      *problem = "it grew while it was read: its first " + std::to_string(length) + " bytes are taken";
     }
   }
   file->close();
@@ -967,28 +995,17 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     err << prefix << gedcomFile << ": cannot be read" << (why.empty() ? "" : ": " + why) << "; nothing was written\n";
     return 1;
   }
-  bool readFailed = false;
-  std::string readProblem;
-  std::uint64_t offset = 0;
-  const GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
-    if (n == 0 || readFailed) return 0;
-    if (input->read(offset, out.first(n)) != IoStatus::Ok) {
-      readFailed = true;
-      readProblem = input->failureReason();
-      return 0;
-    }
-    offset += n;
-    return n;
-  };
+  GedcomFileParts parts(*input, length);
   Reports reports;
-  ImportedDataSet data = importGedcom(source, reports);
+  ImportedDataSet data = importGedcom(parts.source(), reports);
+  bool refused = false;
+  const std::string readProblem = parts.problem(refused);
   input->close();
-  if (readFailed) {
-    err << prefix << gedcomFile << ": cannot be read to its end" << (readProblem.empty() ? "" : ": " + readProblem)
-        << "; nothing was written\n";
+  if (refused) {
+    err << prefix << gedcomFile << ": " << readProblem << "; nothing was written\n";
     return 1;
   }
+  if (!readProblem.empty()) reports.add(0, readProblem, Reports::Always);
   if (data.notGedcom) {
     err << prefix << gedcomFile << " is not a GEDCOM file (" << data.failure << "); nothing was written\n";
     return 1;
