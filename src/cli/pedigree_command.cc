@@ -16,6 +16,7 @@
 #include "charts/pedigree/pedigree_plan.h"
 #include "cli/chart_command.h"
 #include "cli/chart_source.h"
+#include "cli/chosen_person.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
@@ -85,18 +86,18 @@ std::string wrappedNames(const std::string& names) {
 void writeFile(FileSystem& files, const std::string& name, const std::string& source,
                const std::function<pedigree::PaintResult(const pedigree::PaintOutput&)>& paint, bool& intoStream) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  if (!out.open()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
-  bool writeFailed = false;
-  const pedigree::PaintResult painted = paint([&out, &writeFailed](std::string_view piece) {
-    writeFailed = writeFailed || !out.write(piece);
-    return !writeFailed;
+  Status written = out.open();
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  const pedigree::PaintResult painted = paint([&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
   });
-  if (writeFailed) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
   if (!painted.ok) {
     out.abandon();
     throw CommandFailure(shownArgument(name) + ": " + painted.problem);
   }
-  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
   intoStream = intoStream || out.writesInPlace();
 }
 
@@ -129,7 +130,8 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
   FileSystem& files = context.files;
   {
     ChartSource source(files, a.source, context.err, a.verbose);
-    const int rin = chosenIndividual(source, a.who);
+    ChartWho who(files, a.source);
+    const int rin = who.rin(source, a.who);
     pedigree::PlanOptions options;
     options.generationsPerChart = perChart;
     options.generations = a.generations;

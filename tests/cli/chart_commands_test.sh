@@ -162,6 +162,54 @@ cmp -s "$WORK/g.txt" "$WORK/d.txt" || fail "the GEDCOM line charts otherwise tha
 [ "$(cd "$WORK" && ls -d tree*)" = "$(printf 'tree\ntree.ged')" ] ||
   fail "something was written beside the GEDCOM file: $(cd "$WORK" && ls -d tree*)"
 
+# A data directory made by import takes the cross-references of its RIN
+# list.
+command_run g ahnentafel "$WORK/tree" -p @I7@ --rins -o "$WORK/g.txt"
+command_run d ahnentafel "$WORK/tree" -p 7 --rins -o "$WORK/d.txt"
+[ "$status" = 0 ] && cmp -s "$WORK/g.txt" "$WORK/d.txt" || fail "-p @I7@ on the imported data set: $(cat "$WORK/g.err")"
+
+# Every script matched as itself: the three Zykovs and nobody else, no
+# Zhukov where there is none, every given name and the suffix listed.
+cat >"$WORK/scripts.ged" <<'EOF'
+0 HEAD
+1 CHAR UTF-8
+0 @I1@ INDI
+1 NAME Пётр /Зыков/
+0 @I2@ INDI
+1 NAME John /Зыков/
+1 BIRT
+2 DATE 2024
+0 @I3@ INDI
+1 NAME Иван /Зыков/
+0 @I4@ INDI
+1 NAME Георгий /Жуков/
+0 @I5@ INDI
+1 NAME Николай /Тихонов/
+0 @I6@ INDI
+1 NAME George Henry /Jiménez/ III
+0 @I7@ INDI
+1 NAME George Henry /Jiménez/
+2 NSFX Jr
+0 TRLR
+EOF
+command_run f find "$WORK/scripts.ged" Зыков
+[ "$status" = 0 ] && [ "$(cut -c1-5 "$WORK/f.out" | tr -d ' ' | tr '\n' ' ')" = "1 2 3 " ] ||
+  fail "find Зыков: $status $(cat "$WORK/f.out")"
+grep -q '^    2  @I2@        ЗЫКОВ, John  b: 2024$' "$WORK/f.out" || fail "find Зыков's lines: $(cat "$WORK/f.out")"
+command_run f find "$WORK/scripts.ged" jimenez
+[ "$(cat "$WORK/f.out")" = "$(printf '%s\n' \
+  '    6  @I6@        JIMÉNEZ, George Henry, III  (near match)' \
+  '    7  @I7@        JIMÉNEZ, George Henry, Jr  (near match)')" ] || fail "find jimenez: $(cat "$WORK/f.out")"
+command_run w ahnentafel "$WORK/scripts.ged" -p "Жуков, John"
+[ "$status" = 1 ] && [ ! -s "$WORK/w.out" ] && grep -q '^kinrow: nobody named "Жуков, John" in ' "$WORK/w.err" ||
+  fail "Жуков, John charted someone: $status $(cat "$WORK/w.err")"
+command_run w ahnentafel "$WORK/scripts.ged" -p "John Зыков" --rins
+[ "$status" = 0 ] && grep -q "^ 1  .*, John (2) " "$WORK/w.out" || fail "John Зыков is not RIN 2: $(head -5 "$WORK/w.out")"
+command_run w ahnentafel "$WORK/scripts.ged" -p "Jimenez, George Henry"
+[ "$status" = 1 ] && [ "$(tail -n 2 "$WORK/w.err")" = "$(printf '%s\n' \
+  '    6  @I6@        JIMÉNEZ, George Henry, III' '    7  @I7@        JIMÉNEZ, George Henry, Jr')" ] ||
+  fail "the two George Henrys: $status $(cat "$WORK/w.err")"
+
 # A couple recorded the other way round (a woman as HUSB, a man as WIFE),
 # and a grandmother married twice: the line chart names the couple of each
 # generation and the marriage the line runs through.
