@@ -66,44 +66,23 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The cross-references of a file, each given a number the first time it
-// is met: one flat table of open addressing whose slots hold a part of
-// the hash beside the number, over the texts kept end to end in one
-// string, so a look-up allocates nothing and mostly reads one slot.
+// is met. Nearly every file numbers its records ("@I12@", "@F3@"): such a
+// cross-reference is found by its number in an array of its prefix, in
+// the order the file goes. Any other is found in a flat table of open
+// addressing whose slots hold a part of the hash beside the number. The
+// texts stay end to end in one string, so a look-up allocates nothing.
 class XrefTable {
  public:
-  XrefTable() { slots_.assign(1024, Slot{}); }
-  void reserve(std::size_t count) {
-    starts_.reserve(count + 1);
-    person_.reserve(count);
-    family_.reserve(count);
-    texts_.reserve(count * 8);
-    std::size_t size = slots_.size();
-    while (size < count * 2) size *= 2;
-    if (size > slots_.size()) rehash(size);
-  }
-
   // The number of a cross-reference, added when new; -1 for none (an empty
   // text, or GEDCOM 7's @VOID@).
   int id(std::string_view xref) {
     if (xref.empty() || xref == "@VOID@") return -1;
-    const std::size_t hash = std::hash<std::string_view>{}(xref);
-    const auto small = static_cast<std::uint32_t>(hash);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
-    for (;; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.id == 0) break;
-      if (slot.hash == small && text(static_cast<int>(slot.id - 1)) == xref) return static_cast<int>(slot.id - 1);
+    std::int32_t* direct = numbered(xref);
+    if (direct != nullptr) {
+      if (*direct < 0) *direct = add(xref);
+      return *direct;
     }
-    const auto id = static_cast<std::uint32_t>(person_.size());
-    if (starts_.empty()) starts_.push_back(0);
-    texts_.append(xref);
-    starts_.push_back(static_cast<std::uint32_t>(texts_.size()));
-    person_.push_back(NoPerson);
-    family_.push_back(NoFamily);
-    slots_[at] = Slot{small, id + 1};
-    if (person_.size() * 2 > slots_.size()) rehash(slots_.size() * 2);
-    return static_cast<int>(id);
+    return hashed(xref);
   }
   std::string_view text(int id) const {
     const auto i = static_cast<std::size_t>(id);
@@ -113,21 +92,88 @@ class XrefTable {
   FamilyId& family(int id) { return family_[static_cast<std::size_t>(id)]; }
 
  private:
+  struct Numbered {
+    std::string prefix;          // "@I"
+    std::vector<std::int32_t> ids;  // by number; -1 for none yet
+  };
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t id = 0;  // from 1; 0 for an empty slot
   };
+
+  std::int32_t add(std::string_view xref) {
+    const auto id = static_cast<std::int32_t>(person_.size());
+    if (starts_.empty()) starts_.push_back(0);
+    texts_.append(xref);
+    starts_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    person_.push_back(NoPerson);
+    family_.push_back(NoFamily);
+    return id;
+  }
+
+  // The array entry of "@PREFIX123@", or null when the cross-reference is
+  // not of that form (a leading zero, a number too large or too far
+  // beyond those met).
+  std::int32_t* numbered(std::string_view xref) {
+    if (xref.size() < 3 || xref.front() != '@' || xref.back() != '@') return nullptr;
+    std::size_t digits = xref.size() - 1;
+    while (digits > 1 && xref[digits - 1] >= '0' && xref[digits - 1] <= '9') --digits;
+    const std::size_t count = xref.size() - 1 - digits;
+    if (count == 0 || count > 9 || (xref[digits] == '0' && count > 1)) return nullptr;
+    std::size_t number = 0;
+    for (std::size_t i = digits; i + 1 < xref.size(); ++i) number = number * 10 + static_cast<std::size_t>(xref[i] - '0');
+    const std::string_view prefix = xref.substr(0, digits);
+    if (last_ >= prefixes_.size() || prefixes_[last_].prefix != prefix) {
+      last_ = 0;
+      while (last_ < prefixes_.size() && prefixes_[last_].prefix != prefix) ++last_;
+      if (last_ == prefixes_.size()) {
+        if (prefixes_.size() >= 64) return nullptr;
+        prefixes_.push_back(Numbered{std::string(prefix), {}});
+      }
+    }
+    std::vector<std::int32_t>& ids = prefixes_[last_].ids;
+    if (number >= ids.size()) {
+      // Numbers far beyond those met are looked up by hash, so a file of
+      // a few records numbered in millions makes no array of millions.
+      if (number > 2 * ids.size() + 4096) return nullptr;
+      ids.resize(std::max(number + 1, ids.size() + ids.size() / 2), -1);
+    }
+    return &ids[number];
+  }
+
+  int hashed(std::string_view xref) {
+    if (slots_.empty()) slots_.assign(1024, Slot{});
+    const std::size_t hash = std::hash<std::string_view>{}(xref);
+    const auto small = static_cast<std::uint32_t>(hash);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.id == 0) break;
+      if (slot.hash == small && text(static_cast<int>(slot.id - 1)) == xref) return static_cast<int>(slot.id - 1);
+    }
+    const std::int32_t id = add(xref);
+    slots_[at] = Slot{small, static_cast<std::uint32_t>(id) + 1};
+    if (++hashedCount_ * 2 > slots_.size()) rehash(slots_.size() * 2);
+    return id;
+  }
   void rehash(std::size_t size) {
-    slots_.assign(size, Slot{});
+    std::vector<Slot> old(size);
+    old.swap(slots_);
     const std::size_t mask = size - 1;
-    for (std::size_t i = 0; i < person_.size(); ++i) {
-      const std::size_t hash = std::hash<std::string_view>{}(text(static_cast<int>(i)));
+    for (const Slot& slot : old) {
+      if (slot.id == 0) continue;
+      const std::size_t hash = std::hash<std::string_view>{}(text(static_cast<int>(slot.id - 1)));
       std::size_t at = hash & mask;
       while (slots_[at].id != 0) at = (at + 1) & mask;
-      slots_[at] = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(i + 1)};
+      slots_[at] = Slot{static_cast<std::uint32_t>(hash), slot.id};
     }
   }
+
+  std::vector<Numbered> prefixes_;
+  std::size_t last_ = 0;  // the prefix met last
   std::vector<Slot> slots_;
+  std::size_t hashedCount_ = 0;
   std::string texts_;
   std::vector<std::uint32_t> starts_;  // where each text begins in texts_, and where the last ends
   std::vector<PersonId> person_;

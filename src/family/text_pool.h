@@ -4,7 +4,6 @@
 // nothing.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -15,45 +14,49 @@ namespace kinrow::family {
 
 class TextPool {
  public:
-  TextPool() { slots_.assign(1024, Slot{}); }
+  TextPool() { slots_.resize(1024); }
 
-  // The pool's text of `text`, made when new; the empty text for none.
+  // The pool's text of `text`, made when new; the empty text for none. The
+  // reference holds until the next call.
   const Text& text(std::string_view text) {
     if (text.empty()) return empty_;
-    const std::size_t hash = std::hash<std::string_view>{}(text);
-    const auto small = static_cast<std::uint32_t>(hash);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
+    std::size_t at = std::hash<std::string_view>{}(text) & mask;
     for (;; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.index == 0) break;
-      if (slot.hash == small && texts_[slot.index - 1].view() == text) return texts_[slot.index - 1];
+      const Text& slot = slots_[at];
+      if (slot.empty()) break;
+      if (slot.view() == text) return slot;
     }
-    texts_.emplace_back(text);
-    slots_[at] = Slot{small, static_cast<std::uint32_t>(texts_.size())};
-    if (texts_.size() * 2 > slots_.size()) grow();
-    return texts_.back();
+    slots_[at] = Text(text);
+    // Three quarters full at most: a slot is a pointer.
+    if (++count_ * 4 > slots_.size() * 3) {
+      grow();
+      return find(text);
+    }
+    return slots_[at];
   }
 
  private:
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t index = 0;  // into texts_, from 1; 0 for an empty slot
-  };
+  const Text& find(std::string_view text) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = std::hash<std::string_view>{}(text) & mask;
+    while (slots_[at].view() != text) at = (at + 1) & mask;
+    return slots_[at];
+  }
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+    std::vector<Text> old(slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (std::uint32_t i = 0; i < texts_.size(); ++i) {
-      const std::size_t hash = std::hash<std::string_view>{}(texts_[i].view());
-      std::size_t at = hash & mask;
-      while (slots_[at].index != 0) at = (at + 1) & mask;
-      slots_[at] = Slot{static_cast<std::uint32_t>(hash), i + 1};
+    for (Text& t : old) {
+      if (t.empty()) continue;
+      std::size_t at = std::hash<std::string_view>{}(t.view()) & mask;
+      while (!slots_[at].empty()) at = (at + 1) & mask;
+      slots_[at] = std::move(t);
     }
   }
 
-  std::vector<Slot> slots_;
-  std::vector<Text> texts_;  // their blocks never move, so `texts_` may grow
+  std::vector<Text> slots_;  // the texts; their blocks never move
+  std::size_t count_ = 0;
   Text empty_;
 };
 
