@@ -644,7 +644,7 @@ bool readRecords(GedcomReader& reader, Reports& reports, Reader& model, GedcomRe
     return false;
   }
   GedcomRecord record;
-  bool trailer = false, header = false;
+  bool trailer = false, header = false, trailerSeen = false;
   std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
   while (reader.next(record)) {
     const GedcomLine& head = record.lines[0];
@@ -658,7 +658,7 @@ bool readRecords(GedcomReader& reader, Reports& reports, Reader& model, GedcomRe
     } else if (tag == "FAM") {
       model.family(record);
     } else if (tag == "TRLR") {
-      trailer = true;
+      trailer = trailerSeen = true;
     } else if (tag == "HEAD") {
       if (header) reports.add(head.lineNumber, "a second HEAD: left out");
       header = true;
@@ -671,6 +671,9 @@ bool readRecords(GedcomReader& reader, Reports& reports, Reader& model, GedcomRe
                                        " of no kind the standard knows: left out");
     }
   }
+  // Every GEDCOM file ends with TRLR: one without it may have been cut
+  // short (a copy that did not finish, a download broken off).
+  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
   for (const auto& [kind, count] : notKept)
     reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
                        " left out: only individuals and families are read");
