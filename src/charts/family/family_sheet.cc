@@ -309,7 +309,7 @@ SheetDocument makeSheets(const FamilyTree& tree, const std::vector<FamilyId>& fa
   keys.reserve(document.index.size());
   for (std::size_t i = 0; i < document.index.size(); ++i) {
     const family::Name* name = tree.person(document.index[i].person).name();
-    keys.emplace_back(name ? orderKey(name->surname) + '\x01' + orderKey(name->given) : std::string("\x02"), i);
+    keys.emplace_back(name ? orderKey(name->surname) + '\x01' + orderKey(name->given) : std::string("\xff"), i);
   }
   std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
