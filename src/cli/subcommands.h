@@ -27,5 +27,6 @@ void addAhnentafelCommand(CLI::App& app, CommandAction& action);
 void addLineCommand(CLI::App& app, CommandAction& action);
 void addFindCommand(CLI::App& app, CommandAction& action);
 void addPedigreeCommand(CLI::App& app, CommandAction& action);
+void addFamilyCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli
