@@ -7,7 +7,7 @@ set -euo pipefail
 src=${1:-$(dirname "$0")/..}/src
 
 # The rooms from the bottom up; main.cc is the top.
-rooms=(text terminal platform io console paf gedcom printing session family index select charts flow cli)
+rooms=(text terminal platform io console paf gedcom picture printing session family index select charts flow cli)
 declare -A rank
 for i in "${!rooms[@]}"; do rank[${rooms[$i]}]=$i; done
 rank[main]=${#rooms[@]}

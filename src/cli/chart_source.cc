@@ -304,9 +304,19 @@ void ChartSource::openGedcom(const std::vector<std::uint8_t>& bytes, std::ostrea
       err << ": " << report.text << '\n';
     }
   } else if (!reports.empty()) {
-    err << "kinrow: " << shown_ << ": " << reports.all().size()
-        << (reports.all().size() == 1 ? " repair or loss" : " repairs and losses")
-        << " in reading it (--verbose lists them)\n";
+    std::size_t counted = 0;
+    for (const gedcom::Report& report : reports.all()) {
+      if (!report.always) {
+        ++counted;
+        continue;
+      }
+      err << shown_;
+      if (report.line > 0) err << ':' << report.line;
+      err << ": " << report.text << '\n';
+    }
+    if (counted > 0)
+      err << "kinrow: " << shown_ << ": " << counted << (counted == 1 ? " repair or loss" : " repairs and losses")
+          << " in reading it (--verbose lists them)\n";
   }
   if (data.notGedcom) throw CommandFailure(shown_ + " is not a GEDCOM file (" + data.failure + ")");
   if (!data.ok) throw CommandFailure(shown_ + ": " + data.failure);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gedcom/calendars.h"
 #include "paf/decode_date.h"
 
 namespace kinrow::gedcom {
@@ -23,6 +24,7 @@ struct SimpleDate {
   Calendar calendar = Calendar::Gregorian;
   int year = 0, month = 0, day = 0, offset = 0;
   bool beforeChrist = false;
+  bool dayGiven = false;  // a day was written, 0 among them
 };
 
 using Tokens = std::vector<std::string>;
@@ -128,6 +130,7 @@ bool readSimple(const Tokens& t, std::size_t begin, std::size_t end, SimpleDate&
     // Day and month before the year.
     if (allDigits(t[i]) && i + 1 < end && monthIndex(t[i + 1], date.calendar) != 0) {
       date.day = number(t[i]);
+      date.dayGiven = true;
       date.month = monthIndex(t[i + 1], date.calendar);
       i += 2;
     } else if (monthIndex(t[i], date.calendar) != 0) {
@@ -141,7 +144,6 @@ bool readSimple(const Tokens& t, std::size_t begin, std::size_t end, SimpleDate&
     date.beforeChrist = true;
     ++i;
   }
-  if (date.day > 31) return false;
   return i == end;
 }
 
@@ -154,13 +156,57 @@ std::string printed(const PafDateFields& f) {
   return text.substr(1);  // the leading blank
 }
 
+// The days a month of the date's calendar has; 0 for a month the year
+// lacks (Adar Sheni of a common Hebrew year).
+int daysOfMonth(const SimpleDate& d) {
+  switch (d.calendar) {
+    case Calendar::Gregorian: return gregorianMonthDays(d.year, d.month);
+    case Calendar::Julian: return julianMonthDays(d.year, d.month);
+    case Calendar::Hebrew: return hebrewMonthDays(d.year, d.month);
+    case Calendar::French: return frenchMonthDays(d.year, d.month);
+    case Calendar::Unknown: return 31;
+  }
+  return 31;
+}
+
+// The Gregorian date of a Hebrew or French Republican one: the day itself
+// when the date names one; for a month alone, about the month its first
+// day falls in (the months of these calendars straddle two of ours); for a
+// year alone, about the year that holds most of it.
+void convertedToGregorian(const SimpleDate& d, Qualifier qualifier, PafDateFields& f, std::string& note,
+                          std::string_view calendar) {
+  const auto dayOf = [&](int month, int day) {
+    return d.calendar == Calendar::Hebrew ? dayOfHebrew(d.year, month, day) : dayOfFrench(d.year, month, day);
+  };
+  if (d.month != 0 && d.day != 0) {
+    const CivilDate g = gregorianOfDay(dayOf(d.month, d.day));
+    f.year = g.year, f.month = g.month, f.day = g.day, f.qualifier = qualifier;
+    note = std::string(calendar) + ", stored as its Gregorian day";
+  } else if (d.month != 0) {
+    const CivilDate g = gregorianOfDay(dayOf(d.month, 1));
+    f.year = g.year, f.month = g.month, f.qualifier = Qualifier::About;
+    note = std::string(calendar) + ", stored as about the Gregorian month it begins in";
+  } else {
+    const CivilDate g = gregorianOfDay(dayOf(1, 1) + 182);
+    f.year = g.year, f.qualifier = Qualifier::About;
+    note = std::string(calendar) + ", stored as about its Gregorian year";
+  }
+}
+
 // Turns a simple date into packed fields; false (with a note) when it
 // cannot be held.
-bool toFields(const SimpleDate& d, Qualifier qualifier, PafDateFields& f, std::string& note) {
+bool toFields(SimpleDate d, Qualifier qualifier, PafDateFields& f, std::string& note) {
   f = PafDateFields{};
   if (d.beforeChrist) {
     note = "a year before Christ cannot be stored";
     return false;
+  }
+  // A day its month does not have (31 FEB, 29 FEB 1900, 0 JAN) is no day:
+  // the month and the year stand.
+  std::string dayNote;
+  if (d.dayGiven && d.month != 0 && (d.day < 1 || d.day > daysOfMonth(d))) {
+    dayNote = "the day does not exist in its month; kept as the month and year";
+    d.day = 0;
   }
   f.qualifier = qualifier;
   switch (d.calendar) {
@@ -173,15 +219,14 @@ bool toFields(const SimpleDate& d, Qualifier qualifier, PafDateFields& f, std::s
       if (d.calendar == Calendar::Julian) note = "a Julian date, kept as written";
       break;
     case Calendar::Hebrew:
-      // Year 1 of the Gregorian era began in Hebrew year 3761.
-      f.year = d.year - 3760;
-      f.qualifier = Qualifier::About;
-      note = "a Hebrew date, stored as about its Gregorian year";
+      if (d.month == 7 && !hebrewLeapYear(d.year)) {
+        dayNote = "Adar Sheni in a year that has none; kept as the year";
+        d.month = 0, d.day = 0;
+      }
+      convertedToGregorian(d, qualifier, f, note, "a Hebrew date");
       break;
     case Calendar::French:
-      f.year = d.year + 1791;  // year I began in September 1792
-      f.qualifier = Qualifier::About;
-      note = "a French republican date, stored as about its Gregorian year";
+      convertedToGregorian(d, qualifier, f, note, "a French republican date");
       break;
     case Calendar::Unknown:
       f.year = d.year;
@@ -189,6 +234,7 @@ bool toFields(const SimpleDate& d, Qualifier qualifier, PafDateFields& f, std::s
       note = "a date of an unknown calendar, stored as about its year";
       break;
   }
+  if (!dayNote.empty()) note = note.empty() ? dayNote : note + "; " + dayNote;
   if (f.secondYearOffset > 255) {
     note = "the second year is too far from the first; left out";
     f.secondYearOffset = 0;
@@ -256,10 +302,6 @@ DateReading finish(DateReading r, bool ok, std::string_view value) {
     if (r.fields.year != 0) text += " (\"" + printed(r.fields) + "\")";
     r.note = text;
   }
-  if (r.fields.year > 2010) {
-    const std::string late = "date \"" + std::string(value) + "\": a year above 2010 is stored but the charts cannot print it";
-    r.note = r.note.empty() ? late : r.note + "; a year above 2010 cannot be printed";
-  }
   return r;
 }
 
@@ -286,8 +328,10 @@ bool readCommonForm(std::string_view v, PafDateFields& f) {
     return end;
   };
   std::size_t end = digitsFrom(i);
+  bool dayGiven = false;
   if (end > i && end - i <= 2 && end < v.size() && v[end] == ' ') {
     f.day = number(v.substr(i, end - i));
+    dayGiven = true;
     i = end + 1;
   }
   bool month = false;
@@ -302,7 +346,9 @@ bool readCommonForm(std::string_view v, PafDateFields& f) {
   end = digitsFrom(i);
   if (end == i || end - i > 4 || end != v.size()) return false;
   f.year = number(v.substr(i));
-  return f.year >= 1 && f.year <= 4095 && f.day <= 31;
+  if (f.year < 1 || f.year > 4095) return false;
+  // A day its month does not have is for the full reading, which reports it.
+  return !dayGiven || (f.day >= 1 && f.day <= gregorianMonthDays(f.year, f.month));
 }
 
 }  // namespace

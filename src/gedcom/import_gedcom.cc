@@ -27,7 +27,10 @@ namespace {
 struct Link {
   int id = -1;
   int line = 0;
-  bool birth = true;  // a FAMC without PEDI or with PEDI birth
+  // How a FAMC links the child (its PEDI), in the order the birth family
+  // is chosen in: birth, none given, sealing and any other, then adopted
+  // and foster.
+  int childKind = 1;
 };
 
 struct PersonLinks {
@@ -120,6 +123,7 @@ class Importer {
   void name(const GedcomRecord& record, std::size_t index, IndividualRecord& r);
   int person(const Link& link, std::string_view role);
   int familyOf(const Link& link, std::string_view role);
+  int chosenParentFamily(int rin, const PersonLinks& links, const std::vector<int>& childIn);
 
   Reports& reports_;
   DataSetWriter writer_;
@@ -398,12 +402,12 @@ void Importer::individual(const GedcomRecord& record) {
       v = trimmed(v);
       r.sex = v == "M" || v == "m" ? 'M' : v == "F" || v == "f" ? 'F' : ' ';
     } else if (tag == "FAMC" || tag == "FAMS") {
-      Link link{xrefId(line.value), line.lineNumber, true};
+      Link link{xrefId(line.value), line.lineNumber, 1};
       if (tag == "FAMC") {
         const std::size_t pedi = record.child(i, "PEDI");
         if (record.has(pedi)) {
           const std::string kind = lowerAscii(trimmed(record.lines[pedi].value));
-          link.birth = kind.empty() || kind == "birth";
+          link.childKind = kind.empty() ? 1 : kind == "birth" ? 0 : kind == "adopted" || kind == "foster" ? 3 : 2;
         }
         links.childOf.push_back(link);
       } else {
@@ -460,10 +464,19 @@ void Importer::family(const GedcomRecord& record) {
     const GedcomLine& line = record.lines[i];
     if (std::string_view(line.tag) == "HUSB" || std::string_view(line.tag) == "WIFE") {
       Link& slot = std::string_view(line.tag) == "HUSB" ? links.husband : links.wife;
-      if (slot.line != 0) reports_.add(line.lineNumber, "a further " + line.tag + " left out (the first is kept)");
-      else slot = Link{xrefId(line.value), line.lineNumber, true};
+      if (slot.line != 0) {
+        // A family of a data set has one husband and one wife: the second
+        // partner of one role is a person the charts lose, said even when
+        // the rest of the report is not asked for.
+        reports_.add(line.lineNumber,
+                     "a second " + line.tag + " " + std::string(trimmed(line.value)) + " of " + head.xref +
+                         " left out: a family holds one husband and one wife (the first " + line.tag + " is kept)",
+                     Reports::Always);
+      } else {
+        slot = Link{xrefId(line.value), line.lineNumber};
+      }
     } else if (std::string_view(line.tag) == "CHIL") {
-      links.children.push_back(Link{xrefId(line.value), line.lineNumber, true});
+      links.children.push_back(Link{xrefId(line.value), line.lineNumber});
     } else if (std::string_view(line.tag) == "MARR") {
       if (married) {
         reports_.add(line.lineNumber, "a further MARR left out (the first is kept)");
@@ -495,6 +508,57 @@ int Importer::familyOf(const Link& link, std::string_view role) {
     reports_.add(link.line, std::string(role) + " " + xrefTexts_[static_cast<std::size_t>(link.id)] +
                                 " names no family of the file: left out");
   return std::max(mrin, 0);
+}
+
+// The family of a person's parents that the charts follow, of every family
+// that has the person as a child: by the kind of link (birth, then none
+// given, then sealing and others, then adoption and fostering), within a
+// kind the first that has both partners, else the first. Families that
+// name the person as CHIL without a FAMC of the person's count as links
+// of no given kind, after the FAMC lines. Every FAMC not chosen is
+// reported, so a second family of a person is never dropped unsaid.
+int Importer::chosenParentFamily(int rin, const PersonLinks& links, const std::vector<int>& childIn) {
+  struct Candidate {
+    int mrin;
+    int kind;
+    int line;  // of the FAMC, 0 for a family's CHIL alone
+  };
+  std::vector<Candidate> candidates;
+  for (const Link& link : links.childOf) {
+    const int mrin = familyOf(link, "FAMC");
+    if (mrin == 0) continue;
+    bool again = false;
+    for (const Candidate& c : candidates) again = again || c.mrin == mrin;
+    if (!again) candidates.push_back({mrin, link.childKind, link.line});
+  }
+  for (int mrin : childIn) {
+    bool linked = false;
+    for (const Candidate& c : candidates) linked = linked || c.mrin == mrin;
+    if (!linked) candidates.push_back({mrin, 1, 0});
+  }
+  if (candidates.empty()) return 0;
+  const auto complete = [this](int mrin) {
+    const MarriageRecord& m = writer_.marriage(mrin);
+    return m.husband != 0 && m.wife != 0;
+  };
+  const Candidate* chosen = nullptr;
+  for (int kind = 0; kind <= 3 && !chosen; ++kind) {
+    for (const Candidate& c : candidates)
+      if (c.kind == kind && complete(c.mrin)) { chosen = &c; break; }
+    if (chosen) break;
+    for (const Candidate& c : candidates)
+      if (c.kind == kind) { chosen = &c; break; }
+  }
+  static constexpr const char* KindTexts[] = {"birth", "no PEDI", "sealing or other", "adopted or foster"};
+  const std::string& chosenXref = familyLinks_[static_cast<std::size_t>(chosen->mrin - 1)].xref;
+  for (const Candidate& c : candidates) {
+    if (&c == chosen || c.line == 0) continue;
+    const std::string& xref = familyLinks_[static_cast<std::size_t>(c.mrin - 1)].xref;
+    reports_.add(c.line, "FAMC " + xref + " (" + KindTexts[c.kind] + ") of " + personLinks_[static_cast<std::size_t>(rin - 1)].xref +
+                             ": not followed; the parents charted are those of " + chosenXref + " (" +
+                             KindTexts[chosen->kind] + ")");
+  }
+  return chosen->mrin;
 }
 
 ImportedDataSet Importer::finish() {
@@ -533,27 +597,7 @@ ImportedDataSet Importer::finish() {
     if (r.spouseFamily == 0 && !spouseOf[static_cast<std::size_t>(rin)].empty())
       r.spouseFamily = spouseOf[static_cast<std::size_t>(rin)].front();
 
-    int adoptive = 0;
-    std::vector<int> notOfBirth;
-    for (const Link& link : links.childOf) {
-      const int mrin = familyOf(link, "FAMC");
-      if (mrin == 0) continue;
-      if (link.birth) {
-        if (r.parentFamily == 0) r.parentFamily = mrin;
-      } else {
-        notOfBirth.push_back(mrin);
-        if (adoptive == 0) adoptive = mrin;
-      }
-    }
-    if (r.parentFamily == 0) {
-      for (int mrin : childOf[static_cast<std::size_t>(rin)]) {
-        if (std::find(notOfBirth.begin(), notOfBirth.end(), mrin) == notOfBirth.end()) {
-          r.parentFamily = mrin;
-          break;
-        }
-      }
-    }
-    if (r.parentFamily == 0) r.parentFamily = adoptive;
+    r.parentFamily = chosenParentFamily(rin, links, childOf[static_cast<std::size_t>(rin)]);
   }
   if (christeningsFromBaptisms_ > 0)
     reports_.add(0, std::to_string(christeningsFromBaptisms_) +

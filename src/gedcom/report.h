@@ -11,13 +11,17 @@ namespace kinrow::gedcom {
 struct Report {
   int line = 0;  // 1-based line of the GEDCOM file; 0 for the file as a whole
   std::string text;
+  // A loss that changes who is charted: told even where the report is
+  // otherwise only counted.
+  bool always = false;
 };
 
 class Reports {
  public:
   // Control characters in the text (which may quote the file) become "?",
   // so a message can never steer the terminal it is shown on.
-  void add(int line, std::string_view text);
+  static constexpr bool Always = true;
+  void add(int line, std::string_view text, bool always = false);
   const std::vector<Report>& all() const { return reports_; }
   // Appends every report of `other`, in its order.
   void append(Reports&& other) {

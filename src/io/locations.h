@@ -88,6 +88,7 @@ namespace kinrow {
   LOCATION(DescendantOpenIndex, 504)                      \
   LOCATION(DescendantIndexLength, 505)                    \
   LOCATION(DescendantReadIndex, 506)                      \
+  LOCATION(DescendantReadIndexChild, 507)                 \
   LOCATION(DescendantReadIndexAncestor, 508)              \
   LOCATION(DescendantReadIndexWalk, 509)                  \
   LOCATION(DescendantCreateChartFile, 510)                \
@@ -111,6 +112,8 @@ namespace kinrow {
   LOCATION(DescendantStatementPrinter, 541)               \
   LOCATION(DescendantSpouseMarriage, 542)                 \
   LOCATION(DescendantStatementGapFile, 543)               \
+  LOCATION(DescendantReadChild, 546)                      \
+  LOCATION(DescendantReadChildMarriage, 547)              \
   LOCATION(DescendantStatementGapPrinter, 544)            \
   LOCATION(DescendantEndCloseIndividuals, 550)            \
   LOCATION(DescendantEndCloseMarriages, 551)              \

@@ -30,14 +30,15 @@ char* putText(char* out, std::string_view text) {
 std::string decodePafDate(const PafDate& date) {
   const unsigned b1 = date[0], b2 = date[1], b3 = date[2], b4 = date[3];
   const unsigned year = b1 * 16 + b2 / 16;
-  if (year == 0 || year > 2010) return "";
+  // Every year the field holds (1 to 4095) is printed.
+  if (year == 0) return "";
   const unsigned month = (b2 & 15) * 2 + (b3 & 128) / 128;
   const unsigned day = (b3 & 124) / 4;
   const unsigned qualifier = b3 & 3;
   const unsigned offset = b4;
 
   // Built in a buffer and copied once: the longest text
-  // (" Bef 31 Dec 2010/2265") has 21 characters.
+  // (" Bef 31 Dec 4095/4350") has 21 characters.
   char buffer[32];
   char* end = putText(buffer, QualifierTexts[qualifier]);
   if (day != 0) {

@@ -15,8 +15,8 @@ extern const std::array<std::string_view, 13> MonthTexts;
 extern const std::array<std::string_view, 4> QualifierTexts;
 
 // Qualifier, day, month, year and second year, each part with its own
-// leading blank but the second year's "/"; empty for a year of 0 or above
-// 2010, which count as no date.
+// leading blank but the second year's "/"; empty for a year of 0, which
+// counts as no date. Every other year the field holds (up to 4095) prints.
 std::string decodePafDate(const PafDate& date);
 
 }  // namespace kinrow

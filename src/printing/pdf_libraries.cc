@@ -54,14 +54,33 @@ PdfLibraries loadPdfLibraries(const PdfLibraryNames& names) {
     lib.problem = noPages(names.fontconfig, fontconfig.problem());
     return lib;
   }
+  SharedLibrary pango;
+  SharedLibrary pangocairo;
+  SharedLibrary gobject;
+  for (auto [library, named] : {std::pair{&pango, &names.pango}, std::pair{&pangocairo, &names.pangocairo},
+                                std::pair{&gobject, &names.gobject}}) {
+    if (!library->open(named->soname)) {
+      lib.problem = noPages(*named, library->problem());
+      return lib;
+    }
+  }
   // Stops at the first function missing; a table with one missing is none.
   bool found = true;
 #define KINROW_FIND_CAIRO(name) found = found && find(cairo, names.cairo, #name, lib.name, lib.problem);
 #define KINROW_FIND_FONTCONFIG(name) found = found && find(fontconfig, names.fontconfig, #name, lib.name, lib.problem);
+#define KINROW_FIND_PANGO(name) found = found && find(pango, names.pango, #name, lib.name, lib.problem);
+#define KINROW_FIND_PANGOCAIRO(name) found = found && find(pangocairo, names.pangocairo, #name, lib.name, lib.problem);
+#define KINROW_FIND_GOBJECT(name) found = found && find(gobject, names.gobject, #name, lib.name, lib.problem);
   KINROW_CAIRO_FUNCTIONS(KINROW_FIND_CAIRO)
   KINROW_FONTCONFIG_FUNCTIONS(KINROW_FIND_FONTCONFIG)
+  KINROW_PANGO_FUNCTIONS(KINROW_FIND_PANGO)
+  KINROW_PANGOCAIRO_FUNCTIONS(KINROW_FIND_PANGOCAIRO)
+  KINROW_GOBJECT_FUNCTIONS(KINROW_FIND_GOBJECT)
 #undef KINROW_FIND_CAIRO
 #undef KINROW_FIND_FONTCONFIG
+#undef KINROW_FIND_PANGO
+#undef KINROW_FIND_PANGOCAIRO
+#undef KINROW_FIND_GOBJECT
   if (!found) {
     PdfLibraries none;
     none.problem = std::move(lib.problem);

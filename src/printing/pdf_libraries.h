@@ -1,8 +1,7 @@
-// The functions of cairo and fontconfig the PDF writer and the pictured
-// pedigree draw with, found in
-// the libraries the first time pages are drawn: a run that draws none never
+// The functions of cairo, fontconfig and Pango the PDF writer and the
+// canvas draw with, found in the libraries the first time pages are drawn: a run that draws none never
 // loads them, nor the twenty-odd libraries they bring with them (pixman,
-// freetype, png, the X libraries...), which the dynamic loader would
+// freetype, png, harfbuzz, glib, the X libraries...), which the dynamic loader would
 // otherwise map at every start of the program.
 //
 // The packages' headers give the types and constants; each function is
@@ -14,15 +13,20 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
 
 #include <string>
 
 namespace kinrow::printing {
 
 #define KINROW_CAIRO_FUNCTIONS(F)         \
+  F(cairo_arc)                            \
+  F(cairo_arc_negative)                   \
+  F(cairo_close_path)                     \
   F(cairo_create)                         \
   F(cairo_destroy)                        \
   F(cairo_fill)                           \
+  F(cairo_fill_preserve)                  \
   F(cairo_font_face_destroy)              \
   F(cairo_font_options_create)            \
   F(cairo_font_options_destroy)           \
@@ -35,12 +39,15 @@ namespace kinrow::printing {
   F(cairo_matrix_init_identity)           \
   F(cairo_matrix_init_scale)              \
   F(cairo_move_to)                        \
+  F(cairo_new_path)                       \
+  F(cairo_new_sub_path)                   \
   F(cairo_paint)                          \
   F(cairo_pdf_surface_add_outline)        \
   F(cairo_pdf_surface_create_for_stream)  \
   F(cairo_pdf_surface_set_metadata)       \
   F(cairo_rectangle)                      \
   F(cairo_restore)                        \
+  F(cairo_rotate)                         \
   F(cairo_save)                           \
   F(cairo_scale)                          \
   F(cairo_scaled_font_create)             \
@@ -68,6 +75,8 @@ namespace kinrow::printing {
   F(cairo_surface_write_to_png_stream)    \
   F(cairo_svg_surface_create_for_stream)  \
   F(cairo_svg_surface_set_document_unit)  \
+  F(cairo_tag_begin)                      \
+  F(cairo_tag_end)                        \
   F(cairo_translate)
 
 #define KINROW_FONTCONFIG_FUNCTIONS(F) \
@@ -80,10 +89,41 @@ namespace kinrow::printing {
   F(FcPatternDestroy)                  \
   F(FcPatternGetString)
 
+#define KINROW_PANGO_FUNCTIONS(F)                \
+  F(pango_context_set_round_glyph_positions)     \
+  F(pango_font_description_free)                 \
+  F(pango_font_description_from_string)          \
+  F(pango_font_description_set_absolute_size)    \
+  F(pango_font_description_set_weight)           \
+  F(pango_font_map_create_context)               \
+  F(pango_layout_get_extents)                    \
+  F(pango_layout_index_to_pos)                   \
+  F(pango_layout_get_line_count)                 \
+  F(pango_layout_get_line_readonly)              \
+  F(pango_layout_get_log_attrs_readonly)         \
+  F(pango_layout_line_get_extents)               \
+  F(pango_layout_new)                            \
+  F(pango_layout_set_auto_dir)                   \
+  F(pango_layout_set_font_description)           \
+  F(pango_layout_set_single_paragraph_mode)      \
+  F(pango_layout_set_text)                       \
+  F(pango_layout_set_width)                      \
+  F(pango_layout_set_wrap)
+
+#define KINROW_PANGOCAIRO_FUNCTIONS(F)           \
+  F(pango_cairo_context_set_font_options)        \
+  F(pango_cairo_font_map_new)                    \
+  F(pango_cairo_show_layout_line)
+
+#define KINROW_GOBJECT_FUNCTIONS(F) F(g_object_unref)
+
 struct PdfLibraries {
 #define KINROW_PDF_FUNCTION(name) decltype(&::name) name = nullptr;
   KINROW_CAIRO_FUNCTIONS(KINROW_PDF_FUNCTION)
   KINROW_FONTCONFIG_FUNCTIONS(KINROW_PDF_FUNCTION)
+  KINROW_PANGO_FUNCTIONS(KINROW_PDF_FUNCTION)
+  KINROW_PANGOCAIRO_FUNCTIONS(KINROW_PDF_FUNCTION)
+  KINROW_GOBJECT_FUNCTIONS(KINROW_PDF_FUNCTION)
 #undef KINROW_PDF_FUNCTION
   std::string problem;  // empty when every function was found
 };
@@ -101,9 +141,15 @@ struct PdfLibraryNames {
   // The install names of the libraries as Homebrew and MacPorts build them.
   PdfLibrary cairo{"libcairo.2.dylib", "cairo"};
   PdfLibrary fontconfig{"libfontconfig.1.dylib", "fontconfig"};
+  PdfLibrary pango{"libpango-1.0.0.dylib", "pango"};
+  PdfLibrary pangocairo{"libpangocairo-1.0.0.dylib", "pango"};
+  PdfLibrary gobject{"libgobject-2.0.0.dylib", "glib"};
 #else
   PdfLibrary cairo{"libcairo.so.2", "libcairo2"};
   PdfLibrary fontconfig{"libfontconfig.so.1", "libfontconfig1"};
+  PdfLibrary pango{"libpango-1.0.so.0", "libpango-1.0-0"};
+  PdfLibrary pangocairo{"libpangocairo-1.0.so.0", "libpangocairo-1.0-0"};
+  PdfLibrary gobject{"libgobject-2.0.so.0", "libglib2.0-0"};
 #endif
   bool operator==(const PdfLibraryNames&) const = default;
 };

@@ -53,8 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
                     // Other calendars.
                     DateCase{"@#DJULIAN@ 11 FEB 1731/32", " 11 Feb 1731/1732", true},
                     DateCase{"JULIAN 11 FEB 1731", " 11 Feb 1731", true},
+                    // Other calendars converted with their months: a day is
+                    // its Gregorian day, a month alone about the month it
+                    // begins in, a year alone about the year most of it is in.
                     DateCase{"@#DHEBREW@ 5600", " Abt 1840", true},
-                    DateCase{"@#DFRENCH R@ 12 VEND 8", " Abt 1799", true},
+                    DateCase{"@#DHEBREW@ 1 TSH 5600", " 9 Sep 1839", true},
+                    DateCase{"@#DHEBREW@ 15 NSN 5784", " 23 Apr 2024", true},
+                    DateCase{"ABT @#DHEBREW@ 1 ADS 5784", " Abt 11 Mar 2024", true},
+                    DateCase{"@#DHEBREW@ TVT 5600", " Abt Dec 1839", true},
+                    DateCase{"@#DHEBREW@ 1 ADS 5785", " Abt 2025", true},
+                    DateCase{"@#DFRENCH R@ 12 VEND 8", " 4 Oct 1799", true},
+                    DateCase{"@#DFRENCH R@ 1 GERM 10", " 22 Mar 1802", true},
+                    DateCase{"@#DFRENCH R@ 18 BRUM 8", " 9 Nov 1799", true},
+                    DateCase{"FRENCH_R 6 COMP 11", " 23 Sep 1803", true},
+                    DateCase{"@#DFRENCH R@ 10", " Abt 1802", true},
+                    // Days that do not exist keep the month and the year.
+                    DateCase{"31 FEB 1850", " Feb 1850", true},
+                    DateCase{"29 FEB 1900", " Feb 1900", true},
+                    DateCase{"29 FEB 1904", " 29 Feb 1904", false},
+                    DateCase{"@#DJULIAN@ 29 FEB 1900", " 29 Feb 1900", true},
+                    DateCase{"0 JAN 1850", " Jan 1850", true},
+                    DateCase{"ABT 32 MAR 1850", " Abt Mar 1850", true},
+                    DateCase{"31 APR 1850", " Apr 1850", true},
+                    DateCase{"@#DFRENCH R@ 6 COMP 10", " Abt Sep 1802", true},
                     // Phrases: the charts' own form is read whole, others by their year.
                     DateCase{"(Bef 5 Feb 1720/1725)", " Bef 5 Feb 1720/1725", false},
                     DateCase{"(15 1850)", " 15 1850", false}, DateCase{"(about the spring of 1848)", " Abt 1848", true},
@@ -63,11 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"", "", false}, DateCase{"(unknown)", "", true}, DateCase{"44 B.C.", "", true},
                     DateCase{"5000", "", true}, DateCase{"BET 1850", " Abt 1850", true}));
 
-TEST(ReadGedcomDateYears, AYearAboveTwentyTenIsStoredAndReported) {
-  const DateReading r = readGedcomDate("1 JAN 2020");
-  EXPECT_EQ(r.fields.year, 2020);
-  EXPECT_NE(r.note.find("above 2010"), std::string::npos) << r.note;
-  EXPECT_EQ(decodePafDate(encodePafDate(r.fields)), "");
+TEST(ReadGedcomDateYears, EveryYearTheFieldHoldsIsStoredAndPrinted) {
+  for (const char* value : {"1 Jan 2020", "2024", "4095"}) {
+    const DateReading r = readGedcomDate(value);
+    EXPECT_TRUE(r.note.empty()) << value << ": " << r.note;
+    EXPECT_EQ(decodePafDate(encodePafDate(r.fields)), std::string(" ") + value);
+  }
+}
+
+TEST(ReadGedcomDateYears, ADayThatDoesNotExistIsReportedAsSuch) {
+  const DateReading r = readGedcomDate("31 FEB 1850");
+  EXPECT_NE(r.note.find("the day does not exist in its month; kept as the month and year"), std::string::npos)
+      << r.note;
 }
 
 struct ExportCase {

@@ -102,14 +102,13 @@ TEST(GedcomImport, EventsDatesPlacesAndSex) {
   EXPECT_EQ(joinPlace(p.summary.christeningPlaceText), ", Sangamon");
   EXPECT_EQ(p.summary.deathDateText, " Abt 1900");
   EXPECT_EQ(joinPlace(p.summary.deathPlaceText), "Springfield, Sangamon, Illinois, USA");
-  EXPECT_EQ(p.summary.burialDateText, "");  // 2020 is stored, but not printed
-  EXPECT_NE(p.record.burialDate, PafDate{});
+  EXPECT_EQ(p.summary.burialDateText, " 2020");  // every year the field holds prints
   EXPECT_TRUE(d.reported("in.ged:8: a further BIRT left out")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:14: date \"BET 1900 AND 1905\": a range of dates")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:15: place \"Main Street, Old Town, Springfield, Sangamon, Illinois, USA\" has 6 levels; "
                          "the last four are kept, \"Main Street, Old Town\" is left out"))
       << d.err;
-  EXPECT_TRUE(d.reported("in.ged:17: date \"2020\": a year above 2010")) << d.err;
+  EXPECT_FALSE(d.reported("in.ged:17:")) << d.err;
 }
 
 TEST(GedcomImport, FamiliesSpousesAndParents) {
@@ -136,6 +135,56 @@ TEST(GedcomImport, FamiliesSpousesAndParents) {
   EXPECT_EQ(d.fs.text("/d/RINS.TXT"),
             "  RIN  GEDCOM      NAME (BIRTH-DEATH)\n    1  @I1@        SMITH, John\n    2  @I2@        JONES, Mary\n"
             "    3  @I3@        SMITH, Kid\n    4  @I4@        BROWN, Sue\n");
+}
+
+// The family of birth among several: by PEDI (birth, none given, sealing
+// and others, then adopted and foster), within a kind the first with both
+// partners; every FAMC not followed is reported.
+TEST(GedcomImport, TheParentsChartedAreChosenByTheKindOfEachFamc) {
+  // @F1@ has both partners, @F2@ a mother alone, @F3@ both again.
+  const std::string families =
+      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n0 @F2@ FAM\n1 WIFE @I4@\n0 @F3@ FAM\n1 HUSB @I5@\n1 WIFE @I6@\n"
+      "0 @I2@ INDI\n0 @I3@ INDI\n0 @I4@ INDI\n0 @I5@ INDI\n0 @I6@ INDI\n";
+  struct Case {
+    const char* famc;  // the child's FAMC lines
+    int parentFamily;
+    int reportedFamcs;
+  };
+  const Case cases[] = {
+      {"1 FAMC @F1@\n", 1, 0},
+      {"1 FAMC @F2@\n1 FAMC @F1@\n", 1, 1},                                // a mother alone before a couple
+      {"1 FAMC @F2@\n2 PEDI birth\n1 FAMC @F1@\n", 2, 1},                 // birth before none given
+      {"1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F3@\n2 PEDI sealing\n", 3, 1},  // adoption after sealing
+      {"1 FAMC @F1@\n2 PEDI foster\n1 FAMC @F3@\n2 PEDI OTHER\n", 3, 1},
+      {"1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F3@\n", 3, 1},               // none given before adoption
+      {"1 FAMC @F1@\n2 PEDI adopted\n", 1, 0},                             // an adoptive family when there is no other
+      {"1 FAMC @F1@\n2 PEDI birth\n1 FAMC @F3@\n2 PEDI birth\n", 1, 1},
+      {"1 FAMC @F2@\n2 PEDI birth\n1 FAMC @F3@\n2 PEDI birth\n", 3, 1},  // within a kind, the complete one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.famc);
+    Imported d("0 @I1@ INDI\n1 NAME Kid /Smith/\n" + std::string(c.famc) + families);
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.record(1).parentFamily, c.parentFamily);
+    int reported = 0;
+    for (std::size_t at = 0; (at = d.err.find(": not followed; the parents charted are those of", at)) != std::string::npos; ++at)
+      ++reported;
+    EXPECT_EQ(reported, c.reportedFamcs) << d.err;
+  }
+}
+
+TEST(GedcomImport, ASecondPartnerOfOneRoleIsReportedEvenWithoutTheWholeReport) {
+  Imported d("0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 WIFE @I3@\n0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n");
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.marriage(1).wife, 2);
+  EXPECT_TRUE(d.reported("in.ged:6: a second WIFE @I3@ of @F1@ left out: a family holds one husband and one wife"))
+      << d.err;
+  Reports reports;
+  const std::string text = "0 HEAD\n0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n0 @I1@ INDI\n0 @I2@ INDI\n0 TRLR\n";
+  importGedcom(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), reports);
+  int always = 0;
+  for (const Report& r : reports.all()) always += r.always ? 1 : 0;
+  EXPECT_EQ(always, 1);
 }
 
 TEST(GedcomImport, TheNameSearchFindsEveryoneBySurnameAndFirstGivenName) {

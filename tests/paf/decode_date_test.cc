@@ -22,14 +22,16 @@ TEST(DecodePafDate, TextsOfPackedDates) {
       {{0x73, 0xA0, 0x01, 0x00}, " Abt 1850"},
       {{0x6B, 0x81, 0x14, 0x01}, " Bef 5 Feb 1720/1721"},
       {{0x76, 0xD6, 0x7F, 0x00}, " Aft 31 Dec 1901"},
-      {{0x7D, 0xB0, 0x86, 0x00}, ""},  // 2011: past the last year that counts
+      {{0x7D, 0xB0, 0x86, 0x00}, " 1 Jan 2011"},
       {{0x00, 0x00, 0x00, 0x00}, ""},
       // Year 0 is no date whatever the other fields hold.
       {{0x00, 0x03, 0x3E, 0x05}, ""},
-      // The year limit: 2010 prints, 2011 and the field's maximum do not.
+      // Every year the field holds prints, to its maximum.
       {pafDate(2010), " 2010"},
-      {pafDate(2011, 6, 15, Qualifier::About, 3), ""},
-      {pafDate(4095, 12, 31), ""},
+      {pafDate(2011, 6, 15, Qualifier::About, 3), " Abt 15 Jun 2011/2014"},
+      {pafDate(2024, 3, 1), " 1 Mar 2024"},
+      {pafDate(4095, 12, 31), " 31 Dec 4095"},
+      {pafDate(4095, 12, 31, Qualifier::Before, 255), " Bef 31 Dec 4095/4350"},
       // Day and month are not checked against each other.
       {pafDate(1850, 2, 31), " 31 Feb 1850"},
       // Day or month of 0 leaves its part out.
@@ -40,7 +42,7 @@ TEST(DecodePafDate, TextsOfPackedDates) {
       // Qualifier 0 is before, never exact.
       {pafDate(1850, 0, 0, Qualifier::Before), " Bef 1850"},
       {pafDate(1850, 0, 0, Qualifier::After), " Aft 1850"},
-      // The second year is printed in full and may pass 2010.
+      // The second year is printed in full.
       {pafDate(1999, 0, 0, Qualifier::Exact, 2), " 1999/2001"},
       {pafDate(2010, 12, 31, Qualifier::Before, 255), " Bef 31 Dec 2010/2265"},
       // Months past 12 print no month part; the other parts stay.

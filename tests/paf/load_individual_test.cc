@@ -243,8 +243,9 @@ TEST_F(Loader, ChristeningAndBurialPlacesNeedTheirDates) {
   PafBuilder builder;
   builder.person(everyPiece());  // no dates at all
   PersonDetails unusable = everyPiece();
-  unusable.christeningDate = pafDate(2011);  // stored, but no date
-  unusable.burialDate = pafDate(2011);
+  // Stored, but no date: year 0 whatever the other fields hold.
+  unusable.christeningDate = PafDate{0x00, 0x03, 0x3E, 0x05};
+  unusable.burialDate = PafDate{0x00, 0x03, 0x3E, 0x05};
   builder.person(unusable);
   open(builder);
   const std::vector<std::uint64_t> expected =

@@ -35,6 +35,9 @@ TEST(PdfLibraries, EveryFunctionIsFoundInTheInstalledLibraries) {
 #define KINROW_EXPECT_FOUND(name) EXPECT_NE(lib.name, nullptr) << #name;
   KINROW_CAIRO_FUNCTIONS(KINROW_EXPECT_FOUND)
   KINROW_FONTCONFIG_FUNCTIONS(KINROW_EXPECT_FOUND)
+  KINROW_PANGO_FUNCTIONS(KINROW_EXPECT_FOUND)
+  KINROW_PANGOCAIRO_FUNCTIONS(KINROW_EXPECT_FOUND)
+  KINROW_GOBJECT_FUNCTIONS(KINROW_EXPECT_FOUND)
 #undef KINROW_EXPECT_FOUND
   EXPECT_STREQ(lib.cairo_status_to_string(CAIRO_STATUS_SUCCESS), "no error has occurred");
 }
@@ -48,12 +51,15 @@ TEST(PdfLibraries, AMissingLibraryOrFunctionIsNamedWithItsPackage) {
   noFontconfig.fontconfig.soname = "libkinrow-missing-fc.so.1";
   // fontconfig in cairo's place: a library that loads but has none of
   // cairo's functions.
+  PdfLibraryNames noPango;
+  noPango.pango.soname = "libkinrow-missing-pango.so.0";
   PdfLibraryNames wrongLibrary;
   wrongLibrary.cairo.soname = "libfontconfig.so.1";
   const Case cases[] = {
       {withoutCairo(), {"PDF pages need the Debian package libcairo2: libkinrow-missing-cairo.so.0 cannot be loaded: "}},
       {noFontconfig, {"PDF pages need the Debian package libfontconfig1: libkinrow-missing-fc.so.1 cannot be loaded: "}},
-      {wrongLibrary, {"PDF pages need the Debian package libcairo2: libfontconfig.so.1 has no symbol cairo_create"}},
+      {noPango, {"PDF pages need the Debian package libpango-1.0-0: libkinrow-missing-pango.so.0 cannot be loaded: "}},
+      {wrongLibrary, {"PDF pages need the Debian package libcairo2: libfontconfig.so.1 has no symbol cairo_arc"}},
   };
   for (const Case& c : cases) {
     const PdfLibraries lib = loadPdfLibraries(c.names);

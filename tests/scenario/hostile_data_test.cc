@@ -235,11 +235,11 @@ const HostileCase Cases[] = {
      },
      nullptr, StandardScript,
      [](Scenario& s, int) {
-       // A month past 12 prints no month; a year past 2010 is no date.
+       // A month past 12 prints no month; the year 4095 prints as any year.
        expectCompleteChart(s);
        const std::string chart = s.fs.text(Chart);
        EXPECT_NE(chart.find(" 5 1880"), std::string::npos) << chart;
-       EXPECT_EQ(chart.find("4095"), std::string::npos) << chart;
+       EXPECT_NE(chart.find("1 Jan 4095"), std::string::npos) << chart;
      }},
     {"EveryByte0xFF",
      [](PafFiles& f) {

@@ -97,9 +97,10 @@ class EntryWriter {
     if (!isPerson) return report;
     report.sex = loaded.record.sex;
     report.spouseFamily = loaded.record.spouseFamily;
-    if (report.spouseFamily > 0) {
+    const int marriageRead = request_.marriage > 0 ? request_.marriage : report.spouseFamily;
+    if (marriageRead > 0) {
       const MarriageRecord record = readMarriageRecord(run_.files.marriages(),
-                                                       report.spouseFamily, Loc::DescendantReadMarriage);
+                                                       marriageRead, Loc::DescendantReadMarriage);
       marriage.dateText = decodePafDate(record.marriageDate);
       for (std::size_t level = 0; level < 4; ++level)
         marriage.placeTexts[level] = readNamePiece(names, record.marriagePlace[level]);

@@ -33,11 +33,14 @@ struct DescendantEntryRequest {
   EntryKind kind = EntryKind::Person;
   int generation = 1;
   int eventIndent = 8;  // 9 from generation 10 on
+  // The marriage a person entry reads (MRIN): the one of the couple on the
+  // line, which the walk names; 0 for the person's own spouseFamily.
+  int marriage = 0;
 };
 
 // What a person entry tells the walk. husband and wife are those of the
-// marriage read for the person, both 0 when no marriage was read (the
-// person's spouseFamily is not positive).
+// marriage read for the person (the request's, else the person's
+// spouseFamily), both 0 when no marriage was read.
 struct PersonEntryReport {
   char sex = 0;
   int spouseFamily = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "paf/records.h"
+
 namespace kinrow {
 
 namespace {
@@ -43,7 +45,7 @@ class Walk {
 
   WalkResult run(const LineCheck& check) {
     current_ = check.ancestorNumber;
-    Next next = personEntry(check.ancestorRecordRin);
+    Next next = personEntry(check.ancestorRecordRin, check.record);
     if (next == Next::GenerationStep) next = generationStep();
     if (next == Next::Complete) return {WalkEnd::Complete, generation_};
 
@@ -58,7 +60,7 @@ class Walk {
       const AncestorIndexReader::Found found = index_.lastNumbered(cursor, current_, Loc::DescendantReadIndexWalk);
       if (found.record == 0) return {WalkEnd::Exhausted, generation_};
       cursor = found.record;
-      next = kind_ == EntryKind::Person ? personEntry(found.entry.rin) : spouseEntry(found.entry.rin);
+      next = kind_ == EntryKind::Person ? personEntry(found.entry.rin, found.record) : spouseEntry(found.entry.rin);
       if (next == Next::SpouseInIndex) cursor += 2;
       if (next == Next::GenerationStep) next = generationStep();
       if (next == Next::Complete) return {WalkEnd::Complete, generation_};
@@ -72,29 +74,66 @@ class Walk {
 
   DescendantEntryRequest request(double rin, EntryKind kind) const { return {rin, kind, generation_, indent_}; }
 
-  Next personEntry(double rin) {
-    const PersonEntryReport report =
-        writeDescendantEntry(run_, lastMarriage_, chart_, request(rin, EntryKind::Person));
+  // The marriage of the couple on the line above number `current_`, whose
+  // person stands at index record `record`: the parents' marriage of the
+  // child on the line (number current_ / 2, in a record below), when it
+  // names the person as one of its partners; 0 when the index or the data
+  // say otherwise, and the person's own marriage is taken instead. A person
+  // married more than once is thus shown beside the spouse, and with the
+  // marriage, that the line runs through.
+  int marriageOnTheLine(double rin, std::uint64_t record) {
+    if (record <= 1) return 0;
+    const AncestorIndexReader::Found child =
+        index_.lastNumbered(record - 1, std::floor(current_ / 2), Loc::DescendantReadIndexChild);
+    if (child.record == 0) return 0;
+    const std::optional<std::int64_t> childRecord = individualRecordOfIndexRin(child.entry.rin);
+    const std::optional<std::int64_t> self = individualRecordOfIndexRin(rin);
+    if (!childRecord || !self) return 0;
+    const int family =
+        readIndividualRecord(run_.files.individuals(), *childRecord, Loc::DescendantReadChild).parentFamily;
+    if (family <= 0) return 0;
+    const MarriageRecord marriage =
+        readMarriageRecord(run_.files.marriages(), family, Loc::DescendantReadChildMarriage);
+    return marriage.husband == *self || marriage.wife == *self ? family : 0;
+  }
+
+  Next personEntry(double rin, std::uint64_t record) {
+    // The couple on the line is the marriage of the child below the person;
+    // the descendant at the end of the line (and the base individual) has
+    // none on it and is shown with his or her own marriage.
+    const bool endOfLine = current_ == 1 || sameIndividual(rin, descendantRin_);
+    DescendantEntryRequest entry = request(rin, EntryKind::Person);
+    if (!endOfLine) entry.marriage = marriageOnTheLine(rin, record);
+    const PersonEntryReport report = writeDescendantEntry(run_, lastMarriage_, chart_, entry);
     if (current_ == 1 && report.spouseFamily == 0) return Next::Complete;
 
-    // A person of unknown sex takes the side the index gives: an even
-    // number is a father, an odd one a mother. The base individual has no
-    // such number and takes the side of the marriage that names him or her.
-    bool asHusband = report.sex == 'M';
-    if (report.sex != 'M' && report.sex != 'F') {
-      asHusband = current_ > 1 ? std::fmod(current_, 2) == 0 : individualRecordOfIndexRin(rin) == report.husband;
+    // The spouse is the marriage's other partner, whoever is recorded as
+    // husband and as wife (a woman as husband, a couple of one sex). Only
+    // a marriage that names the person as neither falls back on the sex,
+    // and for a person of unknown sex on the side the index gives.
+    const std::optional<std::int64_t> self = individualRecordOfIndexRin(rin);
+    int spouseRin = 0;
+    if (self && *self == report.husband) {
+      spouseRin = report.wife;
+    } else if (self && *self == report.wife) {
+      spouseRin = report.husband;
+    } else {
+      bool asHusband = report.sex == 'M';
+      if (report.sex != 'M' && report.sex != 'F') asHusband = current_ > 1 && std::fmod(current_, 2) == 0;
+      spouseRin = asHusband ? report.wife : report.husband;
     }
-    const int spouseRin = asHusband ? report.wife : report.husband;
     currentRin_ = rin;
     if (spouseRin == 0) return Next::GenerationStep;
 
     kind_ = EntryKind::Spouse;
-    if (current_ > 1) {
-      current_ += asHusband ? 1 : -1;
+    if (!endOfLine) {
+      // The other parent of the child on the line is the person's
+      // neighbour in the index: a father's number is even, the mother's
+      // the next one up.
+      current_ += std::fmod(current_, 2) == 0 ? 1 : -1;
       return Next::SpouseInIndex;
     }
-    // The base individual's spouse is not in the index: straight from the
-    // marriage.
+    // At the ends of the line the spouse is the marriage's own.
     return spouseEntry(spouseRin);
   }
 

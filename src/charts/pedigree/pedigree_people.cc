@@ -37,11 +37,8 @@ std::string event(std::string_view label, const std::string& date, const PlaceTe
 }
 
 // The year of a packed date, 0 when it holds none (as decodePafDate reads
-// it: 0 and the years after 2010 are no date).
-int yearOf(const PafDate& date) {
-  const int year = date[0] * 16 + date[1] / 16;
-  return year >= 1 && year <= 2010 ? year : 0;
-}
+// it: 0 is no date).
+int yearOf(const PafDate& date) { return date[0] * 16 + date[1] / 16; }
 
 // The given names without the separators the loader puts before them.
 std::string givenNames(const PersonSummary& person) {

@@ -1,0 +1,431 @@
+#include "printing/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "printing/cairo_stream.h"
+#include "printing/pdf_libraries.h"
+#include "printing/svg_page.h"
+
+namespace kinrow::printing {
+
+namespace {
+
+// The families a text is set in, the first that has a letter drawing it.
+constexpr const char* Families = "DejaVu Sans, Noto Sans CJK JP, Noto Sans CJK SC, Noto Sans CJK KR";
+constexpr const char* MainFamily = "DejaVu Sans";
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+
+CanvasResult finished(const PdfLibraries& lib, cairo_surface_t* surface, const CairoSink& closure, cairo_status_t status) {
+  CanvasResult result;
+  if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_status(surface);
+  lib.cairo_surface_destroy(surface);
+  if (closure.failed) result.problem = "the document could not be handed over";
+  else if (status != CAIRO_STATUS_SUCCESS)
+    result.problem = std::string("the document could not be made: ") + lib.cairo_status_to_string(status);
+  else result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+// One Pango context of the house's families with unhinted metrics and
+// glyph positions left unrounded, so widths grow exactly with the size, and
+// one layout reused for every text measured or drawn.
+class Canvas::Fonts : public picture::TextMeasure {
+ public:
+  explicit Fonts(const PdfLibraries& lib) : lib_(lib) {
+    // DejaVu Sans itself must be there: without it every text would be set
+    // in some other face and the charts' proportions lost.
+    if (cairo_font_face_t* face = findFontFace(lib, MainFamily, false, problem_)) lib.cairo_font_face_destroy(face);
+    if (!problem_.empty()) return;
+    map_ = lib.pango_cairo_font_map_new();
+    context_ = lib.pango_font_map_create_context(map_);
+    cairo_font_options_t* options = lib.cairo_font_options_create();
+    lib.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    lib.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    lib.pango_cairo_context_set_font_options(context_, options);
+    lib.cairo_font_options_destroy(options);
+    lib.pango_context_set_round_glyph_positions(context_, 0);
+    layout_ = lib.pango_layout_new(context_);
+    lib.pango_layout_set_single_paragraph_mode(layout_, 1);
+    // Every line runs left to right as a whole, right-to-left words in it
+    // in their own order, as a browser sets an SVG text: a line mixing
+    // scripts looks the same in every format.
+    lib.pango_layout_set_auto_dir(layout_, 0);
+    for (int bold = 0; bold < 2; ++bold) {
+      faces_[bold] = lib.pango_font_description_from_string(Families);
+      lib.pango_font_description_set_weight(faces_[bold], bold == 1 ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    }
+  }
+  ~Fonts() override {
+    for (PangoFontDescription* face : faces_)
+      if (face != nullptr) lib_.pango_font_description_free(face);
+    if (layout_ != nullptr) lib_.g_object_unref(layout_);
+    if (context_ != nullptr) lib_.g_object_unref(context_);
+    if (map_ != nullptr) lib_.g_object_unref(map_);
+  }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  const std::string& problem() const { return problem_; }
+
+  // The layout holding `text` (drawable already) on one line in `font`.
+  PangoLayout* set(std::string_view text, const picture::Font& font, double room = -1) const {
+    PangoFontDescription* face = faces_[font.bold ? 1 : 0];
+    const int size = static_cast<int>(std::lround(std::max(font.size, 0.01) * PANGO_SCALE));
+    if (size != sizes_[font.bold ? 1 : 0] || font.bold != lastBold_) {
+      lib_.pango_font_description_set_absolute_size(face, size);
+      lib_.pango_layout_set_font_description(layout_, face);
+      sizes_[font.bold ? 1 : 0] = size;
+      lastBold_ = font.bold;
+    }
+    lib_.pango_layout_set_width(layout_, room < 0 ? -1 : static_cast<int>(room * PANGO_SCALE));
+    lib_.pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    return layout_;
+  }
+
+  double width(std::string_view utf8, const picture::Font& font) const override {
+    if (utf8.empty()) return 0;
+    const std::string text = picture::drawableText(utf8);
+    return logicalWidth(set(text, font));
+  }
+
+  std::vector<std::string> wrap(std::string_view utf8, double room, const picture::Font& font) const override {
+    const std::string text = picture::drawableText(utf8);
+    std::vector<std::string> lines;
+    if (text.find_first_not_of(' ') == std::string::npos) return lines;
+    PangoLayout* layout = set(text, font, std::max(room, 0.0));
+    lib_.pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    const int count = lib_.pango_layout_get_line_count(layout);
+    int attrCount = 0;
+    const PangoLogAttr* attrs = lib_.pango_layout_get_log_attrs_readonly(layout, &attrCount);
+    // Pango breaks a word wider than the line inside it; such pieces are
+    // joined again, and the word shortened below.
+    std::vector<std::pair<int, int>> pieces;  // byte start, end
+    for (int i = 0; i < count; ++i) {
+      const PangoLayoutLine* line = lib_.pango_layout_get_line_readonly(layout, i);
+      const int start = line->start_index;
+      const int end = start + line->length;
+      const bool breakable = attrs != nullptr && charIndex(text, start) < attrCount &&
+                             attrs[charIndex(text, start)].is_line_break;
+      if (!pieces.empty() && !breakable) pieces.back().second = end;
+      else pieces.emplace_back(start, end);
+    }
+    for (const auto& [start, end] : pieces) {
+      std::string line = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+      const std::size_t last = line.find_last_not_of(' ');
+      if (last == std::string::npos) continue;
+      line.resize(last + 1);
+      line.erase(0, line.find_first_not_of(' '));
+      if (width(line, font) <= room) {
+        lines.push_back(std::move(line));
+        continue;
+      }
+      // A word too wide for the room on its own: blank by blank as the
+      // plain measure breaks, the too-wide words shortened.
+      for (std::string& piece : TextMeasure::wrap(line, room, font)) lines.push_back(std::move(piece));
+    }
+    return lines;
+  }
+
+  std::string fit(std::string_view utf8, double room, const picture::Font& font) const override {
+    const std::string text = picture::drawableText(utf8);
+    if (width(text, font) <= room) return text;
+    // Whole letters as a reader sees them (a letter and its accents, a
+    // Hangul syllable): the places a cursor may stand.
+    set(text, font);
+    int attrCount = 0;
+    const PangoLogAttr* attrs = lib_.pango_layout_get_log_attrs_readonly(layout_, &attrCount);
+    std::vector<std::size_t> ends;
+    std::size_t byte = 0;
+    for (int c = 0; byte < text.size(); ++c) {
+      byte += std::max<std::size_t>(1, utf8Length(static_cast<unsigned char>(text[byte])));
+      if (c + 1 < attrCount && attrs[c + 1].is_cursor_position && byte < text.size()) ends.push_back(byte);
+    }
+    const std::string ellipsis(picture::Ellipsis);
+    std::size_t low = 0, high = ends.size();  // the first `low` ends fit
+    while (low < high) {
+      const std::size_t middle = (low + high + 1) / 2;
+      if (width(text.substr(0, ends[middle - 1]) + ellipsis, font) <= room) low = middle;
+      else high = middle - 1;
+    }
+    if (low > 0) return text.substr(0, ends[low - 1]) + ellipsis;
+    return width(ellipsis, font) <= room ? ellipsis : std::string();
+  }
+
+  // Draws `text` with its baseline's start, middle or end at the current
+  // origin of `cr`.
+  void draw(cairo_t* cr, std::string_view text, const picture::Font& font, picture::Anchor anchor) const {
+    PangoLayout* layout = set(text, font);
+    const double w = logicalWidth(layout);
+    const double x = anchor == picture::Anchor::Start ? 0 : anchor == picture::Anchor::Middle ? -w / 2 : -w;
+    lib_.cairo_move_to(cr, x, 0);
+    lib_.pango_cairo_show_layout_line(cr, lib_.pango_layout_get_line_readonly(layout, 0));
+  }
+
+  // Each letter of `text` (as a cursor moves) with the x of its middle
+  // along the line, and the line's width.
+  double letters(const std::string& text, const picture::Font& font, std::vector<std::pair<std::string, double>>& out) const {
+    PangoLayout* layout = set(text, font);
+    const double total = logicalWidth(layout);
+    int attrCount = 0;
+    const PangoLogAttr* attrs = lib_.pango_layout_get_log_attrs_readonly(layout, &attrCount);
+    std::size_t start = 0, byte = 0;
+    for (int c = 0; byte < text.size(); ++c) {
+      byte += std::max<std::size_t>(1, utf8Length(static_cast<unsigned char>(text[byte])));
+      if (byte < text.size() && !(c + 1 < attrCount && attrs[c + 1].is_cursor_position)) continue;
+      PangoRectangle from, to;
+      lib_.pango_layout_index_to_pos(layout, static_cast<int>(start), &from);
+      lib_.pango_layout_index_to_pos(layout, static_cast<int>(std::min(byte, text.size() - 1)), &to);
+      const double left = points(from.x);
+      const double right = byte >= text.size() ? total : points(to.x);
+      out.emplace_back(text.substr(start, byte - start), (left + right) / 2);
+      start = byte;
+    }
+    return total;
+  }
+
+ private:
+  static std::size_t utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  // The character number of a byte offset.
+  static int charIndex(const std::string& text, int byte) {
+    int chars = 0;
+    for (int i = 0; i < byte && i < static_cast<int>(text.size()); ++i)
+      if ((static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) & 0xC0) != 0x80) ++chars;
+    return chars;
+  }
+  double logicalWidth(PangoLayout* layout) const {
+    PangoRectangle logical;
+    lib_.pango_layout_get_extents(layout, nullptr, &logical);
+    return points(logical.width);
+  }
+
+  const PdfLibraries& lib_;
+  PangoFontMap* map_ = nullptr;
+  PangoContext* context_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  PangoFontDescription* faces_[2] = {nullptr, nullptr};
+  mutable int sizes_[2] = {0, 0};
+  mutable bool lastBold_ = true;
+  std::string problem_;
+};
+
+namespace {
+
+class PagePainter {
+ public:
+  PagePainter(const PdfLibraries& lib, const Canvas::Fonts& fonts, cairo_t* cr) : lib_(lib), fonts_(fonts), cr_(cr) {}
+
+  void paint(const picture::Page& page, bool withLinks) {
+    for (const picture::Item& item : page.items) std::visit([this](const auto& i) { draw(i); }, item);
+    if (!withLinks) return;
+    for (const picture::Destination& d : page.destinations) {
+      const std::string attributes = "name='" + d.name + "' x=" + number(d.at.x) + " y=" + number(d.at.y);
+      lib_.cairo_tag_begin(cr_, CAIRO_TAG_DEST, attributes.c_str());
+      lib_.cairo_tag_end(cr_, CAIRO_TAG_DEST);
+    }
+    for (const picture::Link& link : page.links) {
+      const picture::Rect& r = link.area;
+      const std::string attributes = "rect=[" + number(r.x) + " " + number(r.y) + " " + number(r.width) + " " +
+                                     number(r.height) + "] dest='" + link.destination + "'";
+      lib_.cairo_tag_begin(cr_, CAIRO_TAG_LINK, attributes.c_str());
+      lib_.cairo_tag_end(cr_, CAIRO_TAG_LINK);
+    }
+  }
+
+ private:
+  static std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+  }
+  void colour(const picture::Colour& c) { lib_.cairo_set_source_rgb(cr_, c.red, c.green, c.blue); }
+  void stroke(const picture::Stroke& s) {
+    colour(s.colour);
+    lib_.cairo_set_line_width(cr_, s.width);
+    lib_.cairo_set_dash(cr_, s.dash.empty() ? nullptr : s.dash.data(), static_cast<int>(s.dash.size()), 0);
+    lib_.cairo_stroke(cr_);
+  }
+  void fillAndStroke(const std::optional<picture::Colour>& fill, const std::optional<picture::Stroke>& outline) {
+    if (fill) {
+      colour(*fill);
+      lib_.cairo_fill_preserve(cr_);
+    }
+    if (outline) stroke(*outline);
+    lib_.cairo_new_path(cr_);
+  }
+
+  void draw(const picture::Line& line) {
+    lib_.cairo_new_path(cr_);
+    lib_.cairo_move_to(cr_, line.from.x, line.from.y);
+    lib_.cairo_line_to(cr_, line.to.x, line.to.y);
+    stroke(line.stroke);
+  }
+  void draw(const picture::Box& box) {
+    lib_.cairo_new_path(cr_);
+    lib_.cairo_rectangle(cr_, box.rect.x, box.rect.y, box.rect.width, box.rect.height);
+    fillAndStroke(box.fill, box.stroke);
+  }
+  void draw(const picture::Sector& s) {
+    lib_.cairo_new_path(cr_);
+    const double a = radians(s.start);
+    const double b = radians(s.start + std::min(s.sweep, 360.0));
+    if (s.sweep >= 360) {
+      // A ring: the outer circle, then the inner one the other way round,
+      // so the inside is left out of the fill.
+      lib_.cairo_arc(cr_, s.centre.x, s.centre.y, s.outer, 0, 2 * std::numbers::pi);
+      lib_.cairo_close_path(cr_);
+      if (s.inner > 0) {
+        lib_.cairo_new_sub_path(cr_);
+        lib_.cairo_arc_negative(cr_, s.centre.x, s.centre.y, s.inner, 2 * std::numbers::pi, 0);
+        lib_.cairo_close_path(cr_);
+      }
+    } else {
+      lib_.cairo_arc(cr_, s.centre.x, s.centre.y, s.outer, a, b);
+      if (s.inner > 0) lib_.cairo_arc_negative(cr_, s.centre.x, s.centre.y, s.inner, b, a);
+      else lib_.cairo_line_to(cr_, s.centre.x, s.centre.y);
+      lib_.cairo_close_path(cr_);
+    }
+    fillAndStroke(s.fill, s.stroke);
+  }
+  void draw(const picture::Arc& arc) {
+    lib_.cairo_new_path(cr_);
+    lib_.cairo_arc(cr_, arc.centre.x, arc.centre.y, arc.radius, radians(arc.start), radians(arc.start + arc.sweep));
+    stroke(arc.stroke);
+  }
+  void draw(const picture::Text& text) {
+    if (text.text.empty()) return;
+    colour(text.colour);
+    lib_.cairo_save(cr_);
+    lib_.cairo_translate(cr_, text.at.x, text.at.y);
+    if (text.angle != 0) lib_.cairo_rotate(cr_, radians(text.angle));
+    lib_.cairo_new_path(cr_);
+    fonts_.draw(cr_, picture::drawableText(text.text), text.font, text.anchor);
+    lib_.cairo_restore(cr_);
+  }
+  void draw(const picture::ArcText& text) {
+    if (text.text.empty() || text.radius <= 0) return;
+    colour(text.colour);
+    std::vector<std::pair<std::string, double>> letters;
+    const double total = fonts_.letters(picture::drawableText(text.text), text.font, letters);
+    for (const auto& [letter, middle] : letters) {
+      // Each letter upright on the circle at the angle its middle reaches.
+      const double angle = radians(text.angle) + (middle - total / 2) / text.radius;
+      lib_.cairo_save(cr_);
+      lib_.cairo_translate(cr_, text.centre.x, text.centre.y);
+      lib_.cairo_rotate(cr_, angle);
+      lib_.cairo_translate(cr_, text.radius, 0);
+      lib_.cairo_rotate(cr_, std::numbers::pi / 2);
+      lib_.cairo_new_path(cr_);
+      fonts_.draw(cr_, letter, text.font, picture::Anchor::Middle);
+      lib_.cairo_restore(cr_);
+    }
+  }
+
+  const PdfLibraries& lib_;
+  const Canvas::Fonts& fonts_;
+  cairo_t* cr_;
+};
+
+std::string drawableTitle(const std::string& title) { return picture::drawableText(title); }
+
+}  // namespace
+
+Canvas::Canvas() {
+  lib_ = pdfLibraries(problem_);
+  if (lib_ == nullptr) return;
+  fonts_ = std::make_unique<Fonts>(*lib_);
+  problem_ = fonts_->problem();
+}
+
+Canvas::~Canvas() = default;
+
+const picture::TextMeasure& Canvas::measure() const { return *fonts_; }
+
+std::pair<int, int> Canvas::pixelSize(double width, double height, double dpi) {
+  return {static_cast<int>(std::ceil(width * dpi / 72 - 1e-9)), static_cast<int>(std::ceil(height * dpi / 72 - 1e-9))};
+}
+
+CanvasResult Canvas::pdf(const picture::Picture& picture, const CanvasOutput& out) const {
+  if (!ready()) return CanvasResult{false, problem_};
+  const PdfLibraries& lib = *lib_;
+  // The document is made in memory and handed over whole: cairo 1.16 ends
+  // a PDF with an outline by reading freed memory when its output fails, so
+  // its output here never does. A document is some kilobytes a page.
+  std::string made;
+  const CanvasOutput collect = [&made](std::string_view bytes) {
+    made.append(bytes);
+    return true;
+  };
+  CairoSink closure{&collect};
+  const double width = picture.pages.empty() ? 595.276 : picture.pages.front().width;
+  const double height = picture.pages.empty() ? 841.89 : picture.pages.front().height;
+  cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(writeToSink, &closure, width, height);
+  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawableTitle(picture.title).c_str());
+  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
+  cairo_t* cr = lib.cairo_create(surface);
+  lib.cairo_tag_begin(cr, "Document", "");
+  for (const picture::Page& page : picture.pages) {
+    PagePainter(lib, *fonts_, cr).paint(page, true);
+    lib.cairo_show_page(cr);
+  }
+  lib.cairo_tag_end(cr, "Document");
+  // The outline after the pages, so every destination it names is known.
+  std::vector<int> parents{CAIRO_PDF_OUTLINE_ROOT};
+  for (const picture::OutlineEntry& entry : picture.outline) {
+    const std::size_t level = std::min<std::size_t>(static_cast<std::size_t>(std::max(entry.level, 0)), parents.size() - 1);
+    parents.resize(level + 1);
+    const std::string link = "dest='" + entry.destination + "'";
+    parents.push_back(lib.cairo_pdf_surface_add_outline(surface, parents[level], drawableTitle(entry.title).c_str(),
+                                                        link.c_str(), static_cast<cairo_pdf_outline_flags_t>(0)));
+  }
+  const cairo_status_t status = lib.cairo_status(cr);
+  lib.cairo_destroy(cr);
+  lib.cairo_surface_finish(surface);
+  CanvasResult result = finished(lib, surface, closure, status);
+  if (result.ok && !out(made)) result = CanvasResult{false, "the document could not be handed over"};
+  return result;
+}
+
+CanvasResult Canvas::png(const picture::Page& page, double dpi, const CanvasOutput& out) const {
+  if (!ready()) return CanvasResult{false, problem_};
+  const PdfLibraries& lib = *lib_;
+  const auto [width, height] = pixelSize(page.width, page.height, dpi);
+  if (width > MostPixels || height > MostPixels || width < 1 || height < 1)
+    return CanvasResult{false, "a page of " + std::to_string(width) + " by " + std::to_string(height) +
+                                   " pixels is too large for a PNG image"};
+  cairo_surface_t* surface = lib.cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = lib.cairo_create(surface);
+  lib.cairo_set_source_rgb(cr, 1, 1, 1);
+  lib.cairo_paint(cr);
+  lib.cairo_scale(cr, dpi / 72, dpi / 72);
+  PagePainter(lib, *fonts_, cr).paint(page, false);
+  lib.cairo_surface_flush(surface);
+  cairo_status_t status = lib.cairo_status(cr);
+  lib.cairo_destroy(cr);
+  CairoSink closure{&out};
+  if (status == CAIRO_STATUS_SUCCESS) status = lib.cairo_surface_write_to_png_stream(surface, writeToSink, &closure);
+  return finished(lib, surface, closure, status);
+}
+
+CanvasResult Canvas::svg(const picture::Page& page, const CanvasOutput& out, const SvgLinkTarget& target) const {
+  if (!ready()) return CanvasResult{false, problem_};
+  const SvgLinkTarget samePage = [&page](const std::string& destination) {
+    for (const picture::Destination& d : page.destinations)
+      if (d.name == destination) return "#" + destination;
+    return std::string();
+  };
+  const std::string document = svgPage(page, *fonts_, target ? target : samePage);
+  if (!out(document)) return CanvasResult{false, "the document could not be handed over"};
+  return CanvasResult{true, ""};
+}
+
+}  // namespace kinrow::printing
