@@ -452,10 +452,13 @@ class Paginator {
   void placeRow(const Row& row, bool ruleAbove) {
     if (row.band) page().boxes.push_back(PageBox{PageRect{left_, y_, width_, row.height}, true, false});
     if (ruleAbove) page().rules.push_back(PageRule{left_, y_, left_ + width_, y_});
+    // Every cell's first line on one baseline, that of the row's largest text.
+    double largest = 0;
+    for (const Cell& c : row.cells) largest = std::max(largest, c.size);
+    const double first = y_ + PadY + Ascent * largest + (lineHeight(largest) - (Ascent + Descent) * largest) / 2;
     for (const Cell& c : row.cells) {
       for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        const double baseline = y_ + PadY + Ascent * c.size + static_cast<double>(i) * lineHeight(c.size) +
-                                (lineHeight(c.size) - (Ascent + Descent) * c.size) / 2;
+        const double baseline = first + static_cast<double>(i) * lineHeight(c.size);
         const double w = measure_.width(c.lines[i], c.size, c.bold);
         const double x = c.right ? c.x + c.width - PadX - w : c.x + PadX;
         const PageText& t = addText(x, baseline, c.size, c.bold, c.tone, c.lines[i]);
