@@ -3,7 +3,6 @@
 // the dialogue's chart file and printer.
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,8 +11,6 @@
 #include "charts/finish_chart.h"
 #include "cli/chart_command.h"
 #include "cli/subcommands.h"
-#include "platform/posix_file_system.h"
-#include "text/number_text.h"
 
 namespace kinrow::cli {
 
@@ -22,57 +19,47 @@ namespace {
 struct AhnentafelOptions {
   ChartCommandOptions chart;
   std::optional<std::string> who;
-  std::string generations = "10";
+  double generations = 10;
 };
 
-int runAhnentafel(const AhnentafelOptions& options, std::ostream& out, std::ostream& err) {
-  return runReportingFailures(err, [&] {
-    ChartCommandOutput output(options.chart, out);
-    PosixFileSystem files = PosixFileSystem::withNativeNames();
-    ChartSource source(files, options.chart.source, err, options.chart.verbose);
-    source.keepLargeIndexIn(files, temporaryDirectory());
-    const int rin = chosenIndividual(source, options.who);
-    // Read as the dialogue reads the number typed at its prompt.
-    RecordChannel& index = source.buildIndex(rin, numericValue(options.generations));
+int runAhnentafel(const AhnentafelOptions& options, CommandContext& context) {
+  ChartCommandOutput output(options.chart, context.out, context.files);
+  ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
+  source.keepLargeIndexIn(context.files, temporaryDirectory());
+  const int rin = chosenIndividual(source, options.who);
+  RecordChannel& index = source.buildIndex(rin, options.generations);
 
-    SourceChartFiles chartFiles(source);
-    ChartOutput sinks(nullptr, output.chartFile(), output.printer());
-    ChartRun run{chartFiles, sinks, options.chart.rins};
-    if (PrinterPort* printer = output.printer()) {
-      // Titled as the dialogue titles the job.
-      output.setJobTitle("Ahnentafel chart of " + source.listing(rin).name + " (" + std::to_string(rin) + ")");
-      selectAhnentafelPrinter(*printer);
-    }
-    writeAhnentafelChart(run, index, output.printer());
-    writeChartTrailer(sinks);
-    output.finish();
-    return 0;
-  });
+  SourceChartFiles chartFiles(source);
+  ChartOutput sinks(nullptr, output.chartFile(), output.printer());
+  ChartRun run{chartFiles, sinks, options.chart.rins};
+  if (PrinterPort* printer = output.printer()) {
+    // Titled as the dialogue titles the job.
+    output.setJobTitle("Ahnentafel chart of " + source.listing(rin).name + " (" + std::to_string(rin) + ")");
+    selectAhnentafelPrinter(*printer);
+  }
+  writeAhnentafelChart(run, index, output.printer());
+  writeChartTrailer(sinks);
+  output.finish();
+  return 0;
 }
 
 }  // namespace
 
 void addAhnentafelCommand(CLI::App& app, CommandAction& action) {
-  CLI::App* command = app.add_subcommand(
-      "ahnentafel",
+  auto options = std::make_shared<AhnentafelOptions>();
+  CLI::App& command = addCommand(
+      app, action, "ahnentafel",
       "Print the Ahnentafel chart of one individual. Every ancestor stands under the banner of its generation. SOURCE is "
       "a PAF data directory, which is only read, or a GEDCOM file, read into memory; the ancestor index is built in "
       "memory, so nothing is written beside either. The chart is the dialogue's: -o FILE.txt holds the bytes of "
-      "its AHNENTAF.TXT.");
-  auto options = std::make_shared<AhnentafelOptions>();
-  addChartCommandOptions(*command, options->chart, "AHNENTAF.TXT");
-  command
-      ->add_option_function<std::string>(
-          "-p,--person", [options](const std::string& who) { options->who = who; },
-          BaseIndividualHelp)
-      ->type_name("WHO");
-  command
-      ->add_option("-g,--generations", options->generations,
-                   "the number of generations, read as the\ndialogue reads it (default: 10)")
-      ->type_name("N");
-  command->callback([&action, options] {
-    action = [options] { return runAhnentafel(*options, std::cout, std::cerr); };
-  });
+      "its AHNENTAF.TXT.",
+      [options](CommandContext& context) { return runAhnentafel(*options, context); });
+  addChartCommandOptions(command, options->chart, "AHNENTAF.TXT");
+  addPersonOption(command, options->who);
+  // Read as the dialogue reads the number typed at its prompt: 2.5 is a
+  // number of generations too.
+  addGenerationsOption(command, options->generations, {},
+                       "the number of generations, 1 to 53, read as\nthe dialogue reads it (default: 10)");
 }
 
 }  // namespace kinrow::cli

@@ -29,21 +29,15 @@ namespace {
 
 enum class ChartOutputForm { StandardOutput, Text, Pdf, PrinterStream };
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+const std::vector<std::string> ChartExtensions{".txt", ".pdf", ".prn"};
 
 ChartOutputForm formOf(const std::string& output) {
   if (output.empty()) return ChartOutputForm::StandardOutput;
-  const std::string name = lowerAscii(output);
-  if (name.ends_with(".txt")) return ChartOutputForm::Text;
-  if (name.ends_with(".pdf")) return ChartOutputForm::Pdf;
-  if (name.ends_with(".prn")) return ChartOutputForm::PrinterStream;
-  throw CommandFailure(shownArgument(output) +
-                       ": the output must be named FILE.txt (the chart file), FILE.pdf (the printer's pages) or "
-                       "FILE.prn (the raw printer stream)");
+  const std::string extension = outputExtension(output, ChartExtensions);
+  if (extension == ".txt") return ChartOutputForm::Text;
+  if (extension == ".pdf") return ChartOutputForm::Pdf;
+  if (extension == ".prn") return ChartOutputForm::PrinterStream;
+  throw UsageFailure(shownArgument(output) + ": the output must be named OUT.txt, OUT.pdf or OUT.prn");
 }
 
 // A failure whose reason says it all ("OUT.txt: cannot be written: ...").
@@ -149,7 +143,7 @@ printing::PaperSize systemPaper() {
 
 struct ChartCommandOutput::Parts {
   ChartOutputForm form = ChartOutputForm::StandardOutput;
-  PosixFileSystem files = PosixFileSystem::withNativeNames();
+  std::optional<PosixFileSystem> ownFiles;  // when none is given
   std::unique_ptr<OutputWriter> writer;  // -o
   LocaleTextFile* standardOutput = nullptr;
   std::string stream;  // the printer stream of a PDF
@@ -161,6 +155,16 @@ struct ChartCommandOutput::Parts {
 
 ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out)
     : parts_(std::make_unique<Parts>()) {
+  parts_->ownFiles.emplace(PosixFileSystem::withNativeNames());
+  open(options, out, *parts_->ownFiles);
+}
+
+ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files)
+    : parts_(std::make_unique<Parts>()) {
+  open(options, out, files);
+}
+
+void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& out, FileSystem& files) {
   Parts& p = *parts_;
   p.form = formOf(options.output);
   if (p.form != ChartOutputForm::StandardOutput) {
@@ -169,7 +173,7 @@ ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::
     // read, so a name that cannot be written costs no chart.
     RunInputs inputs{options.source};
     for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) inputs.add(options.source + "/" + name);
-    p.writer = std::make_unique<OutputWriter>(p.files, options.output, std::move(inputs),
+    p.writer = std::make_unique<OutputWriter>(files, options.output, std::move(inputs),
                                               OutputOptions{.refusePafNames = true});
     if (!p.writer->open())
       throw CommandFailure(shownArgument(options.output) + ": cannot be written: " + p.writer->problem());
@@ -242,31 +246,13 @@ std::string ChartCommandOutput::asLocaleText(std::string_view chartFile) {
   return out.str();
 }
 
-void addSourceOption(CLI::App& command, std::string& source) {
-  command.add_option("SOURCE", source, "a PAF data directory (only read) or a GEDCOM file")->required()->type_name("");
-}
-
-const char* const BaseIndividualHelp =
-    "the base individual: a RIN, a GEDCOM\ncross-reference (@I12@), \"Surname, Given\",\n"
-    "\"Given Surname\" or a surname (default: RIN 1)";
-
 void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName) {
   addSourceOption(command, options.source);
   command.add_flag("--rins", options.rins, "print the RIN numbers on the chart");
-  command
-      .add_option("-o,--output", options.output,
+  addOutputOption(command, options.output, ChartExtensions,
                   "FILE.txt: the chart file as the dialogue writes\n" + chartName +
                       " (code page 437, CR LF);\nFILE.pdf: the printer's pages;\nFILE.prn: the raw printer stream\n"
-                      "(default: the chart text on standard output)")
-      ->type_name("OUT")
-      ->check([](const std::string& output) {
-        try {
-          formOf(output);
-        } catch (const CommandFailure& failure) {
-          return std::string(failure.what());
-        }
-        return std::string();
-      });
+                      "(default: the chart text on standard output)");
   command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER\nnames, as the dialogue's P does");
   command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired\nor left out");
 }

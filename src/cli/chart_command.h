@@ -13,6 +13,7 @@
 
 #include "charts/chart_run.h"
 #include "cli/chart_source.h"
+#include "cli/command_harness.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
 
@@ -29,12 +30,6 @@ struct ChartCommandOptions {
   bool print = false;  // --print: to the KINROW_PRINTER destination
   bool verbose = false;
 };
-
-// Adds SOURCE, required: a PAF data directory or a GEDCOM file.
-void addSourceOption(CLI::App& command, std::string& source);
-
-// The help of -p,--person, the base individual of a chart.
-extern const char* const BaseIndividualHelp;
 
 // Adds SOURCE, --rins, -o, --print and --verbose to a chart command.
 void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, const std::string& chartName);
@@ -54,8 +49,10 @@ class SourceChartFiles final : public ChartFiles {
 // The sinks of one chart command and what becomes of them.
 class ChartCommandOutput {
  public:
-  // Opens -o (or takes `out`, standard output, for the chart text); throws
-  // CommandFailure when it cannot be written.
+  // Opens -o in `files` (or takes `out`, standard output, for the chart
+  // text); throws CommandFailure when it cannot be written.
+  ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files);
+  // The same on the machine's files.
   ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out);
   ~ChartCommandOutput();
   ChartCommandOutput(const ChartCommandOutput&) = delete;
@@ -82,6 +79,8 @@ class ChartCommandOutput {
   static std::string asLocaleText(std::string_view chartFile);
 
  private:
+  void open(const ChartCommandOptions& options, std::ostream& out, FileSystem& files);
+
   struct Parts;
   std::unique_ptr<Parts> parts_;
   std::unique_ptr<TextChannel> chartFile_;
@@ -91,8 +90,9 @@ class ChartCommandOutput {
 // Where a command keeps its temporary files: TMPDIR, else /tmp.
 std::string temporaryDirectory();
 
-// Runs a command's body: a CommandFailure is told on `err` as "kinrow: ..."
-// (and the lines under it) with exit status 1.
+// Runs a command's body as the harness runs it (cli/command_harness.h),
+// for a command declared without addCommand: a CommandFailure is told on
+// `err` as "kinrow: ..." (and the lines under it) with exit status 1.
 int runReportingFailures(std::ostream& err, const std::function<int()>& body);
 
 }  // namespace kinrow::cli

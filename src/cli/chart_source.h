@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/command_failure.h"
 #include "io/failure.h"
 #include "io/file_table.h"
 #include "platform/platform.h"
@@ -25,18 +26,6 @@ class OutputWriter;
 }
 
 namespace kinrow::cli {
-
-// Why a command cannot go on: a message of one line (without "kinrow: ")
-// and the lines that go under it (the candidates of an ambiguous name).
-class CommandFailure : public std::runtime_error {
- public:
-  explicit CommandFailure(const std::string& message, std::vector<std::string> details = {})
-      : std::runtime_error(message), details_(std::move(details)) {}
-  const std::vector<std::string>& details() const { return details_; }
-
- private:
-  std::vector<std::string> details_;
-};
 
 // The failure handler of one file a command reads or writes: any failure
 // ends the command with "NAME: reason".

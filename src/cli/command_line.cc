@@ -11,6 +11,7 @@
 #include "cli/printable_stream.h"
 #include "cli/run_on_posix.h"
 #include "cli/standard_output.h"
+#include "platform/posix_file_system.h"
 
 namespace kinrow::cli {
 
@@ -133,8 +134,11 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
                     << "Try '" << commandPath(chosenCommand(app)) << " --help' for more information.\n";
     return ExitUsage;
   }
-  if (action) return action();
-  return environment.runDialogue(options);
+  if (!action) return environment.runDialogue(options);
+  PosixFileSystem native = PosixFileSystem::withNativeNames();
+  CommandContext context{chosenCommand(app).get_name(), environment.out, environment.err,
+                         environment.files != nullptr ? *environment.files : native};
+  return action(context);
 }
 
 int runCommandLine(int argc, char** argv) {

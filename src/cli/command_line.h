@@ -16,11 +16,6 @@ class App;
 
 namespace kinrow::cli {
 
-// Exit status of a command line that cannot be understood (a wrong option,
-// too many arguments): apart from the statuses of the dialogue, 0 to 3, and
-// of a signal, 128 and above.
-constexpr int ExitUsage = 64;
-
 // What the command line needs from its surroundings: the streams for help,
 // version and messages, the dialogue to run, and the subcommands to offer.
 struct CommandLineEnvironment {
@@ -29,6 +24,9 @@ struct CommandLineEnvironment {
   // Runs the dialogue on the terminal and returns its exit status.
   std::function<int(const ProgramOptions&)> runDialogue;
   std::function<void(CLI::App&, CommandAction&)> addSubcommands = kinrow::cli::addSubcommands;
+  // The files the subcommands work on; null: the machine's, names taken as
+  // typed.
+  FileSystem* files = nullptr;
 };
 
 // Parses `arguments` (without the program name) and runs what they ask for:

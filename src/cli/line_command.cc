@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +19,6 @@
 #include "cli/subcommands.h"
 #include "index/ancestor_index.h"
 #include "paf/records.h"
-#include "platform/posix_file_system.h"
 
 namespace kinrow::cli {
 
@@ -66,77 +64,72 @@ int generationsToAncestor(ChartSource& source, int descendant, int ancestor) {
   return deepest < 0 ? 1 : deepest + 1;
 }
 
-int runLine(const LineOptions& options, std::ostream& out, std::ostream& err) {
-  return runReportingFailures(err, [&] {
-    ChartCommandOutput output(options.chart, out);
-    PosixFileSystem files = PosixFileSystem::withNativeNames();
-    ChartSource source(files, options.chart.source, err, options.chart.verbose);
-    source.keepLargeIndexIn(files, temporaryDirectory());
-    const int ancestor = chosenIndividual(source, options.from);
-    const int descendant = chosenIndividual(source, options.to);
-    RecordChannel& indexFile =
-        source.buildIndex(descendant, generationsToAncestor(source, descendant, ancestor));
+int runLine(const LineOptions& options, CommandContext& context) {
+  ChartCommandOutput output(options.chart, context.out, context.files);
+  ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
+  source.keepLargeIndexIn(context.files, temporaryDirectory());
+  const int ancestor = chosenIndividual(source, options.from);
+  const int descendant = chosenIndividual(source, options.to);
+  RecordChannel& indexFile =
+      source.buildIndex(descendant, generationsToAncestor(source, descendant, ancestor));
 
-    AncestorIndexReader index(indexFile);
-    const std::uint64_t entryCount = index.entryCount(Loc::DescendantIndexLength);
-    const LineCheck check = checkDescentLine(index, entryCount, ancestor, descendant);
-    const PersonListing from = source.listing(ancestor);
-    const PersonListing to = source.listing(descendant);
-    const LocaleText localeText;
-    const std::string between = "RIN " + std::to_string(ancestor) + " (" + localeText(from.name) + ")";
-    const std::string and_ = "RIN " + std::to_string(descendant) + " (" + localeText(to.name) + ")";
-    if (!check.passed) throw CommandFailure(between + " is not an ancestor of " + and_ + " in " + source.shownName());
+  AncestorIndexReader index(indexFile);
+  const std::uint64_t entryCount = index.entryCount(Loc::DescendantIndexLength);
+  const LineCheck check = checkDescentLine(index, entryCount, ancestor, descendant);
+  const PersonListing from = source.listing(ancestor);
+  const PersonListing to = source.listing(descendant);
+  const LocaleText localeText;
+  const std::string between = "RIN " + std::to_string(ancestor) + " (" + localeText(from.name) + ")";
+  const std::string and_ = "RIN " + std::to_string(descendant) + " (" + localeText(to.name) + ")";
+  if (!check.passed) throw CommandFailure(between + " is not an ancestor of " + and_ + " in " + source.shownName());
 
-    const std::string title =
-        centredTitle(options.title ? argumentAsCp437(*options.title) : from.name + " to " + to.name);
-    SourceChartFiles chartFiles(source);
-    ChartOutput sinks(nullptr, output.chartFile(), output.printer());
-    ChartRun run{chartFiles, sinks, options.chart.rins};
-    DescendantChartText chart;
-    writeDescendantFileTitle(sinks, title);
-    if (PrinterPort* printer = output.printer()) {
-      // Titled as the dialogue titles the job.
-      output.setJobTitle("Descendant line chart of " + from.name + " (" + std::to_string(ancestor) + ") to " + to.name +
-                         " (" + std::to_string(descendant) + ")");
-      setUpDescendantPrinter(*printer, chart, title);
-    }
-    LastMarriage lastMarriage;
-    const WalkResult walk = walkDescentLine(run, lastMarriage, chart, index, entryCount, check, descendant);
-    if (walk.end == WalkEnd::Exhausted)
-      throw CommandFailure("the line from " + between + " to " + and_ + " breaks off in " + source.shownName() +
-                           ": a spouse on it is missing from the ancestor index");
-    writeRelationshipStatement(sinks, chart, walk.generation);
-    writeChartTrailer(sinks);
-    output.finish();
-    return 0;
-  });
+  const std::string title =
+      centredTitle(options.title ? argumentAsCp437(*options.title) : from.name + " to " + to.name);
+  SourceChartFiles chartFiles(source);
+  ChartOutput sinks(nullptr, output.chartFile(), output.printer());
+  ChartRun run{chartFiles, sinks, options.chart.rins};
+  DescendantChartText chart;
+  writeDescendantFileTitle(sinks, title);
+  if (PrinterPort* printer = output.printer()) {
+    // Titled as the dialogue titles the job.
+    output.setJobTitle("Descendant line chart of " + from.name + " (" + std::to_string(ancestor) + ") to " + to.name +
+                       " (" + std::to_string(descendant) + ")");
+    setUpDescendantPrinter(*printer, chart, title);
+  }
+  LastMarriage lastMarriage;
+  const WalkResult walk = walkDescentLine(run, lastMarriage, chart, index, entryCount, check, descendant);
+  if (walk.end == WalkEnd::Exhausted)
+    throw CommandFailure("the line from " + between + " to " + and_ + " breaks off in " + source.shownName() +
+                         ": a spouse on it is missing from the ancestor index");
+  writeRelationshipStatement(sinks, chart, walk.generation);
+  writeChartTrailer(sinks);
+  output.finish();
+  return 0;
 }
 
 }  // namespace
 
 void addLineCommand(CLI::App& app, CommandAction& action) {
-  CLI::App* command = app.add_subcommand(
-      "line",
+  auto options = std::make_shared<LineOptions>();
+  CLI::App& command = addCommand(
+      app, action, "line",
       "Print a descendant line chart. It runs from an ancestor down to a descendant, each generation with its spouse, closed by the sentence naming the relationship. SOURCE is a PAF data directory, which is only read, or a "
       "GEDCOM file, read into memory; the descendant's ancestor index is built in memory with as many generations "
       "as the line needs. The chart is the dialogue's: -o FILE.txt holds the bytes of its DESCDAT.TXT for the "
-      "same title.");
-  auto options = std::make_shared<LineOptions>();
-  addChartCommandOptions(*command, options->chart, "DESCDAT.TXT");
+      "same title.",
+      [options](CommandContext& context) { return runLine(*options, context); });
+  addChartCommandOptions(command, options->chart, "DESCDAT.TXT");
   command
-      ->add_option("--from", options->from,
+      .add_option("--from", options->from,
                    "the ancestor: a RIN, a GEDCOM cross-reference\n(@I12@), \"Surname, Given\", \"Given Surname\"\nor a surname")
       ->required()
       ->type_name("ANCESTOR");
-  command->add_option("--to", options->to, "the descendant, given the same ways")->required()->type_name("DESCENDANT");
+  command.add_option("--to", options->to, "the descendant, given the same ways")->required()->type_name("DESCENDANT");
   command
-      ->add_option_function<std::string>(
+      .add_option_function<std::string>(
           "--title", [options](const std::string& title) { options->title = title; },
           "the chart's title (default: the two names,\n\"ASHFORD, Richard to ASHFORD, Daniel James\")")
       ->type_name("TEXT");
-  command->callback([&action, options] {
-    action = [options] { return runLine(*options, std::cout, std::cerr); };
-  });
 }
 
 }  // namespace kinrow::cli

@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +19,6 @@
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
-#include "platform/posix_file_system.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 
@@ -27,7 +26,6 @@ namespace kinrow::cli {
 
 namespace {
 
-constexpr int PedigreeFailed = 1;
 constexpr int DefaultGenerations = 10;
 constexpr int MostGenerations = 53;
 constexpr double LeastDpi = 36;
@@ -48,20 +46,16 @@ struct PedigreeArguments {
 
 enum class Format { Pdf, Svg, Png };
 
-// The extension of OUT, in any case, and the name without it.
-std::optional<Format> formatOf(const std::string& output, std::string& stem, std::string& extension) {
-  const std::size_t slash = output.find_last_of('/');
-  const std::size_t dot = output.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-  extension = output.substr(dot);
-  stem = output.substr(0, dot);
-  std::string lower = extension;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  if (lower == ".pdf") return Format::Pdf;
-  if (lower == ".svg") return Format::Svg;
-  if (lower == ".png") return Format::Png;
-  return std::nullopt;
+const std::vector<std::string> PedigreeExtensions{".pdf", ".svg", ".png"};
+
+// The form of OUT, its extension (in the case given) and the name without it.
+Format formatOf(const std::string& output, std::string& stem, std::string& extension) {
+  const std::string form = outputExtension(output, PedigreeExtensions);
+  extension = output.substr(output.size() - form.size());
+  stem = output.substr(0, output.size() - form.size());
+  if (form == ".svg") return Format::Svg;
+  if (form == ".png") return Format::Png;
+  return Format::Pdf;
 }
 
 // A list "a, b, c ..." broken into lines of the help's right column.
@@ -86,47 +80,29 @@ std::string wrappedNames(const std::string& names) {
   return out;
 }
 
-// A message of one line on standard error, then the status of a failure.
-int failed(const std::string& message, const std::vector<std::string>& details = {}) {
-  std::cerr << "kinrow: " << message << '\n';
-  for (const std::string& line : details) std::cerr << line << '\n';
-  return PedigreeFailed;
-}
-
-// Writes one file through the put-in-place: whole or not at all.
-bool writeFile(FileSystem& files, const std::string& name, const std::string& source,
+// Writes one file through the put-in-place: whole or not at all. Throws
+// CommandFailure when it cannot.
+void writeFile(FileSystem& files, const std::string& name, const std::string& source,
                const std::function<pedigree::PaintResult(const pedigree::PaintOutput&)>& paint, bool& intoStream) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  if (!out.open()) {
-    failed(shownArgument(name) + ": " + out.problem());
-    return false;
-  }
+  if (!out.open()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
   bool writeFailed = false;
   const pedigree::PaintResult painted = paint([&out, &writeFailed](std::string_view piece) {
     writeFailed = writeFailed || !out.write(piece);
     return !writeFailed;
   });
-  if (writeFailed) {
-    failed(shownArgument(name) + ": " + out.problem());
-    return false;
-  }
+  if (writeFailed) throw CommandFailure(shownArgument(name) + ": " + out.problem());
   if (!painted.ok) {
     out.abandon();
-    failed(shownArgument(name) + ": " + painted.problem);
-    return false;
+    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
   }
-  if (!out.commit()) {
-    failed(shownArgument(name) + ": " + out.problem());
-    return false;
-  }
+  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
   intoStream = intoStream || out.writesInPlace();
-  return true;
 }
 
-int runPedigree(const PedigreeArguments& a) {
+int runPedigree(const PedigreeArguments& a, CommandContext& context) {
   std::string stem, extension;
-  const std::optional<Format> format = formatOf(a.output, stem, extension);
-  if (!format) return failed(shownArgument(a.output) + ": the output must end in .pdf, .svg or .png");
+  const Format format = formatOf(a.output, stem, extension);
 
   printing::PaperSize paper = printing::defaultPaperSize();
   const std::string named = a.paper.empty() ? systemPaperName() : a.paper;
@@ -139,20 +115,20 @@ int runPedigree(const PedigreeArguments& a) {
   if (pedigree::chartGeometry(page, perChart).fontSize < pedigree::SmallestSize) {
     int most = 2;
     while (pedigree::chartGeometry(page, most + 1).fontSize >= pedigree::SmallestSize) ++most;
-    return failed(std::to_string(perChart) + " generations do not fit on one chart of " + paperText +
-                  "; at most " + std::to_string(most) + " do");
+    throw CommandFailure(std::to_string(perChart) + " generations do not fit on one chart of " + paperText +
+                         "; at most " + std::to_string(most) + " do");
   }
-  if (*format == Format::Png) {
+  if (format == Format::Png) {
     const auto [width, height] = pedigree::PedigreePainter::pixelSize(page, a.dpi);
     // cairo's images end at 32767 pixels a side.
     if (width > 32767 || height > 32767)
-      return failed("a page of " + paperText + " at " + std::to_string(static_cast<int>(a.dpi)) +
-                    " dpi is too large for a PNG image");
+      throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(a.dpi)) +
+                           " dpi is too large for a PNG image");
   }
 
-  PosixFileSystem files = PosixFileSystem::withNativeNames();
-  try {
-    ChartSource source(files, a.source, std::cerr, a.verbose);
+  FileSystem& files = context.files;
+  {
+    ChartSource source(files, a.source, context.err, a.verbose);
     const int rin = chosenIndividual(source, a.who);
     pedigree::PlanOptions options;
     options.generationsPerChart = perChart;
@@ -160,21 +136,20 @@ int runPedigree(const PedigreeArguments& a) {
     options.compact = a.compact;
     const pedigree::PedigreePlan plan =
         pedigree::planFromIndex(source.buildIndex(rin, a.generations), options);
-    if (plan.charts.empty()) return failed("RIN " + std::to_string(rin) + " names no individual to draw");
+    if (plan.charts.empty()) throw CommandFailure("RIN " + std::to_string(rin) + " names no individual to draw");
     const pedigree::PeopleFacts people =
         pedigree::readPeopleFacts(plan, source.individuals(), source.marriages(), source.names());
 
     const pedigree::PedigreePainter painter;
-    if (!painter.ready()) return failed("no pedigree can be drawn: " + painter.problem());
+    if (!painter.ready()) throw CommandFailure("no pedigree can be drawn: " + painter.problem());
     const pedigree::PedigreeDocument document = pedigree::layOutPedigree(plan, people, page, painter.measure());
     const std::string title = "Pedigree of " + people.at(plan.charts.front().boxes.front().rin).name;
 
     bool intoStream = false;
     std::vector<std::string> written;
-    if (*format == Format::Pdf) {
-      if (!writeFile(files, a.output, a.source,
-                     [&](const pedigree::PaintOutput& out) { return painter.pdf(document, title, out); }, intoStream))
-        return PedigreeFailed;
+    if (format == Format::Pdf) {
+      writeFile(files, a.output, a.source,
+                [&](const pedigree::PaintOutput& out) { return painter.pdf(document, title, out); }, intoStream);
       written.push_back(a.output);
     } else {
       int indexPage = 0;
@@ -187,20 +162,23 @@ int runPedigree(const PedigreeArguments& a) {
           name = stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension;
         }
         const auto paint = [&, p](const pedigree::PaintOutput& out) {
-          return *format == Format::Svg ? painter.svg(document, p, out) : painter.png(document, p, a.dpi, out);
+          return format == Format::Svg ? painter.svg(document, p, out) : painter.png(document, p, a.dpi, out);
         };
-        if (!writeFile(files, name, a.source, paint, intoStream)) {
-          if (!written.empty())
-            std::cerr << "kinrow: " << written.size() << (written.size() == 1 ? " page was" : " pages were")
-                      << " written before it, " << shownArgument(written.front()) << " first\n";
-          return PedigreeFailed;
+        try {
+          writeFile(files, name, a.source, paint, intoStream);
+        } catch (const CommandFailure& failure) {
+          if (written.empty()) throw;
+          // What was put in place before stays: the user is told where.
+          throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
+                                                (written.size() == 1 ? " page was" : " pages were") +
+                                                " written before it, " + shownArgument(written.front()) + " first"});
         }
         written.push_back(name);
       }
     }
     // Written into a stream (standard output itself, perhaps), the summary
     // goes to standard error, not into the picture.
-    std::ostream& summary = intoStream ? std::cerr : std::cout;
+    std::ostream& summary = intoStream ? context.err : context.out;
     const int charts = document.chartPages;
     const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(charts);
     summary << shownArgument(written.front());
@@ -210,55 +188,48 @@ int runPedigree(const PedigreeArguments& a) {
             << document.names.size() << (document.names.size() == 1 ? " person" : " persons") << ") on "
             << paperText << "\n";
     return 0;
-  } catch (const CommandFailure& failure) {
-    return failed(failure.what(), failure.details());
   }
 }
 
 }  // namespace
 
 void addPedigreeCommand(CLI::App& app, CommandAction& action) {
-  CLI::App* command = app.add_subcommand(
-      "pedigree",
+  auto a = std::make_shared<PedigreeArguments>();
+  CLI::App& command = addCommand(
+      app, action, "pedigree",
       "Draw the pedigree charts of one person. They are PDF, SVG or PNG pages; each ancestor stands in a box, father "
       "above and mother below, chart after chart with every continued line pointing to its chart, and an index "
       "of names follows. SOURCE is a PAF data "
       "directory (only read) or a GEDCOM file; an ancestor reached through two lines is drawn in full once and "
       "pointed to from the other boxes. OUT.pdf holds every chart and the index; OUT.svg and OUT.png are chart 1, "
-      "with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.");
-  auto a = std::make_shared<PedigreeArguments>();
-  addSourceOption(*command, a->source);
-  command->add_option("-p,--person", a->who, BaseIndividualHelp)
-      ->type_name("WHO");
-  command->add_option("-g,--generations", a->generations, "the generations to draw, 1 to 53\n(default: 10)")
-      ->type_name("N")
-      ->check(CLI::Range(1, MostGenerations));
-  command->add_option("-o,--output", a->output,
-                      "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
-      ->required()
-      ->type_name("OUT");
+      "with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.",
+      [a](CommandContext& context) { return runPedigree(*a, context); });
+  addSourceOption(command, a->source);
+  addPersonOption(command, a->who);
+  addGenerationsOption(command, a->generations, {.least = 1, .most = MostGenerations},
+                       "the generations to draw, 1 to 53\n(default: 10)");
+  addOutputOption(command, a->output, PedigreeExtensions,
+                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
+      ->required();
   command
-      ->add_option("--paper", a->paper,
+      .add_option("--paper", a->paper,
                    "the paper, one of\n" + wrappedNames(printing::knownPaperNames()) +
                        "\n(default: PAPERSIZE, the system's setting, A4)")
       ->type_name("NAME")
       ->check([](const std::string& name) {
         return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
       });
-  command->add_flag("--landscape", a->landscape, "the paper on its side");
+  command.add_flag("--landscape", a->landscape, "the paper on its side");
   command
-      ->add_option("--generations-per-chart", a->generationsPerChart,
+      .add_option("--generations-per-chart", a->generationsPerChart,
                    "the generations on one chart (default: 5,\nor 4 on paper too small for 5 to be read)")
       ->type_name("K")
       ->check(CLI::Range(2, 12));
-  command->add_flag("--compact", a->compact, "leave out the boxes of unknown parents");
-  command->add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
+  command.add_flag("--compact", a->compact, "leave out the boxes of unknown parents");
+  command.add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
       ->type_name("DPI")
       ->check(CLI::Range(LeastDpi, MostDpi));
-  command->add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
-  command->callback([&action, a] {
-    action = [a] { return runPedigree(*a); };
-  });
+  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 
 }  // namespace kinrow::cli

@@ -1,21 +1,15 @@
 // The subcommands of the kinrow command. Each lives in a file of its own
 // (`<name>_command.cc`) and is added to the command line by one function:
 // it declares its subcommand with its arguments and, when the subcommand is
-// chosen, leaves in `action` what runs it. A subcommand is an ordinary
+// chosen, leaves in `action` what runs it (addCommand, cli/command_harness.h,
+// does both and runs it in the harness). A subcommand is an ordinary
 // command-line program: messages on standard error, a summary on standard
 // output, an exit status; it never starts the dialogue.
 #pragma once
 
-#include <functional>
-
-namespace CLI {
-class App;
-}
+#include "cli/command_harness.h"
 
 namespace kinrow::cli {
-
-// What the chosen subcommand runs; it returns the exit status.
-using CommandAction = std::function<int()>;
 
 // Adds every subcommand to `app`.
 void addSubcommands(CLI::App& app, CommandAction& action);

@@ -340,7 +340,7 @@ ExportedFile exportGedcom(const PafFiles& data, Reports& reports, const GedcomSi
 
 int runExport(FileSystem& files, const std::string& directory, const std::string& gedcomFile, std::ostream& out,
               std::ostream& err) {
-  const std::string prefix = "kinrow export: ";
+  const std::string prefix = "kinrow: ";
   PafFiles data;
   const std::string individuals = fileInDirectory(directory, IndividualsFileName);
   if (!readWholeFile(files, individuals, data.individuals) || data.individuals.empty()) {
@@ -374,7 +374,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
   err << messages;
   if (!ok || !output.commit()) {
-    err << prefix << "cannot write " << gedcomFile << ": " << output.problem()
+    err << prefix << gedcomFile << ": cannot be written: " << output.problem()
         << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }

@@ -880,7 +880,7 @@ std::string_view bytesOf(const std::vector<std::uint8_t>& bytes) {
 
 int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& out,
               std::ostream& err) {
-  const std::string prefix = "kinrow import: ";
+  const std::string prefix = "kinrow: ";
   // A directory that is there is worked in under its lock, so two runs
   // never write one data set and no run uses an index of it meanwhile.
   const bool existed = files.directoryAccess(directory) != DirectoryAccess::Missing;
@@ -909,7 +909,7 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
       input->length(length) != IoStatus::Ok) {
     // The system's words: no such file, a directory, a FIFO, no permission.
     const std::string why = input ? input->failureReason() : files.failureReason();
-    err << prefix << "cannot read " << gedcomFile << (why.empty() ? "" : ": " + why) << "; nothing was written\n";
+    err << prefix << gedcomFile << ": cannot be read" << (why.empty() ? "" : ": " + why) << "; nothing was written\n";
     return 1;
   }
   bool readFailed = false;
@@ -930,7 +930,7 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   ImportedDataSet data = importGedcom(source, reports);
   input->close();
   if (readFailed) {
-    err << prefix << "cannot read " << gedcomFile << " to its end" << (readProblem.empty() ? "" : ": " + readProblem)
+    err << prefix << gedcomFile << ": cannot be read to its end" << (readProblem.empty() ? "" : ": " + readProblem)
         << "; nothing was written\n";
     return 1;
   }
@@ -966,7 +966,7 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     std::string why;
     if (!writeWhole(files, file, contents[i], why)) {
       removeStaging(files, staging);
-      err << prefix << "cannot write " << file << ": " << why << "; nothing was written\n";
+      err << prefix << file << ": cannot be written: " << why << "; nothing was written\n";
       return 1;
     }
   }
@@ -993,7 +993,7 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
       removeIfThere(files, marker);
       files.releaseTemporary(marker);
       removeStaging(files, staging);
-      err << prefix << "cannot write " << marker << ": " << why << "; nothing was written\n";
+      err << prefix << marker << ": cannot be written: " << why << "; nothing was written\n";
       return 1;
     }
     for (std::size_t i = 0; i < ImportedFiles.size(); ++i) {

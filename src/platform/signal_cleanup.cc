@@ -104,7 +104,7 @@ void endProgram(int signal) {
 }  // namespace
 
 void installEndingSignalCleanup() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = endProgram;

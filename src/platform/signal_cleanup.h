@@ -34,7 +34,9 @@ void runSignalCleanup();
 
 // For a program that sets up no terminal session (a subcommand): SIGINT,
 // SIGTERM and SIGHUP run the cleanup and end the program with status 128 +
-// the signal's number, as the terminal session's handlers do.
+// the signal's number, as the terminal session's handlers do; so does
+// SIGPIPE, a reader of standard output that has gone (status 141), unless
+// the program ignores it afterwards to see EPIPE instead.
 void installEndingSignalCleanup();
 
 }  // namespace kinrow

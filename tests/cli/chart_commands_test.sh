@@ -110,7 +110,7 @@ done <<'EOF'
 family 1 13 Y
 family 12 4 N
 family 20 2.5 Y
-family 7 0 N
+family 7 1 N
 tree 1 10 Y
 tree 2 3 N
 EOF

@@ -45,6 +45,6 @@ for locale in C.UTF-8 C; do
   set +e
   LC_ALL=$locale "$KINROW" render "$WORK/missing${csi}$(printf '\033[2J')" >"$WORK/out" 2>"$WORK/err"
   set -e
-  grep -q "cannot read $WORK/missing??\[2J" "$WORK/err" || fail "render's message under $locale: $(cat "$WORK/err")"
+  grep -q "$WORK/missing??\[2J: cannot be read" "$WORK/err" || fail "render's message under $locale: $(cat "$WORK/err")"
   clean "$WORK/err" "render's message under $locale"
 done

@@ -20,7 +20,7 @@ for target in "$data/INDIV2.DAT" "$data/indiv2.dat" "$data/../data/NAME2.DAT" "$
   status=$?
   set -e
   [ "$status" = 1 ] || fail "export to $target ended with $status"
-  grep -q "cannot write $target: it is" "$WORK/err" || fail "export to $target: $(cat "$WORK/err")"
+  grep -q "$target: cannot be written: it is" "$WORK/err" || fail "export to $target: $(cat "$WORK/err")"
   kept "export to $target"
 done
 [ ! -e "$WORK/elsewhere/MARR2.DAT" ] || fail "a PAF data file's name was written"
@@ -29,7 +29,7 @@ set +e
 "$KINROW" export "$data" "$WORK/link.ged" 2>"$WORK/err" >/dev/null
 status=$?
 set -e
-[ "$status" = 1 ] && grep -q 'cannot write .*link.ged: it is' "$WORK/err" || fail "a link to INDIV2.DAT: $status $(cat "$WORK/err")"
+[ "$status" = 1 ] && grep -q 'link.ged: cannot be written: it is' "$WORK/err" || fail "a link to INDIV2.DAT: $status $(cat "$WORK/err")"
 kept "export through a link"
 
 # A file that differs in case only stays; the new one is made beside it.
@@ -61,17 +61,22 @@ status=$?
 set -e
 [ "$status" = 1 ] && grep -q 'it is a directory' "$WORK/err" || fail "export to a directory: $(cat "$WORK/err")"
 
-# render never writes over its own stream, by any spelling, nor a PAF name.
-printf 'A line\r\n\f' >"$WORK/stream.prn"
-for target in "$WORK/stream.prn" "$WORK/../$(basename "$WORK")/stream.prn" "$WORK/NAME2.DAT"; do
+# render never writes over its own stream, by any spelling or link, nor a
+# PAF name (through a link; the name itself is no OUT.pdf, a usage error).
+printf 'A line\r\n\f' >"$WORK/stream.pdf"
+ln -s stream.pdf "$WORK/same.pdf"
+ln -s NAME2.DAT "$WORK/paf.pdf"
+for target in "$WORK/stream.pdf" "$WORK/../$(basename "$WORK")/stream.pdf" "$WORK/same.pdf" "$WORK/paf.pdf" \
+              "$WORK/NAME2.DAT"; do
   set +e
-  "$KINROW" render "$WORK/stream.prn" -o "$target" >/dev/null 2>"$WORK/err"
+  "$KINROW" render "$WORK/stream.pdf" -o "$target" >/dev/null 2>"$WORK/err"
   status=$?
   set -e
-  [ "$status" = 1 ] || fail "render to $target ended with $status"
-  grep -q "kinrow render: " "$WORK/err" || fail "render to $target said nothing"
+  want=1; [ "$target" = "$WORK/NAME2.DAT" ] && want=64
+  [ "$status" = $want ] || fail "render to $target ended with $status"
+  grep -q "^kinrow: " "$WORK/err" || fail "render to $target said nothing"
 done
-[ "$(od -An -c "$WORK/stream.prn" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
+[ "$(od -An -c "$WORK/stream.pdf" | tr -d ' \n')" = 'Aline\r\n\f' ] || fail "the stream changed"
 [ ! -e "$WORK/NAME2.DAT" ] || fail "render wrote a PAF data file's name"
 # What is not a printer stream stops at once with a message: a device that
 # never ends, random bytes.
@@ -141,7 +146,7 @@ if command -v flock >/dev/null; then
   [ "$status" = 1 ] && grep -q 'is in use by another KINROW' "$WORK/err" || fail "import into a held directory: $(cat "$WORK/err")"
   [ -z "$(ls -A "$WORK/busy")" ] || fail "import wrote into a held directory"
 fi
-# Every "cannot read" and "cannot write" gives the system's reason.
+# Every "cannot be read" and "cannot be written" gives the system's reason.
 mkdir -p "$WORK/reasons/adir.ged"
 mkfifo "$WORK/reasons/fifo.ged"
 expect_reason() {  # expected words, then the command
@@ -153,11 +158,11 @@ expect_reason() {  # expected words, then the command
   set -e
   [ "$status" = 1 ] && grep -q "$words" "$WORK/err" || fail "$*: $status $(cat "$WORK/err")"
 }
-expect_reason 'cannot read .*none.ged: No such file or directory' "$KINROW" import "$WORK/reasons/none.ged" "$WORK/r1"
-expect_reason 'cannot read .*adir.ged: Is a directory' "$KINROW" import "$WORK/reasons/adir.ged" "$WORK/r1"
-expect_reason 'cannot read .*fifo.ged: It is not a regular file' "$KINROW" import "$WORK/reasons/fifo.ged" "$WORK/r1"
-expect_reason 'cannot write /dev/full: No space left on device' "$KINROW" export "$data" /dev/full
-expect_reason 'cannot write .*x.ged: No such file or directory' "$KINROW" export "$data" "$WORK/reasons/none/x.ged"
+expect_reason 'none.ged: cannot be read: No such file or directory' "$KINROW" import "$WORK/reasons/none.ged" "$WORK/r1"
+expect_reason 'adir.ged: cannot be read: Is a directory' "$KINROW" import "$WORK/reasons/adir.ged" "$WORK/r1"
+expect_reason 'fifo.ged: cannot be read: It is not a regular file' "$KINROW" import "$WORK/reasons/fifo.ged" "$WORK/r1"
+expect_reason '/dev/full: cannot be written: No space left on device' "$KINROW" export "$data" /dev/full
+expect_reason 'x.ged: cannot be written: No such file or directory' "$KINROW" export "$data" "$WORK/reasons/none/x.ged"
 # A work directory on a disk that fills up while the chart file is written
 # (a small tmpfs, where this test may mount one): the message gives the
 # system's reason, the cut file is gone while it waits, and Retry after

@@ -113,7 +113,7 @@ check_refused() {  # expected status, message pattern, ARGS...
   [ "$status" = "$expected" ] || fail "$* ended with $status: $(cat "$WORK/err")"
   grep -q "$pattern" "$WORK/err" || fail "$*: $(cat "$WORK/err")"
 }
-check_refused 1 "the output must end in .pdf, .svg or .png" "$data" -o "$WORK/tree.txt"
+check_refused 64 "the output must be named OUT.pdf, OUT.svg or OUT.png" "$data" -o "$WORK/tree.txt"
 check_refused 1 'nobody named "Nobody, Here"' "$data" -p "Nobody, Here" -o "$WORK/none.pdf"
 check_refused 1 "RIN 999 is not in" "$data" -p 999 -o "$WORK/none.pdf"
 check_refused 1 "12 generations do not fit on one chart of a4; at most" "$data" --generations-per-chart 12 --paper a4 -o "$WORK/none.pdf"

@@ -44,18 +44,18 @@ set +e
 [ $? = 64 ] || fail "an unknown paper is no usage error"
 "$KINROW" render "$WORK/missing.escp" >"$WORK/out" 2>"$WORK/err"
 [ $? = 1 ] || fail "a missing stream does not fail"
-[ "$(cat "$WORK/err")" = "kinrow render: cannot read $WORK/missing.escp: No such file or directory" ] ||
+[ "$(cat "$WORK/err")" = "kinrow: $WORK/missing.escp: cannot be read: No such file or directory" ] ||
   fail "render of a missing stream said: $(cat "$WORK/err")"
 mkdir "$WORK/streams.d"
 "$KINROW" render "$WORK/streams.d" >"$WORK/out" 2>"$WORK/err"
 [ $? = 1 ] || fail "a directory as the stream does not fail with status 1"
-[ "$(cat "$WORK/err")" = "kinrow render: cannot read $WORK/streams.d: Is a directory" ] ||
+[ "$(cat "$WORK/err")" = "kinrow: $WORK/streams.d: cannot be read: Is a directory" ] ||
   fail "render of a directory said: $(cat "$WORK/err")"
 [ ! -e "$WORK/streams.pdf" ] && [ ! -e "$WORK/streams.d.pdf" ] || fail "a PDF was made of a directory"
 "$KINROW" render "$WORK/stream.escp" -o "$WORK/nowhere/x.pdf" >"$WORK/out" 2>"$WORK/err"
 [ $? = 1 ] || fail "an output in a missing directory does not fail"
 set -e
-grep -q "cannot write $WORK/nowhere/x.pdf" "$WORK/err" || fail "render said: $(cat "$WORK/err")"
+grep -q "^kinrow: $WORK/nowhere/x.pdf: cannot be written: " "$WORK/err" || fail "render said: $(cat "$WORK/err")"
 [ ! -e "$WORK/missing.pdf" ] || fail "a PDF was made of a missing stream"
 
 # A spooler of our own: lp keeps each job and its arguments, lpstat -d

@@ -145,7 +145,7 @@ TEST(GedcomExport, TheFileIsWrittenUnderATemporaryNameAndErrorsLeaveNothing) {
 
   std::ostringstream out2, err2;
   EXPECT_EQ(runExport(fs, "/nowhere", "/x.ged", out2, err2), 1);
-  EXPECT_EQ(err2.str(), "kinrow export: /nowhere holds no data set (no INDIV2.DAT); nothing was written\n");
+  EXPECT_EQ(err2.str(), "kinrow: /nowhere holds no data set (no INDIV2.DAT); nothing was written\n");
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST(GedcomImport, ADirectoryWithADataSetIsLeftAlone) {
   fs.putFile("/d/marr2.dat", std::string("old"));
   std::ostringstream out, err;
   EXPECT_EQ(runImport(fs, "/in.ged", "/d", out, err), 1);
-  EXPECT_EQ(err.str(), "kinrow import: /d already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT); nothing was written\n");
+  EXPECT_EQ(err.str(), "kinrow: /d already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT); nothing was written\n");
   EXPECT_EQ(fs.fileNames(), (std::vector<std::string>{"/d/marr2.dat", "/in.ged"}));
   EXPECT_EQ(fs.text("/d/marr2.dat"), "old");
 }
@@ -335,7 +335,7 @@ TEST(GedcomImport, WhatIsNotAGedcomFileIsRefused) {
     fs.putFile("/in.ged", c.bytes);
     std::ostringstream out, err;
     EXPECT_EQ(runImport(fs, "/in.ged", "/d", out, err), 1);
-    EXPECT_EQ(err.str(), "kinrow import: /in.ged is not a GEDCOM file (" + c.why + "); nothing was written\n");
+    EXPECT_EQ(err.str(), "kinrow: /in.ged is not a GEDCOM file (" + c.why + "); nothing was written\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(fs.fileNames(), std::vector<std::string>{"/in.ged"});
   }
@@ -418,7 +418,7 @@ TEST(GedcomImport, AMissingFileIsAnError) {
   MemoryFileSystem fs;
   std::ostringstream out, err;
   EXPECT_EQ(runImport(fs, "/none.ged", "/d", out, err), 1);
-  EXPECT_EQ(err.str(), "kinrow import: cannot read /none.ged; nothing was written\n");
+  EXPECT_EQ(err.str(), "kinrow: /none.ged: cannot be read; nothing was written\n");
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST(PdfLibraries, WithoutThemRenderFailsAndLeavesNoFile) {
   std::cerr.rdbuf(cerr);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out.str(), "");
-  EXPECT_TRUE(contains(err.str(), "kinrow render: no PDF written for " + dir.at("chart.escp") +
-                                      ": PDF pages need the Debian package libcairo2: libkinrow-missing-cairo.so.0 "
+  EXPECT_TRUE(contains(err.str(), "kinrow: " + dir.at("chart.escp") +
+                                      ": no PDF written: PDF pages need the Debian package libcairo2: libkinrow-missing-cairo.so.0 "
                                       "cannot be loaded: "))
       << err.str();
   EXPECT_FALSE(std::filesystem::exists(output));

@@ -1,0 +1,21 @@
+// WHO of the commands found in the family model (cli/family_source.h
+// declares chosenPerson, the same without the source's name).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "family/family.h"
+
+namespace kinrow::cli {
+
+// chosenPerson, its messages naming the source as `shownSource` shows it
+// ("nobody named \"Smith\" in tree.ged"); an empty one is named nowhere.
+family::PersonId chosenPerson(const family::FamilyTree& tree, const std::optional<std::string>& who,
+                              const std::string& shownSource);
+
+// Whether WHO is a RIN, or none given (RIN 1): such a WHO needs no name
+// search, nor the family model read for one.
+bool whoIsRin(const std::optional<std::string>& who);
+
+}  // namespace kinrow::cli
