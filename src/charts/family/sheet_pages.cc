@@ -280,10 +280,17 @@ class Paginator {
     bool inChildren = false;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       const Block& block = blocks[i];
+      // A block goes to the next page whole when it does not fit here but
+      // fits a page; one taller than a page starts here and goes on between
+      // two rows. The children's title row stays with the first child.
+      const double bodyHeight = bottom_ - bodyTop_;
       double need = block.height();
-      // The children's title row stays with the first child.
-      if (block.kind == BlockKind::ChildrenHead && i + 1 < blocks.size()) need += blocks[i + 1].height();
-      if (y_ + need > bottom_ && !pageEmpty()) {
+      double least = block.rows.front().height;
+      if (block.kind == BlockKind::ChildrenHead && i + 1 < blocks.size()) {
+        need += blocks[i + 1].height();
+        least += blocks[i + 1].rows.front().height;
+      }
+      if (y_ + (need <= bodyHeight ? need : least) > bottom_ && !pageEmpty()) {
         startSheetPage(sheet, page().pageOfSheet + 1);
         if (inChildren && block.kind == BlockKind::Child) placeBlock(continuedHead, false);
       }
