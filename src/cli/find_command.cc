@@ -1,14 +1,19 @@
-// `kinrow find SOURCE NAME` and `kinrow find SOURCE --all`: the individuals
-// of a data directory or a GEDCOM file by name, with their RINs.
+// `kinrow find SOURCE NAME` and `kinrow find SOURCE --all`: the people of
+// a data directory or a GEDCOM file by name, with their RINs, read into the
+// family model and found by its name search.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "cli/chart_command.h"
-#include "cli/chart_source.h"
-#include "cli/locale_text.h"
+#include "cli/chosen_person.h"
+#include "cli/family_source.h"
+#include "cli/person_line.h"
 #include "cli/subcommands.h"
+#include "family/icu_library.h"
+#include "family/name_search.h"
 
 namespace kinrow::cli {
 
@@ -23,21 +28,30 @@ struct FindOptions {
 
 int runFind(const FindOptions& options, CommandContext& context) {
   if (options.all == !options.name.empty()) throw UsageFailure("find takes a NAME or --all, one of the two");
-  std::ostream& out = context.out;
-  ChartSource source(context.files, options.source, context.err, options.verbose);
-  const LocaleText localeText;
+  const family::FamilyTree tree = readFamilySource(context.files, options.source, context.err, options.verbose);
   std::string listed;
   if (options.all) {
-    for (int rin = 1; rin <= source.highestRin(); ++rin) listed += localeText(source.listing(rin).line()) + '\n';
-    out << listed;
+    for (const family::Person& person : tree.people) listed += personLine(person) + '\n';
+    context.out << listed;
     return 0;
   }
-  const FoundIndividuals found = findIndividuals(source, argumentAsCp437(options.name));
-  for (int rin : found.named) listed += localeText(source.listing(rin).line()) + '\n';
-  for (int rin : found.near) listed += localeText(source.listing(rin).line()) + "  (near match)\n";
-  out << listed;
-  if (found.named.empty() && found.near.empty())
-    throw CommandFailure("nobody named \"" + shownArgument(options.name) + "\" in " + source.shownName());
+  family::NameMatches found;
+  try {
+    found = family::searchNames(tree, argumentAsUtf8(options.name));
+  } catch (const family::UnicodeUnavailable& unavailable) {
+    throw CommandFailure(unavailable.what());
+  }
+  // The same name with the accents set aside is near too: after the exact
+  // matches, every other in RIN order.
+  std::vector<family::PersonId> near = found.alike;
+  near.insert(near.end(), found.near.begin(), found.near.end());
+  std::sort(near.begin(), near.end());
+  for (family::PersonId id : found.exact) listed += personLine(tree.person(id)) + '\n';
+  for (family::PersonId id : near) listed += personLine(tree.person(id)) + "  (near match)\n";
+  context.out << listed;
+  if (found.empty())
+    throw CommandFailure("nobody named \"" + printableUtf8(argumentAsUtf8(options.name)) + "\" in " +
+                         shownArgument(options.source));
   return 0;
 }
 
@@ -47,14 +61,15 @@ void addFindCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<FindOptions>();
   CLI::App& command = addCommand(
       app, action, "find",
-      "List the individuals of a name with their RINs. One a line: RIN, the GEDCOM cross-reference when SOURCE is "
-      "a GEDCOM file, the name, the birth and the death. First those the dialogue's name search finds (NAME is a "
-      "surname, \"Surname, Given\" or \"Given Surname\"), then the near matches, whose surname begins with NAME or "
-      "is NAME with the accents set aside. The exit status is 1 when nobody matches.",
+      "List the people of a name with their RINs. One a line, in UTF-8: RIN, the GEDCOM cross-reference when there "
+      "is one, the name whole (the surname in capitals, every given name, the suffix), the birth and the death. "
+      "First the exact matches (NAME is a surname, \"Surname, Given\" or \"Given Surname\", case aside), then the "
+      "near matches: the same name with the accents set aside, or a surname that begins with NAME's. Every script "
+      "is matched as itself. The exit status is 1 when nobody matches.",
       [options](CommandContext& context) { return runFind(*options, context); });
   addSourceOption(command, options->source);
   command.add_option("NAME", options->name, "the name to look for");
-  command.add_flag("--all", options->all, "list every individual of SOURCE in RIN order");
+  command.add_flag("--all", options->all, "list every person of SOURCE in RIN order");
   command.add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 

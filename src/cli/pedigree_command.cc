@@ -16,6 +16,7 @@
 #include "charts/pedigree/pedigree_plan.h"
 #include "cli/chart_command.h"
 #include "cli/chart_source.h"
+#include "cli/chosen_person.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
@@ -129,7 +130,8 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
   FileSystem& files = context.files;
   {
     ChartSource source(files, a.source, context.err, a.verbose);
-    const int rin = chosenIndividual(source, a.who);
+    ChartWho who(files, a.source);
+    const int rin = who.rin(source, a.who);
     pedigree::PlanOptions options;
     options.generationsPerChart = perChart;
     options.generations = a.generations;

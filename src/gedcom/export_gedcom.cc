@@ -78,7 +78,9 @@ class Exporter {
 
  private:
   std::string piece(int number, std::int64_t rin, std::string_view what, std::string_view owner);
-  std::string placeText(const PlaceRefs& place, std::int64_t owner, std::string_view ownerKind);
+  std::string placeText(const PlaceRefs& place, std::int64_t owner, std::string_view ownerKind,
+                        std::vector<std::string>& levelsWithCommas);
+  int placesWithCommas_ = 0;
   void event(std::string& out, std::string_view tag, const PafDate& date, const PlaceRefs& place, std::int64_t owner,
              std::string_view ownerKind);
   void dropAncestorCycles();
@@ -111,26 +113,36 @@ std::string Exporter::piece(int number, std::int64_t owner, std::string_view wha
   return cp437ToUtf8(view_.pieceText(number));
 }
 
-std::string Exporter::placeText(const PlaceRefs& place, std::int64_t owner, std::string_view ownerKind) {
+std::string Exporter::placeText(const PlaceRefs& place, std::int64_t owner, std::string_view ownerKind,
+                                std::vector<std::string>& levelsWithCommas) {
   std::string levels[4];
   int last = -1;
+  bool comma = false;
   for (int i = 0; i < 4; ++i) {
     levels[i] = piece(place[static_cast<std::size_t>(i)], owner, "place", ownerKind);
     if (!levels[i].empty()) last = i;
+    comma = comma || levels[i].find(',') != std::string::npos;
   }
   std::string text;
   for (int i = 0; i <= last; ++i) text += (i ? ", " : "") + levels[i];
+  levelsWithCommas.clear();
+  if (comma) levelsWithCommas.assign(levels, levels + last + 1);
   return text;
 }
 
 void Exporter::event(std::string& out, std::string_view tag, const PafDate& date, const PlaceRefs& place,
                      std::int64_t owner, std::string_view ownerKind) {
   const std::string when = gedcomDateText(date);
-  const std::string where = placeText(place, owner, ownerKind);
+  std::vector<std::string> levels;
+  const std::string where = placeText(place, owner, ownerKind, levels);
   if (when.empty() && where.empty()) return;
   appendGedcomLine(out, 1, "", tag, "");
   if (!when.empty()) appendGedcomLine(out, 2, "", "DATE", when);
   if (!where.empty()) appendGedcomLine(out, 2, "", "PLAC", where);
+  if (!levels.empty()) {
+    ++placesWithCommas_;
+    for (const std::string& level : levels) appendGedcomLine(out, 3, "", "_LEVEL", level);
+  }
 }
 
 // A person among his or her own ancestors would send a reader round for
@@ -281,6 +293,7 @@ ExportedFile Exporter::run() {
   }
   appendGedcomLine(out, 0, "", "TRLR", "");
   pass(out, true);
+  file.placesWithCommas = placesWithCommas_;
   return file;
 }
 
@@ -384,6 +397,10 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   // The name as given, shown as text (it may hold any byte).
   summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
           << printableText(gedcomFile);
+  if (exported.placesWithCommas > 0)
+    summary << "; " << exported.placesWithCommas
+            << (exported.placesWithCommas == 1 ? " place has a level" : " places have a level")
+            << " with a comma, written with its levels on _LEVEL lines as well";
   if (!reports.empty()) summary << "; " << reports.all().size() << " reports on standard error";
   summary << ".\n";
   return 0;

@@ -28,6 +28,10 @@ struct ExportedFile {
   std::string text;
   int individuals = 0;
   int families = 0;
+  // Places with a comma inside one of their levels: GEDCOM has no way to
+  // write such a level as one jurisdiction, so they also carry their levels
+  // on _LEVEL lines, which import reads back whole.
+  int placesWithCommas = 0;
 };
 
 // The data set's three files as bytes; reports name the RIN or MRIN.

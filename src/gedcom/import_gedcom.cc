@@ -116,6 +116,7 @@ class Importer {
     std::vector<std::string> notes;
   };
   MadePlace makePlace(std::string_view utf8);
+  MadePlace makePlaceOfLevels(const std::vector<std::string>& levels, MadePlace made);
   PlaceRefs place(std::string_view utf8, int line);
   PafDate date(const GedcomLine& line);
   // The date and place of the event at `index`.
@@ -269,13 +270,31 @@ Importer::MadePlace Importer::makePlace(std::string_view utf8) {
   }
   while (!levels.empty() && levels.back().empty()) levels.pop_back();
   if (levels.size() > 4) {
+    // The parts finer than the four levels join the first level, the one
+    // that means the town, where it can hold them all; else the last four
+    // are kept and the finer ones reported.
+    std::string joined;
+    for (std::size_t i = 0; i + 3 < levels.size(); ++i) joined += (i ? ", " : "") + std::string(levels[i]);
+    std::size_t characters = 0;
+    for (unsigned char c : joined) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+    if (characters <= PieceTextLength) {
+      made.notes.push_back("place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
+                           " levels; " + quoted(joined) + " is kept as the first of four");
+      return makePlaceOfLevels({joined, std::string(levels[levels.size() - 3]), std::string(levels[levels.size() - 2]),
+                                std::string(levels.back())},
+                               std::move(made));
+    }
     std::string dropped;
     for (std::size_t i = 0; i + 4 < levels.size(); ++i) dropped += (i ? ", " : "") + std::string(levels[i]);
     made.notes.push_back("place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
                          " levels; the last four are kept, " + quoted(dropped) + " is left out");
     levels.erase(levels.begin(), levels.end() - 4);
   }
-  for (std::size_t i = 0; i < levels.size(); ++i) {
+  return makePlaceOfLevels(std::vector<std::string>(levels.begin(), levels.end()), std::move(made));
+}
+
+Importer::MadePlace Importer::makePlaceOfLevels(const std::vector<std::string>& levels, MadePlace made) {
+  for (std::size_t i = 0; i < levels.size() && i < 4; ++i) {
     const MadePiece& level = madePiece(levels[i], Role::PlaceLevel);
     made.refs[i] = level.number;
     made.changes += level.changes;
@@ -294,7 +313,26 @@ void Importer::event(const GedcomRecord& record, std::size_t index, PafDate& whe
   const std::size_t dateLine = record.child(index, "DATE");
   if (record.has(dateLine)) when = date(record.lines[dateLine]);
   const std::size_t placeLine = record.child(index, "PLAC");
-  if (record.has(placeLine)) where = place(record.lines[placeLine].value, record.lines[placeLine].lineNumber);
+  if (!record.has(placeLine)) return;
+  // A place whose levels hold commas comes with each level on a line of its
+  // own (as export writes it): those levels are the place.
+  std::vector<std::string> levels;
+  for (std::size_t i : record.children(placeLine))
+    if (record.lines[i].tag == "_LEVEL") levels.emplace_back(trimmed(record.lines[i].value));
+  if (levels.empty()) {
+    where = place(record.lines[placeLine].value, record.lines[placeLine].lineNumber);
+    return;
+  }
+  if (levels.size() > 4) {
+    reports_.add(record.lines[placeLine].lineNumber, "place " + quoted(record.lines[placeLine].value) + " has " +
+                                                     std::to_string(levels.size()) +
+                                                     " _LEVEL lines; the first four are kept");
+    levels.resize(4);
+  }
+  const MadePlace made = makePlaceOfLevels(levels, MadePlace{});
+  changed_ += made.changes;
+  for (const std::string& note : made.notes) reports_.add(record.lines[placeLine].lineNumber, note);
+  where = made.refs;
 }
 
 void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRecord& r) {

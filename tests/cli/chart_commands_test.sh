@@ -162,6 +162,113 @@ cmp -s "$WORK/g.txt" "$WORK/d.txt" || fail "the GEDCOM line charts otherwise tha
 [ "$(cd "$WORK" && ls -d tree*)" = "$(printf 'tree\ntree.ged')" ] ||
   fail "something was written beside the GEDCOM file: $(cd "$WORK" && ls -d tree*)"
 
+# A data directory made by import takes the cross-references of its RIN
+# list.
+command_run g ahnentafel "$WORK/tree" -p @I7@ --rins -o "$WORK/g.txt"
+command_run d ahnentafel "$WORK/tree" -p 7 --rins -o "$WORK/d.txt"
+[ "$status" = 0 ] && cmp -s "$WORK/g.txt" "$WORK/d.txt" || fail "-p @I7@ on the imported data set: $(cat "$WORK/g.err")"
+
+# Every script matched as itself: the three Zykovs and nobody else, no
+# Zhukov where there is none, every given name and the suffix listed.
+cat >"$WORK/scripts.ged" <<'EOF'
+0 HEAD
+1 CHAR UTF-8
+0 @I1@ INDI
+1 NAME Пётр /Зыков/
+0 @I2@ INDI
+1 NAME John /Зыков/
+1 BIRT
+2 DATE 2024
+0 @I3@ INDI
+1 NAME Иван /Зыков/
+0 @I4@ INDI
+1 NAME Георгий /Жуков/
+0 @I5@ INDI
+1 NAME Николай /Тихонов/
+0 @I6@ INDI
+1 NAME George Henry /Jiménez/ III
+0 @I7@ INDI
+1 NAME George Henry /Jiménez/
+2 NSFX Jr
+0 TRLR
+EOF
+command_run f find "$WORK/scripts.ged" Зыков
+[ "$status" = 0 ] && [ "$(cut -c1-5 "$WORK/f.out" | tr -d ' ' | tr '\n' ' ')" = "1 2 3 " ] ||
+  fail "find Зыков: $status $(cat "$WORK/f.out")"
+grep -q '^    2  @I2@        ЗЫКОВ, John  b: 2024$' "$WORK/f.out" || fail "find Зыков's lines: $(cat "$WORK/f.out")"
+command_run f find "$WORK/scripts.ged" jimenez
+[ "$(cat "$WORK/f.out")" = "$(printf '%s\n' \
+  '    6  @I6@        JIMÉNEZ, George Henry, III  (near match)' \
+  '    7  @I7@        JIMÉNEZ, George Henry, Jr  (near match)')" ] || fail "find jimenez: $(cat "$WORK/f.out")"
+command_run w ahnentafel "$WORK/scripts.ged" -p "Жуков, John"
+[ "$status" = 1 ] && [ ! -s "$WORK/w.out" ] && grep -q '^kinrow: nobody named "Жуков, John" in ' "$WORK/w.err" ||
+  fail "Жуков, John charted someone: $status $(cat "$WORK/w.err")"
+command_run w ahnentafel "$WORK/scripts.ged" -p "John Зыков" --rins
+[ "$status" = 0 ] && grep -q "^ 1  .*, John (2) " "$WORK/w.out" || fail "John Зыков is not RIN 2: $(head -5 "$WORK/w.out")"
+command_run w ahnentafel "$WORK/scripts.ged" -p "Jimenez, George Henry"
+[ "$status" = 1 ] && [ "$(tail -n 2 "$WORK/w.err")" = "$(printf '%s\n' \
+  '    6  @I6@        JIMÉNEZ, George Henry, III' '    7  @I7@        JIMÉNEZ, George Henry, Jr')" ] ||
+  fail "the two George Henrys: $status $(cat "$WORK/w.err")"
+
+# A couple recorded the other way round (a woman as HUSB, a man as WIFE),
+# and a grandmother married twice: the line chart names the couple of each
+# generation and the marriage the line runs through.
+cat >"$WORK/swapped.ged" <<'EOF'
+0 HEAD
+1 CHAR UTF-8
+0 @I1@ INDI
+1 NAME Yancey /Spitz/
+1 SEX M
+1 FAMC @F2@
+0 @I2@ INDI
+1 NAME Ruth /Powers/
+1 SEX F
+1 FAMC @F1@
+1 FAMS @F2@
+0 @I3@ INDI
+1 NAME Carl /Spitz/
+1 SEX M
+1 FAMS @F2@
+0 @I4@ INDI
+1 NAME Gillian /Powers/
+1 SEX F
+1 FAMS @F3@
+1 FAMS @F1@
+0 @I5@ INDI
+1 NAME Hank /Powers/
+1 SEX M
+1 FAMS @F1@
+0 @I6@ INDI
+1 NAME Otto /First/
+1 SEX M
+1 FAMS @F3@
+0 @F1@ FAM
+1 HUSB @I4@
+1 WIFE @I5@
+1 CHIL @I2@
+1 MARR
+2 DATE 1 JUN 1930
+2 PLAC Lineton
+0 @F2@ FAM
+1 HUSB @I2@
+1 WIFE @I3@
+1 CHIL @I1@
+0 @F3@ FAM
+1 HUSB @I6@
+1 WIFE @I4@
+1 MARR
+2 DATE 5 MAY 1925
+2 PLAC Firstwife Town
+0 TRLR
+EOF
+command_run s line "$WORK/swapped.ged" --from "Gillian Powers" --to "Yancey Spitz" -o "$WORK/s.txt"
+[ "$status" = 0 ] || fail "the swapped couple's line exited $status: $(cat "$WORK/s.err")"
+tr -d '\r' <"$WORK/s.txt" >"$WORK/s.lf"
+grep -q "Spouse:  Hank   POWERS$" "$WORK/s.lf" && grep -q "Spouse:  Carl   SPITZ$" "$WORK/s.lf" &&
+  grep -q "Marr: 1 Jun 1930 *Lineton$" "$WORK/s.lf" && ! grep -q "Firstwife" "$WORK/s.lf" &&
+  grep -q "Gillian   POWERS is the grandmother of Yancey   SPITZ$" "$WORK/s.lf" ||
+  fail "the swapped couple's line: $(cat "$WORK/s.lf")"
+
 # WHO that names several or nobody.
 command_run w ahnentafel "$WORK/family" -p Ashford
 [ "$status" = 1 ] || fail "a surname of many exited $status"

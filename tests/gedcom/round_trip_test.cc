@@ -130,5 +130,86 @@ TEST(GedcomRoundTrip, EmptyRecordsInTheMiddleKeepEveryRin) {
   EXPECT_EQ(people("/copy"), original);
 }
 
+// Place levels that hold commas, as a data set made by hand or by another
+// program may have them, come back whole: every level as it was, so every
+// chart of the data set is the same.
+TEST(GedcomRoundTrip, PlaceLevelsWithCommasComeBackWhole) {
+  PafBuilder b;
+  PersonDetails adam;
+  adam.surname = "Able";
+  adam.given1 = "Adam";
+  adam.birthDate = pafDate(1850, 1, 2);
+  adam.birthPlace = {"St, Louis", "", "Missouri", "USA"};
+  adam.deathDate = pafDate(1900);
+  adam.deathPlace = {"Paris", "Ile, de France", "", "France"};
+  PersonDetails eve;
+  eve.sex = 'F';
+  eve.surname = "Able";
+  eve.given1 = "Eve";
+  eve.birthDate = pafDate(1852);
+  eve.birthPlace = {"Springfield", "Sangamon", "Illinois", "USA"};
+  const int husband = b.person(adam);
+  const int wife = b.person(eve);
+  b.family(husband, wife, {}, pafDate(1875), {"a, b", "c, d", "e, f", "g, h"});
+  MemoryFileSystem fs;
+  b.writeTo(fs, "/original");
+  std::ostringstream out, err;
+  ASSERT_EQ(gedcom::runExport(fs, "/original", "/places.ged", out, err), 0) << err.str();
+  EXPECT_EQ(out.str(),
+            "Exported 2 individuals and 1 families to /places.ged; 3 places have a level with a comma, written with "
+            "its levels on _LEVEL lines as well.\n");
+  const std::string text = fs.text("/places.ged");
+  EXPECT_NE(text.find("2 PLAC St, Louis, , Missouri, USA\n3 _LEVEL St, Louis\n3 _LEVEL\n3 _LEVEL Missouri\n"
+                      "3 _LEVEL USA\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("2 PLAC Springfield, Sangamon, Illinois, USA\n1 "), std::string::npos) << text;
+  ASSERT_EQ(gedcom::runImport(fs, "/places.ged", "/copy", out, err), 0) << err.str();
+  EXPECT_EQ(fs.bytes("/copy/INDIV2.DAT"), fs.bytes("/original/INDIV2.DAT"));
+  EXPECT_EQ(fs.bytes("/copy/MARR2.DAT"), fs.bytes("/original/MARR2.DAT"));
+  EXPECT_EQ(fs.text("/copy/NAME2.DAT").size(), fs.text("/original/NAME2.DAT").size());
+  auto places = [&fs](const std::string& dir) {
+    RecordingFailureHandler handler;
+    FileTable table(fs, handler);
+    auto& individuals = table.open(FileSlot::Individuals, dir + "/INDIV2.DAT", IndividualRecordLength,
+                                   RecordAccess::ReadOnly, Loc::PafOpenIndividuals);
+    auto& names = table.open(FileSlot::Names, dir + "/NAME2.DAT", NameRecordLength, RecordAccess::ReadOnly,
+                             Loc::PafOpenNames);
+    std::vector<std::string> all;
+    for (int rin = 1; rin <= 2; ++rin) {
+      const PersonSummary p = loadIndividual(individuals, names, rin).summary;
+      all.push_back(joinPlace(p.birthPlaceText) + " / " + joinPlace(p.deathPlaceText));
+    }
+    return all;
+  };
+  EXPECT_EQ(places("/original"), (std::vector<std::string>{"St, Louis, Missouri, USA / Paris, Ile, de France, France",
+                                                           "Springfield, Sangamon, Illinois, USA / "}));
+  EXPECT_EQ(places("/copy"), places("/original"));
+}
+
+// A place of more parts than the four levels keeps every part where the
+// first level can hold the finer ones; else its last four, reported.
+TEST(GedcomRoundTrip, APlaceOfFiveOrMorePartsKeepsThemWhereTheFirstLevelHoldsThem) {
+  MemoryFileSystem fs;
+  fs.putFile("/in.ged",
+             "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1850\n"
+             "2 PLAC Farm, Dale, Kent, England, UK\n1 DEAT\n2 DATE 1900\n"
+             "2 PLAC Main Street, Old Town, Springfield, Sangamon, Illinois, USA\n0 TRLR\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(gedcom::runImport(fs, "/in.ged", "/d", out, err), 0) << err.str();
+  RecordingFailureHandler handler;
+  FileTable table(fs, handler);
+  auto& individuals = table.open(FileSlot::Individuals, "/d/INDIV2.DAT", IndividualRecordLength,
+                                 RecordAccess::ReadOnly, Loc::PafOpenIndividuals);
+  auto& names = table.open(FileSlot::Names, "/d/NAME2.DAT", NameRecordLength, RecordAccess::ReadOnly,
+                           Loc::PafOpenNames);
+  const PersonSummary p = loadIndividual(individuals, names, 1).summary;
+  EXPECT_EQ(p.birthPlaceText, (PlaceTexts{"Farm, Dale", ", Kent", ", England", ", UK"}));
+  EXPECT_EQ(joinPlace(p.deathPlaceText), "Springfield, Sangamon, Illinois, USA");
+  EXPECT_NE(err.str().find("\"Farm, Dale\" is kept as the first of four"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("the last four are kept, \"Main Street, Old Town\" is left out"), std::string::npos)
+      << err.str();
+}
+
 }  // namespace
 }  // namespace kinrow::test

@@ -1,0 +1,123 @@
+#include "cli/family_source.h"
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+
+#include "cli/chart_source.h"
+#include "family/read_gedcom.h"
+#include "family/read_paf.h"
+#include "gedcom/import_gedcom.h"
+#include "paf/data_set_writer.h"
+#include "paf/records.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+// Written beside a data set by `kinrow import`: each RIN's cross-reference.
+constexpr std::string_view RinListFileName = "RINS.TXT";
+
+family::FamilyTree readDirectory(FileSystem& files, const std::string& directory, const std::string& shown) {
+  struct Part {
+    std::string_view name;
+    std::size_t recordLength;
+  };
+  const Part parts[] = {{IndividualsFileName, IndividualRecordLength},
+                        {MarriagesFileName, MarriageRecordLength},
+                        {NamesFileName, NameRecordLength}};
+  std::vector<std::unique_ptr<FileFailureHandler>> handlers;
+  std::vector<std::unique_ptr<RecordChannel>> channels;
+  for (const Part& part : parts) {
+    const std::string fileName = fileInDirectory(directory, part.name);
+    const std::string shownFile = fileInDirectory(shown, part.name);
+    if (!files.exists(fileName))
+      throw CommandFailure(shown + ": no PAF data set here (" + std::string(part.name) + " is missing)");
+    std::unique_ptr<RecordFile> file;
+    // Only read: nothing a command does can change the data set.
+    if (files.openRecordFile(fileName, RecordAccess::ReadOnly, file) != IoStatus::Ok) {
+      const std::string reason = files.failureReason();
+      throw CommandFailure(shownFile + ": " + (reason.empty() ? "cannot be opened" : reason));
+    }
+    handlers.push_back(std::make_unique<FileFailureHandler>(shownFile));
+    channels.push_back(std::make_unique<RecordChannel>(std::move(file), part.recordLength, *handlers.back()));
+  }
+  RecordChannel& individuals = *channels[0];
+  if (individuals.lengthBytes(Loc::SelectIndividualsLength) == 0)
+    throw CommandFailure(shown + ": no PAF data set here (INDIV2.DAT is empty)");
+  const double highest = readHighestRin(individuals, Loc::SelectReadHeader);
+  const std::uint64_t records = individuals.recordCount(Loc::SelectIndividualsLength);
+  // A damaged header cannot send a reader past the records there are.
+  const double last = records > 0 ? static_cast<double>(records - 1) : 0.0;
+  const double bounded = std::min({highest, last, static_cast<double>(MaxRin)});
+  const int highestRin = bounded >= 1 ? static_cast<int>(bounded) : 0;
+
+  std::vector<std::uint8_t> rinList;
+  const std::string rinListFile = fileInDirectory(directory, RinListFileName);
+  // The list only adds the cross-references: one that cannot be read
+  // leaves them out.
+  if (files.exists(rinListFile) && !gedcom::readWholeFile(files, rinListFile, rinList)) rinList.clear();
+  family::FamilyTree tree =
+      family::readPaf(individuals, *channels[1], *channels[2], highestRin,
+                      std::string_view(reinterpret_cast<const char*>(rinList.data()), rinList.size()));
+  for (auto& channel : channels) {
+    if (std::unique_ptr<RecordFile> file = channel->release()) (void)file->close();
+  }
+  return tree;
+}
+
+family::FamilyTree readGedcomFile(FileSystem& files, const std::string& name, const std::string& shown,
+                                  std::ostream& err, bool verbose) {
+  std::unique_ptr<RecordFile> input;
+  std::uint64_t length = 0;
+  if (files.openRecordFile(name, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
+      input->length(length) != IoStatus::Ok) {
+    const std::string reason = input ? input->failureReason() : files.failureReason();
+    throw CommandFailure(shown + ": " + (reason.empty() ? "cannot be read" : reason));
+  }
+  // The file is read a part at a time as the reader goes, so it is never
+  // held whole.
+  bool readFailed = false;
+  std::string readProblem;
+  std::uint64_t offset = 0;
+  const gedcom::GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
+    if (n == 0 || readFailed) return 0;
+    if (input->read(offset, out.first(n)) != IoStatus::Ok) {
+      readFailed = true;
+      readProblem = input->failureReason();
+      return 0;
+    }
+    offset += n;
+    return n;
+  };
+  gedcom::Reports reports;
+  family::GedcomReading reading = family::readGedcom(source, reports);
+  (void)input->close();
+  if (readFailed) throw CommandFailure(shown + ": " + (readProblem.empty() ? "cannot be read to its end" : readProblem));
+  if (reading.notGedcom && reading.headMissing)
+    throw CommandFailure(shown + ": neither a PAF data directory nor a GEDCOM file (it does not begin with 0 HEAD)");
+  if (verbose) {
+    for (const gedcom::Report& report : reports.all()) {
+      err << shown;
+      if (report.line > 0) err << ':' << report.line;
+      err << ": " << report.text << '\n';
+    }
+  } else if (!reports.empty()) {
+    err << "kinrow: " << shown << ": " << reports.all().size()
+        << (reports.all().size() == 1 ? " repair or loss" : " repairs and losses") << " in reading it (--verbose lists them)\n";
+  }
+  if (reading.notGedcom) throw CommandFailure(shown + " is not a GEDCOM file (" + reading.failure + ")");
+  return std::move(reading.tree);
+}
+
+}  // namespace
+
+family::FamilyTree readFamilySource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose) {
+  const std::string shown = shownArgument(source);
+  if (files.directoryAccess(source) != DirectoryAccess::Missing) return readDirectory(files, source, shown);
+  if (!files.exists(source)) throw CommandFailure(shown + ": no such file or directory");
+  return readGedcomFile(files, source, shown, err, verbose);
+}
+
+}  // namespace kinrow::cli

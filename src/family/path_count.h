@@ -1,0 +1,60 @@
+// A count of lines of descent, and sums of halves raised to their lengths,
+// exactly. A pedigree that collapses on itself doubles its paths with every
+// generation, so a count outgrows 64 bits after some sixty generations and
+// a coefficient's denominator with them: both are whole numbers of any size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kinrow::family {
+
+// A whole number from 0 up, of any size.
+class PathCount {
+ public:
+  PathCount() = default;
+  PathCount(std::uint64_t value);  // NOLINT: a count is a number
+
+  bool isZero() const { return limbs_.empty(); }
+  PathCount& operator+=(const PathCount& other);
+  friend PathCount operator+(PathCount x, const PathCount& y) { return x += y; }
+  friend PathCount operator*(const PathCount& x, const PathCount& y);
+  PathCount& shiftLeft(int bits);
+  PathCount& shiftRight(int bits);
+  // The number of low zero bits (0 for zero).
+  int trailingZeros() const;
+  friend bool operator==(const PathCount& x, const PathCount& y) { return x.limbs_ == y.limbs_; }
+  friend bool operator<(const PathCount& x, const PathCount& y);
+
+  // The decimal digits ("0" for zero).
+  std::string text() const;
+  // The nearest double times 2 to the power `exponent` (ldexp of it):
+  // the value read as a fraction without building the denominator.
+  double scaled(int exponent) const;
+
+ private:
+  void trim();
+  std::vector<std::uint32_t> limbs_;  // the lowest first, no high zero limb
+};
+
+// A sum of counts times (1/2)^k: numerator / 2^exponent, kept in lowest
+// terms (an odd numerator, or exponent 0).
+class HalvesSum {
+ public:
+  // Adds count * (1/2)^length.
+  void add(const PathCount& count, int length);
+  const PathCount& numerator() const { return numerator_; }
+  int exponent() const { return exponent_; }
+  bool isZero() const { return numerator_.isZero(); }
+  // "0", "1", "3/16", "1/1048576".
+  std::string text() const;
+  // The value as a percentage, to the nearest double.
+  double percent() const;
+
+ private:
+  PathCount numerator_;
+  int exponent_ = 0;
+};
+
+}  // namespace kinrow::family

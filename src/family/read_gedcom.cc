@@ -1,0 +1,617 @@
+#include "family/read_gedcom.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
+#include "family/date_reading.h"
+#include "gedcom/ancestor_loops.h"
+
+namespace kinrow::family {
+
+namespace {
+
+using gedcom::GedcomLine;
+using gedcom::GedcomReader;
+using gedcom::GedcomRecord;
+using gedcom::Reports;
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// The words of a text joined by one blank.
+std::string singleBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n' && text[j] != '\r') ++j;
+    if (j > i) {
+      if (!out.empty()) out += ' ';
+      out.append(text.substr(i, j - i));
+    }
+    i = j;
+  }
+  return out;
+}
+
+// A text from the file as a report quotes it: whole when it is of a
+// length a name or a place has, else its first 60 bytes (never half a
+// UTF-8 character) and how long it is.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t Longest = 80, Part = 60;
+  if (text.size() <= Longest) return "\"" + std::string(text) + "\"";
+  std::size_t cut = Part;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The cross-references of a file, each given a number the first time it
+// is met: one flat table of open addressing over the texts, which stay in
+// one vector, so a look-up allocates nothing.
+class XrefTable {
+ public:
+  XrefTable() { slots_.assign(1024, Empty); }
+
+  // The number of a cross-reference, added when new; -1 for none (an empty
+  // text, or GEDCOM 7's @VOID@).
+  int id(std::string_view xref) {
+    if (xref.empty() || xref == "@VOID@") return -1;
+    std::size_t hash = std::hash<std::string_view>{}(xref);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::int32_t slot = slots_[at];
+      if (slot == Empty) break;
+      if (hashes_[static_cast<std::size_t>(slot)] == hash && texts_[static_cast<std::size_t>(slot)] == xref) return slot;
+    }
+    const auto id = static_cast<std::int32_t>(texts_.size());
+    texts_.emplace_back(xref);
+    hashes_.push_back(hash);
+    person_.push_back(NoPerson);
+    family_.push_back(NoFamily);
+    if (texts_.size() * 2 > slots_.size()) {
+      grow();
+    } else {
+      place(id, hash);
+    }
+    return id;
+  }
+  const std::string& text(int id) const { return texts_[static_cast<std::size_t>(id)]; }
+  PersonId& person(int id) { return person_[static_cast<std::size_t>(id)]; }
+  FamilyId& family(int id) { return family_[static_cast<std::size_t>(id)]; }
+
+ private:
+  static constexpr std::int32_t Empty = -1;
+  void place(std::int32_t id, std::size_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at] != Empty) at = (at + 1) & mask;
+    slots_[at] = id;
+  }
+  void grow() {
+    slots_.assign(slots_.size() * 2, Empty);
+    for (std::size_t i = 0; i < texts_.size(); ++i) place(static_cast<std::int32_t>(i), hashes_[i]);
+  }
+  std::vector<std::int32_t> slots_;
+  std::vector<std::string> texts_;
+  std::vector<std::size_t> hashes_;
+  std::vector<PersonId> person_;
+  std::vector<FamilyId> family_;
+};
+
+// A reference as written, to be made a link when every record is read.
+struct Reference {
+  std::int32_t owner = 0;  // the person or family whose line it is
+  std::int32_t id = -1;    // in the cross-reference table
+  int line = 0;
+  ChildRelation relation = ChildRelation::Unspecified;
+  bool relationGiven = false;
+};
+
+struct PartnerReferences {
+  Reference husband, wife;
+};
+
+enum class Owner { Person, Family };
+
+// The events of GEDCOM 5.5.1 and 7, a person's and a family's, that the
+// model keeps; a kind of its own for the common ones.
+struct EventTag {
+  std::string_view tag;
+  EventKind kind;
+};
+constexpr std::array<EventTag, 27> PersonEventTags = {{
+    {"BIRT", EventKind::Birth}, {"CHR", EventKind::Christening}, {"BAPM", EventKind::Baptism},
+    {"DEAT", EventKind::Death}, {"BURI", EventKind::Burial},     {"ADOP", EventKind::Other},
+    {"BARM", EventKind::Other}, {"BASM", EventKind::Other},      {"BLES", EventKind::Other},
+    {"CHRA", EventKind::Other}, {"CONF", EventKind::Other},      {"CREM", EventKind::Other},
+    {"FCOM", EventKind::Other}, {"ORDN", EventKind::Other},      {"NATU", EventKind::Other},
+    {"EMIG", EventKind::Other}, {"IMMI", EventKind::Other},      {"CENS", EventKind::Other},
+    {"PROB", EventKind::Other}, {"WILL", EventKind::Other},      {"GRAD", EventKind::Other},
+    {"RETI", EventKind::Other}, {"EVEN", EventKind::Other},      {"RESI", EventKind::Other},
+    {"BAPL", EventKind::Other}, {"CONL", EventKind::Other},      {"ENDL", EventKind::Other},
+}};
+constexpr std::array<EventTag, 14> FamilyEventTags = {{
+    {"MARR", EventKind::Marriage}, {"DIV", EventKind::Divorce}, {"ANUL", EventKind::Other},
+    {"CENS", EventKind::Other},    {"DIVF", EventKind::Other},  {"ENGA", EventKind::Other},
+    {"MARB", EventKind::Other},    {"MARC", EventKind::Other},  {"MARL", EventKind::Other},
+    {"MARS", EventKind::Other},    {"EVEN", EventKind::Other},  {"RESI", EventKind::Other},
+    {"SLGS", EventKind::Other},    {"NCHI", EventKind::Other},
+}};
+
+template <std::size_t N>
+const EventTag* eventTag(const std::array<EventTag, N>& tags, std::string_view tag) {
+  for (const EventTag& e : tags)
+    if (e.tag == tag) return &e;
+  return nullptr;
+}
+
+// PEDI's value (5.5.1 writes it in lower case, 7 in capitals); _FREL and
+// _MREL of other programs say "Natural" for birth.
+ChildRelation relationOf(std::string_view value) {
+  value = trimmed(value);
+  if (value.empty()) return ChildRelation::Unspecified;
+  if (equalsIgnoringCase(value, "BIRTH") || equalsIgnoringCase(value, "NATURAL")) return ChildRelation::Birth;
+  if (equalsIgnoringCase(value, "ADOPTED")) return ChildRelation::Adopted;
+  if (equalsIgnoringCase(value, "FOSTER")) return ChildRelation::Foster;
+  if (equalsIgnoringCase(value, "SEALING")) return ChildRelation::Sealing;
+  return ChildRelation::Other;
+}
+
+// The records of the standard that hold nothing of the family.
+bool isRecordNotKept(std::string_view tag) {
+  static constexpr std::string_view Tags[] = {"SOUR", "NOTE", "OBJE", "REPO", "SUBM", "SUBN", "SNOTE"};
+  return std::find(std::begin(Tags), std::end(Tags), tag) != std::end(Tags) || (tag.size() > 1 && tag[0] == '_');
+}
+
+// The end of the lines under line `at` (its substructure).
+std::size_t endOf(const GedcomRecord& record, std::size_t at) {
+  const int level = record.lines[at].level;
+  std::size_t end = at + 1;
+  while (end < record.lines.size() && record.lines[end].level > level) ++end;
+  return end;
+}
+
+class Reader {
+ public:
+  explicit Reader(Reports& reports) : reports_(reports) {}
+
+  void person(const GedcomRecord& record);
+  void family(const GedcomRecord& record);
+  FamilyTree finish();
+  int people() const { return static_cast<int>(tree_.people.size()); }
+
+ private:
+  void name(const GedcomRecord& record, std::size_t at, std::size_t end, Person& p);
+  void event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e);
+  PersonId personOf(const Reference& r, std::string_view role);
+  FamilyId familyOf(const Reference& r, std::string_view role);
+  void linkChildren();
+  void linkSpouses();
+  void chooseBirthFamilies();
+  void reportRolesAndLoops();
+  std::string who(PersonId id) const {
+    const Person& p = tree_.person(id);
+    return p.xref.empty() ? "RIN " + std::to_string(p.rin) : p.xref + " (RIN " + std::to_string(p.rin) + ")";
+  }
+
+  Reports& reports_;
+  FamilyTree tree_;
+  XrefTable xrefs_;
+  std::vector<int> personLines_;        // the INDI line of each person
+  std::vector<Reference> childOf_;      // FAMC, by person in file order
+  std::vector<Reference> spouseIn_;     // FAMS
+  std::vector<PartnerReferences> partners_;  // by family
+  std::vector<Reference> children_;     // CHIL, by family in file order
+  std::string problem_;                 // of the last date read
+};
+
+void Reader::person(const GedcomRecord& record) {
+  const GedcomLine& head = record.lines[0];
+  const auto id = static_cast<PersonId>(tree_.people.size());
+  Person& p = tree_.people.emplace_back();
+  p.rin = id + 1;
+  p.xref = head.xref;
+  personLines_.push_back(head.lineNumber);
+  if (const int x = xrefs_.id(head.xref); x >= 0) {
+    if (xrefs_.person(x) != NoPerson)
+      reports_.add(head.lineNumber, "a second INDI " + head.xref + ": references to it go to the first; this one is RIN " +
+                                        std::to_string(p.rin));
+    else
+      xrefs_.person(x) = id;
+  }
+  // Counted first, so each vector is made once at its size.
+  std::size_t names = 0, events = 0;
+  for (std::size_t i = 1; i < record.lines.size(); ++i) {
+    const GedcomLine& line = record.lines[i];
+    if (line.level != 1) continue;
+    if (line.tag == "NAME") ++names;
+    else if (eventTag(PersonEventTags, line.tag)) ++events;
+  }
+  p.names.reserve(names);
+  p.events.reserve(events);
+  bool sexed = false;
+  for (std::size_t i = 1; i < record.lines.size();) {
+    const GedcomLine& line = record.lines[i];
+    const std::size_t end = endOf(record, i);
+    const std::string_view tag = line.tag;
+    if (tag == "NAME") {
+      name(record, i, end, p);
+    } else if (tag == "SEX") {
+      if (!sexed) {
+        sexed = true;
+        const std::string_view v = trimmed(line.value);
+        p.sex = v == "M" || v == "m" ? Sex::Male : v == "F" || v == "f" ? Sex::Female : Sex::Unknown;
+      }
+    } else if (tag == "FAMC" || tag == "FAMS") {
+      Reference r{id, xrefs_.id(trimmed(line.value)), line.lineNumber, ChildRelation::Unspecified, false};
+      if (tag == "FAMC") {
+        for (std::size_t j = i + 1; j < end; ++j)
+          if (record.lines[j].level == 2 && record.lines[j].tag == "PEDI") {
+            r.relation = relationOf(record.lines[j].value);
+            r.relationGiven = true;
+            break;
+          }
+        childOf_.push_back(r);
+      } else {
+        spouseIn_.push_back(r);
+      }
+    } else if (const EventTag* e = eventTag(PersonEventTags, tag)) {
+      event(record, i, end, e->kind, p.events.emplace_back());
+    }
+    i = end;
+  }
+}
+
+void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, Person& p) {
+  const GedcomLine& line = record.lines[at];
+  const std::string_view value = line.value;
+  std::string_view given = value, surname, suffix;
+  const std::size_t open = value.find('/');
+  if (open != std::string_view::npos) {
+    given = value.substr(0, open);
+    const std::size_t close = value.find('/', open + 1);
+    if (close == std::string_view::npos) {
+      surname = value.substr(open + 1);
+      reports_.add(line.lineNumber, "name " + quoted(value) + " has no closing \"/\": the surname is read as " +
+                                        quoted(trimmed(surname)));
+    } else {
+      surname = value.substr(open + 1, close - open - 1);
+      suffix = value.substr(close + 1);
+    }
+  }
+  Name& n = p.names.emplace_back();
+  std::string_view givn, surn, spfx, npfx, nsfx, nick;
+  for (std::size_t j = at + 1; j < end; ++j) {
+    const GedcomLine& piece = record.lines[j];
+    if (piece.level != 2) continue;
+    const std::string_view tag = piece.tag;
+    if (tag == "GIVN") givn = piece.value;
+    else if (tag == "SURN") surn = piece.value;
+    else if (tag == "SPFX") spfx = piece.value;
+    else if (tag == "NPFX") npfx = piece.value;
+    else if (tag == "NSFX") nsfx = piece.value;
+    else if (tag == "NICK") nick = piece.value;
+  }
+  n.prefix = singleBlanks(npfx);
+  given = trimmed(given);
+  // "Dr John /Smith/" with NPFX Dr: the prefix is no given name.
+  if (!n.prefix.empty() && given.starts_with(n.prefix) &&
+      (given.size() == n.prefix.size() || given[n.prefix.size()] == ' '))
+    given = trimmed(given.substr(n.prefix.size()));
+  n.given = singleBlanks(given);
+  if (n.given.empty() && !givn.empty()) {
+    // GIVN may list the names with commas.
+    std::string names(givn);
+    std::replace(names.begin(), names.end(), ',', ' ');
+    n.given = singleBlanks(names);
+  }
+  n.surname = singleBlanks(surname);
+  if (n.surname.empty() && !surn.empty()) {
+    n.surname = singleBlanks(surn);
+    if (const std::string prefix = singleBlanks(spfx); !prefix.empty()) n.surname = prefix + " " + n.surname;
+  }
+  n.suffix = singleBlanks(suffix);
+  if (n.suffix.empty()) n.suffix = singleBlanks(nsfx);
+  n.nickname = singleBlanks(nick);
+}
+
+void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e) {
+  e.kind = kind;
+  e.tag = record.lines[at].tag;
+  for (std::size_t j = at + 1; j < end; ++j) {
+    const GedcomLine& line = record.lines[j];
+    if (line.level != record.lines[at].level + 1) continue;
+    const std::string_view tag = line.tag;
+    if (tag == "DATE") {
+      if (e.date.known()) continue;
+      e.date = readDate(line.value, problem_);
+      if (!problem_.empty()) reports_.add(line.lineNumber, problem_);
+      // GEDCOM 7 puts the phrase of a date on a line of its own.
+      const std::size_t dateEnd = endOf(record, j);
+      for (std::size_t k = j + 1; k < dateEnd; ++k) {
+        const GedcomLine& sub = record.lines[k];
+        if (sub.level != line.level + 1 || sub.tag != "PHRASE") continue;
+        const std::string_view phrase = trimmed(sub.value);
+        if (phrase.empty()) break;
+        e.date.phrase.assign(phrase);
+        if (!e.date.known()) {
+          e.date.kind = Date::Kind::Phrase;
+        } else if (e.date.kind == Date::Kind::Exact) {
+          e.date.kind = Date::Kind::Interpreted;
+        }
+        break;
+      }
+    } else if (tag == "PLAC") {
+      if (e.place.known()) continue;
+      e.place.text.assign(trimmed(line.value));
+    } else if (tag == "TYPE") {
+      if (e.type.empty()) e.type.assign(trimmed(line.value));
+    }
+  }
+}
+
+void Reader::family(const GedcomRecord& record) {
+  const GedcomLine& head = record.lines[0];
+  const auto id = static_cast<FamilyId>(tree_.families.size());
+  Family& f = tree_.families.emplace_back();
+  f.number = id + 1;
+  f.xref = head.xref;
+  if (const int x = xrefs_.id(head.xref); x >= 0) {
+    if (xrefs_.family(x) != NoFamily)
+      reports_.add(head.lineNumber, "a second FAM " + head.xref + ": references to it go to the first; this one is number " +
+                                        std::to_string(f.number));
+    else
+      xrefs_.family(x) = id;
+  }
+  PartnerReferences& partners = partners_.emplace_back();
+  std::size_t events = 0;
+  for (std::size_t i = 1; i < record.lines.size(); ++i)
+    if (record.lines[i].level == 1 && eventTag(FamilyEventTags, record.lines[i].tag)) ++events;
+  f.events.reserve(events);
+  for (std::size_t i = 1; i < record.lines.size();) {
+    const GedcomLine& line = record.lines[i];
+    const std::size_t end = endOf(record, i);
+    const std::string_view tag = line.tag;
+    if (tag == "HUSB" || tag == "WIFE") {
+      Reference& slot = tag == "HUSB" ? partners.husband : partners.wife;
+      if (slot.line != 0) reports_.add(line.lineNumber, "a further " + line.tag + " " + quoted(trimmed(line.value)) +
+                                                            " left out (the first is kept)");
+      else slot = Reference{id, xrefs_.id(trimmed(line.value)), line.lineNumber, ChildRelation::Unspecified, false};
+    } else if (tag == "CHIL") {
+      Reference r{id, xrefs_.id(trimmed(line.value)), line.lineNumber, ChildRelation::Unspecified, false};
+      // Other programs say how a child belongs to each partner (_FREL,
+      // _MREL); PEDI of the child's FAMC, where given, goes before it.
+      for (std::size_t j = i + 1; j < end; ++j) {
+        const GedcomLine& sub = record.lines[j];
+        if (sub.level == 2 && (sub.tag == "_FREL" || sub.tag == "_MREL" || sub.tag == "PEDI")) {
+          r.relation = relationOf(sub.value);
+          r.relationGiven = true;
+          break;
+        }
+      }
+      children_.push_back(r);
+    } else if (const EventTag* e = eventTag(FamilyEventTags, tag)) {
+      event(record, i, end, e->kind, f.events.emplace_back());
+    }
+    i = end;
+  }
+}
+
+PersonId Reader::personOf(const Reference& r, std::string_view role) {
+  if (r.id < 0) return NoPerson;
+  const PersonId p = xrefs_.person(r.id);
+  if (p == NoPerson)
+    reports_.add(r.line, std::string(role) + " " + xrefs_.text(r.id) + " names no individual of the file: left out");
+  return p;
+}
+
+FamilyId Reader::familyOf(const Reference& r, std::string_view role) {
+  if (r.id < 0) return NoFamily;
+  const FamilyId f = xrefs_.family(r.id);
+  if (f == NoFamily)
+    reports_.add(r.line, std::string(role) + " " + xrefs_.text(r.id) + " names no family of the file: left out");
+  return f;
+}
+
+void Reader::linkChildren() {
+  auto addParentFamily = [this](PersonId child, FamilyId f) {
+    std::vector<FamilyId>& list = tree_.people[static_cast<std::size_t>(child)].parentFamilies;
+    if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+  };
+  // The families' own lists first, in their order.
+  for (const Reference& r : children_) {
+    const PersonId child = personOf(r, "CHIL");
+    if (child == NoPerson) continue;
+    Family& f = tree_.families[static_cast<std::size_t>(r.owner)];
+    if (std::any_of(f.children.begin(), f.children.end(), [child](const Child& c) { return c.person == child; })) {
+      reports_.add(r.line, "a further CHIL " + xrefs_.text(r.id) + " in one family left out (the first is kept)");
+      continue;
+    }
+    f.children.push_back(Child{child, r.relationGiven ? r.relation : ChildRelation::Unspecified});
+  }
+  // Then each person's FAMC: its PEDI says how the child belongs, and a
+  // family that does not list the child gains it at its end.
+  for (const Reference& r : childOf_) {
+    const FamilyId f = familyOf(r, "FAMC");
+    if (f == NoFamily) continue;
+    Family& fam = tree_.families[static_cast<std::size_t>(f)];
+    auto it = std::find_if(fam.children.begin(), fam.children.end(), [&r](const Child& c) { return c.person == r.owner; });
+    if (it == fam.children.end()) fam.children.push_back(Child{r.owner, r.relation});
+    else if (r.relationGiven) it->relation = r.relation;
+    addParentFamily(r.owner, f);
+  }
+  // A family that lists a child whose record has no FAMC for it is a
+  // parent family all the same, after those the record names.
+  for (std::size_t f = 0; f < tree_.families.size(); ++f)
+    for (const Child& c : tree_.families[f].children) addParentFamily(c.person, static_cast<FamilyId>(f));
+}
+
+void Reader::linkSpouses() {
+  for (std::size_t f = 0; f < tree_.families.size(); ++f) {
+    Family& fam = tree_.families[f];
+    fam.partner1 = personOf(partners_[f].husband, "HUSB");
+    fam.partner2 = personOf(partners_[f].wife, "WIFE");
+  }
+  for (const Reference& r : spouseIn_) {
+    const FamilyId f = familyOf(r, "FAMS");
+    if (f == NoFamily) continue;
+    if (!tree_.family(f).hasPartner(r.owner)) {
+      reports_.add(r.line, "FAMS " + xrefs_.text(r.id) +
+                               ": that family does not name this individual as husband or wife; left out");
+      continue;
+    }
+    std::vector<FamilyId>& list = tree_.people[static_cast<std::size_t>(r.owner)].spouseFamilies;
+    if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+  }
+  // A family that names a partner whose record has no FAMS for it, after
+  // those the record names, in the file's order.
+  for (std::size_t f = 0; f < tree_.families.size(); ++f) {
+    for (PersonId partner : {tree_.families[f].partner1, tree_.families[f].partner2}) {
+      if (partner == NoPerson) continue;
+      std::vector<FamilyId>& list = tree_.people[static_cast<std::size_t>(partner)].spouseFamilies;
+      if (std::find(list.begin(), list.end(), static_cast<FamilyId>(f)) == list.end())
+        list.push_back(static_cast<FamilyId>(f));
+    }
+  }
+}
+
+void Reader::chooseBirthFamilies() {
+  // Birth before a family without PEDI before the others; within a kind
+  // the first with both partners, else the first.
+  auto rank = [](ChildRelation r) { return r == ChildRelation::Birth ? 0 : r == ChildRelation::Unspecified ? 1 : 2; };
+  for (std::size_t i = 0; i < tree_.people.size(); ++i) {
+    Person& p = tree_.people[i];
+    int best = 6;  // rank * 2, plus 1 without both partners
+    for (FamilyId f : p.parentFamilies) {
+      const Family& fam = tree_.family(f);
+      const std::optional<ChildRelation> relation = tree_.childRelation(f, static_cast<PersonId>(i));
+      const int score = rank(relation.value_or(ChildRelation::Unspecified)) * 2 +
+                        (fam.partner1 != NoPerson && fam.partner2 != NoPerson ? 0 : 1);
+      if (score < best) {
+        best = score;
+        p.birthFamily = f;
+      }
+    }
+  }
+}
+
+void Reader::reportRolesAndLoops() {
+  for (std::size_t f = 0; f < tree_.families.size(); ++f) {
+    const Family& fam = tree_.families[f];
+    if (fam.partner1 != NoPerson && tree_.person(fam.partner1).sex == Sex::Female)
+      reports_.add(partners_[f].husband.line,
+                   "HUSB " + who(fam.partner1) + " is a woman (SEX F): kept as the first partner, whom charts show as the father");
+    if (fam.partner2 != NoPerson && tree_.person(fam.partner2).sex == Sex::Male)
+      reports_.add(partners_[f].wife.line,
+                   "WIFE " + who(fam.partner2) + " is a man (SEX M): kept as the second partner, whom charts show as the mother");
+  }
+  const auto parentOf = [this](std::int64_t rin, int which) -> std::int64_t {
+    const PersonId parent = which == 0 ? tree_.father(static_cast<PersonId>(rin - 1)) : tree_.mother(static_cast<PersonId>(rin - 1));
+    return parent == NoPerson ? 0 : parent + 1;
+  };
+  gedcom::forEachAncestorLoop(tree_.size(), parentOf, [&](std::int64_t rin) {
+    const auto id = static_cast<PersonId>(rin - 1);
+    const Family& fam = tree_.family(tree_.person(id).birthFamily);
+    reports_.add(personLines_[static_cast<std::size_t>(id)],
+                 who(id) + " is among his or her own ancestors through the family " +
+                     (fam.xref.empty() ? "number " + std::to_string(fam.number) : fam.xref) +
+                     ": kept as it is");
+  });
+}
+
+FamilyTree Reader::finish() {
+  linkSpouses();
+  linkChildren();
+  chooseBirthFamilies();
+  reportRolesAndLoops();
+  return std::move(tree_);
+}
+
+GedcomReading notGedcom(std::string why) {
+  GedcomReading result;
+  result.notGedcom = true;
+  result.failure = std::move(why);
+  return result;
+}
+
+GedcomReading readFrom(GedcomReader& reader, Reports& reports) {
+  // What is not a GEDCOM file is refused before a line of it is read, so
+  // its bytes make no reports.
+  if (!reader.beginsWithHead()) {
+    GedcomReading refused = notGedcom("its first line is not 0 HEAD");
+    refused.headMissing = true;
+    return refused;
+  }
+  Reader model(reports);
+  GedcomRecord record;
+  bool trailer = false, header = false;
+  std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
+  while (reader.next(record)) {
+    const GedcomLine& head = record.lines[0];
+    const std::string_view tag = head.tag;
+    if (trailer) {
+      reports.add(head.lineNumber, "a record after TRLR: read all the same");
+      trailer = false;
+    }
+    if (tag == "INDI") {
+      model.person(record);
+    } else if (tag == "FAM") {
+      model.family(record);
+    } else if (tag == "TRLR") {
+      trailer = true;
+    } else if (tag == "HEAD") {
+      if (header) reports.add(head.lineNumber, "a second HEAD: left out");
+      header = true;
+    } else if (isRecordNotKept(tag)) {
+      auto it = std::find_if(notKept.begin(), notKept.end(), [tag](const auto& kind) { return kind.first == tag; });
+      if (it == notKept.end()) notKept.emplace_back(std::string(tag), 1);
+      else ++it->second;
+    } else {
+      reports.add(head.lineNumber, "a record " + (head.xref.empty() ? std::string() : head.xref + " ") + head.tag +
+                                       " of no kind the standard knows: left out");
+    }
+  }
+  for (const auto& [kind, count] : notKept)
+    reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
+                       " left out: only individuals and families are read");
+  if (model.people() == 0) return notGedcom("it holds no individual (INDI)");
+  GedcomReading result;
+  result.tree = model.finish();
+  return result;
+}
+
+template <typename Input>
+GedcomReading readReported(const Input& input, Reports& reports) {
+  Reports made;
+  GedcomReader reader(input, made);
+  GedcomReading result = readFrom(reader, made);
+  if (!result.notGedcom) reports.append(std::move(made));
+  return result;
+}
+
+}  // namespace
+
+GedcomReading readGedcom(std::span<const std::uint8_t> bytes, Reports& reports) { return readReported(bytes, reports); }
+
+GedcomReading readGedcom(const gedcom::GedcomSource& source, Reports& reports) { return readReported(source, reports); }
+
+}  // namespace kinrow::family

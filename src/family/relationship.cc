@@ -1,0 +1,505 @@
+#include "family/relationship.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kinrow::family {
+
+namespace {
+
+// The people of the search are the tree's persons, numbered as in the
+// tree, and after them two places for each family, its partners as
+// recorded or, where one is not, the partner the family implies.
+using Node = std::int32_t;
+constexpr int DescentKinds = 3;
+using Counts = std::array<PathCount, DescentKinds>;
+
+Descent descentOf(ChildRelation relation) {
+  switch (relation) {
+    case ChildRelation::Adopted:
+      return Descent::Adoption;
+    case ChildRelation::Foster:
+      return Descent::Foster;
+    default:
+      return Descent::Blood;
+  }
+}
+
+Descent joined(Descent x, Descent y) { return std::max(x, y); }
+
+struct Edge {
+  Node to;
+  Descent descent;
+};
+
+std::uint64_t edgeKey(Node child, Node parent) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(child)) << 32) | static_cast<std::uint32_t>(parent);
+}
+
+// One search between two people by blood.
+class BloodSearch {
+ public:
+  BloodSearch(const FamilyTree& tree, PersonId a, PersonId b, bool everyShared, std::int64_t& visited,
+              std::vector<AncestorLoop>& loops)
+      : tree_(tree), n_(tree.size()), visited_(visited), loops_(loops) {
+    const std::size_t nodes = static_cast<std::size_t>(n_) + 2 * tree.families.size();
+    ancestry_[0].assign(nodes, 0);
+    ancestry_[1].assign(nodes, 0);
+    start_[0] = a;
+    start_[1] = b;
+    // The two ancestries whole first, each person once and without paths,
+    // so that a line's walk knows where it meets the other side; a loop is
+    // cut on the way.
+    markAncestry(0);
+    markAncestry(1);
+    walk(0, !everyShared);
+    walk(1, !everyShared);
+    if (everyShared) collectShared();
+  }
+
+  bool isAncestorOfA(Node node) const { return ancestry_[0][static_cast<std::size_t>(node)] != 0; }
+  bool isAncestorOfB(Node node) const { return ancestry_[1][static_cast<std::size_t>(node)] != 0; }
+  // Whether `person` descends from `family` (or is one of its children).
+  bool descendsFrom(int side, FamilyId family) const {
+    for (const Child& c : tree_.family(family).children)
+      if (c.person >= 0 && c.person < n_ && ancestry_[side][static_cast<std::size_t>(c.person)] != 0) return true;
+    return false;
+  }
+
+  std::vector<Relationship> relationships(HalvesSum* coefficient) const;
+  std::vector<SharedAncestor> shared() const { return shared_; }
+
+ private:
+  struct Reach {
+    int level = 0;
+    Counts counts;
+    Node child = -1;  // the first person the line came up from
+  };
+
+  bool isCommon(Node node) const { return isAncestorOfA(node) && isAncestorOfB(node); }
+  Node unrecorded(FamilyId family, int slot) const { return n_ + 2 * family + slot; }
+  void upEdges(Node node, std::vector<Edge>& out) const;
+  void markAncestry(int side);
+  void walk(int side, bool stopAtMeetings);
+  void collectShared();
+  std::vector<PersonId> lineDown(int side, Node from, int level) const;
+  CommonAncestor ancestorAt(Node node, int a, int b, Descent descent) const;
+  Node partnerIn(Node node, FamilyId family) const;
+
+  const FamilyTree& tree_;
+  const int n_;
+  std::int64_t& visited_;
+  std::vector<AncestorLoop>& loops_;
+  std::unordered_set<std::uint64_t> cut_;
+  std::array<PersonId, 2> start_{};
+  std::array<std::vector<std::uint8_t>, 2> ancestry_;
+  // Every node a side's walk reached, with the generations and counts.
+  std::array<std::unordered_map<Node, std::vector<Reach>>, 2> reached_;
+  std::vector<SharedAncestor> shared_;
+};
+
+void BloodSearch::upEdges(Node node, std::vector<Edge>& out) const {
+  out.clear();
+  if (node >= n_) return;  // an unrecorded partner has no recorded parents
+  const Person& person = tree_.person(node);
+  for (std::size_t i = 0; i < person.parentFamilies.size(); ++i) {
+    const FamilyId f = person.parentFamilies[i];
+    if (f < 0 || static_cast<std::size_t>(f) >= tree_.families.size()) continue;
+    if (std::find(person.parentFamilies.begin(), person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i), f) !=
+        person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    const Family& family = tree_.family(f);
+    const Descent descent = descentOf(tree_.childRelation(f, node).value_or(ChildRelation::Unspecified));
+    const Node first = family.partner1 != NoPerson ? family.partner1 : unrecorded(f, 0);
+    const Node second = family.partner2 != NoPerson ? family.partner2 : unrecorded(f, 1);
+    for (int slot = 0; slot < 2; ++slot) {
+      const Node parent = slot == 0 ? first : second;
+      if (slot == 1 && second == first) continue;  // one person recorded as both partners
+      const PersonId recorded = slot == 0 ? family.partner1 : family.partner2;
+      if (recorded != NoPerson && (recorded < 0 || recorded >= n_)) continue;  // a partner number out of range
+      if (!cut_.count(edgeKey(node, parent))) out.push_back({parent, descent});
+    }
+  }
+}
+
+void BloodSearch::markAncestry(int side) {
+  // Depth first with the path on a stack: a parent already on it is the
+  // person's own ancestor.
+  std::vector<std::uint8_t>& mark = ancestry_[static_cast<std::size_t>(side)];
+  constexpr std::uint8_t OnPath = 1, Done = 2;
+  struct Frame {
+    Node node;
+    std::vector<Edge> edges;
+    std::size_t next = 0;
+  };
+  std::vector<Frame> path;
+  path.push_back({start_[static_cast<std::size_t>(side)], {}, 0});
+  upEdges(path.back().node, path.back().edges);
+  mark[static_cast<std::size_t>(path.back().node)] = OnPath;
+  ++visited_;
+  while (!path.empty()) {
+    Frame& top = path.back();
+    if (top.next == top.edges.size()) {
+      mark[static_cast<std::size_t>(top.node)] = Done;
+      path.pop_back();
+      continue;
+    }
+    const Edge edge = top.edges[top.next++];
+    const std::uint8_t seen = mark[static_cast<std::size_t>(edge.to)];
+    if (seen == OnPath) {
+      cut_.insert(edgeKey(top.node, edge.to));
+      loops_.push_back({edge.to, top.node});
+    } else if (seen == 0) {
+      mark[static_cast<std::size_t>(edge.to)] = OnPath;
+      ++visited_;
+      Frame next{edge.to, {}, 0};
+      upEdges(edge.to, next.edges);
+      path.push_back(std::move(next));
+    }
+  }
+}
+
+void BloodSearch::walk(int side, bool stopAtMeetings) {
+  // Level by level, each node of a level with the number of lines of
+  // descent that reach it at that level. A line stops at the first
+  // ancestor of the other side it reaches: what lies above is reached
+  // through that meeting.
+  const std::size_t s = static_cast<std::size_t>(side);
+  const Node start = start_[s];
+  std::vector<std::pair<Node, Reach>> level;
+  Reach first;
+  first.counts[0] = PathCount(1);
+  level.emplace_back(start, std::move(first));
+  std::vector<Edge> edges;
+  for (int generation = 0; !level.empty(); ++generation) {
+    std::vector<std::pair<Node, Reach>> next;
+    std::unordered_map<Node, std::size_t> where;
+    for (auto& [node, reach] : level) {
+      ++visited_;
+      reach.level = generation;
+      const bool stops = stopAtMeetings && node != start && isCommon(node);
+      if (!stops) {
+        upEdges(node, edges);
+        for (const Edge& e : edges) {
+          auto [it, added] = where.emplace(e.to, next.size());
+          if (added) {
+            next.emplace_back(e.to, Reach{});
+            next.back().second.child = node;
+          }
+          Reach& up = next[it->second].second;
+          for (int k = 0; k < DescentKinds; ++k)
+            if (!reach.counts[static_cast<std::size_t>(k)].isZero())
+              up.counts[static_cast<std::size_t>(joined(static_cast<Descent>(k), e.descent))] +=
+                  reach.counts[static_cast<std::size_t>(k)];
+        }
+      }
+      // Only what the other side can meet is kept.
+      if (isCommon(node)) reached_[s][node].push_back(std::move(reach));
+      else if (node == start || !stopAtMeetings) reached_[s][node].push_back(std::move(reach));
+      else reached_[s][node].push_back(Reach{reach.level, {}, reach.child});
+    }
+    level = std::move(next);
+  }
+}
+
+std::vector<PersonId> BloodSearch::lineDown(int side, Node from, int level) const {
+  std::vector<PersonId> line;
+  const auto& reached = reached_[static_cast<std::size_t>(side)];
+  Node node = from;
+  for (int l = level; l > 0; --l) {
+    auto it = reached.find(node);
+    if (it == reached.end()) break;
+    Node child = -1;
+    for (const Reach& r : it->second)
+      if (r.level == l) child = r.child;
+    if (child < 0) break;
+    line.push_back(child);
+    node = child;
+  }
+  return line;
+}
+
+Node BloodSearch::partnerIn(Node node, FamilyId family) const {
+  const Family& f = tree_.family(family);
+  const Node first = f.partner1 != NoPerson ? f.partner1 : unrecorded(family, 0);
+  const Node second = f.partner2 != NoPerson ? f.partner2 : unrecorded(family, 1);
+  if (node == first && second != first) return second;
+  if (node == second && second != first) return first;
+  return -1;
+}
+
+CommonAncestor BloodSearch::ancestorAt(Node node, int a, int b, Descent descent) const {
+  CommonAncestor c;
+  if (node < n_) {
+    c.person = node;
+  } else {
+    c.family = (node - n_) / 2;
+  }
+  for (int side = 0; side < 2; ++side) {
+    const auto& reached = reached_[static_cast<std::size_t>(side)];
+    auto it = reached.find(node);
+    PathCount& paths = side == 0 ? c.pathsFromA : c.pathsFromB;
+    if (it != reached.end())
+      for (const Reach& r : it->second)
+        if (r.level == (side == 0 ? a : b)) paths += r.counts[static_cast<std::size_t>(descent)];
+  }
+  c.lineToA = lineDown(0, node, a);
+  c.lineToB = lineDown(1, node, b);
+  return c;
+}
+
+std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) const {
+  // The meetings, by the generations on each side and how the lines run.
+  struct Meeting {
+    Node node;
+    int a, b;
+    Descent descent;
+  };
+  std::vector<Meeting> meetings;
+  for (const auto& [node, reachesA] : reached_[0]) {
+    if (!isCommon(node)) continue;
+    auto other = reached_[1].find(node);
+    if (other == reached_[1].end()) continue;
+    for (const Reach& ra : reachesA)
+      for (const Reach& rb : other->second)
+        for (int da = 0; da < DescentKinds; ++da)
+          for (int db = 0; db < DescentKinds; ++db) {
+            const PathCount& ca = ra.counts[static_cast<std::size_t>(da)];
+            const PathCount& cb = rb.counts[static_cast<std::size_t>(db)];
+            if (ca.isZero() || cb.isZero()) continue;
+            const Descent d = joined(static_cast<Descent>(da), static_cast<Descent>(db));
+            if (d == Descent::Blood && coefficient) coefficient->add(ca * cb, ra.level + rb.level);
+            meetings.push_back({node, ra.level, rb.level, d});
+          }
+  }
+  // One meeting for each node, generations and descent (the counts of the
+  // sides' descents were split above).
+  std::sort(meetings.begin(), meetings.end(), [](const Meeting& x, const Meeting& y) {
+    return std::make_tuple(x.a + x.b, x.a, static_cast<int>(x.descent), x.node) <
+           std::make_tuple(y.a + y.b, y.a, static_cast<int>(y.descent), y.node);
+  });
+  meetings.erase(std::unique(meetings.begin(), meetings.end(),
+                             [](const Meeting& x, const Meeting& y) {
+                               return x.node == y.node && x.a == y.a && x.b == y.b && x.descent == y.descent;
+                             }),
+                 meetings.end());
+
+  std::vector<Relationship> out;
+  for (std::size_t i = 0; i < meetings.size();) {
+    std::size_t j = i;
+    while (j < meetings.size() && meetings[j].a == meetings[i].a && meetings[j].b == meetings[i].b &&
+           meetings[j].descent == meetings[i].descent)
+      ++j;
+    const int a = meetings[i].a, b = meetings[i].b;
+    const Descent descent = meetings[i].descent;
+    // Partners of one family among the meetings make a couple.
+    std::vector<Node> group;
+    for (std::size_t k = i; k < j; ++k) group.push_back(meetings[k].node);
+    std::vector<bool> paired(group.size(), false);
+    Relationship couples{a, b, false, 0, descent, MarriageLink::None, NoPerson, {}};
+    Relationship singles{a, b, a > 0 && b > 0, 0, descent, MarriageLink::None, NoPerson, {}};
+    for (std::size_t x = 0; x < group.size(); ++x) {
+      if (paired[x]) continue;
+      std::vector<FamilyId> families;
+      if (group[x] < n_) families = tree_.person(group[x]).spouseFamilies;
+      else families.push_back((group[x] - n_) / 2);
+      std::size_t partner = group.size();
+      for (FamilyId f : families) {
+        if (f < 0 || static_cast<std::size_t>(f) >= tree_.families.size()) continue;
+        const Node other = partnerIn(group[x], f);
+        for (std::size_t y = x + 1; y < group.size() && partner == group.size(); ++y)
+          if (!paired[y] && group[y] == other) partner = y;
+        if (partner != group.size()) {
+          // The partners as the family records them.
+          const Family& fam = tree_.family(f);
+          const bool firstIsX = group[x] == (fam.partner1 != NoPerson ? fam.partner1 : unrecorded(f, 0));
+          const Node one = firstIsX ? group[x] : group[partner];
+          const Node two = firstIsX ? group[partner] : group[x];
+          couples.ancestors.push_back(ancestorAt(one, a, b, descent));
+          couples.ancestors.push_back(ancestorAt(two, a, b, descent));
+          ++couples.lines;
+          break;
+        }
+      }
+      paired[x] = true;
+      if (partner != group.size()) {
+        paired[partner] = true;
+      } else {
+        singles.ancestors.push_back(ancestorAt(group[x], a, b, descent));
+        ++singles.lines;
+      }
+    }
+    if (couples.lines > 0) out.push_back(std::move(couples));
+    if (singles.lines > 0) out.push_back(std::move(singles));
+    i = j;
+  }
+  return out;
+}
+
+void BloodSearch::collectShared() {
+  for (const auto& [node, reachesA] : reached_[0]) {
+    if (node == start_[0] && node == start_[1]) continue;
+    auto other = reached_[1].find(node);
+    if (other == reached_[1].end()) continue;
+    SharedAncestor s;
+    if (node < n_) s.person = node;
+    else s.family = (node - n_) / 2;
+    for (int side = 0; side < 2; ++side) {
+      const auto& reaches = side == 0 ? reachesA : other->second;
+      auto& into = side == 0 ? s.fromA : s.fromB;
+      for (const Reach& r : reaches) {
+        PathCount all;
+        for (const PathCount& c : r.counts) all += c;
+        into.emplace_back(r.level, all);
+      }
+      std::sort(into.begin(), into.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    }
+    shared_.push_back(std::move(s));
+  }
+  auto nearest = [](const SharedAncestor& s) { return s.fromA.front().first + s.fromB.front().first; };
+  std::sort(shared_.begin(), shared_.end(), [&](const SharedAncestor& x, const SharedAncestor& y) {
+    return std::make_tuple(nearest(x), x.fromA.front().first, x.person, x.family) <
+           std::make_tuple(nearest(y), y.fromA.front().first, y.person, y.family);
+  });
+}
+
+// Adds what a search of `a` and `b` by blood finds, turned into a
+// relationship by marriage through `through`.
+void addByMarriage(std::vector<Relationship>& into, std::vector<Relationship> found, MarriageLink link,
+                   PersonId through) {
+  for (Relationship& r : found) {
+    r.link = link;
+    r.through = through;
+    into.push_back(std::move(r));
+  }
+}
+
+std::vector<PersonId> parentsOf(const FamilyTree& tree, PersonId person) {
+  std::vector<PersonId> parents;
+  for (FamilyId f : tree.person(person).parentFamilies) {
+    if (f < 0 || static_cast<std::size_t>(f) >= tree.families.size()) continue;
+    for (PersonId p : {tree.family(f).partner1, tree.family(f).partner2})
+      if (p != NoPerson && std::find(parents.begin(), parents.end(), p) == parents.end()) parents.push_back(p);
+  }
+  return parents;
+}
+
+bool validFamily(const FamilyTree& tree, FamilyId f) {
+  return f >= 0 && static_cast<std::size_t>(f) < tree.families.size();
+}
+
+}  // namespace
+
+Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const RelationshipOptions& options) {
+  Relatedness result;
+  if (a == b) {
+    Relationship self;
+    CommonAncestor c;
+    c.person = a;
+    c.pathsFromA = PathCount(1);
+    c.pathsFromB = PathCount(1);
+    self.ancestors.push_back(std::move(c));
+    result.relationships.push_back(std::move(self));
+    result.coefficient.add(PathCount(1), 0);
+    return result;
+  }
+  BloodSearch blood(tree, a, b, options.everySharedAncestor, result.visited, result.loops);
+  result.relationships = blood.relationships(&result.coefficient);
+  if (options.everySharedAncestor) {
+    // The counted walk that went on past the meetings served the list; the
+    // relationships are those of lines that stop where they meet.
+    std::int64_t more = 0;
+    std::vector<AncestorLoop> again;
+    BloodSearch stopping(tree, a, b, false, more, again);
+    result.sharedAncestors = blood.shared();
+    result.coefficient = HalvesSum();
+    result.relationships = stopping.relationships(&result.coefficient);
+    result.visited += more;
+  }
+
+  // One marriage away: the partners of each, and step siblings.
+  std::vector<Relationship> married;
+  const Person& pa = tree.person(a);
+  for (FamilyId f : pa.spouseFamilies) {
+    if (!validFamily(tree, f)) continue;
+    const PersonId x = tree.family(f).otherPartner(a);
+    if (x == NoPerson) continue;
+    if (x == b) {
+      Relationship spouses;
+      spouses.link = MarriageLink::Spouses;
+      spouses.through = b;
+      married.push_back(std::move(spouses));
+      continue;
+    }
+    std::vector<AncestorLoop> loops;
+    BloodSearch search(tree, x, b, false, result.visited, loops);
+    // B descends from this marriage: A is of B's own line, and the
+    // partner's relationship is told by blood.
+    if (search.descendsFrom(1, f)) continue;
+    addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfA, x);
+  }
+  const Person& pb = tree.person(b);
+  for (FamilyId f : pb.spouseFamilies) {
+    if (!validFamily(tree, f)) continue;
+    const PersonId y = tree.family(f).otherPartner(b);
+    if (y == NoPerson || y == a) continue;
+    std::vector<AncestorLoop> loops;
+    BloodSearch search(tree, a, y, false, result.visited, loops);
+    if (search.descendsFrom(0, f)) continue;
+    addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfB, y);
+  }
+  // Step siblings: a parent of A is the partner of a parent of B in another
+  // family, and the two have no parent in common.
+  const std::vector<PersonId> parentsA = parentsOf(tree, a), parentsB = parentsOf(tree, b);
+  bool shareParent = false;
+  for (PersonId p : parentsA) shareParent = shareParent || std::find(parentsB.begin(), parentsB.end(), p) != parentsB.end();
+  if (!shareParent) {
+    bool found = false;
+    for (PersonId p : parentsA) {
+      for (FamilyId f : tree.person(p).spouseFamilies) {
+        if (!validFamily(tree, f) || found) continue;
+        const PersonId q = tree.family(f).otherPartner(p);
+        if (q == NoPerson || std::find(parentsB.begin(), parentsB.end(), q) == parentsB.end()) continue;
+        Relationship step;
+        step.a = 1;
+        step.b = 1;
+        step.link = MarriageLink::StepSiblings;
+        step.through = p;
+        for (PersonId parent : {tree.family(f).partner1, tree.family(f).partner2}) {
+          CommonAncestor c;
+          c.person = parent;
+          step.ancestors.push_back(std::move(c));
+        }
+        married.push_back(std::move(step));
+        found = true;
+      }
+    }
+  }
+  for (Relationship& r : married) result.relationships.push_back(std::move(r));
+
+  // The nearest first: fewer generations, blood before marriage, full
+  // before half, birth before adoption.
+  std::stable_sort(result.relationships.begin(), result.relationships.end(),
+                   [](const Relationship& x, const Relationship& y) {
+                     auto key = [](const Relationship& r) {
+                       return std::make_tuple(r.a + r.b + (r.byMarriage() ? 1 : 0), r.byMarriage(), r.half,
+                                              static_cast<int>(r.descent), r.a);
+                     };
+                     return key(x) < key(y);
+                   });
+  // A loop seen from both sides is told once.
+  std::sort(result.loops.begin(), result.loops.end(), [](const AncestorLoop& x, const AncestorLoop& y) {
+    return std::make_pair(x.person, x.child) < std::make_pair(y.person, y.child);
+  });
+  result.loops.erase(std::unique(result.loops.begin(), result.loops.end(),
+                                 [](const AncestorLoop& x, const AncestorLoop& y) {
+                                   return x.person == y.person && x.child == y.child;
+                                 }),
+                     result.loops.end());
+  return result;
+}
+
+}  // namespace kinrow::family

@@ -1,0 +1,95 @@
+// How two people of a family tree are related: by blood through the
+// ancestors their lines meet in, one marriage away, or as step relations;
+// with the coefficient of relationship, exactly.
+//
+// The lines are followed up through every family a person is a child of,
+// an adoptive or foster one too (a line through one is marked so). A
+// family's partner who is not recorded is still there: its children are
+// full siblings. A person recorded as his own ancestor is a loop; the link
+// that closes it is left out, and the loop is told.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "family/family.h"
+#include "family/path_count.h"
+
+namespace kinrow::family {
+
+// How a line of descent runs: by birth all the way, or through an adoption
+// or a fostering somewhere (a fostering before an adoption).
+enum class Descent : std::uint8_t { Blood, Adoption, Foster };
+
+// An ancestor whom the two lines reach, and where they meet only.
+struct CommonAncestor {
+  PersonId person = NoPerson;  // NoPerson: the partner `family` implies but does not record
+  FamilyId family = NoFamily;  // that family, for an unrecorded partner
+  PathCount pathsFromA;        // lines of descent of the relationship's length that meet only here
+  PathCount pathsFromB;
+  std::vector<PersonId> lineToA;  // from the ancestor's child down to A; empty when the ancestor is A
+  std::vector<PersonId> lineToB;
+};
+
+enum class MarriageLink : std::uint8_t {
+  None,          // by blood
+  Spouses,       // A and B are the partners of one family
+  SpouseOfA,     // A's partner `through` is a blood relative of B
+  SpouseOfB,     // A is a blood relative of B's partner `through`
+  StepSiblings,  // a parent of A and a parent of B are partners, and A and B share no parent
+};
+
+struct Relationship {
+  // Generations from A and from B up to the common ancestors; for
+  // SpouseOfA from the partner `through` and from B, for SpouseOfB from A
+  // and from `through`.
+  int a = 0;
+  int b = 0;
+  bool half = false;   // the lines meet in single ancestors, not in a couple
+  int lines = 1;       // disjoint couples (single ancestors when half) they meet in: 2 is double
+  Descent descent = Descent::Blood;
+  MarriageLink link = MarriageLink::None;
+  PersonId through = NoPerson;  // the partner of a relationship by marriage
+  // A couple's two partners stand next to each other. For step siblings:
+  // the two parents who are partners, with no paths.
+  std::vector<CommonAncestor> ancestors;
+
+  bool byMarriage() const { return link != MarriageLink::None; }
+};
+
+// `person` is recorded as an ancestor of `child` and `child` as a parent of
+// one of `person`'s ... : the link from `child` up to `person` closes a loop
+// and is left out.
+struct AncestorLoop {
+  PersonId person = NoPerson;
+  PersonId child = NoPerson;
+};
+
+// An ancestor of both, by every line: the generations it is reached at
+// from each side and by how many lines of descent at each.
+struct SharedAncestor {
+  PersonId person = NoPerson;  // NoPerson: the unrecorded partner of `family`
+  FamilyId family = NoFamily;
+  std::vector<std::pair<int, PathCount>> fromA;  // by generation, the nearest first
+  std::vector<std::pair<int, PathCount>> fromB;
+};
+
+struct RelationshipOptions {
+  bool everySharedAncestor = false;  // list every ancestor of both (sharedAncestors)
+};
+
+struct Relatedness {
+  std::vector<Relationship> relationships;  // the nearest first; empty when not related
+  // The sum, over the pairs of lines of descent by birth that join A and B
+  // in a common ancestor and meet only there, of (1/2) to their length.
+  HalvesSum coefficient;
+  std::vector<AncestorLoop> loops;
+  std::vector<SharedAncestor> sharedAncestors;  // with everySharedAncestor, the nearest first
+  std::int64_t visited = 0;                     // persons and families looked at: the work done
+};
+
+// How A is related to B ("A is the ... of B"). A and B are people of `tree`.
+Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const RelationshipOptions& options = {});
+
+}  // namespace kinrow::family
