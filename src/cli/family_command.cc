@@ -252,8 +252,8 @@ void addFamilyCommand(CLI::App& app, CommandAction& action) {
   auto a = std::make_shared<FamilyArguments>();
   CLI::App& command = addCommand(
       app, action, "family",
-      "Make the family group sheets of one person: a sheet for each family in which WHO is a partner, in marriage "
-      "order, with the two partners, their events and parents, the marriage, and every child in birth order with "
+      "Make family group sheets. A sheet for each family in which WHO is a "
+      "partner, in marriage order, holds the two partners, their events and parents, the marriage, and every child in birth order with "
       "his or her events and spouses. With --all-families, a sheet for every family of SOURCE in record order and "
       "an index of names. A person who has a sheet of his or her own in the same document is pointed to it (\"see "
       "sheet 4\"). Without -o the sheets go to standard output as text; OUT.txt is the same text in UTF-8, OUT.pdf "
