@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "charts/finish_chart.h"
+#include "paf/data_set_writer.h"
 #include "cli/locale_text.h"
 #include "cli/standard_output.h"
 #include "io/failure.h"
@@ -52,7 +53,7 @@ class StatedFailureHandler final : public FailureHandler {
 class WriterTextFile final : public TextFile {
  public:
   explicit WriterTextFile(OutputWriter& writer) : writer_(writer) {}
-  IoStatus write(std::string_view bytes) override { return writer_.write(bytes) ? IoStatus::Ok : writer_.failureStatus(); }
+  IoStatus write(std::string_view bytes) override { return writer_.write(bytes).kind(); }
   IoStatus flush() override { return IoStatus::Ok; }
   IoStatus close() override { return IoStatus::Ok; }
   std::string failureReason() const override { return shownArgument(writer_.name()) + ": cannot be written: " + writer_.problem(); }
@@ -110,9 +111,11 @@ class StreamPrinter final : public Printer {
   IoStatus probe() override { return printer_ ? state(printer_->probe()) : IoStatus::Ok; }
   IoStatus write(std::string_view bytes) override {
     if (kept_) kept_->append(bytes);
-    if (file_ && !file_->write(bytes)) {
-      reason_ = shownArgument(file_->name()) + ": cannot be written: " + file_->problem();
-      return file_->failureStatus();
+    if (file_) {
+      if (const Status written = file_->write(bytes); !written.ok()) {
+        reason_ = shownArgument(file_->name()) + ": cannot be written: " + written.reason();
+        return written.kind();
+      }
     }
     return printer_ ? state(printer_->write(bytes)) : IoStatus::Ok;
   }
@@ -175,8 +178,8 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
     for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) inputs.add(options.source + "/" + name);
     p.writer = std::make_unique<OutputWriter>(files, options.output, std::move(inputs),
                                               OutputOptions{.refusePafNames = true});
-    if (!p.writer->open())
-      throw CommandFailure(shownArgument(options.output) + ": cannot be written: " + p.writer->problem());
+    if (const Status opened = p.writer->open(); !opened.ok())
+      throw CommandFailure(shownArgument(options.output) + ": cannot be written: " + opened.reason());
   }
   if (p.form == ChartOutputForm::StandardOutput) {
     auto file = std::make_unique<LocaleTextFile>(out);
@@ -195,6 +198,9 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
     ignoreBrokenPipes();
     const PrinterDestination where = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
     p.raw = std::make_unique<PosixPrinter>(where);
+    protectDataSetFiles(*p.raw);
+    // Nor the GEDCOM file the chart is read from.
+    p.raw->protectFiles({options.source});
     if (where.pdf()) {
       p.pdf = std::make_unique<printing::PdfPrinter>(*p.raw, systemPaper());
       destination = p.pdf.get();
@@ -224,12 +230,13 @@ void ChartCommandOutput::finish() {
   const std::string name = shownArgument(p.writer->name());
   if (p.form == ChartOutputForm::Pdf) {
     const printing::PdfResult result = printing::writePdf(
-        p.stream, systemPaper(), [&p](std::string_view piece) { return p.writer->write(piece); });
+        p.stream, systemPaper(), [&p](std::string_view piece) { return p.writer->write(piece).ok(); });
     if (!result.ok && p.writer->problem().empty())
       throw CommandFailure(name + ": no PDF written: " + result.problem);
     if (!result.ok) throw CommandFailure(name + ": cannot be written: " + p.writer->problem());
   }
-  if (!p.writer->commit()) throw CommandFailure(name + ": cannot be written: " + p.writer->problem());
+  if (const Status committed = p.writer->commit(); !committed.ok())
+    throw CommandFailure(name + ": cannot be written: " + committed.reason());
 }
 
 std::string ChartCommandOutput::asLocaleText(std::string_view chartFile) {
@@ -255,6 +262,11 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
                       "(default: the chart text on standard output)");
   command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER\nnames, as the dialogue's P does");
   command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+void protectDataSetFiles(PosixPrinter& printer) {
+  printer.protectNames({std::string(IndividualsFileName), std::string(MarriagesFileName), std::string(NamesFileName),
+                        "kinrow.idx"});
 }
 
 std::string temporaryDirectory() {

@@ -21,6 +21,10 @@ namespace CLI {
 class App;
 }
 
+namespace kinrow {
+class PosixPrinter;
+}
+
 namespace kinrow::cli {
 
 struct ChartCommandOptions {
@@ -86,6 +90,10 @@ class ChartCommandOutput {
   std::unique_ptr<TextChannel> chartFile_;
   std::unique_ptr<PrinterPort> printer_;
 };
+
+// The printer never writes a data set's files or an index, of this data set
+// or another, whatever KINROW_PRINTER names.
+void protectDataSetFiles(PosixPrinter& printer);
 
 // Where a command keeps its temporary files: TMPDIR, else /tmp.
 std::string temporaryDirectory();

@@ -372,9 +372,9 @@ RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount) {
           spillWriter_ = std::make_unique<OutputWriter>(*spillFiles_, fileInDirectory(spillDirectory_, "kinrow-index.idx"),
                                                         RunInputs{}, OutputOptions{.form = OutputForm::Records});
           spillWriter_->nameTemporaryFrom("kinrow-index");
-          if (!spillWriter_->open()) {
-            reason = spillDirectory_ + ": " + spillWriter_->problem();
-            return spillWriter_->failureStatus() == IoStatus::Ok ? IoStatus::Other : spillWriter_->failureStatus();
+          if (const Status opened = spillWriter_->open(); !opened.ok()) {
+            reason = spillDirectory_ + ": " + opened.reason();
+            return opened.kind();
           }
           spill = &spillWriter_->records();
           return IoStatus::Ok;

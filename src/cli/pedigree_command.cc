@@ -86,18 +86,18 @@ std::string wrappedNames(const std::string& names) {
 void writeFile(FileSystem& files, const std::string& name, const std::string& source,
                const std::function<pedigree::PaintResult(const pedigree::PaintOutput&)>& paint, bool& intoStream) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  if (!out.open()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
-  bool writeFailed = false;
-  const pedigree::PaintResult painted = paint([&out, &writeFailed](std::string_view piece) {
-    writeFailed = writeFailed || !out.write(piece);
-    return !writeFailed;
+  Status written = out.open();
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  const pedigree::PaintResult painted = paint([&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
   });
-  if (writeFailed) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
   if (!painted.ok) {
     out.abandon();
     throw CommandFailure(shownArgument(name) + ": " + painted.problem);
   }
-  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
   intoStream = intoStream || out.writesInPlace();
 }
 

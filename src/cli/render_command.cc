@@ -90,20 +90,22 @@ int runRender(const RenderOptions& options, CommandContext& context) {
   // no half-written PDF under the name asked for; the stream itself, by
   // whatever spelling, is never replaced.
   OutputWriter out(files, output, RunInputs{stream}, OutputOptions{.refusePafNames = true});
-  const auto cannotWrite = [&] { return CommandFailure(shownOutput + ": cannot be written: " + out.problem()); };
-  if (!out.open()) throw cannotWrite();
-  bool writeFailed = false;
-  const printing::PdfResult result = printing::writePdf(source, paper, [&out, &writeFailed](std::string_view piece) {
-    writeFailed = writeFailed || !out.write(piece);
-    return !writeFailed;
+  const auto cannotWrite = [&](const Status& status) {
+    return CommandFailure(shownOutput + ": cannot be written: " + status.reason());
+  };
+  Status written = out.open();
+  if (!written.ok()) throw cannotWrite(written);
+  const printing::PdfResult result = printing::writePdf(source, paper, [&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
   });
-  if (writeFailed) throw cannotWrite();
+  if (!written.ok()) throw cannotWrite(written);
   if (!result.ok || result.pages == 0) {
     const std::string why = !result.ok ? result.problem : "the stream prints nothing";
     throw CommandFailure(shownStream + ": no PDF written: " + why);
   }
   in->close();
-  if (!out.commit()) throw cannotWrite();
+  if (written = out.commit(); !written.ok()) throw cannotWrite(written);
   // A PDF written into a stream may be standard output itself: the
   // summary then goes to standard error, not into the document.
   std::ostream& summary = out.writesInPlace() ? context.err : context.out;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/chart_command.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
 #include "platform/posix_file_system.h"
@@ -90,6 +91,7 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   PosixFileSystem files;
   const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
   PosixPrinter raw(destination);
+  cli::protectDataSetFiles(raw);
   printing::PdfPrinter pdf(raw, systemPaper());
   EndWatch printer(destination.pdf() ? static_cast<Printer&>(pdf) : raw);
   // While the printer waits on its destination, the screen shows what the

@@ -22,5 +22,6 @@ void addLineCommand(CLI::App& app, CommandAction& action);
 void addFindCommand(CLI::App& app, CommandAction& action);
 void addPedigreeCommand(CLI::App& app, CommandAction& action);
 void addFamilyCommand(CLI::App& app, CommandAction& action);
+void addDescendantsCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli

@@ -377,17 +377,20 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
                                 fileInDirectory(directory, MarriagesFileName), fileInDirectory(directory, NamesFileName)},
                       OutputOptions{.refusePafNames = true});
   ExportedFile exported;
-  bool ok = output.open();
-  if (ok) {
+  Status written = output.open();
+  if (written.ok()) {
     // The file is written as it is made, a megabyte at a time.
-    const GedcomSink sink = [&output, &ok](std::string_view part) { ok = ok && output.write(part); };
+    const GedcomSink sink = [&output, &written](std::string_view part) {
+      if (written.ok()) written = output.write(part);
+    };
     exported = exportGedcom(data, reports, sink);
   }
   std::string messages;
   for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
   err << messages;
-  if (!ok || !output.commit()) {
-    err << prefix << gedcomFile << ": cannot be written: " << output.problem()
+  if (written.ok()) written = output.commit();
+  if (!written.ok()) {
+    err << prefix << gedcomFile << ": cannot be written: " << written.reason()
         << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }

@@ -905,9 +905,11 @@ void settleUnfinishedImport(FileSystem& files, const std::string& directory, std
 // in place; false with the reason in `why`.
 bool writeWhole(FileSystem& files, const std::string& name, std::string_view bytes, std::string& why) {
   OutputWriter out(files, name);
-  if (out.open() && out.write(bytes) && out.commit()) return true;
-  why = out.problem();
-  return false;
+  Status status = out.open();
+  if (status.ok()) status = out.write(bytes);
+  if (status.ok()) status = out.commit();
+  why = status.reason();
+  return status.ok();
 }
 
 std::string_view bytesOf(const std::vector<std::uint8_t>& bytes) {

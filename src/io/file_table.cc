@@ -146,15 +146,13 @@ RecordChannel& FileTable::openOutput(FileSlot slot, const std::string& name, std
   auto writer = std::make_unique<OutputWriter>(
       fs_, name, inputs, OutputOptions{.form = OutputForm::Records, .refusePafNames = false, .matchExistingCase = true});
   writer->nameTemporaryFrom(temporaryStem);
-  const bool opened = writer->open();
+  const Status opened = writer->open();
   std::unique_ptr<RecordFile> file;
-  if (opened) file = std::make_unique<LentRecords>(writer->records());
+  if (opened.ok()) file = std::make_unique<LentRecords>(writer->records());
   auto& entry = records_[static_cast<std::size_t>(slot)];
   entry = std::make_unique<RecordChannel>(std::move(file), recordLength, handler_);
-  const std::string problem = writer->problem();
-  const IoStatus status = writer->failureStatus();
-  if (opened) outputs_[static_cast<std::size_t>(slot)] = std::move(writer);
-  if (!opened) reportStatus(handler_, status, at, asSentence(problem));
+  if (opened.ok()) outputs_[static_cast<std::size_t>(slot)] = std::move(writer);
+  if (!opened.ok()) reportStatus(handler_, opened.kind(), at, asSentence(opened.reason()));
   return *entry;
 }
 
@@ -162,8 +160,9 @@ bool FileTable::closeOutput(FileSlot slot, Loc at) {
   OutputWriter* writer = outputs_[static_cast<std::size_t>(slot)].get();
   records_[static_cast<std::size_t>(slot)].reset();
   if (!writer) return false;
-  if (writer->close()) return true;
-  reportStatus(handler_, writer->failureStatus(), at, asSentence(writer->problem()));
+  const Status closed = writer->close();
+  if (closed.ok()) return true;
+  reportStatus(handler_, closed.kind(), at, asSentence(closed.reason()));
   return false;
 }
 
@@ -171,8 +170,9 @@ bool FileTable::putInPlace(FileSlot slot, Loc at) {
   auto writer = std::move(outputs_[static_cast<std::size_t>(slot)]);
   records_[static_cast<std::size_t>(slot)].reset();
   if (!writer) return false;
-  if (writer->commit()) return true;
-  reportStatus(handler_, writer->failureStatus(), at, asSentence(writer->problem()));
+  const Status committed = writer->commit();
+  if (committed.ok()) return true;
+  reportStatus(handler_, committed.kind(), at, asSentence(committed.reason()));
   return false;
 }
 

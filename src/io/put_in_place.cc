@@ -48,39 +48,37 @@ OutputWriter::OutputWriter(FileSystem& files, std::string name, RunInputs inputs
 
 OutputWriter::~OutputWriter() { abandon(); }
 
-bool OutputWriter::fail(std::string problem, IoStatus status) {
-  problem_ = std::move(problem);
-  status_ = status == IoStatus::Ok ? IoStatus::Other : status;
-  return false;
+Status OutputWriter::fail(Status status) {
+  last_ = std::move(status);
+  return last_;
 }
 
-bool OutputWriter::open() {
+Status OutputWriter::open() {
   abandon();
-  problem_.clear();
-  status_ = IoStatus::Ok;
-  if (options_.refusePafNames && isPafDataFileName(name_)) return fail("it is the name of a PAF data file");
-  if (files_.findOutputPlace(name_, place_, options_.matchExistingCase) != IoStatus::Ok)
-    return fail(reasonOr(files_.failureReason(), "it cannot be looked at"));
+  last_ = Status::done();
+  const auto refused = [this](const char* why) { return fail(Status::failed(why)); };
+  if (options_.refusePafNames && isPafDataFileName(name_)) return refused("it is the name of a PAF data file");
+  if (Status found = files_.findOutputPlace(name_, place_, options_.matchExistingCase); !found.ok())
+    return fail(Status::failed(reasonOr(found.reason(), "it cannot be looked at"), found.kind()));
   switch (place_.kind) {
     case PlaceKind::Missing:
     case PlaceKind::Regular:
       break;
     case PlaceKind::Stream:
-      if (options_.form == OutputForm::Records) return fail("it is not a regular file");
+      if (options_.form == OutputForm::Records) return refused("it is not a regular file");
       break;
     case PlaceKind::Directory:
-      return fail("it is a directory");
+      return refused("it is a directory");
     case PlaceKind::Other:
-      return fail("it is not a regular file, a FIFO or a character device");
+      return refused("it is not a regular file, a FIFO or a character device");
   }
   // A link to a data file is refused as the data file's own name is.
-  if (options_.refusePafNames && isPafDataFileName(place_.path)) return fail("it is the name of a PAF data file");
+  if (options_.refusePafNames && isPafDataFileName(place_.path)) return refused("it is the name of a PAF data file");
   if (place_.kind != PlaceKind::Missing && isOneOf(files_, place_.identity, inputs_))
-    return fail("it is one of the files this run reads");
+    return refused("it is one of the files this run reads");
   std::unique_ptr<OutputFile> output;
-  if (const IoStatus status = files_.openOutput(place_, options_.form, temporaryStem_, output);
-      status != IoStatus::Ok || !output)
-    return fail(reasonOr(files_.failureReason(), "it cannot be written"), status);
+  if (Status opened = files_.openOutput(place_, options_.form, temporaryStem_, output); !opened.ok() || !output)
+    return fail(Status::failed(reasonOr(opened.reason(), "it cannot be written"), opened.kind()));
   output_ = std::move(output);
   closed_ = false;
   broken_ = false;
@@ -91,9 +89,9 @@ bool OutputWriter::open() {
   }
   if (!text_ && !records_) {
     abandon();
-    return fail("it cannot be written");
+    return refused("it cannot be written");
   }
-  return true;
+  return Status::done();
 }
 
 TextFile& OutputWriter::text() {
@@ -106,16 +104,16 @@ RecordFile& OutputWriter::records() {
   return *records_;
 }
 
-bool OutputWriter::write(std::string_view bytes) {
-  if (!text_) return fail("it is not open");
+Status OutputWriter::write(std::string_view bytes) {
+  if (!text_) return fail(Status::failed("it is not open"));
   const IoStatus status = text_->write(bytes);
-  if (status == IoStatus::Ok) return true;
-  return fail(reasonOr(text_->failureReason(), "a write failed"), status);
+  if (status == IoStatus::Ok) return Status::done();
+  return fail(Status::failed(reasonOr(text_->failureReason(), "a write failed"), status));
 }
 
-bool OutputWriter::close() {
-  if (!output_) return fail(problem_.empty() ? "it is not open" : problem_);
-  if (closed_) return !broken_;
+Status OutputWriter::close() {
+  if (!output_) return fail(Status::failed(reasonOr(last_.reason(), "it is not open")));
+  if (closed_) return broken_ ? last_ : Status::done();
   closed_ = true;
   IoStatus status = IoStatus::Ok;
   std::string why;
@@ -128,28 +126,24 @@ bool OutputWriter::close() {
   }
   if (status != IoStatus::Ok) {
     broken_ = true;
-    return fail(reasonOr(why, "a write failed"), status);
+    return fail(Status::failed(reasonOr(why, "a write failed"), status));
   }
-  return true;
+  return Status::done();
 }
 
-bool OutputWriter::commit() {
-  if (!output_) return fail(problem_.empty() ? "it is not open" : problem_);
-  if (!close()) {
-    const std::string why = problem_;
-    const IoStatus status = status_;
+Status OutputWriter::commit() {
+  if (!output_) return fail(Status::failed(reasonOr(last_.reason(), "it is not open")));
+  Status status = close();
+  if (status.ok()) status = output_->sync();
+  if (status.ok()) status = output_->putInPlace();
+  if (!status.ok()) {
     abandon();
-    return fail(why, status);
-  }
-  if (const IoStatus status = output_->commit(); status != IoStatus::Ok) {
-    const std::string why = reasonOr(output_->failureReason(), "it cannot be put in place");
-    abandon();
-    return fail(why, status);
+    return fail(Status::failed(reasonOr(status.reason(), "it cannot be put in place"), status.kind()));
   }
   text_.reset();
   records_.reset();
   output_.reset();
-  return true;
+  return Status::done();
 }
 
 void OutputWriter::abandon() {

@@ -6,9 +6,14 @@
 // back), with the run's inputs refused there too (FileTable::createText).
 //
 //   OutputWriter out(files, name, RunInputs{input names...});
-//   if (!out.open()) { ... out.problem() says why; nothing was touched ... }
-//   out.write(bytes) ...              (or out.text() / out.records())
-//   if (!out.commit()) { ... out.problem(); the old file is as it was ... }
+//   Status status = out.open();       (on failure status.reason() says why;
+//                                      nothing was touched)
+//   if (status.ok()) status = out.write(bytes) ...   (or out.text() / out.records())
+//   if (status.ok()) status = out.commit();   (on failure the old file is as
+//                                              it was)
+//
+// The commit is one chain, close -> sync -> put in place, with one clean-up
+// (abandon) whichever step fails.
 //
 // The name is taken exactly as given: the directories are found as every
 // name of the program is (separators, "~", an existing directory in any
@@ -83,34 +88,32 @@ class OutputWriter {
   // Without it the temporary's name is a hidden one made from the place's.
   void nameTemporaryFrom(std::string stem) { temporaryStem_ = std::move(stem); }
 
-  // Looks at the place and starts the output. False, with problem(), when
-  // the name is refused or nothing can be written there; the place is as
-  // it was.
-  bool open();
+  // Looks at the place and starts the output. A failure when the name is
+  // refused or nothing can be written there; the place is as it was.
+  Status open();
   // The file being written, in the form asked for; the writer closes it at
   // the commit (or drops it with the output). Only after an open that
   // succeeded.
   TextFile& text();
   RecordFile& records();
-  // Writes to the text; false, with problem(), once a write failed.
-  bool write(std::string_view bytes);
-  // Closes the file, so every write has reached it; false, with
-  // problem(), when one did not (the output is still to be dropped or put
-  // in place).
-  bool close();
-  // Closes the file (when close() was not called) and puts it in place.
-  // False, with problem(), when anything of that failed: the temporary is
-  // gone and the place holds what it held before.
-  bool commit();
+  // Writes to the text; a failure once a write failed.
+  Status write(std::string_view bytes);
+  // Closes the file, so every write has reached it; a failure when one did
+  // not (the output is still to be dropped or put in place).
+  Status close();
+  // Closes the file (when close() was not called), syncs it and puts it in
+  // place. When any step fails the temporary is gone and the place holds
+  // what it held before.
+  Status commit();
   // Drops the output: the temporary goes, the place stays as it was.
   void abandon();
 
-  // Why the last step that failed did, in plain words ("it is one of the
-  // files this run reads", "No space left on device").
-  const std::string& problem() const { return problem_; }
-  // The kind of the last failure, as the file system reported it (a
-  // refusal is Other).
-  IoStatus failureStatus() const { return status_; }
+  // The last step that failed, kept for the writer's own sinks (a text
+  // file over it): its reason in plain words ("it is one of the files this
+  // run reads", "No space left on device") and its kind (a refusal is
+  // Other).
+  const std::string& problem() const { return last_.reason(); }
+  IoStatus failureStatus() const { return last_.kind(); }
   const std::string& name() const { return name_; }
   // Whether the output is written into the place itself (a FIFO or a
   // device) rather than put in place at the commit.
@@ -118,7 +121,7 @@ class OutputWriter {
   bool isOpen() const { return output_ != nullptr; }
 
  private:
-  bool fail(std::string problem, IoStatus status = IoStatus::Other);
+  Status fail(Status status);
 
   FileSystem& files_;
   std::string name_;
@@ -131,8 +134,7 @@ class OutputWriter {
   std::unique_ptr<RecordFile> records_;
   bool closed_ = false;
   bool broken_ = false;  // the close found a write that did not reach the file
-  std::string problem_;
-  IoStatus status_ = IoStatus::Ok;
+  Status last_;
 };
 
 }  // namespace kinrow

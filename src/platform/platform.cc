@@ -15,28 +15,26 @@ class RenamedOutput final : public OutputFile {
   }
   ~RenamedOutput() override { abandon(); }
 
-  void open(OutputForm form, IoStatus& status) {
-    if (form == OutputForm::Text) {
-      status = files_.createTextFile(temporary_, text_);
-    } else {
-      status = files_.openRecordFile(temporary_, RecordAccess::ReadWriteCreate, records_);
-    }
-    if (status != IoStatus::Ok) reason_ = files_.failureReason();
+  Status open(OutputForm form) {
+    const IoStatus status = form == OutputForm::Text
+                                ? files_.createTextFile(temporary_, text_)
+                                : files_.openRecordFile(temporary_, RecordAccess::ReadWriteCreate, records_);
+    return status == IoStatus::Ok ? Status::done() : Status::failed(files_.failureReason(), status);
   }
 
   std::unique_ptr<TextFile> takeText() override { return std::move(text_); }
   std::unique_ptr<RecordFile> takeRecords() override { return std::move(records_); }
 
-  IoStatus commit() override {
-    if (done_) return IoStatus::Other;
+  // The file system's rename syncs what it renames.
+  Status sync() override { return done_ ? Status::failed("it is put in place already") : Status::done(); }
+
+  Status putInPlace() override {
+    if (done_) return Status::failed("it is put in place already");
     const IoStatus status = files_.rename(temporary_, place_);
-    if (status != IoStatus::Ok) {
-      reason_ = files_.failureReason();
-      return status;
-    }
+    if (status != IoStatus::Ok) return Status::failed(files_.failureReason(), status);
     done_ = true;
     files_.releaseTemporary(temporary_);
-    return IoStatus::Ok;
+    return Status::done();
   }
 
   void abandon() override {
@@ -48,8 +46,6 @@ class RenamedOutput final : public OutputFile {
     files_.releaseTemporary(temporary_);
   }
 
-  std::string failureReason() const override { return reason_; }
-
  private:
   FileSystem& files_;
   std::string temporary_;
@@ -57,7 +53,6 @@ class RenamedOutput final : public OutputFile {
   std::unique_ptr<TextFile> text_;
   std::unique_ptr<RecordFile> records_;
   bool done_ = false;
-  std::string reason_;
 };
 
 }  // namespace
@@ -75,7 +70,7 @@ IoStatus FileSystem::makeTemporaryDirectory(const std::string& name, std::string
   return IoStatus::Other;
 }
 
-IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place, bool /*anyCase*/) {
+Status FileSystem::findOutputPlace(const std::string& name, OutputPlace& place, bool /*anyCase*/) {
   place = OutputPlace{};
   place.path = name;
   if (directoryAccess(name) != DirectoryAccess::Missing) {
@@ -85,13 +80,14 @@ IoStatus FileSystem::findOutputPlace(const std::string& name, OutputPlace& place
     place.mode = 0666;
   }
   (void)identify(name, place.identity);
-  return IoStatus::Ok;
+  return Status::done();
 }
 
-IoStatus FileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
-                                std::unique_ptr<OutputFile>& file) {
+Status FileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                              std::unique_ptr<OutputFile>& file) {
   file.reset();
-  if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return IoStatus::Other;
+  if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular)
+    return Status::failed("it is not a regular file");
   // A name beside the place, of the stem given, else of its own that no
   // file has.
   std::string temporary;
@@ -105,11 +101,10 @@ IoStatus FileSystem::openOutput(const OutputPlace& place, OutputForm form, const
     }
   }
   auto output = std::make_unique<RenamedOutput>(*this, temporary, place.path);
-  IoStatus status = IoStatus::Ok;
-  output->open(form, status);
-  if (status != IoStatus::Ok) return status;
+  const Status status = output->open(form);
+  if (!status.ok()) return status;
   file = std::move(output);
-  return IoStatus::Ok;
+  return Status::done();
 }
 
 }  // namespace kinrow

@@ -14,14 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/status.h"
 #include "terminal/key.h"
 #include "text/lasting_line.h"
 
 namespace kinrow {
-
-// What a platform operation reports. A DeviceFault is an output device that
-// is not ready (a printer off line); every other failure is Other.
-enum class IoStatus { Ok, DeviceFault, Other };
 
 // The 80x25 colour text screen and the keyboard.
 class Console {
@@ -138,22 +135,26 @@ enum class OutputForm { Text, Records };
 
 // An output being written before it is put in place. A regular file is
 // written as a temporary of its own in the place's directory, held against
-// the ending signals; a stream is written where it is.
+// the ending signals; a stream is written where it is. Putting it in place
+// is two steps, each a point where the file system can be watched (a test
+// stalls there): sync, then putInPlace; a failure of either leaves the
+// output to be abandoned.
 class OutputFile {
  public:
-  virtual ~OutputFile() = default;  // not committed: the temporary is removed
+  virtual ~OutputFile() = default;  // not put in place: the temporary is removed
   // The file to write, once, in the form it was opened for (the other form
-  // gives null). Its owner closes it before the commit.
+  // gives null). Its owner closes it before the sync.
   virtual std::unique_ptr<TextFile> takeText() = 0;
   virtual std::unique_ptr<RecordFile> takeRecords() = 0;
-  // Puts what was written (and closed) in place: the temporary synced,
+  // Makes what was written (and closed) durable: the temporary synced and
   // given the mode of the file it replaces (a new file the usual mode of
-  // new files), renamed over it, the directory synced. A stream has
-  // nothing more to do.
-  virtual IoStatus commit() = 0;
+  // new files). A stream has nothing to do.
+  virtual Status sync() = 0;
+  // Puts the synced temporary in place: renamed over the place, the
+  // directory synced. A stream has nothing to do.
+  virtual Status putInPlace() = 0;
   // The temporary goes; whatever the place held stays as it was.
   virtual void abandon() = 0;
-  virtual std::string failureReason() const = 0;
 };
 
 // An advisory lock on a directory, held for as long as the object lives
@@ -230,14 +231,14 @@ class FileSystem {
   // KINROW makes has the name it was given), symbolic links followed.
   // With `anyCase`, an existing file of the name in another case is the
   // place (a file the program reads as well as writes: the index).
-  virtual IoStatus findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase);
-  IoStatus findOutputPlace(const std::string& name, OutputPlace& place) { return findOutputPlace(name, place, false); }
+  virtual Status findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase);
+  Status findOutputPlace(const std::string& name, OutputPlace& place) { return findOutputPlace(name, place, false); }
   // Starts an output to `place` as findOutputPlace found it. A temporary
   // is named from `temporaryStem` when one is given ("kinrow": kinrow.tmp
   // where there is one run at a time, kinrow.<unique>.tmp where each run
   // needs a name of its own), else from the place's own name.
-  virtual IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
-                              std::unique_ptr<OutputFile>& file);
+  virtual Status openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                            std::unique_ptr<OutputFile>& file);
   // Takes the lock of the directory `name` (a DataPath, ending in "\\" or
   // not) without waiting for it.
   virtual LockStatus lockDirectory(const std::string& /*name*/, std::unique_ptr<DirectoryLock>& lock) {

@@ -21,6 +21,9 @@ namespace kinrow {
 
 namespace {
 
+// A failure in the operating system's words.
+Status systemFailure(int error) { return Status::failed(std::strerror(error)); }
+
 int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -234,16 +237,13 @@ class PosixOutputFile final : public OutputFile {
   std::unique_ptr<TextFile> takeText() override { return std::move(text_); }
   std::unique_ptr<RecordFile> takeRecords() override { return std::move(records_); }
 
-  IoStatus commit() override {
-    if (done_) return failed(EBADF);
-    if (stream_) {
-      done_ = true;
-      return IoStatus::Ok;
-    }
+  Status sync() override {
+    if (done_) return systemFailure(EBADF);
+    if (stream_) return Status::done();
     // The contents reach the disk before the name does, so a power cut
     // never leaves the name on a file without its bytes.
     const int fd = openRetrying(temporary_, O_RDONLY);
-    if (fd < 0) return failed(errno);
+    if (fd < 0) return systemFailure(errno);
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     const int syncError = errno;
     // The owner first (only root may give a file away; anyone else's
@@ -254,15 +254,24 @@ class PosixOutputFile final : public OutputFile {
     const bool moded = ::fchmod(fd, mode_) == 0;
     const int modeError = errno;
     ::close(fd);
-    if (!synced) return failed(syncError);
-    if (!moded) return failed(modeError);
-    if (::rename(temporary_.c_str(), place_.c_str()) != 0) return failed(errno);
+    if (!synced) return systemFailure(syncError);
+    if (!moded) return systemFailure(modeError);
+    return Status::done();
+  }
+
+  Status putInPlace() override {
+    if (done_) return systemFailure(EBADF);
+    if (stream_) {
+      done_ = true;
+      return Status::done();
+    }
+    if (::rename(temporary_.c_str(), place_.c_str()) != 0) return systemFailure(errno);
     done_ = true;
     releaseFileFromCleanup(temporary_);
     // The rename itself is done; a directory that cannot be synced (some
     // file systems refuse) does not undo it.
     (void)syncPath(directoryPart(place_), O_RDONLY | O_DIRECTORY);
-    return IoStatus::Ok;
+    return Status::done();
   }
 
   void abandon() override {
@@ -275,14 +284,7 @@ class PosixOutputFile final : public OutputFile {
     releaseFileFromCleanup(temporary_);
   }
 
-  std::string failureReason() const override { return reason_; }
-
  private:
-  IoStatus failed(int error) {
-    reason_ = std::strerror(error);
-    return IoStatus::Other;
-  }
-
   std::string temporary_;
   std::string place_;
   mode_t mode_;
@@ -292,15 +294,14 @@ class PosixOutputFile final : public OutputFile {
   std::unique_ptr<TextFile> text_;
   std::unique_ptr<RecordFile> records_;
   bool done_ = false;
-  std::string reason_;
 };
 
 }  // namespace
 
-IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) {
+Status PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) {
   place = OutputPlace{};
   const std::optional<std::string> native = nativeOf(name);
-  if (!native) return failed(EILSEQ);
+  if (!native) return systemFailure(EILSEQ);
   std::string path = expandHomeDirectory(*native);
   // The directories are found as in every name; the file itself is the
   // one of exactly the name given.
@@ -310,22 +311,22 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
   } else if (slash != std::string::npos && slash > 0) {
     path = resolveExistingCase(path.substr(0, slash)) + path.substr(slash);
   }
-  if (path.empty() || path.back() == '/') return failed(EISDIR);
+  if (path.empty() || path.back() == '/') return systemFailure(EISDIR);
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) return failed(errno);
+    if (errno != ENOENT) return systemFailure(errno);
     // Nothing there, or a link to a file not there yet: the file its
     // links end at is made.
-    if (!followLinks(path)) return failed(errno);
+    if (!followLinks(path)) return systemFailure(errno);
     place.path = path;
-    return IoStatus::Ok;
+    return Status::done();
   }
   // A regular file is replaced where its links end, so the rename happens
   // in its own directory and the links stay. Anything else is opened by
   // the name given (/dev/stdout is a link the system follows to a pipe).
   place.path = path;
   if (S_ISREG(info.st_mode)) {
-    if (!followLinks(path)) return failed(errno);
+    if (!followLinks(path)) return systemFailure(errno);
     struct stat target;
     if (::stat(path.c_str(), &target) == 0 && target.st_dev == info.st_dev && target.st_ino == info.st_ino)
       place.path = path;
@@ -345,30 +346,27 @@ IoStatus PosixFileSystem::findOutputPlace(const std::string& name, OutputPlace& 
   } else {
     place.kind = PlaceKind::Other;
   }
-  return IoStatus::Ok;
+  return Status::done();
 }
 
-IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
-                                     std::unique_ptr<OutputFile>& file) {
+Status PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                                   std::unique_ptr<OutputFile>& file) {
   file.reset();
   if (place.kind == PlaceKind::Stream) {
-    if (form != OutputForm::Text) return failed(ESPIPE);
+    if (form != OutputForm::Text) return systemFailure(ESPIPE);
     // Written where it is, in order. A FIFO that no process reads is
     // refused at once rather than waited on for ever.
     const int fd = openWithoutWaiting(place.path, O_WRONLY | O_NOCTTY);
     if (fd < 0) {
-      if (errno == ENXIO) {
-        reason_ = "No process reads it";
-        return IoStatus::Other;
-      }
-      return failed(errno);
+      if (errno == ENXIO) return Status::failed("No process reads it");
+      return systemFailure(errno);
     }
     auto output = std::make_unique<PosixOutputFile>(std::string(), place.path, 0, true);
     output->give(std::make_unique<BufferedTextFile>(fd));
     file = std::move(output);
-    return IoStatus::Ok;
+    return Status::done();
   }
-  if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return failed(EINVAL);
+  if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return systemFailure(EINVAL);
   // A name of its own for each run, so two runs never write one file.
   const std::string suffix = temporaryStem.empty() ? "" : ".tmp";
   const std::string pattern = directoryPart(place.path) + "/" +
@@ -379,7 +377,7 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
   do {
     fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return failed(errno);
+  if (fd < 0) return systemFailure(errno);
   const std::string temporary(name.data());
   // From here until it is put in place or removed, an ending signal takes
   // the temporary with it.
@@ -394,7 +392,7 @@ IoStatus PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, 
     output->give(std::make_unique<PosixRecordFile>(fd, true, 0, wholeFileLimit_));
   }
   file = std::move(output);
-  return IoStatus::Ok;
+  return Status::done();
 }
 
 namespace {

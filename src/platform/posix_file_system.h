@@ -59,10 +59,10 @@ class PosixFileSystem final : public FileSystem {
   void holdTemporary(const std::string& name) override;
   void releaseTemporary(const std::string& name) override;
   bool identify(const std::string& name, FileIdentity& identity) override;
-  IoStatus findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override;
+  Status findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override;
   using FileSystem::findOutputPlace;
-  IoStatus openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
-                      std::unique_ptr<OutputFile>& file) override;
+  Status openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
+                    std::unique_ptr<OutputFile>& file) override;
   IoStatus makeTemporaryDirectory(const std::string& name, std::string& made) override;
   IoStatus removeDirectory(const std::string& name) override;
   std::vector<std::string> entriesOf(const std::string& name) override;

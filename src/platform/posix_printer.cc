@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -149,7 +150,182 @@ bool commandCanStart(const std::string& command, const char* path, std::string& 
 PosixPrinter::PosixPrinter(PrinterDestination destination, int noProgressMillis)
     : destination_(std::move(destination)), noProgressMillis_(noProgressMillis) {}
 
-PosixPrinter::~PosixPrinter() { (void)release(); }
+PosixPrinter::~PosixPrinter() {
+  // A job that never ended is no document: its temporary goes.
+  if (!temporary_.empty()) abandon();
+  (void)release();
+}
+
+void PosixPrinter::protectFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+      protectedFiles_.push_back({static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)});
+    }
+  }
+}
+
+namespace {
+
+std::string lastName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The path of the file open as `fd`, as the system names it now; empty
+// where it cannot say.
+std::string pathOfOpenFile(int fd) {
+#ifdef __linux__
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n > 0) return std::string(target, static_cast<std::size_t>(n));
+#elif defined(F_GETPATH)
+  char target[MAXPATHLEN];
+  if (::fcntl(fd, F_GETPATH, target) == 0) return target;
+#endif
+  (void)fd;
+  return {};
+}
+
+}  // namespace
+
+std::string PosixPrinter::refusalOf(int fd, const std::string& path) const {
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0) return "cannot print to " + path + ": " + systemWords(errno);
+  const FileIdentity identity{static_cast<std::uint64_t>(opened.st_dev), static_cast<std::uint64_t>(opened.st_ino)};
+  for (const FileIdentity& file : protectedFiles_)
+    if (file == identity) return "cannot print to " + path + ": it is a file this run reads";
+  // The names the file goes by: as given, as the system resolves it, and
+  // as the system names what was opened.
+  std::vector<std::string> names{lastName(path)};
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    names.push_back(lastName(resolved));
+    std::free(resolved);
+  }
+  const std::string openedPath = pathOfOpenFile(fd);
+  if (!openedPath.empty()) names.push_back(lastName(openedPath));
+  for (const std::string& name : names)
+    for (const std::string& kept : protectedNames_)
+      if (sameIgnoringCase(name, kept)) return "cannot print to " + path + ": " + kept + " is a data set's file";
+  if (openedPath.empty() && S_ISREG(opened.st_mode)) {
+    // Without the system's word on what was opened, the name must still
+    // stand for the same file after the open.
+    struct stat now;
+    if (::stat(path.c_str(), &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino)
+      return "cannot print to " + path + ": the file changed while it was opened";
+  }
+  return {};
+}
+
+IoStatus PosixPrinter::openPdfFile() {
+  const std::string path = nextPdfFile();
+  struct stat info;
+  const bool there = ::stat(path.c_str(), &info) == 0;
+  if (there && !S_ISREG(info.st_mode)) {
+    // A device or a FIFO is written into as it is, and never removed.
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fail(IoStatus::DeviceFault, "cannot open " + path + ": " + systemWords(errno));
+    struct stat opened;
+    std::string refusal = refusalOf(fd, path);
+    if (refusal.empty() && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode))
+      refusal = "cannot print to " + path + ": the file changed while it was opened";
+    if (!refusal.empty()) {
+      ::close(fd);
+      return fail(IoStatus::DeviceFault, refusal);
+    }
+    fd_ = fd;
+    openFile_ = path;
+    ++pdfFiles_;
+    return IoStatus::Ok;
+  }
+  // A regular file is never emptied: the document is written under a
+  // temporary name beside the file a link names, and renamed over it when
+  // it is whole. Until then the old document stands, and a job that fails
+  // leaves it as it was.
+  std::string target = path;
+  if (there) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+    pdfMode_ = info.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    pdfMode_ = 0666 & ~mask;
+  }
+  const std::string directory = directoryOf(target);
+  std::string temporary = (directory == "." && target.find('/') == std::string::npos ? std::string() : directory + "/") +
+                          "." + lastName(target) + ".XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return fail(IoStatus::DeviceFault, "cannot write " + path + ": " + systemWords(errno));
+  temporary_ = name.data();
+  holdFileForCleanup(temporary_);
+  const auto refuse = [this, fd](std::string reason) {
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    releaseFileFromCleanup(temporary_);
+    temporary_.clear();
+    return fail(IoStatus::DeviceFault, std::move(reason));
+  };
+  // The name the document will take is checked as the file it stands for
+  // now; the rename replaces the name, never a file a link leads to after.
+  if (there) {
+    const int old = ::open(target.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (old >= 0) {
+      const std::string refusal = refusalOf(old, target);
+      ::close(old);
+      if (!refusal.empty()) return refuse(refusal);
+    }
+  } else {
+    for (const std::string& kept : protectedNames_)
+      if (sameIgnoringCase(lastName(target), kept))
+        return refuse("cannot print to " + path + ": " + kept + " is a data set's file");
+  }
+  fd_ = fd;
+  openFile_ = target;
+  ++pdfFiles_;
+  return IoStatus::Ok;
+}
+
+IoStatus PosixPrinter::commitPdfFile() {
+  const std::string temporary = temporary_;
+  if (::fchmod(fd_, static_cast<mode_t>(pdfMode_)) != 0 || ::fsync(fd_) != 0) {
+    return fail(writeErrorStatus(errno), "cannot write " + openFile_ + ": " + systemWords(errno));
+  }
+  if (::close(fd_) != 0 && errno != EINTR) {
+    fd_ = -1;
+    return fail(writeErrorStatus(errno), "cannot write " + openFile_ + ": " + systemWords(errno));
+  }
+  fd_ = -1;
+  if (::rename(temporary.c_str(), openFile_.c_str()) != 0) {
+    return fail(writeErrorStatus(errno), "cannot write " + openFile_ + ": " + systemWords(errno));
+  }
+  releaseFileFromCleanup(temporary);
+  temporary_.clear();
+  const int directory = ::open(directoryOf(openFile_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    (void)::fsync(directory);
+    ::close(directory);
+  }
+  return IoStatus::Ok;
+}
 
 IoStatus PosixPrinter::fail(IoStatus status, std::string reason) {
   reason_ = std::move(reason);
@@ -373,26 +549,27 @@ IoStatus PosixPrinter::open() {
         const char* const spoolerArguments[] = {"lp", "-s", "-t", jobTitle_.c_str(), nullptr};
         return startCommand("", spoolerArguments);
       }
-    case Form::RawPath:
-    case Form::PdfFile: {
-      const bool pdf = destination_.form == Form::PdfFile;
-      const std::string path = pdf ? nextPdfFile() : destination_.target;
-      // A raw file is appended to, a PDF document made anew. A plain file
-      // that is not there yet is made; a device is never made up (a
-      // mistyped /dev name must not become a file).
+    case Form::PdfFile:
+      return openPdfFile();
+    case Form::RawPath: {
+      const std::string& path = destination_.target;
+      // A raw file is appended to. A plain file that is not there yet is
+      // made; a device is never made up (a mistyped /dev name must not
+      // become a file). Nothing is written before the file that was opened
+      // is known to be none of the run's data.
       const bool device = path.rfind("/dev/", 0) == 0;
-      const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (device ? 0 : O_CREAT) |
-                        (pdf ? O_TRUNC : O_APPEND);
+      const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (device ? 0 : O_CREAT) | O_APPEND;
       int fd;
       do {
         fd = ::open(path.c_str(), flags, 0666);
       } while (fd < 0 && errno == EINTR);
       if (fd < 0) return fail(IoStatus::DeviceFault, "cannot open " + path + ": " + systemWords(errno));
-      fd_ = fd;
-      if (pdf) {
-        openFile_ = path;
-        ++pdfFiles_;
+      const std::string refusal = refusalOf(fd, path);
+      if (!refusal.empty()) {
+        ::close(fd);
+        return fail(IoStatus::DeviceFault, refusal);
       }
+      fd_ = fd;
       return IoStatus::Ok;
     }
   }
@@ -506,6 +683,10 @@ IoStatus PosixPrinter::write(std::string_view bytes) {
 }
 
 IoStatus PosixPrinter::endJob() {
+  if (!temporary_.empty() && fd_ >= 0) {
+    const IoStatus committed = commitPdfFile();
+    if (committed != IoStatus::Ok) return committed;
+  }
   const IoStatus status = release();
   if (status != IoStatus::Ok) abandon();
   return status;
@@ -594,8 +775,13 @@ void PosixPrinter::abandon() {
   closeQuietly(pidFd_);
   closeQuietly(errFd_);
   if (!openFile_.empty()) {
-    // A document cut short is no document: the name is free again.
-    ::unlink(openFile_.c_str());
+    // A document cut short is no document: its temporary goes; the file of
+    // its name, a device or an older document, stays as it was.
+    if (!temporary_.empty()) {
+      ::unlink(temporary_.c_str());
+      releaseFileFromCleanup(temporary_);
+      temporary_.clear();
+    }
     openFile_.clear();
     --pdfFiles_;
   }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/printer_destination.h"
@@ -62,6 +63,15 @@ class PosixPrinter final : public Printer {
   // The file the next job of a pdf:FILE destination goes to.
   std::string nextPdfFile() const { return numberedPdfName(destination_.target, pdfFiles_ + 1); }
 
+  // Files the printer never writes, whatever the destination names: files
+  // whose last name is one of `names` (in any case; a data set's files,
+  // the index), and the files `paths` stand for (the run's inputs), each
+  // known by its device and inode. Checked on the file that was opened,
+  // so a name that changes between the check and the open cannot lead
+  // the printer onto one of them.
+  void protectNames(std::vector<std::string> names) { protectedNames_ = std::move(names); }
+  void protectFiles(const std::vector<std::string>& paths);
+
  private:
   IoStatus check();
   IoStatus open();
@@ -82,6 +92,12 @@ class PosixPrinter final : public Printer {
   // Gives the job up: the command ended at once, a partial PDF removed.
   void abandon();
   IoStatus fail(IoStatus status, std::string reason);
+  // Why the file opened as `fd` under `path` must not be written; empty
+  // when it may.
+  std::string refusalOf(int fd, const std::string& path) const;
+  IoStatus openPdfFile();
+  // Puts a pdf:FILE document written under its temporary name in place.
+  IoStatus commitPdfFile();
 
   PrinterDestination destination_;
   int noProgressMillis_;
@@ -93,6 +109,10 @@ class PosixPrinter final : public Printer {
   int errFd_ = -1;      // the command's standard error
   std::string said_;       // the end of what it wrote there
   std::string openFile_;   // the pdf:FILE document being written
+  std::string temporary_;  // its temporary beside it; empty for a device or a FIFO
+  unsigned pdfMode_ = 0666;  // the mode the document is given
+  std::vector<std::string> protectedNames_;
+  std::vector<FileIdentity> protectedFiles_;
   int pdfFiles_ = 0;       // documents a pdf:FILE destination has received
   std::string jobTitle_ = "KINROW chart";
   bool timedOut_ = false;

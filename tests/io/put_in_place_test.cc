@@ -25,11 +25,11 @@ TEST(PutInPlaceTest, ANewFileAppearsOnlyAtTheCommitAndNoTemporaryStays) {
   MemoryFileSystem fs;
   fs.addDirectory("out");
   OutputWriter out(fs, "out/family.ged", RunInputs{"data/INDIV2.DAT"});
-  ASSERT_TRUE(out.open()) << out.problem();
-  ASSERT_TRUE(out.write("0 HEAD\r\n"));
+  ASSERT_TRUE(out.open().ok()) << out.problem();
+  ASSERT_TRUE(out.write("0 HEAD\r\n").ok());
   EXPECT_FALSE(fs.hasFile("out/family.ged"));
   EXPECT_EQ(fs.heldTemporaries().size(), 1u);
-  ASSERT_TRUE(out.commit()) << out.problem();
+  ASSERT_TRUE(out.commit().ok()) << out.problem();
   EXPECT_EQ(fs.text("out/family.ged"), "0 HEAD\r\n");
   EXPECT_EQ(fs.fileNames(), std::vector<std::string>{"out/family.ged"});
   EXPECT_TRUE(fs.heldTemporaries().empty());
@@ -40,18 +40,19 @@ TEST(PutInPlaceTest, AnOutputDroppedOrFailedLeavesTheOldFileAsItWas) {
   fs.putFile("out/chart.txt", "old chart");
   {
     OutputWriter dropped(fs, "out/chart.txt");
-    ASSERT_TRUE(dropped.open());
-    ASSERT_TRUE(dropped.write("half a ch"));
+    ASSERT_TRUE(dropped.open().ok());
+    ASSERT_TRUE(dropped.write("half a ch").ok());
   }  // dropped without a commit
   EXPECT_EQ(fs.text("out/chart.txt"), "old chart");
 
   OutputWriter failing(fs, "out/chart.txt");
-  ASSERT_TRUE(failing.open());
+  ASSERT_TRUE(failing.open().ok());
   fs.setFailureReason("No space left on device");
   fs.setFault([](const test::Operation& op) { return op.kind == test::OpKind::Rename ? IoStatus::Other : IoStatus::Ok; });
-  ASSERT_TRUE(failing.write("new chart"));
-  EXPECT_FALSE(failing.commit());
-  EXPECT_EQ(failing.problem(), "No space left on device");
+  ASSERT_TRUE(failing.write("new chart").ok());
+  const Status committed = failing.commit();
+  EXPECT_FALSE(committed.ok());
+  EXPECT_EQ(committed.reason(), "No space left on device");
   EXPECT_EQ(fs.text("out/chart.txt"), "old chart");
   EXPECT_EQ(fs.fileNames(), std::vector<std::string>{"out/chart.txt"});
   EXPECT_TRUE(fs.heldTemporaries().empty());
@@ -77,8 +78,9 @@ TEST(PutInPlaceTest, RefusalsNameTheirReasonAndTouchNothing) {
     fs.putFile("data/NAME2.DAT", "names");
     fs.addDirectory("elsewhere");
     OutputWriter out(fs, c.name, RunInputs{"data/INDIV2.DAT", "data/NAME2.DAT"}, c.options);
-    EXPECT_FALSE(out.open()) << c.name;
-    EXPECT_EQ(out.problem(), c.problem) << c.name;
+    const Status opened = out.open();
+    EXPECT_FALSE(opened.ok()) << c.name;
+    EXPECT_EQ(opened.reason(), c.problem) << c.name;
     EXPECT_EQ(fs.text("data/INDIV2.DAT"), "individuals");
     EXPECT_EQ(fs.fileNames().size(), 2u) << c.name;
   }
@@ -90,8 +92,11 @@ class PutInPlacePosixTest : public ::testing::Test {
  protected:
   bool writeWhole(const std::string& name, const std::string& bytes, RunInputs inputs = {}) {
     OutputWriter out(fs, name, std::move(inputs));
-    if (!out.open() || !out.write(bytes) || !out.commit()) {
-      problem = out.problem();
+    Status status = out.open();
+    if (status.ok()) status = out.write(bytes);
+    if (status.ok()) status = out.commit();
+    if (!status.ok()) {
+      problem = status.reason();
       return false;
     }
     return true;
@@ -152,10 +157,10 @@ TEST_F(PutInPlacePosixTest, AFileTheProgramAlsoReadsIsReplacedInTheCaseItHas) {
   // it is the one a new index replaces: never a second beside it.
   dir.put("KINROW.IDX", "old index");
   OutputWriter out(fs, dir.at("kinrow.idx"), {}, OutputOptions{.form = OutputForm::Records, .matchExistingCase = true});
-  ASSERT_TRUE(out.open()) << out.problem();
+  ASSERT_TRUE(out.open().ok()) << out.problem();
   const std::uint8_t entry[12] = {};
   ASSERT_EQ(out.records().write(0, entry), IoStatus::Ok);
-  ASSERT_TRUE(out.commit()) << out.problem();
+  ASSERT_TRUE(out.commit().ok()) << out.problem();
   EXPECT_EQ(dir.listing(), "KINROW.IDX");
   EXPECT_EQ(dir.read("KINROW.IDX").size(), 12u);
 }
@@ -219,13 +224,13 @@ TEST_F(PutInPlacePosixTest, ADirectoryAndAMissingDirectoryAreRefused) {
 
 TEST_F(PutInPlacePosixTest, TheIndexIsWrittenAsRecordsAndReadBack) {
   OutputWriter out(fs, dir.at("kinrow.idx"), {}, OutputOptions{.form = OutputForm::Records});
-  ASSERT_TRUE(out.open()) << out.problem();
+  ASSERT_TRUE(out.open().ok()) << out.problem();
   const std::uint8_t bytes[] = {1, 2, 3, 4};
   ASSERT_EQ(out.records().write(8, bytes), IoStatus::Ok);
   std::uint8_t back[4] = {};
   ASSERT_EQ(out.records().read(8, back), IoStatus::Ok);
   EXPECT_EQ(back[3], 4);
-  ASSERT_TRUE(out.commit()) << out.problem();
+  ASSERT_TRUE(out.commit().ok()) << out.problem();
   EXPECT_EQ(std::filesystem::file_size(dir.at("kinrow.idx")), 12u);
   EXPECT_EQ(dir.listing(), "kinrow.idx");
 }

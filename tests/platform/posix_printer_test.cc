@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/printer_setting.h"
 #include "platform/posix_platform.h"
@@ -230,6 +232,94 @@ TEST(PosixPrinter, PdfFilesAreNumberedJobByJob) {
                {"out/my.charts/c", 12, "out/my.charts/c-12"}, {"/tmp/.pdf", 3, "/tmp/.pdf-3"},
                {"a.b.pdf", 2, "a.b-2.pdf"}};
   for (const Case& c : cases) EXPECT_EQ(numberedPdfName(c.file, c.job), c.name) << c.file << " " << c.job;
+}
+
+std::unique_ptr<PosixPrinter> guardedPrinterFor(const std::string& setting, const std::vector<std::string>& inputs = {}) {
+  auto printer = printerFor(setting);
+  printer->protectNames({"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "kinrow.idx"});
+  printer->protectFiles(inputs);
+  return printer;
+}
+
+// No destination writes into the run's data: not a data set's file by its
+// name (in any case, of this data set or another, through a link or not),
+// not an input of the run by its identity; nothing is written there and
+// the file stays as it was.
+TEST(PosixPrinter, TheRunsDataIsNeverAPrinter) {
+  TempDirectory dir;
+  std::filesystem::create_directories(dir.at("data"));
+  dir.put("data/INDIV2.DAT", "people");
+  dir.put("data/marr2.dat", "families");
+  dir.put("tree.ged", "0 HEAD");
+  ::symlink(dir.at("data/INDIV2.DAT").c_str(), dir.at("innocent.prn").c_str());
+  ::symlink(dir.at("tree.ged").c_str(), dir.at("tree.prn").c_str());
+  struct Case {
+    std::string setting;
+    std::string refusal;  // the end of the reason
+  } cases[] = {
+      {dir.at("data/INDIV2.DAT"), "INDIV2.DAT is a data set's file"},
+      {dir.at("data/marr2.dat"), "MARR2.DAT is a data set's file"},
+      {dir.at("innocent.prn"), "INDIV2.DAT is a data set's file"},
+      {dir.at("tree.prn"), "it is a file this run reads"},
+      {dir.at("tree.ged"), "it is a file this run reads"},
+      {"pdf:" + dir.at("data/INDIV2.DAT"), "INDIV2.DAT is a data set's file"},
+      {"pdf:" + dir.at("innocent.prn"), "INDIV2.DAT is a data set's file"},
+      {"pdf:" + dir.at("data/NAME2.DAT"), "NAME2.DAT is a data set's file"},  // not there yet
+      {"pdf:" + dir.at("tree.ged"), "it is a file this run reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    auto printer = guardedPrinterFor(c.setting, {dir.at("tree.ged")});
+    EXPECT_EQ(printer->write(Job), IoStatus::DeviceFault);
+    const std::string reason = printer->failureReason();
+    EXPECT_EQ(reason.substr(reason.size() - std::min(reason.size(), c.refusal.size())), c.refusal) << reason;
+    EXPECT_EQ(printer->endJob(), IoStatus::Ok);
+  }
+  EXPECT_EQ(dir.read("data/INDIV2.DAT"), "people");
+  EXPECT_EQ(dir.read("data/marr2.dat"), "families");
+  EXPECT_EQ(dir.read("tree.ged"), "0 HEAD");
+  EXPECT_EQ(dir.listing(), "data innocent.prn tree.ged tree.prn");
+  EXPECT_FALSE(std::filesystem::exists(dir.at("data/NAME2.DAT")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.at("data")), {}), 2);
+}
+
+// A PDF file is never emptied first and never removed: a document is made
+// under a temporary name and renamed over the old one when whole; one that
+// fails leaves the old document (or the device) as it was.
+TEST(PosixPrinter, APdfFileIsReplacedWholeOrNotAtAll) {
+  TempDirectory dir;
+  dir.put("out.pdf", "the old document");
+  ::chmod(dir.at("out.pdf").c_str(), 0640);
+  {
+    auto printer = guardedPrinterFor("pdf:" + dir.at("out.pdf"));
+    EXPECT_EQ(printer->write("the new "), IoStatus::Ok);
+    EXPECT_EQ(dir.read("out.pdf"), "the old document");  // untouched while the job goes on
+    EXPECT_EQ(printer->write("document"), IoStatus::Ok);
+    EXPECT_EQ(printer->endJob(), IoStatus::Ok);
+  }
+  EXPECT_EQ(dir.read("out.pdf"), "the new document");
+  struct stat info;
+  ASSERT_EQ(::stat(dir.at("out.pdf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir.listing(), "out.pdf");
+  {
+    // A job that never ends (the run stopped) leaves no document and no
+    // temporary behind.
+    auto printer = guardedPrinterFor("pdf:" + dir.at("out.pdf"));
+    EXPECT_EQ(printer->write("half a docu"), IoStatus::Ok);
+  }
+  EXPECT_EQ(dir.read("out.pdf"), "the new document");
+  EXPECT_EQ(dir.listing(), "out.pdf");
+
+  // A device is written into as it is: on a full one the job fails and
+  // the device stays (a copy of /dev/full where one can be made).
+  std::string full = "/dev/full";
+  if (::mknod(dir.at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) full = dir.at("full");
+  auto printer = guardedPrinterFor("pdf:" + full);
+  EXPECT_EQ(printer->write(std::string(1 << 16, 'x')), IoStatus::Other);
+  EXPECT_EQ(printer->failureReason(), "No space left on device");
+  ASSERT_EQ(::stat(full.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(PosixPrinter, TheSpoolerTakesThePdfAsAnOrdinaryJobWhenThereIsADefaultPrinter) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "picture/text_measure.h"
+
 namespace kinrow::descendants {
 
 namespace {
@@ -12,7 +14,6 @@ using family::FamilyTree;
 using family::Person;
 using family::PersonId;
 
-constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view EnDash = "\xE2\x80\x93";
 constexpr std::string_view NoName = "[no name]";
 
@@ -307,24 +308,6 @@ class Writer {
   Paragraph p_;
 };
 
-void appendCode(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string Paragraph::plainText() const {
@@ -343,43 +326,7 @@ void forEachParagraph(const FamilyTree& tree, const DescendantReport& report, co
   Writer(tree, report, options, take).run();
 }
 
-std::string readableText(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      if (b == '\t' || b == '\n' || b == '\r') out += ' ';
-      else if (b < 0x20 || b == 0x7F) out += Replacement;
-      else out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    // The length and the least value of a sequence of this lead byte.
-    std::size_t length = 0;
-    char32_t code = 0, least = 0;
-    if (b >= 0xC2 && b <= 0xDF) length = 2, code = b & 0x1F, least = 0x80;
-    else if (b >= 0xE0 && b <= 0xEF) length = 3, code = b & 0x0F, least = 0x800;
-    else if (b >= 0xF0 && b <= 0xF4) length = 4, code = b & 0x07, least = 0x10000;
-    bool good = length > 0 && i + length <= s.size();
-    for (std::size_t k = 1; good && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(s[i + k]);
-      if ((next & 0xC0) != 0x80) good = false;
-      else code = (code << 6) | (next & 0x3F);
-    }
-    if (good && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) good = false;
-    if (!good) {
-      out += Replacement;
-      ++i;
-      continue;
-    }
-    if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029) out += Replacement;
-    else appendCode(out, code);
-    i += length;
-  }
-  return out;
-}
+std::string readableText(std::string_view s) { return picture::drawableText(s); }
 
 std::string superscriptDigits(std::string_view digits) {
   static constexpr std::array<std::string_view, 10> Raised{

@@ -1,0 +1,158 @@
+// `kinrow descendants SOURCE -p WHO [-g N] [--numbering SYSTEM]
+// [--no-spouses] [-o OUT]`: every descendant of one person as a report, to
+// standard output as UTF-8 text, or to a text file, one HTML page or PDF
+// pages.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "charts/descendants/descendant_report.h"
+#include "charts/descendants/report_pages.h"
+#include "charts/descendants/report_text.h"
+#include "cli/chart_command.h"
+#include "cli/chosen_person.h"
+#include "cli/command_harness.h"
+#include "cli/family_source.h"
+#include "cli/locale_text.h"
+#include "cli/subcommands.h"
+#include "io/put_in_place.h"
+#include "platform/system_paper.h"
+#include "printing/canvas.h"
+#include "printing/paper_size.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+const std::vector<std::string> ReportExtensions{".txt", ".html", ".pdf"};
+
+struct DescendantsOptions {
+  std::string source;
+  std::optional<std::string> who;
+  int generations = descendants::MostGenerations;
+  std::string numbering = "daboville";
+  bool noSpouses = false;
+  std::string output;
+  std::string paper;
+  bool landscape = false;
+  bool verbose = false;
+};
+
+// Puts one file in place through the put-in-place, whole or not at all;
+// `write` hands its pieces to the function it is given and says whether
+// all went. Throws CommandFailure when it cannot. Whether the file was a
+// stream written in place (standard output itself) is returned.
+bool writeWhole(FileSystem& files, const std::string& name, const std::string& source,
+                const std::function<std::string(const descendants::ReportOutput&)>& write) {
+  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
+  if (!out.open()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  bool writeFailed = false;
+  const std::string problem = write([&out, &writeFailed](std::string_view piece) {
+    writeFailed = writeFailed || !out.write(piece);
+    return !writeFailed;
+  });
+  if (writeFailed) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (!problem.empty()) {
+    out.abandon();
+    throw CommandFailure(shownArgument(name) + ": " + problem);
+  }
+  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  return out.writesInPlace();
+}
+
+int runDescendants(const DescendantsOptions& o, CommandContext& context) {
+  const std::optional<descendants::Numbering> numbering = descendants::numberingNamed(o.numbering);
+  if (!numbering) throw UsageFailure("unknown numbering " + shownArgument(o.numbering) + "; one of " +
+                                     descendants::numberingNames());
+  const std::string extension = outputExtension(o.output, ReportExtensions);
+  const family::FamilyTree tree = readFamilySource(context.files, o.source, context.err, o.verbose);
+  const family::PersonId root = chosenPerson(tree, o.who, shownArgument(o.source));
+  const descendants::DescendantReport report =
+      descendants::buildReport(tree, root, descendants::ReportOptions{o.generations, *numbering});
+  const descendants::ParagraphOptions paragraphs{!o.noSpouses};
+
+  if (o.output.empty()) {
+    descendants::writeReportText(tree, report, paragraphs, [&context](std::string_view piece) {
+      context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(context.out);
+    });
+    return 0;
+  }
+
+  std::string pages;
+  bool intoStream = false;
+  if (extension == ".pdf") {
+    printing::PaperSize paper = printing::defaultPaperSize();
+    const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
+    if (auto known = printing::paperSizeNamed(named)) paper = *known;
+    double width = paper.widthPoints, height = paper.heightPoints;
+    if (o.landscape != (width > height)) std::swap(width, height);
+    const printing::Canvas canvas;
+    if (!canvas.ready()) throw CommandFailure("no report pages can be made: " + canvas.problem());
+    const picture::Picture picture =
+        descendants::layOutReport(tree, report, paragraphs, descendants::ReportPage{width, height}, canvas.measure());
+    pages = std::to_string(picture.pages.size()) + (picture.pages.size() == 1 ? " page" : " pages") + " of " +
+            paper.name + (o.landscape ? " landscape" : "") + ", ";
+    intoStream = writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
+      const printing::CanvasResult painted = canvas.pdf(picture, out);
+      return painted.ok ? std::string() : painted.problem;
+    });
+  } else {
+    const bool html = extension == ".html";
+    intoStream = writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
+      const bool ok = html ? descendants::writeReportHtml(tree, report, paragraphs, out)
+                           : descendants::writeReportText(tree, report, paragraphs, out);
+      return ok ? std::string() : std::string("the report could not be handed over");
+    });
+  }
+  // Written into a stream (standard output itself), the summary goes to
+  // standard error, not into the report.
+  std::ostream& summary = intoStream ? context.err : context.out;
+  const int people = report.people();
+  summary << shownArgument(o.output) << ": " << pages << people << (people == 1 ? " person" : " persons") << " in "
+          << report.generations << (report.generations == 1 ? " generation" : " generations") << ", numbered "
+          << descendants::numberingName(*numbering) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void addDescendantsCommand(CLI::App& app, CommandAction& action) {
+  auto o = std::make_shared<DescendantsOptions>();
+  CLI::App& command = addCommand(
+      app, action, "descendants",
+      "Write the report of all the descendants of one person. One entry a descendant: the number, the name, the "
+      "birth and the death, each spouse with the marriage, and the children of each marriage in birth order, "
+      "numbered by the chosen system. A descendant reached through two lines (cousins who married) is entered "
+      "once and pointed to from the other places. Without -o the report goes to standard output as UTF-8 text.",
+      [o](CommandContext& context) { return runDescendants(*o, context); });
+  addSourceOption(command, o->source);
+  addPersonOption(command, o->who);
+  addGenerationsOption(command, o->generations, {.least = 1, .most = descendants::MostGenerations},
+                       "the generations, 1 to 53, the person's\nthe first (default: all)");
+  command.add_option("--numbering", o->numbering, "the numbering, one of\n" + descendants::numberingNames() +
+                                                      "\n(default: daboville)")
+      ->type_name("SYSTEM")
+      ->check([](const std::string& name) {
+        return descendants::numberingNamed(name) ? std::string()
+                                                 : "unknown numbering " + name + "; one of " +
+                                                       descendants::numberingNames();
+      });
+  command.add_flag("--no-spouses", o->noSpouses, "leave out the spouses and marriages;\nthe children in one list");
+  addOutputOption(command, o->output, ReportExtensions,
+                  "OUT.txt: the text; OUT.html: one page,\nthe entries linked by number; OUT.pdf:\npages "
+                  "(default: standard output)");
+  command
+      .add_option("--paper", o->paper, "the paper of OUT.pdf (default: PAPERSIZE,\nthe system's setting, A4)")
+      ->type_name("NAME")
+      ->check([](const std::string& name) {
+        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
+      });
+  command.add_flag("--landscape", o->landscape, "OUT.pdf's paper on its side");
+  command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+}  // namespace kinrow::cli
