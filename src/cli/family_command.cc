@@ -92,18 +92,19 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 void writeFile(FileSystem& files, const std::string& name, const std::string& source,
                const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  if (!out.open()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + out.problem());
-  bool writeFailed = false;
-  const printing::CanvasResult painted = paint([&out, &writeFailed](std::string_view piece) {
-    writeFailed = writeFailed || !out.write(piece);
-    return !writeFailed;
+  Status written = out.open();
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
+  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
   });
-  if (writeFailed) throw CommandFailure(shownArgument(name) + ": cannot be written: " + out.problem());
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
   if (!painted.ok) {
     out.abandon();
     throw CommandFailure(shownArgument(name) + ": " + painted.problem);
   }
-  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + out.problem());
+  if (written = out.commit(); !written.ok())
+    throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
   intoStream = intoStream || out.writesInPlace();
 }
 
