@@ -48,18 +48,18 @@ struct DescendantsOptions {
 bool writeWhole(FileSystem& files, const std::string& name, const std::string& source,
                 const std::function<std::string(const descendants::ReportOutput&)>& write) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  if (!out.open()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
-  bool writeFailed = false;
-  const std::string problem = write([&out, &writeFailed](std::string_view piece) {
-    writeFailed = writeFailed || !out.write(piece);
-    return !writeFailed;
+  Status written = out.open();
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  const std::string problem = write([&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
   });
-  if (writeFailed) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
   if (!problem.empty()) {
     out.abandon();
     throw CommandFailure(shownArgument(name) + ": " + problem);
   }
-  if (!out.commit()) throw CommandFailure(shownArgument(name) + ": " + out.problem());
+  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
   return out.writesInPlace();
 }
 
@@ -124,7 +124,7 @@ void addDescendantsCommand(CLI::App& app, CommandAction& action) {
   auto o = std::make_shared<DescendantsOptions>();
   CLI::App& command = addCommand(
       app, action, "descendants",
-      "Write the report of all the descendants of one person. One entry a descendant: the number, the name, the "
+      "Write the report of every descendant of a person. One entry a descendant: the number, the name, the "
       "birth and the death, each spouse with the marriage, and the children of each marriage in birth order, "
       "numbered by the chosen system. A descendant reached through two lines (cousins who married) is entered "
       "once and pointed to from the other places. Without -o the report goes to standard output as UTF-8 text.",

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <memory>
 #include <optional>
@@ -11,16 +12,18 @@
 #include <vector>
 
 #include "charts/pedigree/pedigree_layout.h"
-#include "charts/pedigree/pedigree_painter.h"
-#include "charts/pedigree/pedigree_people.h"
 #include "charts/pedigree/pedigree_plan.h"
+#include "charts/pedigree/pedigree_tree.h"
 #include "cli/chart_command.h"
-#include "cli/chart_source.h"
 #include "cli/chosen_person.h"
+#include "cli/family_source.h"
+#include "family/icu_library.h"
+#include "family/name_collation.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/system_paper.h"
+#include "printing/canvas.h"
 #include "printing/paper_size.h"
 
 namespace kinrow::cli {
@@ -84,11 +87,11 @@ std::string wrappedNames(const std::string& names) {
 // Writes one file through the put-in-place: whole or not at all. Throws
 // CommandFailure when it cannot.
 void writeFile(FileSystem& files, const std::string& name, const std::string& source,
-               const std::function<pedigree::PaintResult(const pedigree::PaintOutput&)>& paint, bool& intoStream) {
+               const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
   OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
   Status written = out.open();
   if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const pedigree::PaintResult painted = paint([&out, &written](std::string_view piece) {
+  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
     if (written.ok()) written = out.write(piece);
     return written.ok();
   });
@@ -120,54 +123,71 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
                          "; at most " + std::to_string(most) + " do");
   }
   if (format == Format::Png) {
-    const auto [width, height] = pedigree::PedigreePainter::pixelSize(page, a.dpi);
-    // cairo's images end at 32767 pixels a side.
-    if (width > 32767 || height > 32767)
+    const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, a.dpi);
+    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
       throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(a.dpi)) +
                            " dpi is too large for a PNG image");
   }
 
   FileSystem& files = context.files;
   {
-    ChartSource source(files, a.source, context.err, a.verbose);
-    ChartWho who(files, a.source);
-    const int rin = who.rin(source, a.who);
+    const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
+    const family::PersonId base = chosenPerson(tree, a.who, shownArgument(a.source));
     pedigree::PlanOptions options;
     options.generationsPerChart = perChart;
     options.generations = a.generations;
     options.compact = a.compact;
-    const pedigree::PedigreePlan plan =
-        pedigree::planFromIndex(source.buildIndex(rin, a.generations), options);
-    if (plan.charts.empty()) throw CommandFailure("RIN " + std::to_string(rin) + " names no individual to draw");
-    const pedigree::PeopleFacts people =
-        pedigree::readPeopleFacts(plan, source.individuals(), source.marriages(), source.names());
+    const pedigree::PedigreePlan plan = pedigree::planFromTree(tree, base, options);
+    if (plan.charts.empty()) throw CommandFailure("nobody to draw in " + shownArgument(a.source));
+    pedigree::PeopleFacts people;
+    try {
+      people = pedigree::factsFromTree(plan, tree, pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment()));
+    } catch (const family::UnicodeUnavailable& unavailable) {
+      throw CommandFailure(unavailable.what());
+    }
 
-    const pedigree::PedigreePainter painter;
-    if (!painter.ready()) throw CommandFailure("no pedigree can be drawn: " + painter.problem());
-    const pedigree::PedigreeDocument document = pedigree::layOutPedigree(plan, people, page, painter.measure());
-    const std::string title = "Pedigree of " + people.at(plan.charts.front().boxes.front().rin).name;
+    const printing::Canvas canvas;
+    if (!canvas.ready()) throw CommandFailure("no pedigree can be drawn: " + canvas.problem());
+    const pedigree::PedigreeDocument document = pedigree::layOutPedigree(plan, people, page, canvas.measure());
+    const picture::Picture picture = pedigree::pedigreePicture(document);
 
     bool intoStream = false;
     std::vector<std::string> written;
     if (format == Format::Pdf) {
       writeFile(files, a.output, a.source,
-                [&](const pedigree::PaintOutput& out) { return painter.pdf(document, title, out); }, intoStream);
+                [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); }, intoStream);
       written.push_back(a.output);
     } else {
+      // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
+      // for the index; a link goes to the file of the page holding its
+      // destination.
+      std::vector<std::string> names;
       int indexPage = 0;
       for (std::size_t p = 0; p < document.pages.size(); ++p) {
-        std::string name;
         if (document.pages[p].kind == pedigree::PageKind::Chart) {
-          name = p == 0 ? a.output : stem + "-" + std::to_string(p + 1) + extension;
+          names.push_back(p == 0 ? a.output : stem + "-" + std::to_string(p + 1) + extension);
         } else {
           ++indexPage;
-          name = stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension;
+          names.push_back(stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension);
         }
-        const auto paint = [&, p](const pedigree::PaintOutput& out) {
-          return format == Format::Svg ? painter.svg(document, p, out) : painter.png(document, p, a.dpi, out);
+      }
+      std::map<std::string, std::string> fileOf;
+      for (std::size_t p = 0; p < document.pages.size(); ++p) {
+        const std::size_t slash = names[p].find_last_of('/');
+        for (const picture::Destination& d : document.pages[p].destinations)
+          fileOf[d.name] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
+      }
+      const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
+        const auto it = fileOf.find(destination);
+        return it == fileOf.end() ? std::string() : it->second + "#" + destination;
+      };
+      for (std::size_t p = 0; p < document.pages.size(); ++p) {
+        const auto paint = [&, p](const printing::CanvasOutput& out) {
+          return format == Format::Svg ? canvas.svg(picture.pages[p], out, target)
+                                       : canvas.png(picture.pages[p], a.dpi, out);
         };
         try {
-          writeFile(files, name, a.source, paint, intoStream);
+          writeFile(files, names[p], a.source, paint, intoStream);
         } catch (const CommandFailure& failure) {
           if (written.empty()) throw;
           // What was put in place before stays: the user is told where.
@@ -175,18 +195,20 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
                                                 (written.size() == 1 ? " page was" : " pages were") +
                                                 " written before it, " + shownArgument(written.front()) + " first"});
         }
-        written.push_back(name);
+        written.push_back(names[p]);
       }
     }
     // Written into a stream (standard output itself, perhaps), the summary
     // goes to standard error, not into the picture.
     std::ostream& summary = intoStream ? context.err : context.out;
-    const int charts = document.chartPages;
-    const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(charts);
+    const int charts = document.charts;
+    const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(document.chartPages);
     summary << shownArgument(written.front());
     if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-    summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart
-            << " generations and " << indexPages << (indexPages == 1 ? " page" : " pages") << " of the index ("
+    summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart << " generations";
+    if (document.chartPages != charts)
+      summary << " (" << document.chartPages << (document.chartPages == 1 ? " page)" : " pages)");
+    summary << " and " << indexPages << (indexPages == 1 ? " page" : " pages") << " of the index ("
             << document.names.size() << (document.names.size() == 1 ? " person" : " persons") << ") on "
             << paperText << "\n";
     return 0;
@@ -203,15 +225,16 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
       "above and mother below, chart after chart with every continued line pointing to its chart, and an index "
       "of names follows. SOURCE is a PAF data "
       "directory (only read) or a GEDCOM file; an ancestor reached through two lines is drawn in full once and "
-      "pointed to from the other boxes. OUT.pdf holds every chart and the index; OUT.svg and OUT.png are chart 1, "
-      "with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.",
+      "pointed to from the other boxes. Short charts share a page. OUT.pdf holds every chart and the index, each "
+      "reference a link; OUT.svg and OUT.png are page 1, with OUT-2, OUT-3 ... for the other pages and OUT-index "
+      "for the index.",
       [a](CommandContext& context) { return runPedigree(*a, context); });
   addSourceOption(command, a->source);
   addPersonOption(command, a->who);
   addGenerationsOption(command, a->generations, {.least = 1, .most = MostGenerations},
                        "the generations to draw, 1 to 53\n(default: 10)");
   addOutputOption(command, a->output, PedigreeExtensions,
-                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
+                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: page 1, then OUT-2 ...\nand OUT-index")
       ->required();
   command
       .add_option("--paper", a->paper,

@@ -99,6 +99,9 @@ struct Text {
   Colour colour = Black;
   Anchor anchor = Anchor::Start;
   double angle = 0;
+  // The width the chart measured the text at (TextMeasure::width), which
+  // spares the canvas measuring it again; negative when not measured.
+  double width = -1;
 };
 
 // One line of text along a circle of `radius` about `centre`, its baseline

@@ -52,6 +52,7 @@ class Canvas::Fonts : public picture::TextMeasure {
     lib.pango_cairo_context_set_font_options(context_, options);
     lib.cairo_font_options_destroy(options);
     lib.pango_context_set_round_glyph_positions(context_, 0);
+    lib.pango_context_set_base_dir(context_, PANGO_DIRECTION_LTR);
     layout_ = lib.pango_layout_new(context_);
     lib.pango_layout_set_single_paragraph_mode(layout_, 1);
     // Every line runs left to right as a whole, right-to-left words in it
@@ -161,9 +162,10 @@ class Canvas::Fonts : public picture::TextMeasure {
 
   // Draws `text` with its baseline's start, middle or end at the current
   // origin of `cr`.
-  void draw(cairo_t* cr, std::string_view text, const picture::Font& font, picture::Anchor anchor) const {
+  void draw(cairo_t* cr, std::string_view text, const picture::Font& font, picture::Anchor anchor,
+            double knownWidth = -1) const {
     PangoLayout* layout = set(text, font);
-    const double w = logicalWidth(layout);
+    const double w = anchor == picture::Anchor::Start ? 0 : knownWidth >= 0 ? knownWidth : logicalWidth(layout);
     const double x = anchor == picture::Anchor::Start ? 0 : anchor == picture::Anchor::Middle ? -w / 2 : -w;
     lib_.cairo_move_to(cr, x, 0);
     lib_.pango_cairo_show_layout_line(cr, lib_.pango_layout_get_line_readonly(layout, 0));
@@ -308,7 +310,7 @@ class PagePainter {
     lib_.cairo_translate(cr_, text.at.x, text.at.y);
     if (text.angle != 0) lib_.cairo_rotate(cr_, radians(text.angle));
     lib_.cairo_new_path(cr_);
-    fonts_.draw(cr_, picture::drawableText(text.text), text.font, text.anchor);
+    fonts_.draw(cr_, picture::drawableText(text.text), text.font, text.anchor, text.width);
     lib_.cairo_restore(cr_);
   }
   void draw(const picture::ArcText& text) {

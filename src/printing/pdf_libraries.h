@@ -90,6 +90,7 @@ namespace kinrow::printing {
   F(FcPatternGetString)
 
 #define KINROW_PANGO_FUNCTIONS(F)                \
+  F(pango_context_set_base_dir)                  \
   F(pango_context_set_round_glyph_positions)     \
   F(pango_font_description_free)                 \
   F(pango_font_description_from_string)          \

@@ -214,7 +214,7 @@ class Writer {
     }
     // Held to the width the canvas's fonts give it: a browser with other
     // fonts squeezes or spreads the letters rather than leave the box.
-    attribute("textLength", measure_.width(drawn, text.font));
+    attribute("textLength", text.width >= 0 ? text.width : measure_.width(drawn, text.font));
     out_ += " lengthAdjust=\"spacingAndGlyphs\">";
     escaped(drawn);
     out_ += "</text>\n";

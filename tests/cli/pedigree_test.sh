@@ -21,13 +21,14 @@ pedigree() {  # ARGS...: status in $status, output in $WORK/out, messages in $WO
   set -e
 }
 
-# The PDF: one page per chart and one for the index of the sample's 56.
+# The PDF: the charts, the short ones sharing pages, and a page for the
+# index of the sample's 56.
 pedigree "$data" -g 13 -o "$WORK/tree.pdf"
 [ "$status" = 0 ] || fail "pedigree ended with $status: $(cat "$WORK/err")"
-grep -q "tree.pdf: 8 charts of 5 generations and 1 page of the index (56 persons) on" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
+grep -q "tree.pdf: 8 charts of 5 generations (6 pages) and 1 page of the index (56 persons) on" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
 kept "the PDF"
 pages=$(pdfinfo "$WORK/tree.pdf" | awk '/^Pages:/ {print $2}')
-[ "$pages" = 9 ] || fail "the PDF has $pages pages"
+[ "$pages" = 7 ] || fail "the PDF has $pages pages"
 qpdf --check "$WORK/tree.pdf" >"$WORK/check" || fail "qpdf: $(cat "$WORK/check")"
 pdffonts "$WORK/tree.pdf" >"$WORK/fonts"
 grep -q "DejaVuSans-Bold .* yes yes" "$WORK/fonts" || fail "bold font not embedded as a subset: $(cat "$WORK/fonts")"
@@ -36,7 +37,7 @@ grep -q "DejaVuSans  .* yes yes" "$WORK/fonts" || fail "font not embedded as a s
 # Each chart's first person on that chart, named in the outline too; the
 # continued lines point both ways; accented letters as the data holds them.
 # (Texts go through files: grep -q ending a pipe early would fail it.)
-for p in $(seq 1 9); do pdftotext -f "$p" -l "$p" "$WORK/tree.pdf" "$WORK/page$p.txt"; done
+for p in $(seq 1 7); do pdftotext -f "$p" -l "$p" "$WORK/tree.pdf" "$WORK/page$p.txt"; done
 page_text() { cat "$WORK/page$1.txt"; }
 page_text 1 | grep -q "^1. ASHFORD, Daniel James$" || fail "chart 1: $(page_text 1 | head)"
 page_text 1 | grep -q "^Chart 1 of 8$" || fail "chart 1 has no number"
@@ -44,14 +45,34 @@ page_text 1 | grep -q "^continued on chart 2$" || fail "chart 1 continues nowher
 page_text 1 | grep -q "^12. LEBLANC, Émile$" || fail "chart 1 lost its accents"
 page_text 2 | grep -q "^1. ASHFORD, John$" || fail "chart 2: $(page_text 2 | head)"
 page_text 2 | grep -q "^from chart 1, no. 16$" || fail "chart 2 points nowhere back"
-for p in $(seq 1 9); do page_text "$p" | grep -q "^Pedigree of ASHFORD, Daniel James$" || fail "page $p lacks the base person"; done
+for p in $(seq 1 7); do page_text "$p" | grep -q "^Pedigree of ASHFORD, Daniel James$" || fail "page $p lacks the base person"; done
 cat "$WORK"/page?.txt | grep "^see chart " >/dev/null || fail "no repeat points to its full box"
-page_text 9 | grep -q "^Index of names$" || fail "the last page is not the index"
-page_text 9 | grep -q "MÜLLER, Johann" || fail "the index lacks a name: $(page_text 9 | head)"
+page_text 7 | grep -q "^Index of names$" || fail "the last page is not the index"
+page_text 7 | grep -q "MÜLLER, Johann" || fail "the index lacks a name: $(page_text 7 | head)"
+page_text 4 | grep -q "^Chart 5 of 8$" && page_text 4 | grep -q "^Chart 6 of 8$" || fail "charts 5 and 6 do not share page 4"
 qpdf --json --json-key=outlines "$WORK/tree.pdf" >"$WORK/outline"
 [ "$(grep -c '"title": "Chart ' "$WORK/outline")" = 8 ] || fail "the outline: $(grep title "$WORK/outline")"
 grep -q '"title": "Chart 2: ASHFORD, John"' "$WORK/outline" || fail "chart 2 is not in the outline"
 grep -q '"title": "Index of names"' "$WORK/outline" || fail "the index is not in the outline"
+# Every reference to a chart is a link to its named destination: the
+# continuations, the way back, the repeats and the index's places.
+qpdf --json "$WORK/tree.pdf" >"$WORK/json"
+python3 - "$WORK/json" <<'PY' || fail "links: $(cat "$WORK/links" 2>/dev/null)"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+objects = doc["qpdf"][1] if "qpdf" in doc else doc["objects"]
+values = [o.get("value", o) if isinstance(o, dict) else o for o in objects.values()]
+links = [v for v in values if isinstance(v, dict) and v.get("/Subtype") == "/Link"]
+targets = {v.get("/Dest") for v in links}
+names = set()
+for v in values:
+    if isinstance(v, dict) and "/Names" in v and isinstance(v["/Names"], list):
+        names.update(n for n in v["/Names"][::2] if isinstance(n, str))
+missing = {t for t in targets if t not in names}
+assert len(links) >= 20, len(links)
+assert "u:chart-2" in targets and "u:chart-1" in targets, targets
+assert not missing, missing
+PY
 
 # The same person by name, and --compact leaving out the unknown parents'
 # boxes (chart 1's no. 18 and 19).
@@ -62,20 +83,30 @@ grep -q "^18.$" "$WORK/page1.txt" || fail "no empty box without --compact"
 grep -q "^1. ASHFORD, Daniel James$" "$WORK/named1.txt" || fail "by name: $(head "$WORK/named1.txt")"
 ! grep -q "^18.$" "$WORK/named1.txt" || fail "an empty box with --compact"
 
-# SVG: chart 1 in OUT.svg, then OUT-2.svg ... and OUT-index.svg.
+# SVG: page 1 in OUT.svg, then OUT-2.svg ... and OUT-index.svg, every
+# text a real text element, each reference a link into the page's file.
 pedigree "$data" -g 13 -o "$WORK/svg/tree.svg"
 [ "$status" = 1 ] || fail "an SVG into a missing directory ended with $status"
 mkdir "$WORK/svg"
 pedigree "$data" -g 13 -o "$WORK/svg/tree.svg"
 [ "$status" = 0 ] || fail "svg: $(cat "$WORK/err")"
 (cd "$WORK/svg" && ls) >"$WORK/svgs"
-printf '%s\n' tree-2.svg tree-3.svg tree-4.svg tree-5.svg tree-6.svg tree-7.svg tree-8.svg tree-index.svg tree.svg >"$WORK/expected"
+printf '%s\n' tree-2.svg tree-3.svg tree-4.svg tree-5.svg tree-6.svg tree-index.svg tree.svg >"$WORK/expected"
 diff "$WORK/expected" "$WORK/svgs" >/dev/null || fail "svg files: $(cat "$WORK/svgs")"
 for svg in "$WORK"/svg/*.svg; do
   xmllint --noout "$svg" || fail "$svg is not well-formed"
   rsvg-convert "$svg" -o "$WORK/svg.png" || fail "rsvg-convert cannot draw $svg"
 done
-grep -q 'width="595.27[0-9]*pt"' "$WORK/svg/tree.svg" || fail "the SVG page is not A4 in points: $(head -3 "$WORK/svg/tree.svg")"
+grep -q 'width="595.28pt"' "$WORK/svg/tree.svg" || fail "the SVG page is not A4 in points: $(head -3 "$WORK/svg/tree.svg")"
+svg_query() { xmllint --xpath "$1" "$2" 2>/dev/null; }
+[ "$(svg_query "count(//*[local-name()='text'][.='1. ASHFORD, Daniel James'])" "$WORK/svg/tree.svg")" = 1 ] ||
+  fail "no text element of the base person"
+[ "$(svg_query "count(//*[local-name()='text'][.='12. LEBLANC, Émile'])" "$WORK/svg/tree.svg")" = 1 ] ||
+  fail "no text element with its accents"
+[ "$(svg_query "string(//*[local-name()='a'][1]/@href)" "$WORK/svg/tree.svg")" = "tree-2.svg#chart-2" ] ||
+  fail "the first link: $(svg_query "string(//*[local-name()='a'][1]/@href)" "$WORK/svg/tree.svg")"
+[ "$(svg_query "count(//*[local-name()='g'][@id='chart-6'])" "$WORK/svg/tree-4.svg")" = 1 ] ||
+  fail "chart 6 is not on the fourth SVG page"
 
 # PNG at --dpi: 72 dots to the inch make a pixel of each point.
 mkdir "$WORK/png"
@@ -97,13 +128,59 @@ grep -q "of 4 generations .* on a4 landscape" "$WORK/out" || fail "landscape: $(
 pdfinfo "$WORK/wide.pdf" >"$WORK/info"
 grep -q "Page size: *841.89 x 595.276" "$WORK/info" || fail "landscape: $(grep size "$WORK/info")"
 
-# A GEDCOM source draws what its data set draws.
+# A GEDCOM source draws the charts its data set draws (the export names a
+# missing surname UNKNOWN, which sorts elsewhere in the index).
 "$KINROW" export "$data" "$WORK/tree.ged" >/dev/null 2>&1
 pedigree "$WORK/tree.ged" -p @I1@ -g 13 -o "$WORK/ged.pdf"
 [ "$status" = 0 ] || fail "gedcom: $(cat "$WORK/err")"
-pdftotext "$WORK/tree.pdf" - | grep -v "^Page\|^$" >"$WORK/dir.txt"
-pdftotext "$WORK/ged.pdf" - | grep -v "^Page\|^$" >"$WORK/ged.txt"
+pdftotext -l 6 "$WORK/tree.pdf" - | grep -v "^Page\|^$" | sed 's/UNKNOWN/________/' >"$WORK/dir.txt"
+pdftotext -l 6 "$WORK/ged.pdf" - | grep -v "^Page\|^$" | sed 's/UNKNOWN/________/' >"$WORK/ged.txt"
 diff "$WORK/dir.txt" "$WORK/ged.txt" >/dev/null || fail "the GEDCOM draws otherwise: $(diff "$WORK/dir.txt" "$WORK/ged.txt" | head)"
+
+# Every script drawn from a UTF-8 GEDCOM file: the surnames in capitals by
+# Unicode's rules, a Japanese name in the embedded CJK face, the names
+# whole, a year after 2010, and the same texts as SVG text elements.
+cat >"$WORK/scripts.ged" <<'GED'
+0 HEAD
+1 CHAR UTF-8
+1 GEDC
+2 VERS 5.5.1
+0 @I1@ INDI
+1 NAME José Antonio María /Marín/ Jr
+2 NSFX Jr
+1 BIRT
+2 DATE 17 MAY 2024
+2 PLAC Oslo, Norway
+1 FAMC @F1@
+0 @I2@ INDI
+1 NAME 健太郎 /渡辺/
+1 SEX M
+1 FAMS @F1@
+0 @I3@ INDI
+1 NAME Анна /Тихонова/
+1 SEX F
+1 FAMS @F1@
+0 @F1@ FAM
+1 HUSB @I2@
+1 WIFE @I3@
+1 CHIL @I1@
+1 MARR
+2 DATE 2015
+0 TRLR
+GED
+pedigree "$WORK/scripts.ged" -o "$WORK/scripts.pdf"
+[ "$status" = 0 ] || fail "scripts: $(cat "$WORK/err")"
+pdffonts "$WORK/scripts.pdf" >"$WORK/fonts"
+grep -q "+NotoSansCJK.* yes yes" "$WORK/fonts" || fail "no CJK face embedded as a subset: $(cat "$WORK/fonts")"
+pdftotext "$WORK/scripts.pdf" "$WORK/scripts.txt"
+for text in "Pedigree of MARÍN, José Antonio María, Jr" "1. MARÍN, José Antonio" "2. 渡辺, 健太郎" "3. ТИХОНОВА, Анна" "b: 17 May 2024 Oslo, Norway" "m: 2015"; do
+  grep -qF "$text" "$WORK/scripts.txt" || fail "scripts: no \"$text\" in $(cat "$WORK/scripts.txt")"
+done
+mkdir "$WORK/scripts"
+pedigree "$WORK/scripts.ged" -o "$WORK/scripts/tree.svg"
+[ "$status" = 0 ] || fail "scripts svg: $(cat "$WORK/err")"
+[ "$(svg_query "count(//*[local-name()='text'][.='2. 渡辺, 健太郎'])" "$WORK/scripts/tree.svg")" = 1 ] ||
+  fail "no SVG text of the Japanese name"
 
 # Refusals: exit 1 and one line, nothing written; usage errors exit 64.
 check_refused() {  # expected status, message pattern, ARGS...

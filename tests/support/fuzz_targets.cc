@@ -303,13 +303,13 @@ void checkBuiltIndex(RecordChannel& index, double baseRin, double generationCoun
 }
 
 // Every letter 0.6 of the size wide: the layout's geometry without a font.
-class FixedWidths : public pedigree::TextMeasure {
+class FixedWidths : public picture::TextMeasure {
  public:
-  double width(std::string_view utf8, bool) const override {
+  double width(std::string_view utf8, const picture::Font& font) const override {
     double letters = 0;
     for (char c : utf8)
       if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++letters;
-    return letters * 0.6;
+    return letters * 0.6 * font.size;
   }
 };
 

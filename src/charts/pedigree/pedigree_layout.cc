@@ -11,11 +11,12 @@ namespace {
 
 constexpr double Margin = 18;         // a quarter inch all round
 constexpr double HeadingSize = 8;
-constexpr double HeadingHeight = 16;  // the heading's band above the chart area
+constexpr double HeadingHeight = 16;  // the heading's band above a chart's grid
 constexpr double ColumnGap = 10;
 constexpr double BoxGap = 3;          // at least, between two boxes of the last column
 constexpr double LargestSize = 9;
-constexpr int BoxLines = 6;           // the most lines a box holds
+constexpr int BoxLines = 6;           // the lines a box of the last column holds
+constexpr int LeastLines = 3;         // every box is at least this tall, where its place allows
 constexpr double LineShare = 1.2;     // line height as a share of the size
 constexpr double PadShare = 0.3;      // above the first line and below the last
 // A box line holds at least this many letters of an average width (a
@@ -25,9 +26,7 @@ constexpr double PadShare = 0.3;      // above the first line and below the last
 constexpr double LettersALine = 28;
 constexpr double AverageLetter = 0.55;  // of the size, DejaVu Sans
 constexpr double IndexColumnGap = 18;
-constexpr std::string_view Ellipsis = "\xE2\x80\xA6";  // U+2026
-
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+constexpr std::string_view Dot = " \xC2\xB7 ";  // U+00B7 between the RIN and the tree's number
 
 std::string chartNo(BoxPlace at) { return "chart " + std::to_string(at.chart) + ", no. " + std::to_string(at.local); }
 
@@ -39,11 +38,19 @@ std::string yearsText(const PersonFacts& facts) {
   return "";
 }
 
-const PersonFacts& factsOf(const PeopleFacts& people, int rin) {
-  static const PersonFacts none{"________", "________", "", "", "", "", 0, 0, ""};
-  const auto it = people.find(rin);
+const PersonFacts& factsOf(const PeopleFacts& people, int key) {
+  static const PersonFacts none{0, "________", "________", "", "", "", "", "", 0, 0, ""};
+  const auto it = people.find(key);
   return it == people.end() ? none : it->second;
 }
+
+// The lines of one kind a box shows: the name, the RIN, an event, a
+// reference to another chart.
+struct Piece {
+  enum Kind { Name, Rin, Event, Reference } kind;
+  std::vector<std::string> lines;
+  std::string link;
+};
 
 class Pages {
  public:
@@ -56,23 +63,28 @@ class Pages {
     document.page = page_;
     document.geometry = g_;
     document.names = nameIndex(plan_, people_);
-    const std::size_t charts = plan_.charts.size();
-    for (const PlannedChart& chart : plan_.charts) document.pages.push_back(chartPage(chart, charts));
+    document.charts = static_cast<int>(plan_.charts.size());
+    document.title = "Pedigree of " + baseName();
+    chartPages(document);
     document.chartPages = static_cast<int>(document.pages.size());
     indexPages(document);
     return document;
   }
 
  private:
-  TextRun text(double x, double baseline, double size, bool bold, std::string content, double maxWidth, int box) {
+  picture::Font font(bool bold) const { return picture::Font{g_.fontSize, bold}; }
+
+  TextRun text(double x, double baseline, double size, bool bold, std::string content, int box,
+               std::string link = {}) const {
     TextRun run;
     run.x = x;
     run.baseline = baseline;
     run.size = size;
     run.bold = bold;
-    run.text = fitText(content, maxWidth, measure_, bold, size);
-    run.width = measure_.width(run.text, bold) * size;
+    run.text = std::move(content);
+    run.width = measure_.width(run.text, picture::Font{size, bold});
     run.box = box;
+    run.link = std::move(link);
     return run;
   }
 
@@ -81,125 +93,233 @@ class Pages {
     return factsOf(people_, plan_.charts.front().boxes.front().rin).name;
   }
 
-  // "Pedigree of NAME" at the left, `right` at the right.
-  void heading(PedigreePage& page, const std::string& right) {
+  // The page's heading: "Pedigree of NAME" at the left, `right` at the right.
+  void pageHeading(PedigreePage& page, const std::string& right, const std::string& link = {}) const {
     const double baseline = Margin + HeadingSize * Ascent;
     const double usable = page_.width - 2 * Margin;
-    TextRun r = text(0, baseline, HeadingSize, false, right, usable * 0.35, -1);
+    const picture::Font regular{HeadingSize, false}, bold{HeadingSize, true};
+    TextRun r = text(0, baseline, HeadingSize, false, measure_.fit(right, usable * 0.35, regular), -1, link);
     r.x = page_.width - Margin - r.width;
-    page.texts.push_back(text(Margin, baseline, HeadingSize, true, "Pedigree of " + baseName(),
-                              usable - r.width - HeadingSize, -1));
+    page.texts.push_back(text(Margin, baseline, HeadingSize, true,
+                              measure_.fit("Pedigree of " + baseName(), usable - r.width - HeadingSize, bold), -1));
     page.texts.push_back(std::move(r));
   }
 
-  Rect boxRect(int local) const {
-    const int column = generationOf(static_cast<std::uint64_t>(local)) - 1;
-    const double rows = std::ldexp(1.0, column);
-    const double row = local - rows;
-    const double centre = g_.top + (row + 0.5) * g_.height / rows;
-    return Rect{g_.left + column * (g_.boxWidth + g_.gap), centre - g_.boxHeight / 2, g_.boxWidth, g_.boxHeight};
+  // The text ended in an ellipsis after the last of its words that leaves
+  // room for one.
+  std::string shortened(std::string line, const picture::Font& f) const {
+    const double room = g_.boxWidth - 2 * g_.padX;
+    const std::string ellipsis(picture::Ellipsis);
+    while (true) {
+      if (measure_.width(line + ellipsis, f) <= room) return line + ellipsis;
+      const std::size_t blank = line.rfind(' ');
+      if (blank == std::string::npos || blank == 0) break;
+      line.resize(blank);
+      while (!line.empty() && (line.back() == ' ' || line.back() == ',' || line.back() == ';')) line.pop_back();
+    }
+    return measure_.fit(line + ellipsis, room, f);
   }
 
-  PedigreePage chartPage(const PlannedChart& chart, std::size_t charts) {
-    PedigreePage page;
-    page.kind = PageKind::Chart;
-    page.chart = chart.number;
-    const std::string& rootName = chart.boxes.empty() ? std::string() : factsOf(people_, chart.boxes.front().rin).name;
-    page.outline = "Chart " + std::to_string(chart.number) + ": " + rootName;
-    heading(page, "Chart " + std::to_string(chart.number) + " of " + std::to_string(charts));
+  // The pieces of a box, fitted into `capacity` lines: the name and the
+  // references to other charts always; the events whole where there are
+  // lines for them, else shortened line by line from the longest; then
+  // the events from the last on. The RIN goes first when leaving it out
+  // keeps more of the events whole.
+  std::vector<Piece> fitted(const std::vector<Piece>& pieces, int capacity) const {
+    const auto lost = [](const std::vector<Piece>& before, const std::vector<Piece>& after) {
+      std::size_t a = 0, b = 0;
+      for (const Piece& p : before)
+        if (p.kind == Piece::Event) a += p.lines.size();
+      for (const Piece& p : after)
+        if (p.kind == Piece::Event) b += p.lines.size();
+      return a - b;
+    };
+    std::vector<Piece> withRin = fittedLines(pieces, capacity);
+    if (lost(pieces, withRin) == 0) return withRin;
+    std::vector<Piece> without;
+    for (const Piece& p : pieces)
+      if (p.kind != Piece::Rin) without.push_back(p);
+    std::vector<Piece> withoutRin = fittedLines(without, capacity);
+    return lost(pieces, withoutRin) < lost(pieces, withRin) ? withoutRin : withRin;
+  }
 
+  std::vector<Piece> fittedLines(std::vector<Piece> pieces, int capacity) const {
+    const auto total = [&pieces] {
+      int n = 0;
+      for (const Piece& p : pieces) n += static_cast<int>(p.lines.size());
+      return n;
+    };
+    while (total() > capacity) {
+      Piece* longest = nullptr;
+      for (Piece& p : pieces)
+        if (p.kind == Piece::Event && p.lines.size() > 1 && (longest == nullptr || p.lines.size() > longest->lines.size()))
+          longest = &p;
+      if (longest != nullptr) {
+        longest->lines.pop_back();
+        longest->lines.back() = shortened(longest->lines.back(), font(false));
+        continue;
+      }
+      const auto rin = std::find_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.kind == Piece::Rin; });
+      if (rin != pieces.end()) {
+        pieces.erase(rin);
+        continue;
+      }
+      // Events go from the last, the birth last of all.
+      auto event = pieces.end();
+      for (auto it = pieces.begin(); it != pieces.end(); ++it)
+        if (it->kind == Piece::Event) event = it;
+      if (event != pieces.end()) {
+        pieces.erase(event);
+        continue;
+      }
+      // Only a name too long for a box this small: its last lines go.
+      const int others = total() - static_cast<int>(pieces.front().lines.size());
+      const int kept = std::max(1, capacity - others);
+      if (static_cast<int>(pieces.front().lines.size()) <= kept) break;
+      pieces.front().lines.resize(static_cast<std::size_t>(kept));
+      pieces.front().lines.back() = shortened(pieces.front().lines.back(), font(true));
+    }
+    return pieces;
+  }
+
+  std::vector<Piece> piecesOf(const PlannedChart& chart, const PlannedBox& box,
+                              const std::map<int, const PlannedBox*>& byLocal) const {
+    const double room = g_.boxWidth - 2 * g_.padX;
+    const std::string number = std::to_string(box.local) + ".";
+    std::vector<Piece> pieces;
+    if (box.kind == BoxKind::Empty) {
+      pieces.push_back(Piece{Piece::Name, {number}, {}});
+      return pieces;
+    }
+    const PersonFacts& facts = factsOf(people_, box.rin);
+    pieces.push_back(Piece{Piece::Name, measure_.wrap(number + " " + facts.name, room, font(true)), {}});
+    // Deep in the tree the number in it is long: the RIN and the tree's
+    // number go on two lines when they do not fit on one.
+    Piece rin{Piece::Rin, {"RIN " + std::to_string(facts.rin)}, {}};
+    if (chart.number > 1) {
+      const std::string tree = "tree no. " + std::to_string(box.number);
+      const std::string both = rin.lines[0] + std::string(Dot) + tree;
+      if (measure_.width(both, font(false)) <= room) rin.lines[0] = both;
+      else rin.lines.push_back(tree);
+    }
+    pieces.push_back(std::move(rin));
+    const auto event = [&](const std::string& t) {
+      if (!t.empty()) pieces.push_back(Piece{Piece::Event, measure_.wrap(t, room, font(false)), {}});
+    };
+    const auto reference = [&](const std::string& t, int target) {
+      pieces.push_back(Piece{Piece::Reference, measure_.wrap(t, room, font(false)), chartDestination(target)});
+    };
+    if (box.kind == BoxKind::Repeat) {
+      reference("see " + chartNo(box.see), box.see.chart);
+      return pieces;
+    }
+    event(facts.birth);
+    // The couple's marriage in the father's box; in the mother's when the
+    // father is not known or stands here only as a repeat (a man married
+    // twice is drawn in full with one wife only).
+    const bool father = box.local % 2 == 0;
+    const auto fatherBox = byLocal.find(box.local & ~1);
+    const bool fatherFull = fatherBox != byLocal.end() && fatherBox->second->kind == BoxKind::Person;
+    if (box.local > 1 && (father || !fatherFull)) {
+      const auto child = byLocal.find(box.local / 2);
+      if (child != byLocal.end()) event(factsOf(people_, child->second->rin).parentsMarriage);
+    }
+    event(facts.death);
+    if (box.local == 1 && chart.from.chart > 0) reference("from " + chartNo(chart.from), chart.from.chart);
+    if (box.continuedOn > 0) reference("continued on chart " + std::to_string(box.continuedOn), box.continuedOn);
+    return pieces;
+  }
+
+  static int depthOf(const PlannedChart& chart) {
+    int depth = 1;
+    for (const PlannedBox& box : chart.boxes) depth = std::max(depth, generationOf(static_cast<std::uint64_t>(box.local)));
+    return depth;
+  }
+
+  // The height a chart takes on a page: its heading and the rows of its
+  // grid down to its last generation.
+  double bandHeight(const PlannedChart& chart) const {
+    return g_.headingHeight + g_.slot * std::ldexp(1.0, depthOf(chart) - 1);
+  }
+
+  void chartPages(PedigreeDocument& document) const {
+    const double room = page_.height - 2 * Margin + 1e-6;
+    const std::size_t charts = plan_.charts.size();
+    std::size_t next = 0;
+    while (next < charts) {
+      // As many charts as fit, in their order, the first whatever its height.
+      std::size_t end = next + 1;
+      double used = bandHeight(plan_.charts[next]);
+      while (end < charts && used + bandHeight(plan_.charts[end]) <= room) used += bandHeight(plan_.charts[end++]);
+      PedigreePage page;
+      page.kind = PageKind::Chart;
+      double top = Margin;
+      for (std::size_t c = next; c < end; ++c) {
+        chartBand(page, plan_.charts[c], top, c == next, charts);
+        top += bandHeight(plan_.charts[c]);
+      }
+      document.pages.push_back(std::move(page));
+      next = end;
+    }
+  }
+
+  void chartBand(PedigreePage& page, const PlannedChart& chart, double top, bool firstOnPage, std::size_t charts) const {
+    page.charts.push_back(chart.number);
+    const std::string heading = "Chart " + std::to_string(chart.number) + " of " + std::to_string(charts);
+    if (firstOnPage) {
+      pageHeading(page, heading);
+    } else {
+      // A rule above each further chart of the page, its number at the right.
+      page.lines.push_back({Margin, top + 2, page_.width - Margin, top + 2});
+      TextRun r = text(0, top + 4 + HeadingSize * Ascent, HeadingSize, false, heading, -1);
+      r.x = page_.width - Margin - r.width;
+      page.texts.push_back(std::move(r));
+    }
+    page.destinations.push_back({chartDestination(chart.number), {Margin, top}});
+
+    const double gridTop = top + g_.headingHeight;
+    const double gridHeight = g_.slot * std::ldexp(1.0, depthOf(chart) - 1);
     std::map<int, const PlannedBox*> byLocal;
     for (const PlannedBox& box : chart.boxes) byLocal[box.local] = &box;
-    const auto kindAt = [&byLocal](int local) {
-      const auto it = byLocal.find(local);
-      return it == byLocal.end() ? std::optional<BoxKind>() : std::optional<BoxKind>(it->second->kind);
-    };
-
+    std::map<int, Rect> rects;
     for (const PlannedBox& box : chart.boxes) {
+      const int column = generationOf(static_cast<std::uint64_t>(box.local)) - 1;
+      const double rows = std::ldexp(1.0, column);
+      const double slot = gridHeight / rows;
+      const double centre = gridTop + (box.local - rows + 0.5) * slot;
+      const int capacity = std::max(1, static_cast<int>(std::floor((slot - BoxGap - 2 * g_.padY) / g_.lineHeight + 1e-9)));
+      const std::vector<Piece> pieces = fitted(piecesOf(chart, box, byLocal), capacity);
+      int lines = 0;
+      for (const Piece& p : pieces) lines += static_cast<int>(p.lines.size());
+      const int shown = std::max(lines, std::min(capacity, LeastLines));
+      const double height = shown * g_.lineHeight + 2 * g_.padY;
+      const Rect rect{g_.left + column * (g_.boxWidth + g_.gap), centre - height / 2, g_.boxWidth, height};
+      rects[box.local] = rect;
       const int index = static_cast<int>(page.boxes.size());
-      const Rect rect = boxRect(box.local);
-      page.boxes.push_back(DrawnBox{rect, box.kind, box.local, box.rin});
-      std::vector<std::string> lines;
-      std::string number = std::to_string(box.local) + ".";
-      if (box.kind != BoxKind::Empty) {
-        const PersonFacts& facts = factsOf(people_, box.rin);
-        lines.push_back(number + " " + facts.name);
-        std::string rin = "RIN " + std::to_string(box.rin);
-        if (chart.number > 1) rin += " \xC2\xB7 tree no. " + std::to_string(box.number);
-        lines.push_back(rin);
-        if (box.kind == BoxKind::Person) {
-          if (!facts.birth.empty()) lines.push_back(facts.birth);
-          // The couple's marriage in the father's box; in the mother's
-          // when the father is not known or stands here only as a repeat
-          // (a man married twice is drawn in full with one wife only).
-          const bool father = box.local % 2 == 0;
-          const std::optional<BoxKind> fatherKind = kindAt(box.local & ~1);
-          if (box.local > 1 && (father || !fatherKind || *fatherKind != BoxKind::Person)) {
-            const auto child = byLocal.find(box.local / 2);
-            if (child != byLocal.end()) {
-              const std::string& marriage = factsOf(people_, child->second->rin).parentsMarriage;
-              if (!marriage.empty()) lines.push_back(marriage);
-            }
-          }
-          if (!facts.death.empty()) lines.push_back(facts.death);
-          if (box.local == 1 && chart.from.chart > 0) lines.push_back("from " + chartNo(chart.from));
-          if (box.continuedOn > 0) lines.push_back("continued on chart " + std::to_string(box.continuedOn));
-        } else {
-          lines.push_back("see " + chartNo(box.see));
+      page.boxes.push_back(DrawnBox{rect, box.kind, chart.number, box.local, box.rin});
+      int line = 0;
+      for (const Piece& p : pieces) {
+        for (const std::string& t : p.lines) {
+          TextRun run = text(rect.x + g_.padX, rect.y + g_.padY + g_.fontSize * Ascent + line * g_.lineHeight,
+                             g_.fontSize, p.kind == Piece::Name && box.kind != BoxKind::Empty, t, index, p.link);
+          run.faint = box.kind == BoxKind::Empty;
+          page.texts.push_back(std::move(run));
+          ++line;
         }
-      } else {
-        lines.push_back(number);
-      }
-      const double maxWidth = rect.width - 2 * g_.padX;
-      std::size_t boldLines = box.kind == BoxKind::Empty ? 0 : 1;
-      if (box.kind != BoxKind::Empty) {
-        // The number always stays. A name too wide goes on over two lines
-        // when the box has a line to spare (the surname, then the given
-        // names); otherwise it loses given names from the end, then
-        // letters of the surname.
-        const PersonFacts& facts = factsOf(people_, box.rin);
-        const std::string prefix = number + " ";
-        const double room = maxWidth - measure_.width(prefix, true) * g_.fontSize;
-        const std::string fitted = fitText(facts.name, room, measure_, true, g_.fontSize);
-        const std::size_t comma = facts.name.find(", ");
-        if (fitted != facts.name && lines.size() < static_cast<std::size_t>(BoxLines) && comma != std::string::npos) {
-          lines[0] = prefix + fitText(facts.name.substr(0, comma + 1), room, measure_, true, g_.fontSize);
-          lines.insert(lines.begin() + 1, facts.name.substr(comma + 2));
-          boldLines = 2;
-        } else {
-          lines[0] = prefix + fitted;
-        }
-        // Deep in the tree the number in it is long: the RIN and the tree's
-        // number go on two lines when they do not fit on one and the box
-        // has a line to spare.
-        const std::size_t rinLine = boldLines;
-        const std::size_t dot = lines[rinLine].find(" \xC2\xB7 ");
-        if (dot != std::string::npos && lines.size() < static_cast<std::size_t>(BoxLines) &&
-            measure_.width(lines[rinLine], false) * g_.fontSize > maxWidth) {
-          const std::string tree = lines[rinLine].substr(dot + 4);
-          lines[rinLine].resize(dot);
-          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(rinLine) + 1, tree);
-        }
-      }
-      for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(BoxLines); ++i) {
-        TextRun run = text(rect.x + g_.padX, rect.y + g_.padY + g_.fontSize * Ascent + static_cast<double>(i) * g_.lineHeight,
-                           g_.fontSize, i < boldLines, lines[i], maxWidth, index);
-        run.faint = box.kind == BoxKind::Empty;
-        page.texts.push_back(std::move(run));
       }
     }
 
     // Each child joined to its parents: a line out of the child's box, one
     // up and down between the parents, and one into each parent's box.
-    for (const DrawnBox& child : page.boxes) {
+    for (const auto& [local, child] : rects) {
       std::vector<Rect> parents;
-      for (int local : {2 * child.local, 2 * child.local + 1}) {
-        if (byLocal.count(local) > 0) parents.push_back(boxRect(local));
+      for (int p : {2 * local, 2 * local + 1}) {
+        if (const auto it = rects.find(p); it != rects.end()) parents.push_back(it->second);
       }
       if (parents.empty()) continue;
-      const double y = child.rect.y + child.rect.height / 2;
-      const double middle = child.rect.right() + g_.gap / 2;
-      page.lines.push_back({child.rect.right(), y, middle, y});
+      const double y = child.y + child.height / 2;
+      const double middle = child.right() + g_.gap / 2;
+      page.lines.push_back({child.right(), y, middle, y});
       double upper = y, lower = y;
       for (const Rect& parent : parents) {
         const double py = parent.y + parent.height / 2;
@@ -209,35 +329,44 @@ class Pages {
       }
       page.lines.push_back({middle, upper, middle, lower});
     }
-    return page;
   }
 
-  void indexPages(PedigreeDocument& document) {
+  void indexPages(PedigreeDocument& document) const {
     const double size = g_.fontSize;
     const double line = g_.lineHeight;
     const double columnWidth = (page_.width - 2 * Margin - IndexColumnGap) / 2;
     const int rows = std::max(1, static_cast<int>((page_.height - 2 * Margin - HeadingHeight) / line));
     const double indent = 2 * size;
-    const double space = measure_.width(" ", false) * size;
+    const double space = measure_.width(" ", font(false));
 
-    // Every line of the index as runs relative to its column.
+    // Every line of the index as runs relative to its column: the name
+    // whole over as many lines as it takes, then the years and every place
+    // the person stands, each a link to its chart.
     std::vector<std::vector<TextRun>> lines;
     for (const NameIndexEntry& entry : document.names) {
       std::vector<TextRun> current;
-      current.push_back(text(0, 0, size, true, entry.name, columnWidth, -1));
-      double x = current.back().width;
-      std::vector<std::string> words;
-      if (!entry.years.empty()) words.push_back("(" + entry.years + ")");
+      const std::vector<std::string> nameLines = measure_.wrap(entry.name, columnWidth, font(true));
+      for (std::size_t i = 0; i < nameLines.size(); ++i) {
+        if (i > 0) {
+          lines.push_back(std::move(current));
+          current.clear();
+        }
+        current.push_back(text(i == 0 ? 0 : indent, 0, size, true, nameLines[i], -1));
+      }
+      double x = current.empty() ? indent - space : current.back().x + current.back().width;
+      std::vector<std::pair<std::string, std::string>> words;
+      if (!entry.years.empty()) words.emplace_back("(" + entry.years + ")", "");
       for (std::size_t i = 0; i < entry.places.size(); ++i)
-        words.push_back(chartNo(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""));
-      for (const std::string& word : words) {
-        const double w = measure_.width(word, false) * size;
+        words.emplace_back(chartNo(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""),
+                           chartDestination(entry.places[i].chart));
+      for (auto& [word, link] : words) {
+        const double w = measure_.width(word, font(false));
         if (x + space + w > columnWidth && x > indent) {
           lines.push_back(std::move(current));
           current.clear();
           x = indent - space;
         }
-        current.push_back(text(x + space, 0, size, false, word, columnWidth - indent, -1));
+        current.push_back(text(x + space, 0, size, false, measure_.fit(word, columnWidth - indent, font(false)), -1, link));
         x += space + current.back().width;
       }
       lines.push_back(std::move(current));
@@ -248,9 +377,9 @@ class Pages {
     for (std::size_t p = 0; p < pages; ++p) {
       PedigreePage page;
       page.kind = PageKind::Index;
-      page.outline = "Index of names";
-      heading(page, pages == 1 ? "Index of names"
-                               : "Index of names, page " + std::to_string(p + 1) + " of " + std::to_string(pages));
+      pageHeading(page, pages == 1 ? "Index of names"
+                                   : "Index of names, page " + std::to_string(p + 1) + " of " + std::to_string(pages));
+      if (p == 0) page.destinations.push_back({"index", {Margin, Margin}});
       for (std::size_t i = p * perPage; i < std::min(lines.size(), (p + 1) * perPage); ++i) {
         const std::size_t onPage = i - p * perPage;
         const double x0 = Margin + (onPage >= static_cast<std::size_t>(rows) ? columnWidth + IndexColumnGap : 0);
@@ -264,6 +393,11 @@ class Pages {
       }
       document.pages.push_back(std::move(page));
     }
+    for (const PlannedChart& chart : plan_.charts) {
+      const std::string root = chart.boxes.empty() ? std::string() : factsOf(people_, chart.boxes.front().rin).name;
+      document.outline.push_back({"Chart " + std::to_string(chart.number) + ": " + root, chartDestination(chart.number), 0});
+    }
+    document.outline.push_back({"Index of names", "index", 0});
   }
 
   const PedigreePlan& plan_;
@@ -275,26 +409,28 @@ class Pages {
 
 }  // namespace
 
+std::string chartDestination(int chart) { return "chart-" + std::to_string(chart); }
+
 ChartGeometry chartGeometry(PageSize page, int generationsPerChart) {
   ChartGeometry g;
   g.generations = std::max(1, generationsPerChart);
   g.margin = Margin;
+  g.headingHeight = HeadingHeight;
   g.top = Margin + HeadingHeight;
   g.height = page.height - 2 * Margin - HeadingHeight;
   g.left = Margin;
   g.width = page.width - 2 * Margin;
   g.gap = ColumnGap;
   g.boxWidth = (g.width - (g.generations - 1) * g.gap) / g.generations;
-  const double slot = g.height / std::ldexp(1.0, g.generations - 1);
+  g.slot = g.height / std::ldexp(1.0, g.generations - 1);
   const double linesAndPad = BoxLines * LineShare + 2 * PadShare;
-  const double byHeight = (slot - BoxGap) / linesAndPad;
+  const double byHeight = (g.slot - BoxGap) / linesAndPad;
   // The text width is the box less a padding of half the size each side.
   const double byWidth = g.boxWidth / (LettersALine * AverageLetter + 1.0);
   g.fontSize = std::min({LargestSize, byHeight, byWidth});
   g.lineHeight = g.fontSize * LineShare;
   g.padY = g.fontSize * PadShare;
   g.padX = g.fontSize * 0.5;
-  g.boxHeight = g.fontSize * linesAndPad;
   return g;
 }
 
@@ -303,30 +439,6 @@ int generationsPerChartFor(PageSize page) {
     if (chartGeometry(page, k).fontSize >= ReadableSize) return k;
   }
   return 3;
-}
-
-std::string fitText(std::string_view utf8, double maxWidth, const TextMeasure& measure, bool bold, double size) {
-  const auto fits = [&](std::string_view t) { return measure.width(t, bold) * size <= maxWidth; };
-  if (fits(utf8)) return std::string(utf8);
-  // Dropping words from the end, and the commas and blanks before them.
-  for (std::size_t end = utf8.rfind(' '); end != std::string_view::npos && end > 0; end = utf8.rfind(' ', end - 1)) {
-    std::string_view kept = utf8.substr(0, end);
-    while (!kept.empty() && (kept.back() == ' ' || kept.back() == ',' || kept.back() == ';')) kept.remove_suffix(1);
-    if (kept.empty()) continue;
-    std::string candidate = std::string(kept) + std::string(Ellipsis);
-    if (fits(candidate)) return candidate;
-    if (end == 0) break;
-  }
-  // The first word alone is too wide: whole letters of it.
-  std::size_t end = utf8.find(' ');
-  if (end == std::string_view::npos) end = utf8.size();
-  while (end > 0) {
-    --end;
-    while (end > 0 && continuationByte(utf8[end])) --end;
-    std::string candidate = std::string(utf8.substr(0, end)) + std::string(Ellipsis);
-    if (end > 0 && fits(candidate)) return candidate;
-  }
-  return fits(Ellipsis) ? std::string(Ellipsis) : std::string();
 }
 
 std::vector<NameIndexEntry> nameIndex(const PedigreePlan& plan, const PeopleFacts& people) {
@@ -348,6 +460,44 @@ std::vector<NameIndexEntry> nameIndex(const PedigreePlan& plan, const PeopleFact
 PedigreeDocument layOutPedigree(const PedigreePlan& plan, const PeopleFacts& people, PageSize page,
                                 const TextMeasure& measure) {
   return Pages(plan, people, page, measure).run();
+}
+
+picture::Picture pedigreePicture(const PedigreeDocument& document) {
+  constexpr double BoxLine = 0.6;
+  constexpr double JoinLine = 0.5;
+  const picture::Colour grey = picture::Colour::grey(0.55);
+  picture::Picture picture;
+  picture.title = document.title;
+  picture.outline = document.outline;
+  for (const PedigreePage& from : document.pages) {
+    picture::Page page;
+    page.width = document.page.width;
+    page.height = document.page.height;
+    page.items.reserve(from.boxes.size() + from.lines.size() + from.texts.size());
+    for (const DrawnBox& box : from.boxes) {
+      // A repeat is shaded, an unknown parent's box only outlined in grey
+      // dashes.
+      picture::Box drawn{box.rect, std::nullopt, picture::Stroke{BoxLine, picture::Black, {}}};
+      if (box.kind == BoxKind::Repeat) drawn.fill = picture::Colour::grey(0.92);
+      if (box.kind == BoxKind::Empty) drawn.stroke = picture::Stroke{BoxLine, grey, {2.0, 1.5}};
+      page.add(std::move(drawn));
+    }
+    for (const Segment& s : from.lines)
+      page.add(picture::Line{{s.x1, s.y1}, {s.x2, s.y2}, picture::Stroke{JoinLine, picture::Black, {}}});
+    for (const TextRun& run : from.texts) {
+      if (run.text.empty()) continue;
+      picture::Text t{run.text, {run.x, run.baseline}, picture::Font{run.size, run.bold}};
+      t.colour = run.faint ? grey : picture::Black;
+      t.width = run.width;
+      page.add(std::move(t));
+      if (!run.link.empty())
+        page.links.push_back({Rect{run.x, run.baseline - run.size * Ascent, run.width, run.size * (Ascent + Descent)},
+                              run.link});
+    }
+    page.destinations = from.destinations;
+    picture.pages.push_back(std::move(page));
+  }
+  return picture;
 }
 
 }  // namespace kinrow::pedigree

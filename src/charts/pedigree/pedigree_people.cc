@@ -110,6 +110,7 @@ PeopleFacts readPeopleFacts(const PedigreePlan& plan, RecordChannel& individuals
     const PersonSummary& s = loaded.summary;
     const IndividualRecord& r = loaded.record;
     PersonFacts facts;
+    facts.rin = rin;
     facts.name = utf8FromCp437(s.fullName());
     facts.surname = utf8FromCp437(s.surname);
     facts.given = utf8FromCp437(givenNames(s));

@@ -17,9 +17,11 @@
 namespace kinrow::pedigree {
 
 struct PersonFacts {
+  int rin = 0;          // the record number shown ("RIN 12")
   std::string name;     // "ASHFORD, Daniel James"
   std::string surname;  // "ASHFORD", or "________" when there is none
   std::string given;    // "Daniel James"
+  std::string suffix;   // "Jr", "III"
   std::string birth;    // "b: 5 Jan 1850 Springfield, Sangamon", "ch: ..." or empty
   std::string death;    // "d: ...", "bu: ..." or empty
   std::string parentsMarriage;  // "m: 3 May 1820 Boston", or empty
