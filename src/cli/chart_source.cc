@@ -294,7 +294,7 @@ int chosenIndividual(ChartSource& source, const std::optional<std::string>& who)
     return static_cast<int>(rin);
   }
   const family::FamilyTree& tree = source.familyTree();
-  const family::Person& person = tree.person(chosenPerson(tree, argumentAsUtf8(std::string(text)), source.shownName()));
+  const family::Person& person = tree.person(chosenPerson(tree, std::string(text), source.shownName()));
   if (person.rin < 1 || person.rin > highest)
     throw CommandFailure("RIN " + std::to_string(person.rin) + " is not in " + source.shownName() +
                          ": its RINs run from 1 to " + std::to_string(highest));

@@ -36,7 +36,8 @@ family::PersonId chosenPerson(const family::FamilyTree& tree, const std::optiona
                               const std::string& shownSource) {
   if (tree.size() < 1)
     throw CommandFailure((shownSource.empty() ? std::string("the family tree") : shownSource) + ": the data set holds no individual");
-  const std::string text(trimmedBlanks(who.value_or("1")));
+  // WHO as typed, in the locale's character set; the model's names are UTF-8.
+  const std::string text(trimmedBlanks(argumentAsUtf8(who.value_or("1"))));
   // The name as typed, for the messages: UTF-8 or not, never a control.
   const std::string shown = printableUtf8(text);
   if (text.empty()) throw CommandFailure("no individual named: the name is empty");

@@ -132,9 +132,7 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
   FileSystem& files = context.files;
   {
     const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
-    // WHO as typed, in the locale's character set; the model's names are UTF-8.
-    const std::optional<std::string> who = a.who ? std::optional<std::string>(argumentAsUtf8(*a.who)) : std::nullopt;
-    const family::PersonId base = chosenPerson(tree, who, shownArgument(a.source));
+    const family::PersonId base = chosenPerson(tree, a.who, shownArgument(a.source));
     pedigree::PlanOptions options;
     options.generationsPerChart = perChart;
     options.generations = a.generations;
