@@ -14,6 +14,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addRenderCommand(app, action);
   addPedigreeCommand(app, action);
   addFanCommand(app, action);
+  addFamilyCommand(app, action);
   addRelateCommand(app, action);
   addDescendantsCommand(app, action);
 }
