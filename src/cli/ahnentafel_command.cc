@@ -10,7 +10,6 @@
 #include "charts/ahnentafel/ahnentafel_chart.h"
 #include "charts/finish_chart.h"
 #include "cli/chart_command.h"
-#include "cli/chosen_person.h"
 #include "cli/subcommands.h"
 
 namespace kinrow::cli {
@@ -27,8 +26,7 @@ int runAhnentafel(const AhnentafelOptions& options, CommandContext& context) {
   ChartCommandOutput output(options.chart, context.out, context.files);
   ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
   source.keepLargeIndexIn(context.files, temporaryDirectory());
-  ChartWho who(context.files, options.chart.source);
-  const int rin = who.rin(source, options.who);
+  const int rin = chosenIndividual(source, options.who);
   RecordChannel& index = source.buildIndex(rin, options.generations);
 
   SourceChartFiles chartFiles(source);

@@ -12,6 +12,7 @@
 #include "paf/data_set_writer.h"
 #include "cli/locale_text.h"
 #include "cli/standard_output.h"
+#include "io/data_set_names.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
 #include "io/put_in_place.h"
@@ -175,7 +176,7 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
     // it, is never what it is written over. Looked at before anything is
     // read, so a name that cannot be written costs no chart.
     RunInputs inputs{options.source};
-    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) inputs.add(options.source + "/" + name);
+    for (std::string_view name : PafDataFileNames) inputs.add(fileInDirectory(options.source, name));
     p.writer = std::make_unique<OutputWriter>(files, options.output, std::move(inputs),
                                               OutputOptions{.refusePafNames = true});
     if (const Status opened = p.writer->open(); !opened.ok())
@@ -266,7 +267,7 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
 
 void protectDataSetFiles(PosixPrinter& printer) {
   printer.protectNames({std::string(IndividualsFileName), std::string(MarriagesFileName), std::string(NamesFileName),
-                        "kinrow.idx"});
+                        std::string(IndexFileName)});
 }
 
 std::string temporaryDirectory() {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <ostream>
-#include <set>
+#include <streambuf>
 
+#include "cli/chosen_person.h"
+#include "cli/family_source.h"
 #include "cli/locale_text.h"
 #include "gedcom/cp437_text.h"
 #include "gedcom/import_gedcom.h"
@@ -37,28 +39,6 @@ std::string_view trimmedBlanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> wordsOf(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-    if (j > i) words.emplace_back(text.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
-
-std::string joined(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
-  std::string text;
-  for (std::size_t i = from; i < to; ++i) {
-    if (!text.empty()) text += ' ';
-    text += words[i];
-  }
-  return text;
 }
 
 // Whether the file begins as a GEDCOM file does: "0 HEAD" after an
@@ -106,99 +86,6 @@ std::string shownPiece(RecordChannel& names, int pieceNumber) {
   return trimPieceText(readNameRecord(names, pieceNumber, Loc::ConfirmReadNamePiece).pieceText);
 }
 
-// A name search key with the accents set aside: each letter of code page
-// 437 above code 127 as the plain capital under it.
-std::string withoutAccents(std::string_view key) {
-  std::string plain;
-  plain.reserve(key.size());
-  for (char c : key) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code < 128) {
-      plain.push_back(c);
-      continue;
-    }
-    const gedcom::LatinLetter* letter = gedcom::findLatinLetter(cp437Character(code));
-    if (letter == nullptr) {
-      plain.push_back(c);
-      continue;
-    }
-    char base = letter->base;
-    if (base >= 'a' && base <= 'z') base = static_cast<char>(base - 32);
-    plain.push_back(base);
-  }
-  return plain;
-}
-
-// One reading of a name: its surname and its given names.
-struct NameReading {
-  std::string surname;
-  std::string given;
-};
-
-// A name with a comma is "Surname, Given names"; one word is a surname; more
-// words are given names followed by a surname, which may have words of its
-// own ("Anna van der Berg"), so every split is a reading, and so is the
-// whole as a surname.
-std::vector<NameReading> readingsOf(std::string_view name) {
-  name = trimmedBlanks(name);
-  if (const std::size_t comma = name.find(','); comma != std::string_view::npos) {
-    return {{std::string(trimmedBlanks(name.substr(0, comma))), std::string(trimmedBlanks(name.substr(comma + 1)))}};
-  }
-  const std::vector<std::string> words = wordsOf(name);
-  std::vector<NameReading> readings;
-  readings.push_back({joined(words, 0, words.size()), ""});
-  for (std::size_t split = 1; split < words.size(); ++split)
-    readings.push_back({joined(words, split, words.size()), joined(words, 0, split)});
-  return readings;
-}
-
-// What the scan looks for: a surname node and, when given names were
-// named, a first given name node and the given names that must follow it.
-struct ScanTarget {
-  int surnamePiece = 0;
-  std::optional<int> givenPiece;
-  std::vector<std::string> laterGivenKeys;
-};
-
-std::vector<ScanTarget> scanTargets(RecordChannel& names, const std::vector<NameReading>& readings) {
-  std::vector<ScanTarget> targets;
-  for (const NameReading& reading : readings) {
-    if (reading.surname.empty()) continue;
-    const std::optional<int> surname = findNamePiece(names, nameTreeKey(reading.surname));
-    if (!surname) continue;
-    if (reading.given.empty()) {
-      targets.push_back({*surname, std::nullopt, {}});
-      continue;
-    }
-    // The given names as one piece ("Mary Ann" stored whole), or the
-    // first of them as the piece and the others after it.
-    if (const std::optional<int> whole = findNamePiece(names, nameTreeKey(reading.given)))
-      targets.push_back({*surname, whole, {}});
-    const std::vector<std::string> words = wordsOf(reading.given);
-    if (words.size() > 1) {
-      if (const std::optional<int> first = findNamePiece(names, nameTreeKey(words[0]))) {
-        ScanTarget target{*surname, first, {}};
-        for (std::size_t i = 1; i < words.size(); ++i) target.laterGivenKeys.push_back(nameTreeKey(words[i]));
-        targets.push_back(std::move(target));
-      }
-    }
-  }
-  return targets;
-}
-
-// The keys of the words of the second and third given names.
-std::vector<std::string> laterGivenKeys(RecordChannel& names, const IndividualRecord& record) {
-  std::vector<std::string> keys;
-  for (int piece : {record.givenPiece2, record.givenPiece3}) {
-    for (const std::string& word : wordsOf(shownPiece(names, piece))) keys.push_back(nameTreeKey(word));
-  }
-  return keys;
-}
-
-bool startsWith(const std::vector<std::string>& words, const std::vector<std::string>& start) {
-  return start.size() <= words.size() && std::equal(start.begin(), start.end(), words.begin());
-}
-
 }  // namespace
 
 void FileFailureHandler::handle(const Failure& failure) {
@@ -242,7 +129,7 @@ std::string PersonListing::line() const {
 }
 
 ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose)
-    : shown_(shownArgument(source)) {
+    : shown_(shownArgument(source)), files_(files), source_(source) {
   if (files.directoryAccess(source) != DirectoryAccess::Missing) {
     openDirectory(files, source);
     return;
@@ -387,83 +274,11 @@ RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount) {
   return *index_;
 }
 
-std::vector<int> individualsNamed(ChartSource& source, const std::string& cp437Name) {
-  RecordChannel& names = source.names();
-  const std::vector<ScanTarget> targets = scanTargets(names, readingsOf(cp437Name));
-  std::vector<int> found;
-  if (targets.empty()) return found;
-  for (int rin = 1; rin <= source.highestRin(); ++rin) {
-    const IndividualRecord record = readIndividualRecord(source.individuals(), rin, Loc::SelectScanIndividual);
-    for (const ScanTarget& target : targets) {
-      if (record.surnamePiece != target.surnamePiece) continue;
-      if (target.givenPiece && record.givenPiece1 != *target.givenPiece) continue;
-      if (!target.laterGivenKeys.empty() && !startsWith(laterGivenKeys(names, record), target.laterGivenKeys)) continue;
-      found.push_back(rin);
-      break;
-    }
-  }
-  return found;
-}
-
-FoundIndividuals findIndividuals(ChartSource& source, const std::string& cp437Name) {
-  FoundIndividuals found;
-  found.named = individualsNamed(source, cp437Name);
-  const std::set<int> named(found.named.begin(), found.named.end());
-
-  struct NearReading {
-    std::string surname;               // key without accents
-    std::vector<std::string> given;    // keys without accents
-  };
-  std::vector<NearReading> readings;
-  for (const NameReading& reading : readingsOf(cp437Name)) {
-    if (reading.surname.empty()) continue;
-    NearReading near{withoutAccents(nameTreeKey(reading.surname)), {}};
-    for (const std::string& word : wordsOf(reading.given)) near.given.push_back(withoutAccents(nameTreeKey(word)));
-    readings.push_back(std::move(near));
-  }
-  if (readings.empty()) return found;
-
-  RecordChannel& names = source.names();
-  // Many individuals share a surname: each piece's key is made once.
-  std::unordered_map<int, std::string> keyOfPiece;
-  const auto pieceKey = [&](int piece) -> const std::string& {
-    auto it = keyOfPiece.find(piece);
-    if (it == keyOfPiece.end()) it = keyOfPiece.emplace(piece, withoutAccents(nameTreeKey(shownPiece(names, piece)))).first;
-    return it->second;
-  };
-  for (int rin = 1; rin <= source.highestRin(); ++rin) {
-    if (named.count(rin) > 0) continue;
-    const IndividualRecord record = readIndividualRecord(source.individuals(), rin, Loc::SelectScanIndividual);
-    if (record.surnamePiece < 1) continue;
-    const std::string& surname = pieceKey(record.surnamePiece);
-    for (const NearReading& reading : readings) {
-      if (!surname.starts_with(reading.surname)) continue;
-      if (!reading.given.empty()) {
-        // Each given name named begins the person's given name in its
-        // place: "Dan J" finds Daniel James.
-        std::vector<std::string> given;
-        for (int piece : {record.givenPiece1, record.givenPiece2, record.givenPiece3})
-          for (const std::string& word : wordsOf(shownPiece(names, piece)))
-            given.push_back(withoutAccents(nameTreeKey(word)));
-        if (given.size() < reading.given.size()) continue;
-        bool all = true;
-        for (std::size_t i = 0; i < reading.given.size() && all; ++i) all = given[i].starts_with(reading.given[i]);
-        if (!all) continue;
-      }
-      found.near.push_back(rin);
-      break;
-    }
-  }
-  return found;
-}
-
 int chosenIndividual(ChartSource& source, const std::optional<std::string>& who) {
   const int highest = source.highestRin();
   if (highest < 1) throw CommandFailure(source.shownName() + ": the data set holds no individual");
   if (!who) return 1;
-  const std::string shown = shownArgument(*who);
   const std::string_view text = trimmedBlanks(*who);
-  const std::string nobody = "nobody named \"" + shown + "\" in " + source.shownName();
   if (text.empty()) throw CommandFailure("no individual named: the name is empty");
 
   // A RIN, or a number that can be none (-5).
@@ -478,22 +293,25 @@ int chosenIndividual(ChartSource& source, const std::optional<std::string>& who)
                            std::to_string(highest));
     return static_cast<int>(rin);
   }
-  if (text.size() >= 2 && text.front() == '@' && text.back() == '@') {
-    if (!source.fromGedcom())
-      throw CommandFailure(shown + " is a GEDCOM cross-reference, and " + source.shownName() +
-                           " is a data directory: give a RIN or a name");
-    if (const std::optional<int> rin = source.rinOfXref(text)) return *rin;
-    throw CommandFailure(nobody);
+  const family::FamilyTree& tree = source.familyTree();
+  const family::Person& person = tree.person(chosenPerson(tree, std::string(text), source.shownName()));
+  if (person.rin < 1 || person.rin > highest)
+    throw CommandFailure("RIN " + std::to_string(person.rin) + " is not in " + source.shownName() +
+                         ": its RINs run from 1 to " + std::to_string(highest));
+  return person.rin;
+}
+
+const family::FamilyTree& ChartSource::familyTree() {
+  if (!tree_) {
+    // This source has told what reading SOURCE repaired or left out; the
+    // model's reading of the same file is not told again.
+    struct Discard final : std::streambuf {
+      int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    } discard;
+    std::ostream quiet(&discard);
+    tree_ = std::make_unique<family::FamilyTree>(readFamilySource(files_, source_, quiet, false));
   }
-  const std::vector<int> rins = individualsNamed(source, argumentAsCp437(std::string(text)));
-  if (rins.empty()) throw CommandFailure(nobody);
-  if (rins.size() == 1) return rins.front();
-  const LocaleText localeText;
-  std::vector<std::string> candidates;
-  for (int rin : rins) candidates.push_back(localeText(source.listing(rin).line()));
-  throw CommandFailure(std::to_string(rins.size()) + " individuals are named \"" + shown + "\" in " +
-                           source.shownName() + "; give the RIN of the one to chart:",
-                       std::move(candidates));
+  return *tree_;
 }
 
 }  // namespace kinrow::cli

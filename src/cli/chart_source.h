@@ -1,8 +1,8 @@
 // What a chart command charts: SOURCE, a PAF data directory (only read) or
 // a GEDCOM file (imported into memory, nothing written beside it), and WHO,
 // the individual of SOURCE a chart is about, given as a RIN, a GEDCOM
-// cross-reference, or a name matched as the dialogue's name search matches
-// it. The ancestor index a chart needs is built in memory, so a command
+// cross-reference, or a name found by the family model's name search. The
+// ancestor index a chart needs is built in memory, so a command
 // leaves no file behind.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_failure.h"
+#include "family/family.h"
 #include "io/failure.h"
 #include "io/file_table.h"
 #include "platform/platform.h"
@@ -88,6 +89,10 @@ class ChartSource {
 
   PersonListing listing(int rin);
 
+  // SOURCE read into the family model, the first time it is asked for; what
+  // reading it repaired or left out is not told again.
+  const family::FamilyTree& familyTree();
+
   // The ancestor index of `baseRin` through `generationCount` generations,
   // built in memory; the channel lives as long as the source, until the
   // next build.
@@ -105,6 +110,9 @@ class ChartSource {
   void openGedcom(const std::vector<std::uint8_t>& bytes, std::ostream& err, bool verbose);
 
   std::string shown_;
+  FileSystem& files_;
+  std::string source_;
+  std::unique_ptr<family::FamilyTree> tree_;
   bool gedcom_ = false;
   std::vector<std::unique_ptr<FileFailureHandler>> handlers_;
   std::unique_ptr<RecordChannel> individuals_, marriages_, names_;
@@ -117,26 +125,14 @@ class ChartSource {
   std::unordered_map<std::string, int> rinOfXref_;
 };
 
-// The individuals a name names, as the dialogue's name search finds them:
-// "Surname, Given names", "Given names Surname" or a surname alone, each
-// part upper-cased and trimmed by the name search's rule; the first given
-// name is the one the search looks up, further given names must follow it
-// in the individual's given names. In RIN order.
-std::vector<int> individualsNamed(ChartSource& source, const std::string& cp437Name);
-
-// Those `individualsNamed` finds, then the near matches: the surname begins
-// with the name's surname, or equals it with the accents set aside (and the
-// given names begin with the name's given names), in RIN order.
-struct FoundIndividuals {
-  std::vector<int> named;
-  std::vector<int> near;
-};
-FoundIndividuals findIndividuals(ChartSource& source, const std::string& cp437Name);
-
-// The individual WHO names (RIN, "@xref@" or a name as given on the
-// command line); none given is RIN 1. Throws CommandFailure for a RIN out
-// of range, a name that names nobody and one that names several (with the
-// candidates as its details).
+// The individual WHO names: none given is RIN 1, a RIN is taken as the
+// source holds it; a cross-reference or a name ("Surname, Given", "Given
+// Surname", a surname, as given on the command line) is found by the family
+// model's name search (chosenPerson of cli/family_source.h), SOURCE read
+// into the model for it, once for the source. The RIN is the same in both
+// readings (a data set's RIN; a GEDCOM file's INDI in file order). Throws
+// CommandFailure for a RIN out of range, a name that names nobody and one
+// that names several (with the candidates as its details).
 int chosenIndividual(ChartSource& source, const std::optional<std::string>& who);
 
 }  // namespace kinrow::cli

@@ -1,8 +1,6 @@
 #include "cli/chosen_person.h"
 
 #include <algorithm>
-#include <ostream>
-#include <streambuf>
 
 #include "cli/chart_source.h"
 #include "cli/family_source.h"
@@ -38,7 +36,8 @@ family::PersonId chosenPerson(const family::FamilyTree& tree, const std::optiona
                               const std::string& shownSource) {
   if (tree.size() < 1)
     throw CommandFailure((shownSource.empty() ? std::string("the family tree") : shownSource) + ": the data set holds no individual");
-  const std::string text(trimmedBlanks(who.value_or("1")));
+  // WHO as typed, in the locale's character set; the model's names are UTF-8.
+  const std::string text(trimmedBlanks(argumentAsUtf8(who.value_or("1"))));
   // The name as typed, for the messages: UTF-8 or not, never a control.
   const std::string shown = printableUtf8(text);
   if (text.empty()) throw CommandFailure("no individual named: the name is empty");
@@ -96,24 +95,6 @@ family::PersonId chosenPerson(const family::FamilyTree& tree, const std::optiona
 
 std::string argumentAsUtf8(const std::string& native) {
   return NameEncoding::ofLocale().nativeToUtf8(native).value_or(native);
-}
-
-int ChartWho::rin(ChartSource& chart, const std::optional<std::string>& who) {
-  if (whoIsRin(who)) return chosenIndividual(chart, who);
-  if (!tree_) {
-    // The chart source has told what reading SOURCE repaired or left out;
-    // the model's reading of the same file is not told again.
-    struct Discard final : std::streambuf {
-      int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    } discard;
-    std::ostream quiet(&discard);
-    tree_ = readFamilySource(files_, source_, quiet, false);
-  }
-  const family::Person& person = tree_->person(chosenPerson(*tree_, argumentAsUtf8(*who), chart.shownName()));
-  if (person.rin < 1 || person.rin > chart.highestRin())
-    throw CommandFailure("RIN " + std::to_string(person.rin) + " (" + listedName(person) + ") is not in " +
-                         chart.shownName() + ": its RINs run from 1 to " + std::to_string(chart.highestRin()));
-  return person.rin;
 }
 
 }  // namespace kinrow::cli

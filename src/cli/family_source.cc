@@ -16,7 +16,6 @@ namespace kinrow::cli {
 namespace {
 
 // Written beside a data set by `kinrow import`: each RIN's cross-reference.
-constexpr std::string_view RinListFileName = "RINS.TXT";
 
 family::FamilyTree readDirectory(FileSystem& files, const std::string& directory, const std::string& shown) {
   struct Part {

@@ -19,7 +19,8 @@ namespace kinrow::cli {
 // CommandFailure (cli/chart_source.h) when SOURCE cannot be read.
 family::FamilyTree readFamilySource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose);
 
-// The person WHO names: a RIN, a cross-reference ("@I12@"; on a data
+// The person WHO (as given on the command line, in the locale's character
+// set) names: a RIN, a cross-reference ("@I12@"; on a data
 // directory made by import, through its RINS.TXT), "Surname, Given",
 // "Given Surname" or a surname; none given is RIN 1. Throws CommandFailure
 // for a RIN out of range, a name that names nobody and one that names

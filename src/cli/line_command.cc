@@ -15,7 +15,6 @@
 #include "charts/descendant/relationship_statement.h"
 #include "charts/finish_chart.h"
 #include "cli/chart_command.h"
-#include "cli/chosen_person.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
 #include "index/ancestor_index.h"
@@ -69,9 +68,8 @@ int runLine(const LineOptions& options, CommandContext& context) {
   ChartCommandOutput output(options.chart, context.out, context.files);
   ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
   source.keepLargeIndexIn(context.files, temporaryDirectory());
-  ChartWho who(context.files, options.chart.source);
-  const int ancestor = who.rin(source, options.from);
-  const int descendant = who.rin(source, options.to);
+  const int ancestor = chosenIndividual(source, options.from);
+  const int descendant = chosenIndividual(source, options.to);
   RecordChannel& indexFile =
       source.buildIndex(descendant, generationsToAncestor(source, descendant, ancestor));
 

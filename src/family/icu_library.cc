@@ -28,16 +28,17 @@ bool find(SharedLibrary& library, const char* name, Function& function, std::str
   return false;
 }
 
-// Loads the two libraries and finds every function; a table with one
-// function missing is none.
-std::unique_ptr<IcuFunctions> load(const IcuLibraryNames& names, std::string& problem) {
+// Loads the common library (and with `collation` the library of
+// collation) and finds every function of it; a table with one function
+// missing is none.
+std::unique_ptr<IcuFunctions> load(const IcuLibraryNames& names, bool collation, std::string& problem) {
   SharedLibrary common;
   SharedLibrary i18n;
   if (!common.open(names.common)) {
     problem = unavailable(names, common.problem());
     return nullptr;
   }
-  if (!i18n.open(names.i18n)) {
+  if (collation && !i18n.open(names.i18n)) {
     problem = unavailable(names, i18n.problem());
     return nullptr;
   }
@@ -45,7 +46,7 @@ std::unique_ptr<IcuFunctions> load(const IcuLibraryNames& names, std::string& pr
   std::string why;
   bool found = true;
 #define KINROW_FIND_COMMON(name) found = found && find(common, KINROW_ICU_SYMBOL(name), icu->name, why);
-#define KINROW_FIND_I18N(name) found = found && find(i18n, KINROW_ICU_SYMBOL(name), icu->name, why);
+#define KINROW_FIND_I18N(name) found = found && (!collation || find(i18n, KINROW_ICU_SYMBOL(name), icu->name, why));
   KINROW_ICU_COMMON_FUNCTIONS(KINROW_FIND_COMMON)
   KINROW_ICU_I18N_FUNCTIONS(KINROW_FIND_I18N)
 #undef KINROW_FIND_COMMON
@@ -60,11 +61,32 @@ std::unique_ptr<IcuFunctions> load(const IcuLibraryNames& names, std::string& pr
 std::mutex loading;
 const IcuLibraryNames* namesInUse = nullptr;  // a test's, while one lives
 
+struct LoadedTable {
+  IcuLibraryNames names;
+  bool collation;
+  std::unique_ptr<const IcuFunctions> functions;
+};
+
 // Every table loaded whole, under the names it came from; they stay for
 // the life of the program, as the libraries do.
-std::vector<std::pair<IcuLibraryNames, std::unique_ptr<const IcuFunctions>>>& loadedTables() {
-  static std::vector<std::pair<IcuLibraryNames, std::unique_ptr<const IcuFunctions>>> tables;
+std::vector<LoadedTable>& loadedTables() {
+  static std::vector<LoadedTable> tables;
   return tables;
+}
+
+const IcuFunctions& table(bool collation) {
+  static const IcuLibraryNames usual = IcuLibraryNames::usual();
+  const std::lock_guard<std::mutex> hold(loading);
+  const IcuLibraryNames& names = namesInUse != nullptr ? *namesInUse : usual;
+  auto& tables = loadedTables();
+  for (const LoadedTable& loaded : tables) {
+    if (loaded.names == names && (loaded.collation || !collation)) return *loaded.functions;
+  }
+  std::string problem;
+  std::unique_ptr<IcuFunctions> icu = load(names, collation, problem);
+  if (!icu) throw UnicodeUnavailable(problem);
+  tables.push_back({names, collation, std::move(icu)});
+  return *tables.back().functions;
 }
 
 }  // namespace
@@ -77,20 +99,9 @@ IcuLibraryNames IcuLibraryNames::usual() {
 #endif
 }
 
-const IcuFunctions& icuFunctions() {
-  static const IcuLibraryNames usual = IcuLibraryNames::usual();
-  const std::lock_guard<std::mutex> hold(loading);
-  const IcuLibraryNames& names = namesInUse != nullptr ? *namesInUse : usual;
-  auto& tables = loadedTables();
-  for (const auto& [loadedNames, table] : tables) {
-    if (loadedNames == names) return *table;
-  }
-  std::string problem;
-  std::unique_ptr<IcuFunctions> icu = load(names, problem);
-  if (!icu) throw UnicodeUnavailable(problem);
-  tables.emplace_back(names, std::move(icu));
-  return *tables.back().second;
-}
+const IcuFunctions& icuFunctions() { return table(false); }
+
+const IcuFunctions& icuCollationFunctions() { return table(true); }
 
 ScopedIcuLibraryNames::ScopedIcuLibraryNames(IcuLibraryNames names) : names_(std::move(names)) {
   const std::lock_guard<std::mutex> hold(loading);

@@ -59,8 +59,12 @@ struct IcuLibraryNames {
 
 // The table, loaded the first time it is asked for and kept for the life
 // of the program; throws UnicodeUnavailable when ICU cannot be loaded (the
-// next call tries again).
+// next call tries again). icuFunctions() loads ICU's common library alone
+// and leaves the collation functions null: a search that sorts nothing
+// does not map the larger library of collation (3 MB, a few thousand
+// relocations); icuCollationFunctions() has every function.
 const IcuFunctions& icuFunctions();
+const IcuFunctions& icuCollationFunctions();
 
 // Why Unicode names cannot be searched or sorted: the message names the
 // library and its package.

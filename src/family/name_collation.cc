@@ -40,7 +40,7 @@ std::string collationLocaleOfEnvironment() {
   return "";
 }
 
-NameCollator::NameCollator(std::string_view locale) : icu_(icuFunctions()), locale_(icuLocaleOf(locale)) {
+NameCollator::NameCollator(std::string_view locale) : icu_(icuCollationFunctions()), locale_(icuLocaleOf(locale)) {
   UErrorCode status = U_ZERO_ERROR;
   collator_ = icu_.ucol_open(locale_.c_str(), &status);
   if (U_FAILURE(status) || collator_ == nullptr)

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "flow/error_recovery.h"
 #include "session/run_state.h"
+#include "io/data_set_names.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
 #include "platform/platform.h"
@@ -31,7 +32,7 @@ struct RunParts {
   // driving one piece of the program on its own.
   void useDataPath(const std::string& dataPath) {
     state.dataPath = dataPath;
-    state.indexFileName = dataPath + "kinrow.idx";
+    state.indexFileName = dataPath + std::string(IndexFileName);
   }
 
   Screen screen;

@@ -3,6 +3,7 @@
 #include "platform/printable_text.h"
 
 #include "io/put_in_place.h"
+#include "io/staged_data_set.h"
 
 #include <algorithm>
 #include <array>
@@ -846,111 +847,21 @@ bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::
 
 namespace {
 
-// In DIR while an import moves its files in: a run that finds it knows the
-// files beside it are an unfinished import's, not a data set. Its first
-// line names the staging directory the files came from.
-constexpr std::string_view UnfinishedImportMarker = "kinrow-import.tmp";
-
-// The files of an import, in the order they are moved into a directory
-// that exists: INDIV2.DAT last, so until it is there the directory holds no
-// data set.
-constexpr std::string_view RinListFileName = "RINS.TXT";
-constexpr std::array<std::string_view, 4> ImportedFiles{NamesFileName, MarriagesFileName, RinListFileName,
-                                                        IndividualsFileName};
-
-std::string reasonOf(FileSystem& files) {
-  const std::string reason = files.failureReason();
-  return reason.empty() ? std::string() : ": " + reason;
-}
-
-void removeIfThere(FileSystem& files, const std::string& name) {
-  if (files.exists(name)) (void)files.remove(name);
-}
-
-// Removes the staging directory of an import and what it holds.
-void removeStaging(FileSystem& files, const std::string& staging) {
-  for (std::string_view name : ImportedFiles) {
-    const std::string file = fileInDirectory(staging, name);
-    removeIfThere(files, file);
-    files.releaseTemporary(file);
-  }
-  (void)files.removeDirectory(staging);
-  files.releaseTemporary(staging);
-}
-
-// What an import that was cut short (by a power cut, or a signal nothing
-// catches) left in `directory`: complete when its INDIV2.DAT got in, else
-// the files it had moved in are taken out again. Either way the marker and
-// the staging directory go. Says what was done in `note`.
-void settleUnfinishedImport(FileSystem& files, const std::string& directory, std::string& note) {
-  const std::string marker = fileInDirectory(directory, UnfinishedImportMarker);
-  if (!files.exists(marker)) return;
-  std::vector<std::uint8_t> bytes;
-  std::string staging;
-  if (readWholeFile(files, marker, bytes)) {
-    staging.assign(bytes.begin(), bytes.end());
-    staging = staging.substr(0, staging.find('\n'));
-  }
-  if (files.exists(fileInDirectory(directory, IndividualsFileName))) {
-    note = "an import into " + directory + " that was cut short had put its data set in place; its marker was removed";
-  } else {
-    for (std::string_view name : ImportedFiles) removeIfThere(files, fileInDirectory(directory, name));
-    note = "the files of an import into " + directory + " that was cut short were removed";
-  }
-  if (!staging.empty()) removeStaging(files, staging);
-  (void)files.remove(marker);
-}
-
-// Writes `bytes` as the file `name` through the one way of putting a file
-// in place; false with the reason in `why`.
-bool writeWhole(FileSystem& files, const std::string& name, std::string_view bytes, std::string& why) {
-  OutputWriter out(files, name);
-  Status status = out.open();
-  if (status.ok()) status = out.write(bytes);
-  if (status.ok()) status = out.commit();
-  why = status.reason();
-  return status.ok();
-}
-
 std::string_view bytesOf(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-}  // namespace
-
-int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& out,
-              std::ostream& err) {
-  const std::string prefix = "kinrow: ";
-  // A directory that is there is worked in under its lock, so two runs
-  // never write one data set and no run uses an index of it meanwhile.
-  const bool existed = files.directoryAccess(directory) != DirectoryAccess::Missing;
-  std::unique_ptr<DirectoryLock> lock;
-  if (existed && files.lockDirectory(directory, lock) == LockStatus::HeldElsewhere) {
-    err << prefix << directory << " is in use by another KINROW (an import, or a run using its index); nothing was written\n";
-    return 1;
-  }
-  std::string settled;
-  if (existed) settleUnfinishedImport(files, directory, settled);
-  if (!settled.empty()) err << prefix << settled << "\n";
-  if (holdsDataSet(files, directory)) {
-    err << prefix << directory << " already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT); nothing was written\n";
-    return 1;
-  }
-  const std::string rinsFinal = fileInDirectory(directory, RinListFileName);
-  if (files.exists(rinsFinal)) {
-    err << prefix << directory << " holds a " << RinListFileName
-        << " this import did not write, which it does not replace; nothing was written\n";
-    return 1;
-  }
-  // The file is read a part at a time as the import goes.
+// Reads the GEDCOM file `name` a part at a time as the import goes. A file
+// that cannot be read (to its end) leaves `unread` saying why, in the
+// system's words: no such file, a directory, a FIFO, no permission.
+ImportedDataSet parseGedcomFile(FileSystem& files, const std::string& name, Reports& reports, std::string& unread) {
   std::unique_ptr<RecordFile> input;
   std::uint64_t length = 0;
-  if (files.openRecordFile(gedcomFile, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
+  if (files.openRecordFile(name, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
       input->length(length) != IoStatus::Ok) {
-    // The system's words: no such file, a directory, a FIFO, no permission.
     const std::string why = input ? input->failureReason() : files.failureReason();
-    err << prefix << gedcomFile << ": cannot be read" << (why.empty() ? "" : ": " + why) << "; nothing was written\n";
-    return 1;
+    unread = name + ": cannot be read" + (why.empty() ? "" : ": " + why);
+    return {};
   }
   bool readFailed = false;
   std::string readProblem;
@@ -966,18 +877,35 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     offset += n;
     return n;
   };
-  Reports reports;
   ImportedDataSet data = importGedcom(source, reports);
   input->close();
-  if (readFailed) {
-    err << prefix << gedcomFile << ": cannot be read to its end" << (readProblem.empty() ? "" : ": " + readProblem)
-        << "; nothing was written\n";
+  if (readFailed) unread = name + ": cannot be read to its end" + (readProblem.empty() ? "" : ": " + readProblem);
+  return data;
+}
+
+
+}  // namespace
+
+int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& out,
+              std::ostream& err) {
+  const std::string prefix = "kinrow: ";
+  const auto failed = [&](const std::string& why) {
+    err << prefix << why << "; nothing was written\n";
     return 1;
-  }
-  if (data.notGedcom) {
-    err << prefix << gedcomFile << " is not a GEDCOM file (" << data.failure << "); nothing was written\n";
-    return 1;
-  }
+  };
+  // The directory is taken first, so a refusal costs no reading.
+  StagedDataSet staged(files, directory);
+  const Status prepared = staged.prepare();
+  if (!staged.note().empty()) err << prefix << staged.note() << "\n";
+  if (!prepared.ok()) return failed(prepared.reason());
+  const std::string rinsFinal = fileInDirectory(directory, RinListFileName);
+
+  // Parse, report, commit.
+  Reports reports;
+  std::string unread;
+  const ImportedDataSet data = parseGedcomFile(files, gedcomFile, reports, unread);
+  if (!unread.empty()) return failed(unread);
+  if (data.notGedcom) return failed(gedcomFile + " is not a GEDCOM file (" + data.failure + ")");
   std::string messages;
   for (const Report& r : reports.all()) {
     messages += gedcomFile;
@@ -985,94 +913,14 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     messages += ": " + r.text + '\n';
   }
   err << messages;
-  if (!data.ok) {
-    err << prefix << data.failure << "; nothing was written\n";
-    return 1;
-  }
-  // The data set is made whole in a directory of its own beside DIR and
-  // put in place in one step: the directory renamed when DIR is new, else
-  // its files moved in with INDIV2.DAT last. Every temporary is held
-  // against the ending signals.
-  std::string staging;
-  if (files.makeTemporaryDirectory(directory, staging) != IoStatus::Ok) {
-    err << prefix << "cannot make a directory beside " << directory << reasonOf(files) << "; nothing was written\n";
-    return 1;
-  }
-  const std::vector<std::string_view> contents{bytesOf(data.files.names), bytesOf(data.files.marriages),
-                                               data.rinList, bytesOf(data.files.individuals)};
-  for (std::size_t i = 0; i < ImportedFiles.size(); ++i) {
-    const std::string file = fileInDirectory(staging, ImportedFiles[i]);
-    files.holdTemporary(file);
-    std::string why;
-    if (!writeWhole(files, file, contents[i], why)) {
-      removeStaging(files, staging);
-      err << prefix << file << ": cannot be written: " << why << "; nothing was written\n";
-      return 1;
-    }
-  }
-  std::string removedIndex;
-  if (!existed) {
-    if (files.rename(staging, directory) != IoStatus::Ok) {
-      const std::string why = reasonOf(files);
-      const bool taken = files.directoryAccess(directory) != DirectoryAccess::Missing;
-      removeStaging(files, staging);
-      if (taken) {
-        err << prefix << directory << " was made by another run while this one worked; nothing was written\n";
-      } else {
-        err << prefix << "cannot put the data set in place as " << directory << why << "; nothing was written\n";
-      }
-      return 1;
-    }
-    for (std::string_view name : ImportedFiles) files.releaseTemporary(fileInDirectory(staging, name));
-    files.releaseTemporary(staging);
-  } else {
-    const std::string marker = fileInDirectory(directory, UnfinishedImportMarker);
-    files.holdTemporary(marker);
-    std::string why;
-    if (!writeWhole(files, marker, staging + "\n", why)) {
-      removeIfThere(files, marker);
-      files.releaseTemporary(marker);
-      removeStaging(files, staging);
-      err << prefix << marker << ": cannot be written: " << why << "; nothing was written\n";
-      return 1;
-    }
-    for (std::size_t i = 0; i < ImportedFiles.size(); ++i) {
-      const std::string from = fileInDirectory(staging, ImportedFiles[i]);
-      const std::string to = fileInDirectory(directory, ImportedFiles[i]);
-      files.holdTemporary(to);
-      if (files.rename(from, to) == IoStatus::Ok) continue;
-      const std::string reason = reasonOf(files);
-      for (std::size_t j = 0; j <= i; ++j) {
-        const std::string moved = fileInDirectory(directory, ImportedFiles[j]);
-        if (j < i) removeIfThere(files, moved);
-        files.releaseTemporary(moved);
-      }
-      removeIfThere(files, marker);
-      files.releaseTemporary(marker);
-      removeStaging(files, staging);
-      err << prefix << "cannot rename " << from << " to " << to << reason << "; nothing was written\n";
-      return 1;
-    }
-    for (std::string_view name : ImportedFiles) {
-      files.releaseTemporary(fileInDirectory(directory, name));
-      files.releaseTemporary(fileInDirectory(staging, name));
-    }
-    (void)files.remove(marker);
-    files.releaseTemporary(marker);
-    (void)files.removeDirectory(staging);
-    files.releaseTemporary(staging);
-    // An index of the data that was there before names RINs of another
-    // data set: it goes.
-    const std::string index = fileInDirectory(directory, "kinrow.idx");
-    if (files.exists(index)) {
-      if (files.remove(index) == IoStatus::Ok) {
-        removedIndex = index;
-      } else {
-        err << prefix << "cannot remove " << index << ", the index of data no longer there" << reasonOf(files)
-            << "; remove it before the data set is used\n";
-      }
-    }
-  }
+  if (!data.ok) return failed(data.failure);
+  if (const Status committed = staged.commit({bytesOf(data.files.names), bytesOf(data.files.marriages), data.rinList,
+                                              bytesOf(data.files.individuals)});
+      !committed.ok())
+    return failed(committed.reason());
+  if (!staged.indexLeft().empty())
+    err << prefix << "cannot remove " << fileInDirectory(directory, IndexFileName)
+        << ", the index of data no longer there: " << staged.indexLeft() << "; remove it before the data set is used\n";
   const ImportSummary& s = data.summary;
   // The names as given, shown as text (they may hold any byte).
   out << "Imported " << s.individuals << " individuals, " << s.families << " families and " << s.pieces
@@ -1081,8 +929,8 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   if (s.charactersChanged > 0) out << "; " << s.charactersChanged << " characters changed to fit code page 437";
   if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
   out << ".\n";
-  if (!removedIndex.empty())
-    out << "Removed " << printableText(removedIndex) << ": it was the index of the data that was in "
+  if (!staged.removedIndex().empty())
+    out << "Removed " << printableText(staged.removedIndex()) << ": it was the index of the data that was in "
         << printableText(directory) << " before.\n";
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "text/number_text.h"
 #include "index/ancestor_index.h"
 #include "index/build_ancestor_index.h"
+#include "io/data_set_names.h"
 #include "paf/records.h"
 
 namespace kinrow {
@@ -245,7 +246,7 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   // index that came with it (on the CD) is still offered from where it is.
   if (state.workDirectory.empty() && !state.defaultWorkRoot.empty() &&
       files.directoryAccess(state.dataPath) == DirectoryAccess::ReadOnly &&
-      !files.exists(state.dataPath + "kinrow.idx")) {
+      !files.exists(state.dataPath + std::string(IndexFileName))) {
     const std::string own = defaultWorkDirectory(state);
     if (files.makePrivateDirectories(own) == IoStatus::Ok && files.directoryAccess(own) == DirectoryAccess::Writable)
       state.workDirectory = own;
@@ -255,7 +256,7 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
   // at it to the end of the work with it; another run's is not this run's
   // to offer, build or erase.
   if (files.lockIndexDirectory(directory) == LockStatus::HeldElsewhere) return showIndexInUse(session);
-  state.indexFileName = directory + "kinrow.idx";
+  state.indexFileName = directory + std::string(IndexFileName);
   if (keepExistingIndex(session)) return Step::MainMenu;
 
   // Asked before anything is opened: a data set on a read-only medium, or a

@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "io/data_set_names.h"
 #include "platform/dos_path.h"
 
 namespace kinrow {
@@ -30,9 +31,8 @@ std::string reasonOr(std::string reason, const char* otherwise) {
 }  // namespace
 
 bool isPafDataFileName(std::string_view name) {
-  static constexpr std::array<std::string_view, 3> DataFiles{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"};
   const std::string_view last = lastComponent(name);
-  for (std::string_view file : DataFiles)
+  for (std::string_view file : PafDataFileNames)
     if (sameNameIgnoringCase(last, file)) return true;
   return false;
 }

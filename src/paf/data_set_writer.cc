@@ -192,17 +192,4 @@ PafFiles DataSetWriter::build() const {
   return files;
 }
 
-std::string fileInDirectory(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  path += name;
-  return path;
-}
-
-bool holdsDataSet(FileSystem& files, std::string_view directory) {
-  for (std::string_view name : {IndividualsFileName, MarriagesFileName, NamesFileName})
-    if (files.exists(fileInDirectory(directory, name))) return true;
-  return false;
-}
-
 }  // namespace kinrow

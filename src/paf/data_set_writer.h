@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io/data_set_names.h"
 #include "paf/records.h"
 #include "platform/platform.h"
 
@@ -94,16 +95,5 @@ class DataSetWriter {
   bool oneNodePerName_ = false;
   std::string highestRinText_;
 };
-
-// The stored file names, as the program opens them.
-constexpr std::string_view IndividualsFileName = "INDIV2.DAT";
-constexpr std::string_view MarriagesFileName = "MARR2.DAT";
-constexpr std::string_view NamesFileName = "NAME2.DAT";
-
-// `directory` joined with a file name by "/" (none added after a "/" or "\").
-std::string fileInDirectory(std::string_view directory, std::string_view name);
-
-// Whether any of the three files exists in `directory`.
-bool holdsDataSet(FileSystem& files, std::string_view directory);
 
 }  // namespace kinrow

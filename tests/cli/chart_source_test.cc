@@ -72,6 +72,8 @@ TEST(ChartSource, EveryFormOfWhoNamesItsIndividual) {
       {"Ortega", 2},
       {"M\xc3\xbcller", 5},  // typed in UTF-8, stored in code page 437
       {"Dub\xc3\xa9", 8},
+      {"Muller", 5},  // the same name with the accents set aside
+      {"dube, jean", 8},
       {"Jean Dub\xc3\xa9", 8},
       {"van der berg", 6},
       {"Anna van der Berg", 6},
@@ -85,46 +87,20 @@ TEST(ChartSource, WhoThatNamesNoneOrSeveralIsRefusedWithTheReason) {
   DataSetFixture f;
   EXPECT_EQ(failureOf(f, "Smith"), "nobody named \"Smith\" in /data/fam");
   EXPECT_EQ(failureOf(f, "Ashford, Dan"), "nobody named \"Ashford, Dan\" in /data/fam");
-  EXPECT_EQ(failureOf(f, "Muller"), "nobody named \"Muller\" in /data/fam");  // near, not the same name
+  EXPECT_EQ(failureOf(f, "Mull"), "nobody named \"Mull\" in /data/fam");  // near, not the same name
   EXPECT_EQ(failureOf(f, "9"), "RIN 9 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "0"), "RIN 0 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "-5"), "RIN -5 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "123456789012"), "RIN 123456789012 is not in /data/fam: its RINs run from 1 to 8");
   EXPECT_EQ(failureOf(f, "@I1@"),
-            "@I1@ is a GEDCOM cross-reference, and /data/fam is a data directory: give a RIN or a name");
+            "@I1@ is a GEDCOM cross-reference, and /data/fam has none (it was not made from a GEDCOM file): give a RIN "
+            "or a name");
 
   std::vector<std::string> candidates;
   EXPECT_EQ(failureOf(f, "Ashford", &candidates),
             "3 individuals are named \"Ashford\" in /data/fam; give the RIN of the one to chart:");
   EXPECT_EQ(candidates, (std::vector<std::string>{"    1  ASHFORD, Daniel James  b: 12 Mar 1988",
                                                   "    3  ASHFORD, Emily Claire", "    4  ASHFORD, Robert  d: 2001"}));
-}
-
-TEST(ChartSource, FindListsTheSearchsMatchesThenTheNearOnes) {
-  struct Case {
-    std::string name;
-    std::vector<int> named, near;
-  } cases[] = {
-      {"Ashford", {1, 3, 4}, {}},
-      {"ashford, emily", {3}, {}},
-      {"Ashford, Dan", {}, {1}},
-      {"garn", {}, {7}},
-      {"muller", {}, {5}},
-      {"MUL", {}, {5}},
-      {"M\x81ller", {5}, {}},
-      {"dube", {}, {8}},
-      {"Dub\x82", {8}, {}},
-      {"Ash", {}, {1, 3, 4}},
-      {"Ash, R", {}, {4}},
-      {"Nobody", {}, {}},
-  };
-  DataSetFixture f;
-  ChartSource source(f.fs, "/data/fam", f.err, false);
-  for (const Case& c : cases) {
-    const FoundIndividuals found = findIndividuals(source, c.name);
-    EXPECT_EQ(found.named, c.named) << c.name;
-    EXPECT_EQ(found.near, c.near) << c.name;
-  }
 }
 
 TEST(ChartSource, ADataDirectoryIsOnlyRead) {

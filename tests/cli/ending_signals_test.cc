@@ -143,6 +143,7 @@ const std::vector<Command> Commands = {
     {"line", {"line", "@/data", "--from", "2", "--to", "1", "-o", "@/out/line.txt"}},
     {"pedigree", {"pedigree", "@/data", "-o", "@/out/tree.svg"}},
     {"render", {"render", "@/stream.prn", "-o", "@/out/stream.pdf"}},
+    {"descendants", {"descendants", "@/data", "-p", "2", "-o", "@/out/report.html"}},
     {"export", {"export", "@/data", "@/out/tree.ged"}},
     {"import into a new directory", {"import", "@/tree.ged", "@/out/new"}},
     {"import into an empty directory", {"import", "@/tree.ged", "@/out/empty"}},

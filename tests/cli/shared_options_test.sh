@@ -15,6 +15,7 @@ mkdir "$WORK/out"
 attempt() {
   local want_status=$1 want_err=$2
   shift 2
+  rm -rf "$WORK/out" && mkdir "$WORK/out"
   set +e
   "$KINROW" "$@" >"$WORK/stdout" 2>"$WORK/err" </dev/null
   status=$?
@@ -26,7 +27,6 @@ attempt() {
     [ ! -s "$WORK/stdout" ] || fail "$*: wrote to standard output"
     [ -z "$(ls -A "$WORK/out")" ] || fail "$*: wrote $(ls -A "$WORK/out")"
   fi
-  rm -rf "$WORK/out" && mkdir "$WORK/out"
 }
 
 # COMMAND|ARGUMENTS BEFORE THE OPTIONS|FORMS OF -o|HOW A BAD ONE IS TOLD|
@@ -34,7 +34,8 @@ attempt() {
 commands='ahnentafel|family|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|yes
 line|family --from 59 --to 1|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|-
 pedigree|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|no
-render|stream.prn|.pdf|OUT.pdf|-'
+render|stream.prn|.pdf|OUT.pdf|-
+descendants|family -p 59|.txt .html .pdf|OUT.txt, OUT.html or OUT.pdf|no'
 
 while IFS='|' read -r command before forms named fractions; do
   args=()
@@ -47,6 +48,7 @@ while IFS='|' read -r command before forms named fractions; do
   for form in $forms; do
     attempt 0 "" "$command" "${args[@]}" -o "$WORK/out/chart$form"
     [ -s "$WORK/stdout" ] || [ "$command" != pedigree ] || fail "$command -o $form: no summary"
+    [ -s "$WORK/out/chart$form" ] || fail "$command -o $form: no chart$form"
   done
   want="the output must be named $named"
   for bad in chart.doc chart "chart${first}x" .pdf; do

@@ -100,6 +100,36 @@ TEST(ImportInPlace, AFailureAtAnyStepLeavesNoDirectoryItMadeAndNothingElse) {
   }
 }
 
+// Into a directory that is there, the files go in one by one: a failure
+// at any step, the moves among them, takes out again what had gone in.
+TEST(ImportInPlace, AFailureAtAnyStepIntoADirectoryThatIsThereLeavesItAsItWas) {
+  for (OpKind kind : {OpKind::CreateText, OpKind::WriteText, OpKind::CloseText, OpKind::Rename}) {
+    for (int nth = 0; nth < 10; ++nth) {
+      MemoryFileSystem fs;
+      fs.putFile("/in.ged", Gedcom);
+      ASSERT_EQ(fs.makeDirectory("/d"), IoStatus::Ok);
+      fs.putFile("/d/notes.txt", "kept");
+      int seen = 0;
+      bool failed = false;
+      fs.setFault([&](const Operation& op) {
+        if (op.kind != kind || seen++ != nth) return IoStatus::Ok;
+        failed = true;
+        return IoStatus::Other;
+      });
+      fs.setFailureReason("No space left on device");
+      const ImportRun run = import(fs);
+      fs.setFault(nullptr);
+      if (!failed) continue;
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + std::to_string(nth));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("No space left on device; nothing was written"), std::string::npos) << run.err;
+      EXPECT_EQ(namesOf(fs), (std::vector<std::string>{"/d/notes.txt", "/in.ged"}));
+      EXPECT_FALSE(fs.hasDirectory("/d.1.tmp"));
+      EXPECT_TRUE(fs.heldTemporaries().empty());
+    }
+  }
+}
+
 TEST(ImportInPlace, OfTwoImportsIntoOneNewDirectoryOneWinsAndTheOtherSaysSo) {
   MemoryFileSystem fs;
   fs.putFile("/in.ged", Gedcom);
