@@ -2,9 +2,11 @@
 //   - `kinrow ahnentafel FILE.ged -g 10 -o OUT.txt` straight from the GEDCOM
 //     file of 65,000 persons (import in memory, index, chart), against
 //     Gramps' Ahnentafel report of the same person and generations from the
-//     same file (`gramps -C T -i FILE.ged -a report -p name=ancestor_report`,
-//     in a home of its own; it imports the file into a tree first, as it
-//     must), where Gramps is installed;
+//     same file, in a home of its own, where Gramps is installed: the
+//     import into a tree and the report together (`gramps -C T -i FILE.ged
+//     -a report -p name=ancestor_report`; it must import before it can
+//     report), and the report alone on the tree that made (`gramps -O T -a
+//     report ...`);
 //   - `kinrow ahnentafel DIR -g 10 -o OUT.txt` on the data set, against the
 //     dialogue making the same chart file from keys on standard input (the
 //     index built, the chart to AHNENTAF.TXT, the index erased at the end).
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
   const double gedcomSeconds = medianSeconds(fromGedcom);
 
   std::string anchor = "gramps is not installed", ratio = "-";
+  std::string reportAnchor = anchor, reportRatio = ratio;
   if (kinrow::bench::hasCommand("gramps")) {
     const fs::path home = root / "gramps-home";
     fs::create_directories(home);
@@ -82,11 +85,24 @@ int main(int argc, char** argv) {
         ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
     std::printf("%-44s %9.3f s %9.1f MiB%s\n", "gramps -C -i -a report ancestor_report (once)", g.seconds, g.peakMiB,
                 fs::exists(report) ? "" : " (no report written)");
-    char text[96];
-    std::snprintf(text, sizeof text, "Gramps ancestor_report %.2f s, %.0f MiB", g.seconds, g.peakMiB);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Gramps importing the GEDCOM file into a tree of its own, then its ancestor_report, %.2f s, %.0f MiB",
+                  g.seconds, g.peakMiB);
     anchor = text;
     std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / gedcomSeconds);
     ratio = text;
+    // The report alone, on the tree the run above made and holds now.
+    const ProcessRun r = kinrow::bench::runProcess(
+        {"gramps", "-y", "-O", "T", "-a", "report", "-p",
+         "name=ancestor_report,off=txt,of=" + report.string() + ",pid=I0001,maxgen=10"},
+        ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
+    std::printf("%-44s %9.3f s %9.1f MiB\n", "gramps -O -a report ancestor_report (once)", r.seconds, r.peakMiB);
+    std::snprintf(text, sizeof text, "Gramps' ancestor_report alone, on a tree it already holds, %.2f s, %.0f MiB",
+                  r.seconds, r.peakMiB);
+    reportAnchor = text;
+    std::snprintf(text, sizeof text, "%.1fx faster", r.seconds / gedcomSeconds);
+    reportRatio = text;
   }
   std::printf("%-44s %9.3f s %9.1f MiB\n", "kinrow ahnentafel FILE.ged -g 10", gedcomSeconds, medianPeak(fromGedcom));
 
@@ -108,9 +124,12 @@ int main(int argc, char** argv) {
   const bool same = sameFile(commandChart, root / "dialogue" / "AHNENTAF.TXT") && sameFile(commandChart, gedcomChart);
   std::printf("the three chart files are %s\n", same ? "the same" : "NOT the same");
 
-  std::printf("@|kinrow ahnentafel from the GEDCOM file, 65000 persons, 10 generations|%.3f s, %.1f MiB|%s|%s|< 0.5 s, "
-              ">= 100x faster\n",
+  std::printf("@|kinrow ahnentafel from the GEDCOM file, 65000 persons, 10 generations, against Gramps importing and "
+              "reporting|%.3f s, %.1f MiB|%s|%s|< 0.5 s, >= 100x faster\n",
               gedcomSeconds, medianPeak(fromGedcom), anchor.c_str(), ratio.c_str());
+  std::printf("@|kinrow ahnentafel from the GEDCOM file, 65000 persons, 10 generations, against Gramps' report "
+              "alone|%.3f s, %.1f MiB|%s|%s|>= 100x faster\n",
+              gedcomSeconds, medianPeak(fromGedcom), reportAnchor.c_str(), reportRatio.c_str());
   std::printf("@|kinrow ahnentafel on the data set, 10 generations|%.3f s|the dialogue %.3f s|%.2f|<= 1.10%s\n",
               commandSeconds, dialogueSeconds, commandSeconds / dialogueSeconds, same ? "" : " (charts differ)");
   fs::remove_all(root);

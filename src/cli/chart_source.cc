@@ -136,10 +136,12 @@ ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostr
   }
   if (!files.exists(source)) throw CommandFailure(shown_ + ": no such file or directory");
   std::vector<std::uint8_t> bytes;
-  if (!gedcom::readWholeFile(files, source, bytes)) {
-    const std::string reason = files.failureReason();
+  std::string problem;
+  if (!gedcom::readWholeFile(files, source, bytes, &problem)) {
+    const std::string reason = problem.empty() ? files.failureReason() : problem;
     throw CommandFailure(shown_ + ": " + (reason.empty() ? "cannot be read" : reason));
   }
+  if (!problem.empty()) err << "kinrow: " << shown_ << ": " << problem << '\n';
   if (!looksLikeGedcom(bytes))
     throw CommandFailure(shown_ + ": neither a PAF data directory nor a GEDCOM file (it does not begin with 0 HEAD)");
   openGedcom(bytes, err, verbose);
@@ -184,27 +186,7 @@ void ChartSource::openGedcom(const std::vector<std::uint8_t>& bytes, std::ostrea
   gedcom_ = true;
   gedcom::Reports reports;
   gedcom::ImportedDataSet data = gedcom::importGedcom(bytes, reports);
-  if (verbose) {
-    for (const gedcom::Report& report : reports.all()) {
-      err << shown_;
-      if (report.line > 0) err << ':' << report.line;
-      err << ": " << report.text << '\n';
-    }
-  } else if (!reports.empty()) {
-    std::size_t counted = 0;
-    for (const gedcom::Report& report : reports.all()) {
-      if (!report.always) {
-        ++counted;
-        continue;
-      }
-      err << shown_;
-      if (report.line > 0) err << ':' << report.line;
-      err << ": " << report.text << '\n';
-    }
-    if (counted > 0)
-      err << "kinrow: " << shown_ << ": " << counted << (counted == 1 ? " repair or loss" : " repairs and losses")
-          << " in reading it (--verbose lists them)\n";
-  }
+  reports.tell(err, shown_, verbose);
   if (data.notGedcom) throw CommandFailure(shown_ + " is not a GEDCOM file (" + data.failure + ")");
   if (!data.ok) throw CommandFailure(shown_ + ": " + data.failure);
   handlers_.push_back(std::make_unique<FileFailureHandler>(shown_));

@@ -20,7 +20,7 @@ void addExportCommand(CLI::App& app, CommandAction& action) {
         return gedcom::runExport(context.files, *directory, *file, context.out, context.err);
       });
   command.add_option("DIR", *directory, "the directory of the data set")->required();
-  command.add_option("FILE", *file, "the GEDCOM file to write (replaced when it exists)")->required();
+  command.add_option("FILE", *file, "the GEDCOM file to write (replaced when it\nexists); - for standard output")->required();
 }
 
 }  // namespace kinrow::cli

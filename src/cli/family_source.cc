@@ -76,36 +76,17 @@ family::FamilyTree readGedcomFile(FileSystem& files, const std::string& name, co
   }
   // The file is read a part at a time as the reader goes, so it is never
   // held whole.
-  bool readFailed = false;
-  std::string readProblem;
-  std::uint64_t offset = 0;
-  const gedcom::GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
-    if (n == 0 || readFailed) return 0;
-    if (input->read(offset, out.first(n)) != IoStatus::Ok) {
-      readFailed = true;
-      readProblem = input->failureReason();
-      return 0;
-    }
-    offset += n;
-    return n;
-  };
+  gedcom::GedcomFileParts parts(*input, length);
   gedcom::Reports reports;
-  family::GedcomReading reading = family::readGedcom(source, reports);
+  family::GedcomReading reading = family::readGedcom(parts.source(), reports);
+  bool refused = false;
+  const std::string readProblem = parts.problem(refused);
   (void)input->close();
-  if (readFailed) throw CommandFailure(shown + ": " + (readProblem.empty() ? "cannot be read to its end" : readProblem));
+  if (refused) throw CommandFailure(shown + ": " + readProblem);
+  if (!readProblem.empty()) reports.add(0, readProblem, gedcom::Reports::Always);
   if (reading.notGedcom && reading.headMissing)
     throw CommandFailure(shown + ": neither a PAF data directory nor a GEDCOM file (it does not begin with 0 HEAD)");
-  if (verbose) {
-    for (const gedcom::Report& report : reports.all()) {
-      err << shown;
-      if (report.line > 0) err << ':' << report.line;
-      err << ": " << report.text << '\n';
-    }
-  } else if (!reports.empty()) {
-    err << "kinrow: " << shown << ": " << reports.all().size()
-        << (reports.all().size() == 1 ? " repair or loss" : " repairs and losses") << " in reading it (--verbose lists them)\n";
-  }
+  reports.tell(err, shown, verbose);
   if (reading.notGedcom) throw CommandFailure(shown + " is not a GEDCOM file (" + reading.failure + ")");
   return std::move(reading.tree);
 }

@@ -7,12 +7,11 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/standard_stream.h"
+
 namespace kinrow::cli {
 
-// Flushes `out` and, when it is std::cout, the C library's stdout too: 0
-// when everything written reached the descriptor, else the system's error
-// number (EIO when it gave none).
-int standardOutputError(std::ostream& out);
+using kinrow::standardOutputError;  // platform/standard_stream.h
 
 // Thrown where standard output's reader has gone; the command then ends
 // with ExitBrokenPipe and says nothing.

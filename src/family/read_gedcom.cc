@@ -563,7 +563,7 @@ GedcomReading readFrom(GedcomReader& reader, Reports& reports) {
   }
   Reader model(reports);
   GedcomRecord record;
-  bool trailer = false, header = false;
+  bool trailer = false, header = false, trailerSeen = false;
   std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
   while (reader.next(record)) {
     const GedcomLine& head = record.lines[0];
@@ -577,7 +577,7 @@ GedcomReading readFrom(GedcomReader& reader, Reports& reports) {
     } else if (tag == "FAM") {
       model.family(record);
     } else if (tag == "TRLR") {
-      trailer = true;
+      trailer = trailerSeen = true;
     } else if (tag == "HEAD") {
       if (header) reports.add(head.lineNumber, "a second HEAD: left out");
       header = true;
@@ -590,6 +590,9 @@ GedcomReading readFrom(GedcomReader& reader, Reports& reports) {
                                        " of no kind the standard knows: left out");
     }
   }
+  // Every GEDCOM file ends with TRLR: one without it may have been cut
+  // short (a copy that did not finish, a download broken off).
+  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
   for (const auto& [kind, count] : notKept)
     reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
                        " left out: only individuals and families are read");

@@ -2,9 +2,13 @@
 
 #include "platform/printable_text.h"
 
+#include "io/failure.h"
 #include "io/put_in_place.h"
+#include "platform/standard_stream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -377,18 +381,34 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
                                 fileInDirectory(directory, MarriagesFileName), fileInDirectory(directory, NamesFileName)},
                       OutputOptions{.refusePafNames = true});
   ExportedFile exported;
-  Status written = output.open();
+  // "-" is standard output itself, written as the text is made; anything
+  // else a file put in place.
+  const bool toStandardOutput = gedcomFile == "-";
+  Status written = toStandardOutput ? Status::done() : output.open();
   if (written.ok()) {
     // The file is written as it is made, a megabyte at a time.
-    const GedcomSink sink = [&output, &written](std::string_view part) {
-      if (written.ok()) written = output.write(part);
+    const GedcomSink sink = [&](std::string_view part) {
+      if (toStandardOutput) {
+        if (out) out.write(part.data(), static_cast<std::streamsize>(part.size()));
+      } else if (written.ok()) {
+        written = output.write(part);
+      }
     };
     exported = exportGedcom(data, reports, sink);
   }
   std::string messages;
   for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
   err << messages;
-  if (written.ok()) written = output.commit();
+  if (toStandardOutput) {
+    if (const int error = standardOutputError(out); error != 0) {
+      // A reader that has gone ends the export as it ends other programs.
+      if (error == EPIPE) return ExitBrokenPipe;
+      err << prefix << "standard output cannot be written: " << std::strerror(error) << '\n';
+      return 1;
+    }
+  } else if (written.ok()) {
+    written = output.commit();
+  }
   if (!written.ok()) {
     err << prefix << gedcomFile << ": cannot be written: " << written.reason()
         << (output.writesInPlace() ? "\n" : "; nothing was written\n");
@@ -396,10 +416,10 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   }
   // A file written into a stream may be standard output itself: the
   // summary then goes with the messages, not into the GEDCOM text.
-  std::ostream& summary = output.writesInPlace() ? err : out;
+  std::ostream& summary = toStandardOutput || output.writesInPlace() ? err : out;
   // The name as given, shown as text (it may hold any byte).
   summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
-          << printableText(gedcomFile);
+          << (toStandardOutput ? std::string("standard output") : printableText(gedcomFile));
   if (exported.placesWithCommas > 0)
     summary << "; " << exported.placesWithCommas
             << (exported.placesWithCommas == 1 ? " place has a level" : " places have a level")

@@ -46,7 +46,7 @@ ExportedFile exportGedcom(const PafFiles& data, Reports& reports, const GedcomSi
 void appendGedcomLine(std::string& out, int level, std::string_view xref, std::string_view tag, std::string_view value);
 
 // `kinrow export DIR FILE`: written under a temporary name and renamed into
-// place. Returns the exit status: 0, or 1 when nothing was written.
+// place; FILE "-" is `out` itself, the summary then on `err`. Returns the exit status: 0, or 1 when nothing was written.
 int runExport(FileSystem& files, const std::string& directory, const std::string& gedcomFile, std::ostream& out,
               std::ostream& err);
 

@@ -772,7 +772,7 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
   if (!reader.beginsWithHead()) return notGedcom("its first line is not 0 HEAD");
   Importer importer(reports);
   GedcomRecord record;
-  bool trailer = false, header = false;
+  bool trailer = false, header = false, trailerSeen = false;
   std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
   while (reader.next(record)) {
     const GedcomLine& head = record.lines[0];
@@ -786,7 +786,7 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
     } else if (tag == "FAM") {
       importer.family(record);
     } else if (tag == "TRLR") {
-      trailer = true;
+      trailer = trailerSeen = true;
     } else if (tag == "HEAD") {
       if (header) reports.add(head.lineNumber, "a second HEAD: left out");
       header = true;
@@ -801,6 +801,9 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
                                        " of no kind the standard knows: left out");
     }
   }
+  // Every GEDCOM file ends with TRLR: one without it may have been cut
+  // short (a copy that did not finish, a download broken off).
+  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
   for (const auto& [kind, count] : notKept)
     reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
                        " left out: a data set holds individuals and families only");
@@ -831,7 +834,35 @@ ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& repor
 
 ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports) { return importReported(source, reports); }
 
-bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes) {
+GedcomSource GedcomFileParts::source() {
+  return [this](std::span<std::uint8_t> out) -> std::size_t {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset_));
+    if (n == 0 || failed_) return 0;
+    if (file_.read(offset_, out.first(n)) != IoStatus::Ok) {
+      failed_ = true;
+      reason_ = file_.failureReason();
+      return 0;
+    }
+    offset_ += n;
+    return n;
+  };
+}
+
+std::string GedcomFileParts::problem(bool& refused) {
+  refused = true;
+  if (failed_) return "cannot be read to its end" + (reason_.empty() ? std::string() : ": " + reason_);
+  std::uint64_t after = 0;
+  if (file_.length(after) == IoStatus::Ok && after != length_) {
+    if (after < length_)
+      return "it shrank while it was read (from " + std::to_string(length_) + " to " + std::to_string(after) + " bytes)";
+    refused = false;
+    return "it grew while it was read: its first " + std::to_string(length_) + " bytes are taken";
+  }
+  refused = false;
+  return {};
+}
+
+bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes, std::string* problem) {
   if (!files.exists(name)) return false;
   std::unique_ptr<RecordFile> file;
   if (files.openRecordFile(name, RecordAccess::ReadOnly, file) != IoStatus::Ok) return false;
@@ -840,6 +871,18 @@ bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::
   if (ok) {
     bytes.assign(static_cast<std::size_t>(length), 0);
     ok = file->read(0, bytes) == IoStatus::Ok;
+  }
+  // A read past the end gives zero bytes: a file that shrank meanwhile
+  // would be taken with a tail of NULs. Its length after the read says so.
+  std::uint64_t after = 0;
+  if (ok && file->length(after) == IoStatus::Ok && after != length) {
+    if (after < length) {
+      ok = false;
+      if (problem) *problem = "it shrank while it was read (from " + std::to_string(length) + " to " +
+                              std::to_string(after) + " bytes)";
+    } else if (problem) {
+      *problem = "it grew while it was read: its first " + std::to_string(length) + " bytes are taken";
+    }
   }
   file->close();
   return ok;
@@ -863,23 +906,13 @@ ImportedDataSet parseGedcomFile(FileSystem& files, const std::string& name, Repo
     unread = name + ": cannot be read" + (why.empty() ? "" : ": " + why);
     return {};
   }
-  bool readFailed = false;
-  std::string readProblem;
-  std::uint64_t offset = 0;
-  const GedcomSource source = [&](std::span<std::uint8_t> out) -> std::size_t {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length - offset));
-    if (n == 0 || readFailed) return 0;
-    if (input->read(offset, out.first(n)) != IoStatus::Ok) {
-      readFailed = true;
-      readProblem = input->failureReason();
-      return 0;
-    }
-    offset += n;
-    return n;
-  };
-  ImportedDataSet data = importGedcom(source, reports);
+  GedcomFileParts parts(*input, length);
+  ImportedDataSet data = importGedcom(parts.source(), reports);
+  bool refused = false;
+  const std::string readProblem = parts.problem(refused);
   input->close();
-  if (readFailed) unread = name + ": cannot be read to its end" + (readProblem.empty() ? "" : ": " + readProblem);
+  if (refused) unread = name + ": " + readProblem;
+  else if (!readProblem.empty()) reports.add(0, readProblem, Reports::Always);
   return data;
 }
 

@@ -63,8 +63,33 @@ ImportedDataSet importGedcom(std::span<const std::uint8_t> bytes, Reports& repor
 // The same from a source that hands the file over a part at a time.
 ImportedDataSet importGedcom(const GedcomSource& source, Reports& reports);
 
-// The whole file through the file system; false when it cannot be read.
-bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes);
+// A GEDCOM file handed to the reader a part at a time, so it is never held
+// whole, and checked at the end against its length at the start: a read
+// past the end gives zero bytes, so a file that shrank meanwhile would be
+// read with a tail of NULs.
+class GedcomFileParts {
+ public:
+  GedcomFileParts(RecordFile& file, std::uint64_t length) : file_(file), length_(length) {}
+  GedcomSource source();
+  // After the reader is done: empty when the file was read whole as it
+  // stands; else why not. `refused` says whether what was read must not be
+  // used (a read that failed, a file that shrank) or only told of (a file
+  // that grew: its first `length` bytes were read).
+  std::string problem(bool& refused);
+
+ private:
+  RecordFile& file_;
+  std::uint64_t length_;
+  std::uint64_t offset_ = 0;
+  bool failed_ = false;
+  std::string reason_;
+};
+
+// The whole file through the file system; false when it cannot be read, or
+// when it shrank while it was read (`problem`, when given, then says so; it
+// also tells of a file that grew, which is read as it was at the start).
+bool readWholeFile(FileSystem& files, const std::string& name, std::vector<std::uint8_t>& bytes,
+                   std::string* problem = nullptr);
 
 // `kinrow import FILE DIR`: DIR (made when missing) must hold no data set;
 // the data set and DIR/RINS.TXT are written under temporary names and

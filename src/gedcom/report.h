@@ -2,6 +2,7 @@
 // loss, repair and refusal, with the line of the GEDCOM file it concerns.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ class Reports {
   bool empty() const { return reports_.empty(); }
   // "line 12: text" or the text alone for line 0.
   static std::string format(const Report& report);
+  // Tells a command's user what reading the file `shown` repaired or left
+  // out: every report with `verbose` ("FILE:12: text"); else those that
+  // change who is charted, one a line, and a line counting the rest.
+  void tell(std::ostream& err, const std::string& shown, bool verbose) const;
 
  private:
   std::vector<Report> reports_;

@@ -225,7 +225,9 @@ std::size_t TerminalRenderer::streamLasting(ScreenModel& model, const LastingLin
   }
   for (std::size_t i = 0; i < count;) {
     const std::size_t free = KeptSlots - waitingCount_;
-    if (free < count - i) {
+    // With nothing waiting there is nothing to skip: a batch larger than
+    // the ring goes in a ring's piece at a time.
+    if (free < count - i && waitingCount_ > 0) {
       // The oldest lines are followed by at least KeptSlots rows: they
       // scroll away unseen, and only their rows are counted.
       const std::size_t skipping = std::min(count - i - free, waitingCount_);

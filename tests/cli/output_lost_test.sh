@@ -47,7 +47,9 @@ expect "the dialogue's transcript on a full disk" 1 "kinrow: the screen cannot b
 [ ! -e "$WORK/family/kinrow.tmp" ] || fail "a run ended by its output left kinrow.tmp"
 expect "--help on a full disk" 1 "kinrow: standard output cannot be written: $full" "$KINROW" --help
 expect "--version on a full disk" 1 "kinrow: standard output cannot be written: $full" "$KINROW" --version
-expect "export to standard output on a full disk" 1 "kinrow: standard output cannot be written: $full" \
+expect "export to /dev/stdout on a full disk" 1 "kinrow: /dev/stdout: cannot be written: $full" \
+  "$KINROW" export "$WORK/family" /dev/stdout
+expect "export to - on a full disk" 1 "kinrow: standard output cannot be written: $full" \
   "$KINROW" export "$WORK/family" -
 expect "a chart on standard output on a full disk" 1 "kinrow: standard output cannot be written: $full" \
   "$KINROW" ahnentafel "$WORK/family"
@@ -57,7 +59,11 @@ rm -f "$WORK/family/kinrow.idx"
 expect "the dialogue's transcript into a pipe with no reader" 141 "" "$KINROW" "$WORK/family"
 [ ! -e "$WORK/family/kinrow.tmp" ] || fail "a run ended by its reader left kinrow.tmp"
 expect "--help into a pipe with no reader" 141 "" "$KINROW" --help
-expect "export into a pipe with no reader" 141 "" "$KINROW" export "$WORK/family" -
+# /dev/stdout is a name like any other: a FIFO no process reads is refused
+# at once, as every output is, rather than written into.
+expect "export to /dev/stdout, a pipe with no reader" 1 "kinrow: /dev/stdout: cannot be written: No process reads it" \
+  "$KINROW" export "$WORK/family" /dev/stdout
+expect "export to - into a pipe with no reader" 141 "" "$KINROW" export "$WORK/family" -
 expect "a chart into a pipe with no reader" 141 "" "$KINROW" ahnentafel "$WORK/family"
 # The chart command that also prints ignores SIGPIPE for the printer's sake:
 # its own output's reader gone still ends it the same way.
@@ -69,3 +75,9 @@ exec 4>&-
 OUT="$WORK/out"
 expect "the dialogue into a file" 0 "" "$KINROW" "$WORK/family"
 grep -q "Generation" "$WORK/out" || fail "the transcript has no chart"
+# "-" is standard output itself, whatever it is: the GEDCOM text there, the
+# summary on standard error, no file named "-".
+(cd "$WORK" && "$KINROW" export "$WORK/family" - >"$WORK/dash.ged" 2>"$WORK/err") || fail "export to -: $(cat "$WORK/err")"
+head -1 "$WORK/dash.ged" | grep -q "^0 HEAD" || fail "export to - wrote no GEDCOM text"
+grep -q "^Exported .* to standard output" "$WORK/err" || fail "export to -: $(cat "$WORK/err")"
+[ ! -e "$WORK/-" ] || fail "export to - made a file named -"

@@ -187,6 +187,60 @@ TEST(GedcomImport, ASecondPartnerOfOneRoleIsReportedEvenWithoutTheWholeReport) {
   EXPECT_EQ(always, 1);
 }
 
+// A file without its TRLR may have been cut short: it is read, and said.
+TEST(GedcomImport, AFileWithoutTrlrIsReportedAsPerhapsCutShort) {
+  MemoryFileSystem fs;
+  fs.putFile("/in.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n");
+  std::ostringstream out, err;
+  ASSERT_EQ(runImport(fs, "/in.ged", "/d", out, err), 0) << err.str();
+  EXPECT_NE(err.str().find("/in.ged: ends without TRLR: the file may be cut short"), std::string::npos) << err.str();
+  Reports reports;
+  const std::string whole = "0 HEAD\n0 @I1@ INDI\n0 TRLR\n";
+  importGedcom(std::span(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()), reports);
+  for (const Report& r : reports.all()) EXPECT_EQ(r.text.find("TRLR"), std::string::npos) << r.text;
+}
+
+// A file that shrinks while it is read is refused (its missing end would be
+// read as NULs); one that grows is read as it was at the start, and said.
+TEST(GedcomImport, AFileThatChangesWhileItIsReadIsRefusedOrReported) {
+  const std::string text = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Able/\n0 @I2@ INDI\n1 NAME Bob /Able/\n0 TRLR\n";
+  for (const bool shrinks : {true, false}) {
+    SCOPED_TRACE(shrinks ? "shrinks" : "grows");
+    MemoryFileSystem fs;
+    fs.putFile("/in.ged", text);
+    bool changed = false;
+    fs.setFault([&](const Operation& op) {
+      if (op.kind == OpKind::Read && op.path == "/in.ged" && !changed) {
+        changed = true;
+        fs.changeInPlace("/in.ged", shrinks ? text.substr(0, 30) : text + "0 @I3@ INDI\n");
+      }
+      return IoStatus::Ok;
+    });
+    std::ostringstream out, err;
+    const int status = runImport(fs, "/in.ged", "/d", out, err);
+    ASSERT_TRUE(changed);
+    // Read whole, as the chart commands read it, the same.
+    fs.changeInPlace("/in.ged", text);
+    changed = false;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    EXPECT_EQ(readWholeFile(fs, "/in.ged", bytes, &problem), !shrinks);
+    EXPECT_EQ(problem, shrinks ? "it shrank while it was read (from 87 to 30 bytes)"
+                               : "it grew while it was read: its first 87 bytes are taken");
+    if (shrinks) {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.str().find("/in.ged: it shrank while it was read (from 87 to 30 bytes); nothing was written"),
+                std::string::npos)
+          << err.str();
+      EXPECT_FALSE(fs.hasFile("/d/INDIV2.DAT"));
+    } else {
+      EXPECT_EQ(status, 0) << err.str();
+      EXPECT_NE(err.str().find("it grew while it was read: its first 87 bytes are taken"), std::string::npos)
+          << err.str();
+    }
+  }
+}
+
 TEST(GedcomImport, TheNameSearchFindsEveryoneBySurnameAndFirstGivenName) {
   Imported d(
       "0 @I1@ INDI\n1 NAME Anna /SMITH/\n"

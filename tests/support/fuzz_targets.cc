@@ -1,5 +1,7 @@
 #include "support/fuzz_targets.h"
 
+#include "text/name_text.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "charts/pedigree/pedigree_plan.h"
 #include "flow/program.h"
 #include "index/build_ancestor_index.h"
+#include "text/name_text.h"
 #include "text/number_text.h"
 #include "io/failure.h"
 #include "paf/decode_date.h"
@@ -91,16 +94,10 @@ void checkSummary(std::int64_t rin, const PersonSummary& s, std::vector<std::str
     problems.push_back(at + "burial place without a burial date");
 }
 
-// The text of a node as the tree orders it: trailing codes below 33 or above
-// 127 dropped, then upper-cased.
-std::string treeKeyOf(std::string text) {
-  while (!text.empty()) {
-    const auto last = static_cast<unsigned char>(text.back());
-    if (last >= 33 && last <= 127) break;
-    text.pop_back();
-  }
-  return upcaseText(std::move(text));
-}
+// The text of a node as the tree orders it: its padding dropped (blanks,
+// control codes, the code page's signs and line drawing; a last letter
+// above 127, as in Dubé, stays), then upper-cased.
+std::string treeKeyOf(const std::string& text) { return nameTreeKey(text); }
 
 std::vector<std::string> keyLines(const std::string& keys) {
   std::vector<std::string> lines;

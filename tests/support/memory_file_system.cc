@@ -219,6 +219,12 @@ void MemoryFileSystem::putFile(const std::string& path, const std::string& bytes
 
 bool MemoryFileSystem::hasFile(const std::string& path) const { return find(path).has_value(); }
 
+void MemoryFileSystem::changeInPlace(const std::string& path, const std::string& bytes) {
+  const auto existing = find(path);
+  if (!existing) return;
+  files_.at(*existing)->bytes.assign(bytes.begin(), bytes.end());
+}
+
 std::vector<std::uint8_t> MemoryFileSystem::bytes(const std::string& path) const {
   auto p = find(path);
   if (!p) return {};

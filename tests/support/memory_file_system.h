@@ -39,6 +39,10 @@ class MemoryFileSystem : public FileSystem {
   void putFile(const std::string& path, std::vector<std::uint8_t> bytes);
   void putFile(const std::string& path, const std::string& bytes);
   bool hasFile(const std::string& path) const;
+  // Changes the bytes of an existing file in place, as a truncation or an
+  // append does: files open on it see the new bytes (putFile makes a new
+  // file of the name instead).
+  void changeInPlace(const std::string& path, const std::string& bytes);
   // The stored bytes of a file; empty when it does not exist.
   std::vector<std::uint8_t> bytes(const std::string& path) const;
   std::string text(const std::string& path) const;

@@ -64,7 +64,7 @@ TEST(LastingLine, RememberedSizesAreTheSizes) {
     switch (i % 4) {
       case 0: number = rising++; break;
       case 1: number = -1; break;
-      case 2: number = static_cast<std::int64_t>(random() >> (random() % 64 + 1)); break;
+      case 2: number = static_cast<std::int64_t>(random() >> (random() % 63 + 1)); break;
       default: number = static_cast<std::int64_t>(random() % 1000); break;
     }
     const std::string piece = tail.substr(0, random() % 150);

@@ -115,13 +115,19 @@ class Writer {
  private:
   const Person& person(PersonId id) const { return tree_.person(id); }
 
-  std::string name(PersonId id) const {
-    if (id == family::NoPerson) return "an unknown partner";
-    const family::Name* n = person(id).name();
-    if (n == nullptr) return std::string(NoName);
-    std::string text = n->prefix.empty() ? n->full() : n->prefix + " " + n->full();
-    text = readableText(text);
-    return text.empty() ? std::string(NoName) : text;
+  // The name whole, made once for each person: a person is named in an
+  // entry, in a parent's list and in every heading of a list of children.
+  const std::string& name(PersonId id) {
+    static const std::string unknown = "an unknown partner";
+    if (id == family::NoPerson) return unknown;
+    if (names_.empty()) names_.resize(static_cast<std::size_t>(tree_.size()));
+    std::string& kept = names_[static_cast<std::size_t>(id)];
+    if (kept.empty()) {
+      const family::Name* n = person(id).name();
+      if (n != nullptr) kept = readableText(n->prefix.empty() ? n->full() : n->prefix + " " + n->full());
+      if (kept.empty()) kept = NoName;
+    }
+    return kept;
   }
 
   void start(ParagraphKind kind, int depth, std::string anchor = {}) {
@@ -157,10 +163,17 @@ class Writer {
     add(whole.substr(at + given.size()), style);
   }
 
-  std::string lineageName(PersonId id) const {
-    const family::Name* n = person(id).name();
-    const std::string given = n ? readableText(n->given) : std::string();
-    return given.empty() ? name(id) : given;
+  // The given names of an ancestor in a line of descent, made once: the
+  // line of every entry names all its ancestors.
+  const std::string& lineageName(PersonId id) {
+    if (givens_.empty()) givens_.resize(static_cast<std::size_t>(tree_.size()));
+    std::string& kept = givens_[static_cast<std::size_t>(id)];
+    if (kept.empty()) {
+      const family::Name* n = person(id).name();
+      kept = n ? readableText(n->given) : std::string();
+      if (kept.empty()) kept = name(id);
+    }
+    return kept;
   }
 
   void entry(int index) {
@@ -306,6 +319,7 @@ class Writer {
   const std::function<void(const Paragraph&)>& take_;
   bool record_;
   Paragraph p_;
+  std::vector<std::string> names_, givens_;
 };
 
 }  // namespace

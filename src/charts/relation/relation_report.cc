@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "family/name_keys.h"
+
 namespace kinrow::relation {
 
 using family::CommonAncestor;
@@ -59,28 +61,13 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
-// The capital of a small letter of the Latin, Greek and Cyrillic alphabets;
-// any other character as it is (ß has no one-letter capital).
-char32_t capital(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & ~char32_t{1};
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 0) ? c - 1 : c;
-  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 32;
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  return c;
-}
-
-// `text` with control characters and broken bytes as "?", capitals when
-// `upper`.
-std::string cleaned(const std::string& text, bool upper) {
+// `text` with control characters and broken bytes as "?".
+std::string cleaned(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const char32_t cp = nextCodePoint(text, i);
     if (isControl(cp) || cp == 0xFFFD) out += '?';
-    else appendUtf8(out, upper ? capital(cp) : cp);
+    else appendUtf8(out, cp);
   }
   return out;
 }
@@ -193,9 +180,9 @@ int displayWidth(const std::string& text) {
 std::string sentenceName(const FamilyTree& tree, PersonId person) {
   const family::Name* name = tree.person(person).name();
   if (!name || (name->given.empty() && name->surname.empty())) return "(no name)";
-  std::string text = cleaned(name->given, false);
-  if (!name->surname.empty()) text += (text.empty() ? "" : " ") + cleaned(name->surname, true);
-  if (!name->suffix.empty()) text += " " + cleaned(name->suffix, false);
+  std::string text = cleaned(name->given);
+  if (!name->surname.empty()) text += (text.empty() ? "" : " ") + cleaned(family::capitals(name->surname));
+  if (!name->suffix.empty()) text += " " + cleaned(name->suffix);
   return text;
 }
 

@@ -157,7 +157,7 @@ std::string marriageWord(const Relationship& r, Sex sex, GreatsStyle style) {
       if (r.a == 0) return ancestorWord(r.b, sex, style) + "-in-law";
       if (r.b == 0) return r.a == 1 ? bySex(sex, "stepson", "stepdaughter", "stepchild") : "step-" + descendantWord(r.a, sex, style);
       if (r.a == 1 && r.b == 1) return bySex(sex, "brother-in-law", "sister-in-law", "sibling-in-law");
-      return bloodWord(r.a, r.b, sex, style) + "-in-law";
+      return bloodWord(r.a, r.b, sex, style) + " by marriage";
     case MarriageLink::None:
       break;
   }

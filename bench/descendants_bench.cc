@@ -1,0 +1,115 @@
+// The descendant report as whole processes: `kinrow descendants` of the
+// root of the data set of 65,000 persons whose parents are couples of the
+// generation before drawn at random (gedcom_bench makes it): the first
+// person of the oldest generation whose descendants reach the youngest
+// (some lines of that generation die out within three), every generation,
+// so the descendants take in most of the data set and lines run together
+// everywhere (the report's collapse at work). Straight from its GEDCOM file
+// in the default numbering and in NGSQ's, and from the data directory; and
+// the same with -g 1, the reading of the source alone, which the report's
+// own share is the rest of. Each figure: the median wall time, CPU time
+// and peak memory, the persons in the report and the bytes written.
+//
+//   descendants_bench [RUNS]    RUNS runs of each figure (default 7), medians
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+
+namespace {
+
+using namespace kinrow;
+namespace fs = std::filesystem;
+using bench::ProcessFiles;
+using bench::ProcessRun;
+
+const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
+// The first person of generation 49 of 0 to 49, 1,300 a generation.
+constexpr int OldestFirst = 49 * 1300 + 1;
+
+struct Figure {
+  double seconds = 0, cpuSeconds = 0, peakMiB = 0;
+  long persons = 0;
+  double bytes = 0;
+};
+
+// The persons the summary line names ("OUT.txt: 45012 persons in ...").
+long personsOf(const fs::path& summary) {
+  std::ifstream in(summary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t colon = text.rfind(": ");
+  return colon == std::string::npos ? 0 : std::atol(text.c_str() + colon + 2);
+}
+
+Figure measure(const fs::path& program, const std::vector<std::string>& arguments, const std::string& root,
+               const fs::path& out, const fs::path& summary, int runs) {
+  std::vector<double> wall, cpu, peak;
+  for (int i = 0; i < runs; ++i) {
+    std::vector<std::string> argv{program.string(), "descendants"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {"-p", root, "-o", out.string()});
+    const ProcessRun r = bench::runProcess(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"));
+    wall.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
+    peak.push_back(r.peakMiB);
+  }
+  return Figure{bench::median(wall), bench::median(cpu), bench::median(peak), personsOf(summary),
+                static_cast<double>(fs::file_size(out))};
+}
+
+void print(const char* label, const Figure& f) {
+  std::printf("%-48s %7.3f s %7.3f s CPU %7.1f MiB %7ld persons %10.0f bytes\n", label, f.seconds, f.cpuSeconds,
+              f.peakMiB, f.persons, f.bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  const bench::BuiltPrograms built = bench::programsBesideThisOne();
+  const fs::path work = bench::freshDirectory("kinrow_descendants_bench");
+  // The data set is made by a process of its own: a child's peak memory
+  // counts that of the parent it was started from.
+  const fs::path data = work / "data", file = work / "tree.ged";
+  bench::runProcess({built.maker.string(), data.string()}, Quiet);
+  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const fs::path out = work / "report.txt", summary = work / "summary.txt";
+
+  // The root: the first of the oldest generation with a thousand
+  // descendants and more.
+  std::string root;
+  for (int rin = OldestFirst; rin < OldestFirst + 1300 && root.empty(); ++rin)
+    if (measure(built.program, {file.string()}, std::to_string(rin), out, summary, 1).persons > 1000)
+      root = std::to_string(rin);
+  if (root.empty()) {
+    std::fprintf(stderr, "no person of the oldest generation has a thousand descendants\n");
+    return 1;
+  }
+  std::printf("the root: RIN %s\n", root.c_str());
+
+  const Figure fromGedcom = measure(built.program, {file.string()}, root, out, summary, runs);
+  const Figure ngsq = measure(built.program, {file.string(), "--numbering", "ngsq"}, root, out, summary, runs);
+  const Figure reading = measure(built.program, {file.string(), "-g", "1"}, root, out, summary, runs);
+  const Figure onData = measure(built.program, {data.string()}, root, out, summary, runs);
+  print("kinrow descendants FILE.ged (daboville)", fromGedcom);
+  print("kinrow descendants FILE.ged --numbering ngsq", ngsq);
+  print("kinrow descendants FILE.ged -g 1 (the reading)", reading);
+  print("kinrow descendants DIR (daboville)", onData);
+
+  std::printf("@|kinrow descendants of the 65000-person set's root from its GEDCOM file|%.3f s, %.1f MiB, %ld "
+              "persons, %.1f MB|-|-|< 0.5 s, < 64 MiB\n",
+              fromGedcom.seconds, fromGedcom.peakMiB, fromGedcom.persons, fromGedcom.bytes / 1e6);
+  std::printf("@|kinrow descendants, the same in NGSQ numbering|%.3f s, %.1f MiB, %.1f MB|-|-|< 0.5 s, < 64 MiB\n",
+              ngsq.seconds, ngsq.peakMiB, ngsq.bytes / 1e6);
+  std::printf("@|kinrow descendants, the same with -g 1: reading the GEDCOM file alone|%.3f s, %.1f MiB|-|-|-\n",
+              reading.seconds, reading.peakMiB);
+  std::printf("@|kinrow descendants, the same from the data directory|%.3f s, %.1f MiB|-|-|-\n", onData.seconds,
+              onData.peakMiB);
+  fs::remove_all(work);
+  return 0;
+}

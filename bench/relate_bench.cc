@@ -1,0 +1,194 @@
+// `kinrow relate` on the 65,000-person set (gedcom_bench's data set, as a
+// GEDCOM file) and on ladders of pedigree collapse:
+//   - 1,000 random related pairs of the set, the library call on the tree
+//     read once: pairs a second, the slowest pair, the work done;
+//   - whole processes straight from the GEDCOM file, a pair each run;
+//   - the ladder (two families whose son and daughter marry crosswise in
+//     every generation) at 10, 20 and 30 generations, `relate --all`
+//     between the children of the last, in the library and, from a GEDCOM
+//     file of the ladder, as a whole process.
+//
+//   relate_bench [RUNS]   RUNS whole-process runs of each figure (default 7), medians
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "charts/relation/relation_words.h"
+#include "cli/family_source.h"
+#include "family/relationship.h"
+#include "platform/posix_file_system.h"
+#include "process_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kinrow::bench::ProcessFiles;
+using kinrow::bench::ProcessRun;
+using namespace kinrow;
+
+const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianSeconds(const std::vector<ProcessRun>& runs) {
+  std::vector<double> values;
+  for (const ProcessRun& r : runs) values.push_back(r.seconds);
+  return bench::median(values);
+}
+
+// The ladder as a GEDCOM file: generation 0 two couples, then in every
+// generation each couple's son marries the other couple's daughter; the
+// last two couples have a child each, @LAST@ and @LASTING@.
+void writeLadder(const fs::path& file, int generations) {
+  std::ostringstream g;
+  g << "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n";
+  int people = 0, families = 0;
+  std::ostringstream fams;
+  auto person = [&](const std::string& name, char sex, int famc, std::vector<int> fams_) {
+    ++people;
+    g << "0 @I" << people << "@ INDI\n1 NAME " << name << "\n1 SEX " << sex << "\n";
+    if (famc) g << "1 FAMC @F" << famc << "@\n";
+    for (int f : fams_) g << "1 FAMS @F" << f << "@\n";
+    return people;
+  };
+  // Family k of generation g: 2g + 1 (the X line) and 2g + 2 (the Y line).
+  struct Couple {
+    int husband, wife;
+  };
+  std::vector<Couple> couples;
+  couples.push_back({person("Xa /Ex/", 'M', 0, {1}), person("Xb /Ex/", 'F', 0, {1})});
+  couples.push_back({person("Ya /Why/", 'M', 0, {2}), person("Yb /Why/", 'F', 0, {2})});
+  families = 2;
+  std::vector<std::vector<int>> children(2);
+  for (int gen = 1; gen <= generations; ++gen) {
+    const int xf = families - 1, yf = families;  // the couples of the generation before
+    const int nx = families + 1, ny = families + 2;
+    const std::string n = std::to_string(gen);
+    const int xs = person("Xs" + n + " /Ex/", 'M', xf, {nx});
+    const int xd = person("Xd" + n + " /Ex/", 'F', xf, {ny});
+    const int ys = person("Ys" + n + " /Why/", 'M', yf, {ny});
+    const int yd = person("Yd" + n + " /Why/", 'F', yf, {nx});
+    children[static_cast<std::size_t>(xf - 1)] = {xs, xd};
+    children[static_cast<std::size_t>(yf - 1)] = {ys, yd};
+    couples.push_back({xs, yd});
+    couples.push_back({ys, xd});
+    children.resize(static_cast<std::size_t>(ny));
+    families = ny;
+  }
+  const int last = person("Last /Ex/", 'M', families - 1, {});
+  const int lasting = person("Lasting /Why/", 'F', families, {});
+  children[static_cast<std::size_t>(families - 2)] = {last};
+  children[static_cast<std::size_t>(families - 1)] = {lasting};
+  for (int f = 1; f <= families; ++f) {
+    const Couple& c = couples[static_cast<std::size_t>(f - 1)];
+    g << "0 @F" << f << "@ FAM\n1 HUSB @I" << c.husband << "@\n1 WIFE @I" << c.wife << "@\n";
+    for (int child : children[static_cast<std::size_t>(f - 1)]) g << "1 CHIL @I" << child << "@\n";
+  }
+  g << "0 TRLR\n";
+  std::ofstream(file) << g.str();
+}
+
+family::FamilyTree readTree(const fs::path& file) {
+  PosixFileSystem files = PosixFileSystem::withNativeNames();
+  std::ostringstream ignored;
+  return cli::readFamilySource(files, file.string(), ignored, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  const bench::BuiltPrograms built = bench::programsBesideThisOne();
+  const fs::path root = bench::freshDirectory("kinrow_relate_bench");
+  const fs::path data = root / "data", file = root / "tree.ged";
+  bench::runProcess({built.maker.string(), data.string()}, Quiet);
+  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+
+  // 1,000 random related pairs, the tree read once.
+  const family::FamilyTree tree = readTree(file);
+  std::mt19937 random(34);
+  std::uniform_int_distribution<int> anyone(0, tree.size() - 1);
+  std::vector<std::pair<int, int>> pairs;
+  int tried = 0;
+  while (pairs.size() < 1000 && tried < 100000) {
+    ++tried;
+    const int a = anyone(random), b = anyone(random);
+    if (a == b) continue;
+    if (!family::relate(tree, a, b).relationships.empty()) pairs.emplace_back(a, b);
+  }
+  double slowest = 0, total = 0;
+  std::int64_t visited = 0, mostVisited = 0;
+  std::size_t relationships = 0;
+  for (const auto& [a, b] : pairs) {
+    const auto start = std::chrono::steady_clock::now();
+    const family::Relatedness r = family::relate(tree, a, b);
+    const double s = secondsSince(start);
+    total += s;
+    slowest = std::max(slowest, s);
+    visited += r.visited;
+    mostVisited = std::max(mostVisited, r.visited);
+    relationships += r.relationships.size();
+  }
+  const double perSecond = static_cast<double>(pairs.size()) / total;
+  std::printf("%zu related pairs of %d tried: %.4f s in all, %.0f pairs/s, slowest %.4f s, %.1f relationships and "
+              "%lld persons looked at a pair (most %lld)\n",
+              pairs.size(), tried, total, perSecond, slowest, static_cast<double>(relationships) / static_cast<double>(pairs.size()),
+              static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())), static_cast<long long>(mostVisited));
+
+  // Whole processes from the GEDCOM file, a different pair each run.
+  std::vector<ProcessRun> processes;
+  for (int i = 0; i < runs && static_cast<std::size_t>(i) < pairs.size(); ++i) {
+    const auto& [a, b] = pairs[static_cast<std::size_t>(i)];
+    processes.push_back(bench::runProcess({built.program.string(), "relate", file.string(),
+                                           std::to_string(tree.person(a).rin), std::to_string(tree.person(b).rin)},
+                                          Quiet));
+  }
+  const double processSeconds = medianSeconds(processes);
+  std::printf("%-48s %9.3f s\n", "kinrow relate FILE.ged A B (median)", processSeconds);
+
+  std::printf("@|kinrow relate, 1000 random related pairs of 65000 persons, in the library|%.0f pairs/s, slowest %.4f s, "
+              "%lld persons looked at a pair|none|-|measured\n",
+              perSecond, slowest, static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())));
+  std::printf("@|kinrow relate FILE.ged A B, 65000 persons, whole process|%.3f s|none|-|< 0.3 s\n", processSeconds);
+
+  bool ok = !pairs.empty();
+  for (int generations : {10, 20, 30}) {
+    const fs::path ladder = root / ("ladder" + std::to_string(generations) + ".ged");
+    writeLadder(ladder, generations);
+    const family::FamilyTree t = readTree(ladder);
+    const family::PersonId a = t.byXref("@I" + std::to_string(t.size() - 1) + "@");
+    const family::PersonId b = t.byXref("@I" + std::to_string(t.size()) + "@");
+    const auto start = std::chrono::steady_clock::now();
+    const family::Relatedness r = family::relate(t, a, b, {.everySharedAncestor = true});
+    const double inLibrary = secondsSince(start);
+    const std::string term = r.relationships.empty()
+                                 ? "not related"
+                                 : relation::relationshipTerm(r.relationships[0], t.person(a).sex, relation::GreatsStyle::Ordinal);
+    ok = ok && term == "double first cousin";
+    std::vector<ProcessRun> whole;
+    for (int i = 0; i < runs; ++i)
+      whole.push_back(bench::runProcess(
+          {built.program.string(), "relate", ladder.string(), "@I" + std::to_string(t.size() - 1) + "@",
+           "@I" + std::to_string(t.size()) + "@", "--all"},
+          Quiet));
+    const double processTime = medianSeconds(whole);
+    std::printf("ladder of %d generations (%d persons): %s, %zu ancestors of both, %lld looked at, %.6f s in the "
+                "library, %.3f s as a process\n",
+                generations, t.size(), term.c_str(), r.sharedAncestors.size(), static_cast<long long>(r.visited), inLibrary,
+                processTime);
+    std::printf("@|kinrow relate --all, ladder of %d generations|%.3f s (library %.6f s, %lld looked at), %s|none|-|< 1 s\n",
+                generations, processTime, inLibrary, static_cast<long long>(r.visited), term.c_str());
+  }
+  fs::remove_all(root);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,140 @@
+// `kinrow relate SOURCE A B [--all] [--style ordinal|hyphen] [--json] [-o OUT]`:
+// how two people of a data set or a GEDCOM file are related, in sentences
+// with their lines down from the common ancestors, as JSON for scripts, or
+// pictured (PDF, SVG, PNG).
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "charts/relation/relation_picture.h"
+#include "charts/relation/relation_report.h"
+#include "cli/chart_source.h"
+#include "cli/chosen_person.h"
+#include "cli/command_harness.h"
+#include "cli/family_source.h"
+#include "cli/person_line.h"
+#include "cli/subcommands.h"
+#include "family/relationship.h"
+#include "io/put_in_place.h"
+#include "printing/canvas.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+struct RelateOptions {
+  std::string source;
+  std::string a;
+  std::string b;
+  bool all = false;
+  std::string style = "ordinal";
+  bool json = false;
+  std::string output;
+  bool verbose = false;
+};
+
+const std::vector<std::string> RelateExtensions{".txt", ".json", ".pdf", ".svg", ".png"};
+
+// Writes `bytes` to OUT whole, or leaves OUT as it was.
+void writeWhole(FileSystem& files, const std::string& name, const std::string& source, const std::string& bytes) {
+  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
+  Status written = out.open();
+  if (written.ok()) written = out.write(bytes);
+  if (!written.ok()) {
+    out.abandon();
+    throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  }
+  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+}
+
+void drawPicture(FileSystem& files, const RelateOptions& options, const std::string& form,
+                 const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
+                 const family::Relatedness& found, relation::GreatsStyle style) {
+  const printing::Canvas canvas;
+  if (!canvas.ready()) throw CommandFailure("no picture can be drawn: " + canvas.problem());
+  const picture::Picture drawn = relation::relationPicture(tree, a, b, found, style, canvas.measure());
+  std::string bytes;
+  const printing::CanvasOutput collect = [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  };
+  printing::CanvasResult painted;
+  if (form == ".pdf") painted = canvas.pdf(drawn, collect);
+  else if (form == ".svg") painted = canvas.svg(drawn.pages.front(), collect);
+  else painted = canvas.png(drawn.pages.front(), 150, collect);
+  if (!painted.ok) throw CommandFailure(shownArgument(options.output) + ": " + painted.problem);
+  writeWhole(files, options.output, options.source, bytes);
+}
+
+int runRelate(const RelateOptions& options, CommandContext& context) {
+  const std::string form = options.output.empty() ? "" : outputExtension(options.output, RelateExtensions);
+  const family::FamilyTree tree = readFamilySource(context.files, options.source, context.err, options.verbose);
+  const std::string shown = shownArgument(options.source);
+  const family::PersonId a = chosenPerson(tree, options.a, shown);
+  const family::PersonId b = chosenPerson(tree, options.b, shown);
+  const relation::GreatsStyle style =
+      options.style == "hyphen" ? relation::GreatsStyle::Hyphen : relation::GreatsStyle::Ordinal;
+  const family::Relatedness found = family::relate(tree, a, b, {.everySharedAncestor = options.all});
+
+  const bool json = options.json || form == ".json";
+  const bool textToTerminal = form.empty() && !json;
+  // The text tells the loops itself; elsewhere they are told here.
+  if (!textToTerminal)
+    for (const family::AncestorLoop& loop : found.loops)
+      context.err << "kinrow: " << shown << ": " << relation::sentenceName(tree, loop.person)
+                  << " is recorded as an ancestor of " << relation::sentenceName(tree, loop.child)
+                  << " and as a parent of them too; that link was left out\n";
+  if (form == ".pdf" || form == ".svg" || form == ".png") {
+    drawPicture(context.files, options, form, tree, a, b, found, style);
+    return 0;
+  }
+  const std::string answer = json ? relation::relationJson(tree, a, b, found, style, options.all)
+                                  : relation::relationText(tree, a, b, found, style, options.all);
+  if (form.empty()) {
+    // Line by line: the line ends are the text's own.
+    std::string shownAnswer;
+    for (std::size_t start = 0; start < answer.size();) {
+      std::size_t end = answer.find('\n', start);
+      if (end == std::string::npos) end = answer.size();
+      shownAnswer += printableUtf8(std::string_view(answer).substr(start, end - start)) + '\n';
+      start = end + 1;
+    }
+    context.out << shownAnswer;
+  }
+  else writeWhole(context.files, options.output, options.source, answer);
+  return 0;
+}
+
+}  // namespace
+
+void addRelateCommand(CLI::App& app, CommandAction& action) {
+  auto options = std::make_shared<RelateOptions>();
+  CLI::App& command = addCommand(
+      app, action, "relate",
+      "Tell how two people are related. One sentence a relationship, the nearest first (\"Sue HART is the double "
+      "second cousin of Quin ABLE\"): by blood, half and double, through an adoption, by marriage and as step "
+      "relations; then the common ancestors with each one's line down to A and to B side by side, and the "
+      "coefficient of relationship as an exact fraction and a percentage. A and B are each a RIN, a GEDCOM "
+      "cross-reference or a name. The exit status is 0 when the two are not related (one line says so), 1 when A "
+      "or B is not found.",
+      [options](CommandContext& context) { return runRelate(*options, context); });
+  addSourceOption(command, options->source);
+  command.add_option("A", options->a, "the first person: a RIN, a cross-reference or a name")->required();
+  command.add_option("B", options->b, "the second person")->required();
+  command.add_flag("--all", options->all,
+                   "list every ancestor of both, with the generations\nit stands at from each and the number of "
+                   "lines\nof descent there");
+  command.add_option("--style", options->style,
+                     "ordinal: \"2nd great-grandfather\" (the default);\nhyphen: \"great-great-grandfather\"")
+      ->check(CLI::IsMember({"ordinal", "hyphen"}));
+  command.add_flag("--json", options->json, "the answer as one JSON object, for scripts");
+  addOutputOption(command, options->output, RelateExtensions,
+                  "OUT.txt or OUT.json: the answer as text or JSON;\nOUT.pdf, OUT.svg, OUT.png: the two lines "
+                  "drawn\nas boxes under the common ancestors");
+  command.add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+}  // namespace kinrow::cli

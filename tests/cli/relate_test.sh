@@ -1,0 +1,100 @@
+# `kinrow relate` as a process on a small GEDCOM file: the sentence with
+# the lines side by side, the other style of greats, JSON in its shape,
+# the list of every ancestor of both, not related, a WHO that names nobody,
+# a name with control characters, and the pictures.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
+start_work relate "$1" "$2"
+tree=$SOURCE_DIR/tests/cli/relate/family.ged
+
+relate() {  # ARGS...: status in $status, output in $WORK/out, messages in $WORK/err
+  set +e
+  "$KINROW" relate "$@" >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  set -e
+}
+
+relate "$tree" "Dora Oak" "Dee Root"
+[ "$status" = 0 ] || fail "second cousins: status $status: $(cat "$WORK/err")"
+expected='Dora OAK is the second cousin of Dee ROOT
+  Rufus ROOT (1800-) and Rose ROOT
+   1  Ann ROOT (1830-)   Ben ROOT
+   2  Carl OAK (1860-)   Cid ROOT
+   3  Dora OAK           Dee ROOT
+
+Coefficient of relationship: 1/32 (3.125%)'
+[ "$(cat "$WORK/out")" = "$expected" ] || fail "second cousins: $(cat "$WORK/out")"
+[ ! -s "$WORK/err" ] || fail "second cousins said: $(cat "$WORK/err")"
+
+# By RIN and cross-reference, the greats hyphenated.
+relate "$tree" 1 @I10@ --style hyphen
+head -n 1 "$WORK/out" | grep -qx "Rufus ROOT is the great-grandfather of Dee ROOT" || fail "hyphen: $(cat "$WORK/out")"
+relate "$tree" 1 @I10@ --style cousinly
+[ "$status" = 64 ] || fail "an unknown style: status $status"
+
+# JSON: the shape scripts read; an adopted son's line says so.
+relate "$tree" "Pip Root" "Carl Oak" --json
+[ "$status" = 0 ] || fail "json: status $status"
+python3 - "$WORK/out" <<'PY' || fail "json: $(cat "$WORK/out")"
+import json, sys
+answer = json.load(open(sys.argv[1]))
+assert list(answer) == ["a", "b", "relationships", "coefficient"], list(answer)
+assert answer["a"] == {"rin": 13, "xref": "@I13@", "name": "Pip Root"}, answer["a"]
+r = answer["relationships"][0]
+assert list(r) == ["term", "generations", "half", "double", "by_marriage", "common_ancestors"], list(r)
+assert r["term"] == "first cousin once removed (by adoption)", r["term"]
+assert r["generations"] == [3, 2] and not r["half"] and not r["double"] and not r["by_marriage"], r
+assert [p["rin"] for p in r["common_ancestors"]] == [1, 2], r
+assert answer["coefficient"] == "0", answer["coefficient"]
+PY
+
+# --all: every ancestor of both with its generations and lines.
+relate "$tree" "Dora Oak" "Dee Root" --all --json -o "$WORK/all.json"
+python3 - "$WORK/all.json" <<'PY' || fail "all: $(cat "$WORK/all.json")"
+import json, sys
+answer = json.load(open(sys.argv[1]))
+shared = answer["shared_ancestors"]
+assert [s["person"]["rin"] for s in shared] == [1, 2], shared
+assert shared[0]["from_a"] == [[3, 1]] and shared[0]["from_b"] == [[3, 1]], shared
+PY
+
+# By marriage: a stepmother; in the text, through whom.
+relate "$tree" "Bia Lee" "Cid Root"
+grep -qx "Bia LEE is the stepmother of Cid ROOT" "$WORK/out" || fail "stepmother: $(cat "$WORK/out")"
+grep -qx "  through the marriage of Bia LEE and Ben ROOT" "$WORK/out" || fail "stepmother: $(cat "$WORK/out")"
+relate "$tree" "Sue Hart" "Bia Lee"
+grep -qx "Sue HART is the niece by marriage of Bia LEE" "$WORK/out" || fail "niece by marriage: $(cat "$WORK/out")"
+
+# Not related: status 0 and one line. Nobody of the name: status 1.
+relate "$tree" "Bea Elm" "Al Oak"
+[ "$status" = 0 ] || fail "not related: status $status"
+[ "$(cat "$WORK/out")" = "Bea ELM and Al OAK are not related in this tree" ] || fail "not related: $(cat "$WORK/out")"
+relate "$tree" Nobody "Cid Root"
+[ "$status" = 1 ] || fail "nobody: status $status"
+grep -q '^kinrow: nobody named "Nobody" in' "$WORK/err" || fail "nobody: $(cat "$WORK/err")"
+[ ! -s "$WORK/out" ] || fail "nobody: wrote $(cat "$WORK/out")"
+
+# A name holding an escape sequence reaches the terminal without it.
+sed 's|^1 NAME Hal /Root/|1 NAME Hal\x1b[2J /Root/|' "$tree" >"$WORK/escape.ged"
+relate "$WORK/escape.ged" @I12@ @I8@
+[ "$status" = 0 ] || fail "escape: status $status"
+! grep -q $'\x1b' "$WORK/out" || fail "an escape reached standard output"
+grep -q "is the half-brother of Cid ROOT" "$WORK/out" || fail "escape: $(cat "$WORK/out")"
+
+# The pictures: a PDF of one page with the names as text, a PNG, an SVG.
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.pdf"
+[ "$status" = 0 ] || fail "pdf: status $status: $(cat "$WORK/err")"
+qpdf --check "$WORK/cousins.pdf" >/dev/null || fail "pdf: qpdf refuses it"
+pdftotext "$WORK/cousins.pdf" "$WORK/cousins.txt"
+for name in "Dora OAK is the second cousin of Dee ROOT" "Rufus ROOT" "Carl OAK" "Cid ROOT"; do
+  grep -qF "$name" "$WORK/cousins.txt" || fail "pdf: no \"$name\": $(cat "$WORK/cousins.txt")"
+done
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.png"
+[ "$(head -c 8 "$WORK/cousins.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "png: not a PNG"
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.svg"
+xmllint --noout "$WORK/cousins.svg" || fail "svg: not well formed"
+grep -q "Dee ROOT" "$WORK/cousins.svg" || fail "svg: no names"
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.doc"
+[ "$status" = 64 ] || fail "a form it has not: status $status"
+[ ! -e "$WORK/cousins.doc" ] || fail "a form it has not was written"
+echo "relate passed"
