@@ -285,12 +285,13 @@ std::string quotedValue(std::string_view value) {
 
 }  // namespace
 
-Date readDate(std::string_view value, std::string& problem) {
+Date readDate(std::string_view value, std::string& problem, TextPool* pool) {
   problem.clear();
   Date date;
   value = trimmed(value);
   if (value.empty()) return date;
-  date.given.assign(value);
+  auto shared = [pool](std::string_view text) { return pool ? pool->text(text) : Text(text); };
+  date.given = shared(value);
   if (readCommonForm(value, date.first)) {
     date.kind = Date::Kind::Exact;
     if (!date.first.dayExists())
@@ -313,9 +314,9 @@ Date readDate(std::string_view value, std::string& problem) {
   }
   auto asPhrase = [&](std::string why) {
     date = Date{};
-    date.given.assign(value);
+    date.given = shared(value);
     date.kind = Date::Kind::Phrase;
-    date.phrase.assign(hasPhrase && datePart.empty() ? phrase : value);
+    date.phrase = shared(hasPhrase && datePart.empty() ? phrase : value);
     if (!why.empty()) problem = "date " + quotedValue(value) + " " + why + "; kept as the phrase \"" + date.phrase + "\"";
     return date;
   };
@@ -327,7 +328,7 @@ Date readDate(std::string_view value, std::string& problem) {
     return asPhrase("is not a date of the standard's forms");
   }
   if (hasPhrase) {
-    date.phrase.assign(phrase);
+    date.phrase = shared(phrase);
     if (date.kind == Date::Kind::Exact) {
       // A date with a phrase after it means what INT says.
       date.kind = Date::Kind::Interpreted;

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "family/family.h"
+#include "family/text_pool.h"
 
 namespace kinrow::family {
 
@@ -30,7 +31,7 @@ namespace kinrow::family {
 // trimmed. When the value is not of the standard's forms, or names a day
 // that cannot exist, `problem` is set to what a report says about it
 // ("31 FEB 1850 is a day that does not exist; kept as given"), else it is
-// emptied.
-Date readDate(std::string_view value, std::string& problem);
+// emptied. With a pool, the date's texts are the pool's.
+Date readDate(std::string_view value, std::string& problem, TextPool* pool = nullptr);
 
 }  // namespace kinrow::family

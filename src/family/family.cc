@@ -278,14 +278,15 @@ std::string Date::text() const {
 
 std::vector<std::string> Place::jurisdictions() const {
   std::vector<std::string> parts;
+  const std::string_view whole = text;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    std::string part = text.substr(start, comma - start);
+  while (start <= whole.size()) {
+    std::size_t comma = whole.find(',', start);
+    if (comma == std::string_view::npos) comma = whole.size();
+    const std::string_view part = whole.substr(start, comma - start);
     const auto first = part.find_first_not_of(' ');
     const auto last = part.find_last_not_of(' ');
-    parts.push_back(first == std::string::npos ? std::string() : part.substr(first, last - first + 1));
+    parts.emplace_back(first == std::string_view::npos ? std::string_view() : part.substr(first, last - first + 1));
     start = comma + 1;
   }
   return parts;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "family/shared_text.h"
+
 namespace kinrow::family {
 
 // Positions in FamilyTree::people and FamilyTree::families.
@@ -22,13 +24,14 @@ constexpr FamilyId NoFamily = -1;
 enum class Calendar : std::uint8_t { Gregorian, Julian, Hebrew, FrenchRepublican };
 
 // One point of a date in its own calendar: year 0 is none (a date phrase
-// alone); month 0 and day 0 are unknown.
+// alone); month 0 and day 0 are unknown. The fields are narrow, as a tree
+// holds hundreds of thousands of dates.
 struct DatePoint {
   Calendar calendar = Calendar::Gregorian;
-  int year = 0;        // 1..9999; negative for a year before the common era
-  int month = 0;       // 1..12 (13 for the Hebrew and French Republican calendars)
-  int day = 0;
-  int dualYear = 0;    // the second year of "1720/21" as a whole year (1721), 0 when none
+  std::int16_t year = 0;      // 1..9999; negative for a year before the common era
+  std::int16_t month = 0;     // 1..12 (13 for the Hebrew and French Republican calendars)
+  std::int16_t day = 0;
+  std::int16_t dualYear = 0;  // the second year of "1720/21" as a whole year (1721), 0 when none
 
   bool known() const { return year != 0; }
   // The day number (Julian Day Number) of the point, its missing month and
@@ -60,8 +63,8 @@ struct Date {
   Kind kind = Kind::None;
   DatePoint first;
   DatePoint second;    // Between and Period only
-  std::string phrase;  // Interpreted and Phrase
-  std::string given;   // the value as it stood in the source
+  Text phrase;  // Interpreted and Phrase
+  Text given;   // the value as it stood in the source
 
   bool known() const { return kind != Kind::None; }
   // The day a sort by date uses: the first point's day number, 0 when none.
@@ -78,7 +81,7 @@ struct Date {
 // A place as given: the whole text, its jurisdictions from the smallest to
 // the largest, separated by commas.
 struct Place {
-  std::string text;
+  Text text;
 
   bool known() const { return !text.empty(); }
   std::vector<std::string> jurisdictions() const;
@@ -92,8 +95,8 @@ enum class EventKind : std::uint8_t {
 
 struct Event {
   EventKind kind = EventKind::Other;
-  std::string tag;  // the GEDCOM tag ("BIRT", "OCCU", "EVEN" ...)
-  std::string type; // TYPE, when given
+  Text tag;   // the GEDCOM tag ("BIRT", "OCCU", "EVEN" ...)
+  Text type;  // TYPE, when given
   Date date;
   Place place;
 };
@@ -103,9 +106,9 @@ enum class Sex : std::uint8_t { Unknown, Male, Female };
 struct Name {
   std::string given;     // the given names, words separated by one blank
   std::string surname;
-  std::string prefix;    // NPFX ("Dr")
+  Text prefix;           // NPFX ("Dr")
   std::string suffix;    // NSFX ("Jr", "III")
-  std::string nickname;  // NICK
+  Text nickname;         // NICK
 
   std::vector<std::string> givenNames() const;  // given, a word each
   // "Given Surname Suffix", the name as a sentence says it.

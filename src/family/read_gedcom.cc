@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "family/date_reading.h"
+#include "family/text_pool.h"
 #include "gedcom/ancestor_loops.h"
 
 namespace kinrow::family {
@@ -65,54 +66,116 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The cross-references of a file, each given a number the first time it
-// is met: one flat table of open addressing over the texts, which stay in
-// one vector, so a look-up allocates nothing.
+// is met. Nearly every file numbers its records ("@I12@", "@F3@"): such a
+// cross-reference is found by its number in an array of its prefix, in
+// the order the file goes. Any other is found in a flat table of open
+// addressing whose slots hold a part of the hash beside the number. The
+// texts stay end to end in one string, so a look-up allocates nothing.
 class XrefTable {
  public:
-  XrefTable() { slots_.assign(1024, Empty); }
-
   // The number of a cross-reference, added when new; -1 for none (an empty
   // text, or GEDCOM 7's @VOID@).
   int id(std::string_view xref) {
     if (xref.empty() || xref == "@VOID@") return -1;
-    std::size_t hash = std::hash<std::string_view>{}(xref);
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const std::int32_t slot = slots_[at];
-      if (slot == Empty) break;
-      if (hashes_[static_cast<std::size_t>(slot)] == hash && texts_[static_cast<std::size_t>(slot)] == xref) return slot;
+    std::int32_t* direct = numbered(xref);
+    if (direct != nullptr) {
+      if (*direct < 0) *direct = add(xref);
+      return *direct;
     }
-    const auto id = static_cast<std::int32_t>(texts_.size());
-    texts_.emplace_back(xref);
-    hashes_.push_back(hash);
-    person_.push_back(NoPerson);
-    family_.push_back(NoFamily);
-    if (texts_.size() * 2 > slots_.size()) {
-      grow();
-    } else {
-      place(id, hash);
-    }
-    return id;
+    return hashed(xref);
   }
-  const std::string& text(int id) const { return texts_[static_cast<std::size_t>(id)]; }
+  std::string_view text(int id) const {
+    const auto i = static_cast<std::size_t>(id);
+    return std::string_view(texts_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+  }
   PersonId& person(int id) { return person_[static_cast<std::size_t>(id)]; }
   FamilyId& family(int id) { return family_[static_cast<std::size_t>(id)]; }
 
  private:
-  static constexpr std::int32_t Empty = -1;
-  void place(std::int32_t id, std::size_t hash) {
+  struct Numbered {
+    std::string prefix;          // "@I"
+    std::vector<std::int32_t> ids;  // by number; -1 for none yet
+  };
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t id = 0;  // from 1; 0 for an empty slot
+  };
+
+  std::int32_t add(std::string_view xref) {
+    const auto id = static_cast<std::int32_t>(person_.size());
+    if (starts_.empty()) starts_.push_back(0);
+    texts_.append(xref);
+    starts_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    person_.push_back(NoPerson);
+    family_.push_back(NoFamily);
+    return id;
+  }
+
+  // The array entry of "@PREFIX123@", or null when the cross-reference is
+  // not of that form (a leading zero, a number too large or too far
+  // beyond those met).
+  std::int32_t* numbered(std::string_view xref) {
+    if (xref.size() < 3 || xref.front() != '@' || xref.back() != '@') return nullptr;
+    std::size_t digits = xref.size() - 1;
+    while (digits > 1 && xref[digits - 1] >= '0' && xref[digits - 1] <= '9') --digits;
+    const std::size_t count = xref.size() - 1 - digits;
+    if (count == 0 || count > 9 || (xref[digits] == '0' && count > 1)) return nullptr;
+    std::size_t number = 0;
+    for (std::size_t i = digits; i + 1 < xref.size(); ++i) number = number * 10 + static_cast<std::size_t>(xref[i] - '0');
+    const std::string_view prefix = xref.substr(0, digits);
+    if (last_ >= prefixes_.size() || prefixes_[last_].prefix != prefix) {
+      last_ = 0;
+      while (last_ < prefixes_.size() && prefixes_[last_].prefix != prefix) ++last_;
+      if (last_ == prefixes_.size()) {
+        if (prefixes_.size() >= 64) return nullptr;
+        prefixes_.push_back(Numbered{std::string(prefix), {}});
+      }
+    }
+    std::vector<std::int32_t>& ids = prefixes_[last_].ids;
+    if (number >= ids.size()) {
+      // Numbers far beyond those met are looked up by hash, so a file of
+      // a few records numbered in millions makes no array of millions.
+      if (number > 2 * ids.size() + 4096) return nullptr;
+      ids.resize(std::max(number + 1, ids.size() + ids.size() / 2), -1);
+    }
+    return &ids[number];
+  }
+
+  int hashed(std::string_view xref) {
+    if (slots_.empty()) slots_.assign(1024, Slot{});
+    const std::size_t hash = std::hash<std::string_view>{}(xref);
+    const auto small = static_cast<std::uint32_t>(hash);
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
-    while (slots_[at] != Empty) at = (at + 1) & mask;
-    slots_[at] = id;
+    for (;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.id == 0) break;
+      if (slot.hash == small && text(static_cast<int>(slot.id - 1)) == xref) return static_cast<int>(slot.id - 1);
+    }
+    const std::int32_t id = add(xref);
+    slots_[at] = Slot{small, static_cast<std::uint32_t>(id) + 1};
+    if (++hashedCount_ * 2 > slots_.size()) rehash(slots_.size() * 2);
+    return id;
   }
-  void grow() {
-    slots_.assign(slots_.size() * 2, Empty);
-    for (std::size_t i = 0; i < texts_.size(); ++i) place(static_cast<std::int32_t>(i), hashes_[i]);
+  void rehash(std::size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    const std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.id == 0) continue;
+      const std::size_t hash = std::hash<std::string_view>{}(text(static_cast<int>(slot.id - 1)));
+      std::size_t at = hash & mask;
+      while (slots_[at].id != 0) at = (at + 1) & mask;
+      slots_[at] = Slot{static_cast<std::uint32_t>(hash), slot.id};
+    }
   }
-  std::vector<std::int32_t> slots_;
-  std::vector<std::string> texts_;
-  std::vector<std::size_t> hashes_;
+
+  std::vector<Numbered> prefixes_;
+  std::size_t last_ = 0;  // the prefix met last
+  std::vector<Slot> slots_;
+  std::size_t hashedCount_ = 0;
+  std::string texts_;
+  std::vector<std::uint32_t> starts_;  // where each text begins in texts_, and where the last ends
   std::vector<PersonId> person_;
   std::vector<FamilyId> family_;
 };
@@ -204,6 +267,9 @@ class Reader {
   void event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e);
   PersonId personOf(const Reference& r, std::string_view role);
   FamilyId familyOf(const Reference& r, std::string_view role);
+  // Every reference made the person or family it names (its `id` then
+  // holds it, -1 for none); then the table of cross-references goes.
+  void resolve();
   void linkChildren();
   void linkSpouses();
   void chooseBirthFamilies();
@@ -216,6 +282,7 @@ class Reader {
   Reports& reports_;
   FamilyTree tree_;
   XrefTable xrefs_;
+  TextPool pool_;                       // places, tags, dates as written
   std::vector<int> personLines_;        // the INDI line of each person
   std::vector<Reference> childOf_;      // FAMC, by person in file order
   std::vector<Reference> spouseIn_;     // FAMS
@@ -311,10 +378,10 @@ void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, P
     else if (tag == "NSFX") nsfx = piece.value;
     else if (tag == "NICK") nick = piece.value;
   }
-  n.prefix = singleBlanks(npfx);
+  n.prefix = pool_.text(singleBlanks(npfx));
   given = trimmed(given);
   // "Dr John /Smith/" with NPFX Dr: the prefix is no given name.
-  if (!n.prefix.empty() && given.starts_with(n.prefix) &&
+  if (!n.prefix.empty() && given.starts_with(n.prefix.view()) &&
       (given.size() == n.prefix.size() || given[n.prefix.size()] == ' '))
     given = trimmed(given.substr(n.prefix.size()));
   n.given = singleBlanks(given);
@@ -331,19 +398,19 @@ void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, P
   }
   n.suffix = singleBlanks(suffix);
   if (n.suffix.empty()) n.suffix = singleBlanks(nsfx);
-  n.nickname = singleBlanks(nick);
+  n.nickname = pool_.text(singleBlanks(nick));
 }
 
 void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e) {
   e.kind = kind;
-  e.tag = record.lines[at].tag;
+  e.tag = pool_.text(record.lines[at].tag);
   for (std::size_t j = at + 1; j < end; ++j) {
     const GedcomLine& line = record.lines[j];
     if (line.level != record.lines[at].level + 1) continue;
     const std::string_view tag = line.tag;
     if (tag == "DATE") {
       if (e.date.known()) continue;
-      e.date = readDate(line.value, problem_);
+      e.date = readDate(line.value, problem_, &pool_);
       if (!problem_.empty()) reports_.add(line.lineNumber, problem_);
       // GEDCOM 7 puts the phrase of a date on a line of its own.
       const std::size_t dateEnd = endOf(record, j);
@@ -352,7 +419,7 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
         if (sub.level != line.level + 1 || sub.tag != "PHRASE") continue;
         const std::string_view phrase = trimmed(sub.value);
         if (phrase.empty()) break;
-        e.date.phrase.assign(phrase);
+        e.date.phrase = pool_.text(phrase);
         if (!e.date.known()) {
           e.date.kind = Date::Kind::Phrase;
         } else if (e.date.kind == Date::Kind::Exact) {
@@ -362,9 +429,9 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
       }
     } else if (tag == "PLAC") {
       if (e.place.known()) continue;
-      e.place.text.assign(trimmed(line.value));
+      e.place.text = pool_.text(trimmed(line.value));
     } else if (tag == "TYPE") {
-      if (e.type.empty()) e.type.assign(trimmed(line.value));
+      if (e.type.empty()) e.type = pool_.text(trimmed(line.value));
     }
   }
 }
@@ -420,7 +487,7 @@ PersonId Reader::personOf(const Reference& r, std::string_view role) {
   if (r.id < 0) return NoPerson;
   const PersonId p = xrefs_.person(r.id);
   if (p == NoPerson)
-    reports_.add(r.line, std::string(role) + " " + xrefs_.text(r.id) + " names no individual of the file: left out");
+    reports_.add(r.line, std::string(role) + " " + std::string(xrefs_.text(r.id)) + " names no individual of the file: left out");
   return p;
 }
 
@@ -428,7 +495,7 @@ FamilyId Reader::familyOf(const Reference& r, std::string_view role) {
   if (r.id < 0) return NoFamily;
   const FamilyId f = xrefs_.family(r.id);
   if (f == NoFamily)
-    reports_.add(r.line, std::string(role) + " " + xrefs_.text(r.id) + " names no family of the file: left out");
+    reports_.add(r.line, std::string(role) + " " + std::string(xrefs_.text(r.id)) + " names no family of the file: left out");
   return f;
 }
 
@@ -439,11 +506,11 @@ void Reader::linkChildren() {
   };
   // The families' own lists first, in their order.
   for (const Reference& r : children_) {
-    const PersonId child = personOf(r, "CHIL");
+    const PersonId child = r.id;
     if (child == NoPerson) continue;
     Family& f = tree_.families[static_cast<std::size_t>(r.owner)];
     if (std::any_of(f.children.begin(), f.children.end(), [child](const Child& c) { return c.person == child; })) {
-      reports_.add(r.line, "a further CHIL " + xrefs_.text(r.id) + " in one family left out (the first is kept)");
+      reports_.add(r.line, "a further CHIL " + tree_.person(child).xref + " in one family left out (the first is kept)");
       continue;
     }
     f.children.push_back(Child{child, r.relationGiven ? r.relation : ChildRelation::Unspecified});
@@ -451,7 +518,7 @@ void Reader::linkChildren() {
   // Then each person's FAMC: its PEDI says how the child belongs, and a
   // family that does not list the child gains it at its end.
   for (const Reference& r : childOf_) {
-    const FamilyId f = familyOf(r, "FAMC");
+    const FamilyId f = r.id;
     if (f == NoFamily) continue;
     Family& fam = tree_.families[static_cast<std::size_t>(f)];
     auto it = std::find_if(fam.children.begin(), fam.children.end(), [&r](const Child& c) { return c.person == r.owner; });
@@ -465,17 +532,29 @@ void Reader::linkChildren() {
     for (const Child& c : tree_.families[f].children) addParentFamily(c.person, static_cast<FamilyId>(f));
 }
 
+void Reader::resolve() {
+  for (PartnerReferences& p : partners_) {
+    p.husband.id = personOf(p.husband, "HUSB");
+    p.wife.id = personOf(p.wife, "WIFE");
+  }
+  for (Reference& r : spouseIn_) r.id = familyOf(r, "FAMS");
+  for (Reference& r : children_) r.id = personOf(r, "CHIL");
+  for (Reference& r : childOf_) r.id = familyOf(r, "FAMC");
+  xrefs_ = XrefTable();
+  pool_ = TextPool();
+}
+
 void Reader::linkSpouses() {
   for (std::size_t f = 0; f < tree_.families.size(); ++f) {
     Family& fam = tree_.families[f];
-    fam.partner1 = personOf(partners_[f].husband, "HUSB");
-    fam.partner2 = personOf(partners_[f].wife, "WIFE");
+    fam.partner1 = partners_[f].husband.id;
+    fam.partner2 = partners_[f].wife.id;
   }
   for (const Reference& r : spouseIn_) {
-    const FamilyId f = familyOf(r, "FAMS");
+    const FamilyId f = r.id;
     if (f == NoFamily) continue;
     if (!tree_.family(f).hasPartner(r.owner)) {
-      reports_.add(r.line, "FAMS " + xrefs_.text(r.id) +
+      reports_.add(r.line, "FAMS " + tree_.family(f).xref +
                                ": that family does not name this individual as husband or wife; left out");
       continue;
     }
@@ -539,6 +618,7 @@ void Reader::reportRolesAndLoops() {
 }
 
 FamilyTree Reader::finish() {
+  resolve();
   linkSpouses();
   linkChildren();
   chooseBirthFamilies();
@@ -553,15 +633,16 @@ GedcomReading notGedcom(std::string why) {
   return result;
 }
 
-GedcomReading readFrom(GedcomReader& reader, Reports& reports) {
+// The records of the file, read into `model`; false with `refused` filled
+// in when the file is no GEDCOM file.
+bool readRecords(GedcomReader& reader, Reports& reports, Reader& model, GedcomReading& refused) {
   // What is not a GEDCOM file is refused before a line of it is read, so
   // its bytes make no reports.
   if (!reader.beginsWithHead()) {
-    GedcomReading refused = notGedcom("its first line is not 0 HEAD");
+    refused = notGedcom("its first line is not 0 HEAD");
     refused.headMissing = true;
-    return refused;
+    return false;
   }
-  Reader model(reports);
   GedcomRecord record;
   bool trailer = false, header = false, trailerSeen = false;
   std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
@@ -596,17 +677,25 @@ GedcomReading readFrom(GedcomReader& reader, Reports& reports) {
   for (const auto& [kind, count] : notKept)
     reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
                        " left out: only individuals and families are read");
-  if (model.people() == 0) return notGedcom("it holds no individual (INDI)");
-  GedcomReading result;
-  result.tree = model.finish();
-  return result;
+  if (model.people() == 0) {
+    refused = notGedcom("it holds no individual (INDI)");
+    return false;
+  }
+  return true;
 }
 
 template <typename Input>
 GedcomReading readReported(const Input& input, Reports& reports) {
   Reports made;
-  GedcomReader reader(input, made);
-  GedcomReading result = readFrom(reader, made);
+  GedcomReading result;
+  Reader model(made);
+  bool read = false;
+  {
+    // The line reader and its buffers go before the links are made.
+    GedcomReader reader(input, made);
+    read = readRecords(reader, made, model, result);
+  }
+  if (read) result.tree = model.finish();
   if (!result.notGedcom) reports.append(std::move(made));
   return result;
 }

@@ -1,9 +1,11 @@
 #include "family/read_paf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "family/text_pool.h"
 #include "gedcom/cp437_text.h"
 #include "paf/data_set_writer.h"
 #include "paf/records.h"
@@ -92,24 +94,27 @@ Date dateOf(const PafDate& packed) {
   return date;
 }
 
-// The levels of a place joined with ", ", empty levels left out.
-Place placeOf(Pieces& pieces, const PlaceRefs& refs) {
-  Place place;
+// The levels of a place joined with ", ", empty levels left out; one text
+// for every event of the place.
+Place placeOf(Pieces& pieces, TextPool& pool, std::string& joined, const PlaceRefs& refs) {
+  joined.clear();
   for (int ref : refs) {
     const std::string& level = pieces.text(ref);
     if (level.empty()) continue;
-    if (!place.text.empty()) place.text += ", ";
-    place.text += level;
+    if (!joined.empty()) joined += ", ";
+    joined += level;
   }
+  Place place;
+  place.text = pool.text(joined);
   return place;
 }
 
-void addEvent(std::vector<Event>& events, EventKind kind, std::string_view tag, const PafDate& date, Place place) {
+void addEvent(std::vector<Event>& events, EventKind kind, const Text& tag, const PafDate& date, Place place) {
   Event e;
   e.date = dateOf(date);
   if (!e.date.known() && !place.known()) return;
   e.kind = kind;
-  e.tag.assign(tag);
+  e.tag = tag;
   e.place = std::move(place);
   events.push_back(std::move(e));
 }
@@ -156,12 +161,18 @@ FamilyTree readPaf(RecordChannel& individuals, RecordChannel& marriages, RecordC
   Pieces pieces(names, Loc::SelectScanIndividual);
   const std::uint64_t marriageRecords = marriages.recordCount(Loc::SelectIndividualsLength);
   const int families = static_cast<int>(std::min<std::uint64_t>(marriageRecords > 0 ? marriageRecords - 1 : 0, MaxMrin));
-  const std::vector<std::uint8_t> personBytes =
-      wholeFile(individuals, static_cast<std::size_t>(people) + 1, Loc::SelectScanIndividual);
+  // INDIV2.DAT is read a block of records at a time: the file layer may
+  // hold the whole file already.
+  constexpr int BlockRecords = 1024;
+  std::vector<std::uint8_t> personBytes(static_cast<std::size_t>(BlockRecords) * IndividualRecordLength);
+  int blockStart = 0, blockEnd = 0;  // the RINs the block holds, [start, end)
   const std::vector<std::uint8_t> familyBytes =
       wholeFile(marriages, static_cast<std::size_t>(families) + 1, Loc::SelectScanIndividual);
   std::vector<std::string> xrefs;
   if (!rinList.empty()) xrefs = crossReferencesOfRinList(rinList, people);
+  TextPool pool;
+  std::string joined;
+  const Text birth("BIRT"), christening("CHR"), death("DEAT"), burial("BURI"), marriage("MARR");
 
   tree.families.resize(static_cast<std::size_t>(families));
   for (int mrin = 1; mrin <= families; ++mrin) {
@@ -171,14 +182,20 @@ FamilyTree readPaf(RecordChannel& individuals, RecordChannel& marriages, RecordC
     f.number = mrin;
     f.partner1 = m.husband >= 1 && m.husband <= people ? m.husband - 1 : NoPerson;
     f.partner2 = m.wife >= 1 && m.wife <= people ? m.wife - 1 : NoPerson;
-    addEvent(f.events, EventKind::Marriage, "MARR", m.marriageDate, placeOf(pieces, m.marriagePlace));
+    addEvent(f.events, EventKind::Marriage, marriage, m.marriageDate, placeOf(pieces, pool, joined, m.marriagePlace));
   }
 
   tree.people.resize(static_cast<std::size_t>(people));
   std::vector<int> spouseFamilyOf(static_cast<std::size_t>(people), 0);
   for (int rin = 1; rin <= people; ++rin) {
+    if (rin >= blockEnd) {
+      blockStart = rin;
+      blockEnd = std::min(rin + BlockRecords, people + 1);
+      individuals.read(rin, std::span(personBytes.data(), static_cast<std::size_t>(blockEnd - blockStart) * IndividualRecordLength),
+                       Loc::SelectScanIndividual);
+    }
     const IndividualRecord r = decodeIndividualRecord(std::span<const std::uint8_t, IndividualRecordLength>(
-        personBytes.data() + static_cast<std::size_t>(rin) * IndividualRecordLength, IndividualRecordLength));
+        personBytes.data() + static_cast<std::size_t>(rin - blockStart) * IndividualRecordLength, IndividualRecordLength));
     const auto id = static_cast<PersonId>(rin - 1);
     Person& p = tree.people[static_cast<std::size_t>(id)];
     p.rin = rin;
@@ -192,10 +209,24 @@ FamilyTree readPaf(RecordChannel& individuals, RecordChannel& marriages, RecordC
       n.given = std::move(given);
     }
     p.sex = r.sex == 'M' || r.sex == 'm' ? Sex::Male : r.sex == 'F' || r.sex == 'f' ? Sex::Female : Sex::Unknown;
-    addEvent(p.events, EventKind::Birth, "BIRT", r.birthDate, placeOf(pieces, r.birthPlace));
-    addEvent(p.events, EventKind::Christening, "CHR", r.christeningDate, placeOf(pieces, r.christeningPlace));
-    addEvent(p.events, EventKind::Death, "DEAT", r.deathDate, placeOf(pieces, r.deathPlace));
-    addEvent(p.events, EventKind::Burial, "BURI", r.burialDate, placeOf(pieces, r.burialPlace));
+    // The events are made in place first, so the person's list is made once at its size.
+    std::array<Event, 4> made;
+    std::size_t count = 0;
+    const auto add = [&](EventKind kind, const Text& tag, const PafDate& date, const PlaceRefs& refs) {
+      Event& e = made[count];
+      e.date = dateOf(date);
+      e.place = placeOf(pieces, pool, joined, refs);
+      if (!e.date.known() && !e.place.known()) return;
+      e.kind = kind;
+      e.tag = tag;
+      ++count;
+    };
+    add(EventKind::Birth, birth, r.birthDate, r.birthPlace);
+    add(EventKind::Christening, christening, r.christeningDate, r.christeningPlace);
+    add(EventKind::Death, death, r.deathDate, r.deathPlace);
+    add(EventKind::Burial, burial, r.burialDate, r.burialPlace);
+    p.events.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) p.events.push_back(std::move(made[k]));
     if (r.parentFamily >= 1 && r.parentFamily <= families) {
       const FamilyId f = r.parentFamily - 1;
       p.parentFamilies.push_back(f);
