@@ -361,12 +361,13 @@ class PagePainter {
     const double total = fonts_.letters(picture::drawableText(text.text), text.font, letters);
     for (const auto& [letter, middle] : letters) {
       // Each letter upright on the circle at the angle its middle reaches.
-      const double angle = radians(text.angle) + (middle - total / 2) / text.radius;
+      const double turn = (middle - total / 2) / text.radius;
+      const double angle = radians(text.angle) + (text.inward ? -turn : turn);
       lib_.cairo_save(cr_);
       lib_.cairo_translate(cr_, text.centre.x, text.centre.y);
       lib_.cairo_rotate(cr_, angle);
       lib_.cairo_translate(cr_, text.radius, 0);
-      lib_.cairo_rotate(cr_, std::numbers::pi / 2);
+      lib_.cairo_rotate(cr_, text.inward ? -std::numbers::pi / 2 : std::numbers::pi / 2);
       lib_.cairo_new_path(cr_);
       fonts_.draw(cr_, letter, text.font, picture::Anchor::Middle);
       lib_.cairo_restore(cr_);
