@@ -13,6 +13,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addExportCommand(app, action);
   addRenderCommand(app, action);
   addPedigreeCommand(app, action);
+  addFanCommand(app, action);
   addFamilyCommand(app, action);
   addRelateCommand(app, action);
   addDescendantsCommand(app, action);

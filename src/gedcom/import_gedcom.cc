@@ -15,7 +15,7 @@
 #include "text/number_text.h"
 #include "paf/load_individual.h"
 #include "gedcom/ancestor_loops.h"
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_reader.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "printing/cairo_stream.h"
@@ -93,14 +94,31 @@ class Canvas::Fonts : public picture::TextMeasure {
 
   double width(std::string_view utf8, const picture::Font& font) const override {
     if (utf8.empty()) return 0;
+    // A chart asks for the width of the same text again and again (a line
+    // it broke, then the run it makes of it; "b:", the same places): each
+    // is shaped once.
+    std::string key;
+    key.reserve(utf8.size() + sizeof(double) + 1);
+    key.append(reinterpret_cast<const char*>(&font.size), sizeof font.size);
+    key.push_back(font.bold ? 'b' : 'r');
+    key.append(utf8);
+    if (const auto known = widths_.find(key); known != widths_.end()) return known->second;
     const std::string text = picture::drawableText(utf8);
-    return logicalWidth(set(text, font));
+    const double w = logicalWidth(set(text, font));
+    if (widths_.size() >= MostWidthsKept) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    return w;
   }
 
   std::vector<std::string> wrap(std::string_view utf8, double room, const picture::Font& font) const override {
     const std::string text = picture::drawableText(utf8);
     std::vector<std::string> lines;
     if (text.find_first_not_of(' ') == std::string::npos) return lines;
+    // Most texts fit on one line as they are.
+    if (text.front() != ' ' && text.back() != ' ' && width(text, font) <= room) {
+      lines.push_back(text);
+      return lines;
+    }
     PangoLayout* layout = set(text, font, std::max(room, 0.0));
     lib_.pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     const int count = lib_.pango_layout_get_line_count(layout);
@@ -210,7 +228,10 @@ class Canvas::Fonts : public picture::TextMeasure {
     return points(logical.width);
   }
 
+  static constexpr std::size_t MostWidthsKept = 1 << 16;
+
   const PdfLibraries& lib_;
+  mutable std::unordered_map<std::string, double> widths_;
   PangoFontMap* map_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
@@ -320,12 +341,13 @@ class PagePainter {
     const double total = fonts_.letters(picture::drawableText(text.text), text.font, letters);
     for (const auto& [letter, middle] : letters) {
       // Each letter upright on the circle at the angle its middle reaches.
-      const double angle = radians(text.angle) + (middle - total / 2) / text.radius;
+      const double turn = (middle - total / 2) / text.radius;
+      const double angle = radians(text.angle) + (text.inward ? -turn : turn);
       lib_.cairo_save(cr_);
       lib_.cairo_translate(cr_, text.centre.x, text.centre.y);
       lib_.cairo_rotate(cr_, angle);
       lib_.cairo_translate(cr_, text.radius, 0);
-      lib_.cairo_rotate(cr_, std::numbers::pi / 2);
+      lib_.cairo_rotate(cr_, text.inward ? -std::numbers::pi / 2 : std::numbers::pi / 2);
       lib_.cairo_new_path(cr_);
       fonts_.draw(cr_, letter, text.font, picture::Anchor::Middle);
       lib_.cairo_restore(cr_);

@@ -144,6 +144,7 @@ const std::vector<Command> Commands = {
     {"pedigree", {"pedigree", "@/data", "-o", "@/out/tree.svg"}},
     {"render", {"render", "@/stream.prn", "-o", "@/out/stream.pdf"}},
     {"descendants", {"descendants", "@/data", "-p", "2", "-o", "@/out/report.html"}},
+    {"relate", {"relate", "@/data", "1", "2", "-o", "@/out/relation.svg"}},
     {"export", {"export", "@/data", "@/out/tree.ged"}},
     {"import into a new directory", {"import", "@/tree.ged", "@/out/new"}},
     {"import into an empty directory", {"import", "@/tree.ged", "@/out/empty"}},

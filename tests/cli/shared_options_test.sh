@@ -30,14 +30,15 @@ attempt() {
 }
 
 # COMMAND|ARGUMENTS BEFORE THE OPTIONS|FORMS OF -o|HOW A BAD ONE IS TOLD|
-# -g READS FRACTIONS (yes, no, - for no -g)
-commands='ahnentafel|family|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|yes
-line|family --from 59 --to 1|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|-
-pedigree|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|no
-render|stream.prn|.pdf|OUT.pdf|-
-descendants|family -p 59|.txt .html .pdf|OUT.txt, OUT.html or OUT.pdf|no'
+# TAKES -p|-g READS FRACTIONS (yes, no, - for no -g)
+commands='ahnentafel|family|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|yes|yes
+line|family --from 59 --to 1|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|no|-
+pedigree|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|yes|no
+render|stream.prn|.pdf|OUT.pdf|no|-
+descendants|family -p 59|.txt .html .pdf|OUT.txt, OUT.html or OUT.pdf|yes|no
+relate|family 1 59|.txt .json .pdf .svg .png|OUT.txt, OUT.json, OUT.pdf, OUT.svg or OUT.png|no|-'
 
-while IFS='|' read -r command before forms named fractions; do
+while IFS='|' read -r command before forms named person fractions; do
   args=()
   for word in $before; do
     case $word in family|stream.prn) args+=("$WORK/$word") ;; *) args+=("$word") ;; esac
@@ -55,9 +56,8 @@ while IFS='|' read -r command before forms named fractions; do
     attempt 64 "$WORK/out/$bad: $want" "$command" "${args[@]}" -o "$WORK/out/$bad"
   done
 
-  [ "$command" = render ] && continue
   # -p: an empty WHO is no person.
-  [ "$command" = line ] || attempt 64 "WHO is empty" "$command" "${args[@]}" -p " " -o "$WORK/out/chart$first"
+  [ "$person" = no ] || attempt 64 "WHO is empty" "$command" "${args[@]}" -p " " -o "$WORK/out/chart$first"
 
   # -g: a number from 1 to 53, whole unless the chart reads fractions.
   [ "$fractions" = - ] && continue

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gedcom/latin_letters.h"
+#include "text/latin_letters.h"
 
 namespace kinrow::family_sheet {
 
@@ -164,7 +164,7 @@ std::string orderKey(std::string_view utf8) {
   while (at < utf8.size()) {
     char32_t c = nextLetter(utf8, at);
     if (c >= 0x80)
-      if (const gedcom::LatinLetter* letter = gedcom::findLatinLetter(c)) c = static_cast<unsigned char>(letter->base);
+      if (const LatinLetter* letter = findLatinLetter(c)) c = static_cast<unsigned char>(letter->base);
     if (c >= 'a' && c <= 'z') c -= 32;
     appendUtf8(key, c);
   }
