@@ -104,11 +104,11 @@ struct Event {
 enum class Sex : std::uint8_t { Unknown, Male, Female };
 
 struct Name {
-  std::string given;     // the given names, words separated by one blank
-  std::string surname;
-  Text prefix;           // NPFX ("Dr")
-  std::string suffix;    // NSFX ("Jr", "III")
-  Text nickname;         // NICK
+  Text given;     // the given names, words separated by one blank
+  Text surname;
+  Text prefix;    // NPFX ("Dr")
+  Text suffix;    // NSFX ("Jr", "III")
+  Text nickname;  // NICK
 
   std::vector<std::string> givenNames() const;  // given, a word each
   // "Given Surname Suffix", the name as a sentence says it.

@@ -25,22 +25,27 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The words of a text joined by one blank.
-std::string singleBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// The words of a text joined by one blank: the text itself when it is so
+// already, as nearly every text is, else the joined words in `scratch`.
+std::string_view singleBlanks(std::string_view text, std::string& scratch) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  bool clean = text.empty() || (!blank(text.front()) && !blank(text.back()));
+  for (std::size_t i = 0; clean && i < text.size(); ++i)
+    if (blank(text[i]) && (text[i] != ' ' || blank(text[i + 1]))) clean = false;
+  if (clean) return text;
+  scratch.clear();
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    while (i < text.size() && blank(text[i])) ++i;
     std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n' && text[j] != '\r') ++j;
+    while (j < text.size() && !blank(text[j])) ++j;
     if (j > i) {
-      if (!out.empty()) out += ' ';
-      out.append(text.substr(i, j - i));
+      if (!scratch.empty()) scratch += ' ';
+      scratch.append(text.substr(i, j - i));
     }
     i = j;
   }
-  return out;
+  return scratch;
 }
 
 // A text from the file as a report quotes it: whole when it is of a
@@ -378,27 +383,29 @@ void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, P
     else if (tag == "NSFX") nsfx = piece.value;
     else if (tag == "NICK") nick = piece.value;
   }
-  n.prefix = pool_.text(singleBlanks(npfx));
+  std::string scratch;
+  n.prefix = pool_.text(singleBlanks(npfx, scratch));
   given = trimmed(given);
   // "Dr John /Smith/" with NPFX Dr: the prefix is no given name.
   if (!n.prefix.empty() && given.starts_with(n.prefix.view()) &&
       (given.size() == n.prefix.size() || given[n.prefix.size()] == ' '))
     given = trimmed(given.substr(n.prefix.size()));
-  n.given = singleBlanks(given);
+  n.given = pool_.text(singleBlanks(given, scratch));
   if (n.given.empty() && !givn.empty()) {
     // GIVN may list the names with commas.
     std::string names(givn);
     std::replace(names.begin(), names.end(), ',', ' ');
-    n.given = singleBlanks(names);
+    n.given = pool_.text(singleBlanks(names, scratch));
   }
-  n.surname = singleBlanks(surname);
+  n.surname = pool_.text(singleBlanks(surname, scratch));
   if (n.surname.empty() && !surn.empty()) {
-    n.surname = singleBlanks(surn);
-    if (const std::string prefix = singleBlanks(spfx); !prefix.empty()) n.surname = prefix + " " + n.surname;
+    const std::string prefix(singleBlanks(spfx, scratch));
+    const std::string_view last = singleBlanks(surn, scratch);
+    n.surname = pool_.text(prefix.empty() ? std::string(last) : prefix + " " + std::string(last));
   }
-  n.suffix = singleBlanks(suffix);
-  if (n.suffix.empty()) n.suffix = singleBlanks(nsfx);
-  n.nickname = pool_.text(singleBlanks(nick));
+  n.suffix = pool_.text(singleBlanks(suffix, scratch));
+  if (n.suffix.empty()) n.suffix = pool_.text(singleBlanks(nsfx, scratch));
+  n.nickname = pool_.text(singleBlanks(nick, scratch));
 }
 
 void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e) {
