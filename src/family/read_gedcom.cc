@@ -287,7 +287,10 @@ class Reader {
   Reports& reports_;
   FamilyTree tree_;
   XrefTable xrefs_;
-  TextPool pool_;                       // places, tags, dates as written
+  // Each kind of text in a pool of its own, so the small ones stay in the
+  // processor's caches: names, places, dates as written, the rest (tags,
+  // types and phrases).
+  TextPool names_, places_, dates_, pool_;
   std::vector<int> personLines_;        // the INDI line of each person
   std::vector<Reference> childOf_;      // FAMC, by person in file order
   std::vector<Reference> spouseIn_;     // FAMS
@@ -384,28 +387,28 @@ void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, P
     else if (tag == "NICK") nick = piece.value;
   }
   std::string scratch;
-  n.prefix = pool_.text(singleBlanks(npfx, scratch));
+  n.prefix = names_.text(singleBlanks(npfx, scratch));
   given = trimmed(given);
   // "Dr John /Smith/" with NPFX Dr: the prefix is no given name.
   if (!n.prefix.empty() && given.starts_with(n.prefix.view()) &&
       (given.size() == n.prefix.size() || given[n.prefix.size()] == ' '))
     given = trimmed(given.substr(n.prefix.size()));
-  n.given = pool_.text(singleBlanks(given, scratch));
+  n.given = names_.text(singleBlanks(given, scratch));
   if (n.given.empty() && !givn.empty()) {
     // GIVN may list the names with commas.
     std::string names(givn);
     std::replace(names.begin(), names.end(), ',', ' ');
-    n.given = pool_.text(singleBlanks(names, scratch));
+    n.given = names_.text(singleBlanks(names, scratch));
   }
-  n.surname = pool_.text(singleBlanks(surname, scratch));
+  n.surname = names_.text(singleBlanks(surname, scratch));
   if (n.surname.empty() && !surn.empty()) {
     const std::string prefix(singleBlanks(spfx, scratch));
     const std::string_view last = singleBlanks(surn, scratch);
-    n.surname = pool_.text(prefix.empty() ? std::string(last) : prefix + " " + std::string(last));
+    n.surname = names_.text(prefix.empty() ? std::string(last) : prefix + " " + std::string(last));
   }
-  n.suffix = pool_.text(singleBlanks(suffix, scratch));
-  if (n.suffix.empty()) n.suffix = pool_.text(singleBlanks(nsfx, scratch));
-  n.nickname = pool_.text(singleBlanks(nick, scratch));
+  n.suffix = names_.text(singleBlanks(suffix, scratch));
+  if (n.suffix.empty()) n.suffix = names_.text(singleBlanks(nsfx, scratch));
+  n.nickname = names_.text(singleBlanks(nick, scratch));
 }
 
 void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e) {
@@ -417,7 +420,7 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
     const std::string_view tag = line.tag;
     if (tag == "DATE") {
       if (e.date.known()) continue;
-      e.date = readDate(line.value, problem_, &pool_);
+      e.date = readDate(line.value, problem_, &dates_);
       if (!problem_.empty()) reports_.add(line.lineNumber, problem_);
       // GEDCOM 7 puts the phrase of a date on a line of its own.
       const std::size_t dateEnd = endOf(record, j);
@@ -436,7 +439,7 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
       }
     } else if (tag == "PLAC") {
       if (e.place.known()) continue;
-      e.place.text = pool_.text(trimmed(line.value));
+      e.place.text = places_.text(trimmed(line.value));
     } else if (tag == "TYPE") {
       if (e.type.empty()) e.type = pool_.text(trimmed(line.value));
     }
@@ -548,6 +551,9 @@ void Reader::resolve() {
   for (Reference& r : children_) r.id = personOf(r, "CHIL");
   for (Reference& r : childOf_) r.id = familyOf(r, "FAMC");
   xrefs_ = XrefTable();
+  names_ = TextPool();
+  places_ = TextPool();
+  dates_ = TextPool();
   pool_ = TextPool();
 }
 

@@ -308,25 +308,47 @@ bool GedcomReader::nextLine(GedcomLine& out) {
 }
 
 bool GedcomReader::next(GedcomRecord& record) {
-  record.lines.clear();
-  if (!havePending_) {
-    if (!nextLine(pending_)) return false;
+  // Each line is read into a line of the last record, whose texts keep
+  // their room, so no line costs an allocation; lines beyond the record's
+  // end wait in spare_.
+  std::size_t used = 0;
+  auto slot = [this, &record, &used]() -> GedcomLine& {
+    if (used == record.lines.size()) {
+      if (spare_.empty()) {
+        record.lines.emplace_back();
+      } else {
+        record.lines.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+      }
+    }
+    return record.lines[used++];
+  };
+  if (havePending_) {
+    std::swap(slot(), pending_);
+    havePending_ = false;
+  } else if (!nextLine(slot())) {
+    used = 0;
   }
-  havePending_ = false;
-  record.lines.push_back(std::move(pending_));
-  GedcomLine line;
-  while (nextLine(line)) {
+  while (used > 0) {
+    GedcomLine& line = slot();
+    if (!nextLine(line)) {
+      --used;
+      break;
+    }
     if (line.level == 0) {
-      pending_ = std::move(line);
+      std::swap(line, pending_);
       havePending_ = true;
+      --used;
       break;
     }
     const std::string_view tag = line.tag;
     if (tag == "CONT" || tag == "CONC") {
+      --used;
       // Continues the nearest line one level up.
-      auto parent = std::find_if(record.lines.rbegin(), record.lines.rend(),
+      const auto begin = record.lines.begin(), end = begin + static_cast<std::ptrdiff_t>(used);
+      auto parent = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(begin),
                                  [&line](const GedcomLine& l) { return l.level == line.level - 1; });
-      if (parent == record.lines.rend()) {
+      if (parent == std::make_reverse_iterator(begin)) {
         reports_.add(line.lineNumber, line.tag + " with nothing to continue: left out");
         continue;
       }
@@ -336,9 +358,12 @@ bool GedcomReader::next(GedcomRecord& record) {
       // the line it continues.
       continue;
     }
-    record.lines.push_back(std::move(line));
   }
-  return true;
+  while (record.lines.size() > used) {
+    spare_.push_back(std::move(record.lines.back()));
+    record.lines.pop_back();
+  }
+  return used > 0;
 }
 
 }  // namespace kinrow::gedcom
