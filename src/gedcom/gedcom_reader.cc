@@ -90,7 +90,13 @@ bool GedcomReader::fill() {
   // Parts grow from 4 KiB to the full megabyte, so a small file costs no
   // large buffer.
   const std::size_t part = std::min(ChunkBytes, std::max<std::size_t>(4 * 1024, 2 * buffer_.size()));
-  // Exactly what is needed: a doubled buffer would hold a megabyte of nothing.
+  // The start of the file is read whole to find its character set; once it
+  // is read, the buffer goes back to what a part needs. Exactly what is
+  // needed: a doubled buffer would hold a megabyte of nothing.
+  if (buffer_.capacity() > (kept + part) + (kept + part) / 2) {
+    buffer_.resize(kept);
+    buffer_.shrink_to_fit();
+  }
   if (buffer_.capacity() < kept + part) buffer_.reserve(kept + part);
   buffer_.resize(kept + part);
   const std::size_t got = source_(std::span<std::uint8_t>(buffer_.data() + kept, part));
