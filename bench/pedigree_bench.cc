@@ -7,6 +7,8 @@
 //     generations from the same file (`gramps -C T -i FILE.ged -a report -p
 //     name=ancestor_chart`, in a home of its own, importing the file first
 //     as it must), where Gramps is installed;
+//   - the same from the GEDCOM file as SVG pages, against its PDF, and
+//     through all 53 generations of the collapsing tree;
 //   - `kinrow pedigree DIR -g 30 -o OUT.pdf` over a line of 53 generations
 //     (a father and a mother in each, the father's line going on).
 // Each figure: the median wall time, the charts a second, the PDF's bytes a
@@ -81,7 +83,7 @@ int chartsOf(const fs::path& summary) {
 }
 
 Figure measure(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& pdf,
-               const fs::path& summary, int runs) {
+               const fs::path& summary, int runs, std::uintmax_t (*size)(const fs::path&) = nullptr) {
   std::vector<double> wall, cpu, peak;
   for (int i = 0; i < runs; ++i) {
     std::vector<std::string> argv{program.string(), "pedigree"};
@@ -93,13 +95,21 @@ Figure measure(const fs::path& program, const std::vector<std::string>& argument
     peak.push_back(r.peakMiB);
   }
   Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), chartsOf(summary), 0};
-  f.bytes = static_cast<double>(fs::file_size(pdf));
+  f.bytes = static_cast<double>(size != nullptr ? size(pdf) : fs::file_size(pdf));
   return f;
 }
 
 void print(const char* label, const Figure& f) {
   std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB %5d charts %8.0f charts/s %7.0f bytes/chart\n", label, f.seconds,
               f.cpuSeconds, f.peakMiB, f.charts, f.charts / f.seconds, f.bytes / std::max(1, f.charts));
+}
+
+// The bytes of every page an SVG run wrote beside OUT.svg.
+std::uintmax_t svgBytes(const fs::path& first) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::directory_iterator(first.parent_path()))
+    if (entry.path().extension() == ".svg") bytes += entry.file_size();
+  return bytes;
 }
 
 }  // namespace
@@ -124,9 +134,15 @@ int main(int argc, char** argv) {
 
   const Figure onData = measure(program, {data.string(), "-g", "10"}, pdf, summary, runs);
   const Figure fromGedcom = measure(program, {file.string(), "-g", "10"}, pdf, summary, runs);
+  const fs::path svgDir = root / "svg";
+  fs::create_directories(svgDir);
+  const Figure fromGedcomSvg = measure(program, {file.string(), "-g", "10"}, svgDir / "out.svg", summary, runs, svgBytes);
+  const Figure deep = measure(program, {file.string(), "-g", "53"}, pdf, summary, runs);
   const Figure onLine = measure(program, {line.string(), "-g", "30"}, pdf, summary, runs);
   print("kinrow pedigree DIR -g 10 (65000 persons)", onData);
   print("kinrow pedigree FILE.ged -g 10", fromGedcom);
+  print("kinrow pedigree FILE.ged -g 10 -o OUT.svg", fromGedcomSvg);
+  print("kinrow pedigree FILE.ged -g 53", deep);
   print("kinrow pedigree LINE -g 30 (53 generations)", onLine);
 
   std::string anchor = "gramps is not installed", ratio = "-";
@@ -155,6 +171,13 @@ int main(int argc, char** argv) {
               onData.bytes / std::max(1, onData.charts));
   std::printf("@|kinrow pedigree from the GEDCOM file, 10 generations|%.3f s, %.1f MiB|%s|%s|< 0.5 s, >= 100x faster\n",
               fromGedcom.seconds, fromGedcom.peakMiB, anchor.c_str(), ratio.c_str());
+  std::printf("@|kinrow pedigree from the GEDCOM file, 10 generations, SVG pages|%.3f s, %.1f MiB, %d charts|the same "
+              "as PDF %.3f s|%.2f|<= 1.0\n",
+              fromGedcomSvg.seconds, fromGedcomSvg.peakMiB, fromGedcomSvg.charts, fromGedcom.seconds,
+              fromGedcomSvg.seconds / fromGedcom.seconds);
+  std::printf("@|kinrow pedigree from the GEDCOM file, 53 generations with collapse|%.3f s, %.1f MiB, %d charts|-|-|< 1 s, "
+              "< 64 MiB\n",
+              deep.seconds, deep.peakMiB, deep.charts);
   std::printf("@|kinrow pedigree, 30 of the 53-generation line|%.3f s, %.1f MiB, %d charts, %.0f charts/s, %.0f "
               "bytes/chart|-|-|-\n",
               onLine.seconds, onLine.peakMiB, onLine.charts, onLine.charts / onLine.seconds,

@@ -7,9 +7,9 @@
 #include "cli/chosen_person.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 #include "gedcom/import_gedcom.h"
-#include "gedcom/latin_letters.h"
+#include "text/latin_letters.h"
 #include "index/ancestor_index.h"
 #include "index/build_ancestor_index.h"
 #include "io/memory_record_file.h"
@@ -100,7 +100,7 @@ void FileFailureHandler::handle(const Failure& failure) {
 
 std::string argumentAsCp437(const std::string& native) {
   const std::optional<std::string> utf8 = NameEncoding::ofLocale().nativeToUtf8(native);
-  return gedcom::toCp437(utf8.value_or(native)).bytes;
+  return toCp437(utf8.value_or(native)).bytes;
 }
 
 std::string shownArgument(std::string_view native) {

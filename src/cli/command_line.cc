@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "cli/dialogue_options.h"
 #include "cli/printable_stream.h"
@@ -117,6 +119,16 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
   app.footer(std::string(Settings));
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  // A data directory of a subcommand's name given alone ("kinrow family"
+  // beside the sample's directory) opens the dialogue on it, as it did
+  // before the subcommand was there: the subcommand alone would only be
+  // told that its SOURCE is missing.
+  if (arguments.size() == 1) {
+    const std::vector<CLI::App*> named =
+        app.get_subcommands([&arguments](CLI::App* sub) { return sub->get_name() == arguments[0]; });
+    std::error_code error;
+    if (!named.empty() && std::filesystem::is_directory(arguments[0], error)) reversed = {arguments[0], "--"};
+  }
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {

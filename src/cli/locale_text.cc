@@ -1,6 +1,6 @@
 #include "cli/locale_text.h"
 
-#include "gedcom/latin_letters.h"
+#include "text/latin_letters.h"
 #include "platform/native_name.h"
 #include "text/cp437.h"
 
@@ -30,7 +30,7 @@ void fill(std::array<std::string, 256>& spelling, const NameEncoding& encoding) 
         out = *native;
         continue;
       }
-      if (const gedcom::LatinLetter* letter = gedcom::findLatinLetter(cp437Character(static_cast<std::uint8_t>(code)))) {
+      if (const LatinLetter* letter = findLatinLetter(cp437Character(static_cast<std::uint8_t>(code)))) {
         out.assign(1, letter->base);
         continue;
       }

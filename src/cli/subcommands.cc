@@ -13,8 +13,11 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addExportCommand(app, action);
   addRenderCommand(app, action);
   addPedigreeCommand(app, action);
+  addFanCommand(app, action);
+  addFamilyCommand(app, action);
   addRelateCommand(app, action);
   addDescendantsCommand(app, action);
+  addDescendantTreeCommand(app, action);
 }
 
 }  // namespace kinrow::cli

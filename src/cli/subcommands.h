@@ -21,7 +21,10 @@ void addAhnentafelCommand(CLI::App& app, CommandAction& action);
 void addLineCommand(CLI::App& app, CommandAction& action);
 void addFindCommand(CLI::App& app, CommandAction& action);
 void addPedigreeCommand(CLI::App& app, CommandAction& action);
+void addFanCommand(CLI::App& app, CommandAction& action);
+void addFamilyCommand(CLI::App& app, CommandAction& action);
 void addRelateCommand(CLI::App& app, CommandAction& action);
 void addDescendantsCommand(CLI::App& app, CommandAction& action);
+void addDescendantTreeCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "family/text_pool.h"
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 #include "paf/data_set_writer.h"
 #include "paf/records.h"
 #include "text/name_text.h"
@@ -62,7 +62,7 @@ class Pieces {
       const std::string_view stored(reinterpret_cast<const char*>(bytes_.data()) + n * NameRecordLength + 2,
                                     PieceTextLength);
       if (std::any_of(stored.begin(), stored.end(), [](char c) { return c != '\0'; }) && !isPositiveNumber(stored))
-        texts_[n] = Text(gedcom::cp437ToUtf8(trimmed(stored.substr(0, trimmedPieceLength(stored)))));
+        texts_[n] = Text(cp437ToUtf8(trimmed(stored.substr(0, trimmedPieceLength(stored)))));
     }
     return texts_[n];
   }

@@ -14,7 +14,7 @@
 
 #include "text/number_text.h"
 #include "gedcom/ancestor_loops.h"
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 #include "gedcom/gedcom_date.h"
 #include "gedcom/import_gedcom.h"
 #include "gedcom/report.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gedcom/report.h"
-#include "gedcom/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace kinrow::gedcom {
 

@@ -114,6 +114,10 @@ struct ArcText {
   double angle = 270;
   Font font;
   Colour colour = Black;
+  // Read counter-clockwise instead, the letters hanging from the circle
+  // towards the centre: upright below the centre, where clockwise text
+  // would stand on its head.
+  bool inward = false;
 };
 
 using Item = std::variant<Line, Box, Sector, Arc, Text, ArcText>;

@@ -226,8 +226,10 @@ class Writer {
     // middle at its middle.
     const std::string id = "arc" + std::to_string(++arcs_);
     out_ += "<path id=\"" + id + "\" fill=\"none\" d=\"M ";
-    onCircle(text.centre, text.radius, text.angle - 175);
-    arcTo(text.centre, text.radius, 350, text.angle + 175);
+    // Read inward, the path runs counter-clockwise.
+    const double half = text.inward ? -175 : 175;
+    onCircle(text.centre, text.radius, text.angle - half);
+    arcTo(text.centre, text.radius, 2 * half, text.angle + half);
     out_ += "\"/>\n<text";
     font(text.font, text.colour);
     out_ += "><textPath href=\"#" + id + "\" xlink:href=\"#" + id + "\" startOffset=\"50%\" text-anchor=\"middle\">";

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 #include "paf/decode_date.h"
 #include "paf/load_individual.h"
 #include "support/memory_file_system.h"
@@ -80,11 +80,11 @@ TEST_F(PafReader, ReadsThePeopleTheLoaderReads) {
     EXPECT_EQ(p.rin, rin);
     ASSERT_NE(p.name(), nullptr);
     const std::string surname = readNamePiece(*names_, loaded.record.surnamePiece);
-    EXPECT_EQ(p.name()->surname, surname.starts_with("UNKNOWN") ? "" : gedcom::cp437ToUtf8(surname)) << rin;
+    EXPECT_EQ(p.name()->surname, surname.starts_with("UNKNOWN") ? "" : cp437ToUtf8(surname)) << rin;
     std::string given;
     for (int piece : {loaded.record.givenPiece1, loaded.record.givenPiece2, loaded.record.givenPiece3}) {
       const std::string text = readNamePiece(*names_, piece);
-      if (!text.empty()) given += (given.empty() ? "" : " ") + gedcom::cp437ToUtf8(text);
+      if (!text.empty()) given += (given.empty() ? "" : " ") + cp437ToUtf8(text);
     }
     EXPECT_EQ(p.name()->given, given) << rin;
     EXPECT_EQ(p.sex, loaded.record.sex == 'M' ? Sex::Male : Sex::Female);
@@ -107,7 +107,7 @@ TEST_F(PafReader, ReadsThePeopleTheLoaderReads) {
     for (const auto& [kind, levels] : placed) {
       const std::string joined = joinPlace(*levels);
       if (joined.empty()) continue;
-      EXPECT_EQ(p.event(kind)->place.text, gedcom::cp437ToUtf8(joined)) << rin;
+      EXPECT_EQ(p.event(kind)->place.text, cp437ToUtf8(joined)) << rin;
     }
   }
 

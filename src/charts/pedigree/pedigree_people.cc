@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "gedcom/latin_letters.h"
+#include "text/latin_letters.h"
 #include "index/ancestor_index.h"
 #include "paf/decode_date.h"
 #include "paf/load_individual.h"
@@ -60,7 +60,7 @@ std::string foldedForOrder(std::string_view cp437) {
   for (char c : cp437) {
     auto code = static_cast<std::uint8_t>(c);
     if (code >= 128) {
-      if (const gedcom::LatinLetter* letter = gedcom::findLatinLetter(cp437Character(code))) code = static_cast<std::uint8_t>(letter->base);
+      if (const LatinLetter* letter = findLatinLetter(cp437Character(code))) code = static_cast<std::uint8_t>(letter->base);
     }
     if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 32);
     key.push_back(static_cast<char>(code));

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace kinrow::gedcom {
+namespace kinrow {
 
 enum class GedcomEncoding { Utf8, Utf16Le, Utf16Be, Ascii, Ansel, Windows1252, Cp437 };
 
@@ -43,4 +43,4 @@ bool isValidUtf8(std::span<const std::uint8_t> bytes);
 // of each, counting lines as the line reader does.
 std::string utf16ToUtf8(std::span<const std::uint8_t> bytes, bool bigEndian, std::vector<int>& invalidLines);
 
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

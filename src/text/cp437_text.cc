@@ -1,13 +1,13 @@
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "gedcom/latin_letters.h"
-#include "gedcom/text_encoding.h"
+#include "text/latin_letters.h"
+#include "text/text_encoding.h"
 #include "text/cp437.h"
 
-namespace kinrow::gedcom {
+namespace kinrow {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

@@ -1,10 +1,10 @@
-#include "gedcom/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <gtest/gtest.h>
 
-#include "gedcom/cp437_text.h"
+#include "text/cp437_text.h"
 
-namespace kinrow::gedcom {
+namespace kinrow {
 namespace {
 
 std::string decoded(std::string_view bytes, GedcomEncoding encoding, int* invalid = nullptr) {
@@ -107,4 +107,4 @@ TEST(Cp437ToUtf8, EveryByteAsItsGlyphAndNoControls) {
 }
 
 }  // namespace
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

@@ -1,11 +1,11 @@
-#include "gedcom/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <array>
 #include <cstring>
 
 #include "text/cp437.h"
 
-namespace kinrow::gedcom {
+namespace kinrow {
 
 namespace {
 
@@ -33,7 +33,9 @@ constexpr std::array<char32_t, 0xFF - 0xE0> AnselCombining = {
     0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310, 0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333,
     0x0332, 0x0326, 0x031C, 0x032E, 0xFE22, 0xFE23, 0x0000, 0x0000, 0x0313};
 
-char32_t cp437Character(std::uint8_t code) {
+// A byte of IBMPC text: ASCII as itself (its controls too), above it the
+// code page 437 letter.
+char32_t ibmpcCharacter(std::uint8_t code) {
   if (code < 128) return code;
   const std::string_view glyph = cp437Glyph(code);
   std::size_t pos = 0;
@@ -195,7 +197,7 @@ int decodeLine(std::span<const std::uint8_t> bytes, GedcomEncoding encoding, std
       }
       break;
     case GedcomEncoding::Cp437:
-      for (std::uint8_t b : bytes) appendUtf8(out, cp437Character(b));
+      for (std::uint8_t b : bytes) appendUtf8(out, ibmpcCharacter(b));
       break;
     case GedcomEncoding::Ansel: {
       // Marks wait for the letter they stand before.
@@ -263,4 +265,4 @@ std::string utf16ToUtf8(std::span<const std::uint8_t> bytes, bool bigEndian, std
   return out;
 }
 
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

@@ -1,9 +1,9 @@
-#include "gedcom/latin_letters.h"
+#include "text/latin_letters.h"
 
 #include <algorithm>
 #include <array>
 
-namespace kinrow::gedcom {
+namespace kinrow {
 
 namespace {
 
@@ -150,4 +150,4 @@ char32_t composeLatinLetter(char base, char32_t mark) {
   return 0;
 }
 
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

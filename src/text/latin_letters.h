@@ -2,7 +2,7 @@
 // must be written in a character set that lacks most of them.
 #pragma once
 
-namespace kinrow::gedcom {
+namespace kinrow {
 
 struct LatinLetter {
   char32_t letter;  // the precomposed letter (é)
@@ -17,4 +17,4 @@ const LatinLetter* findLatinLetter(char32_t letter);
 // there is none.
 char32_t composeLatinLetter(char base, char32_t mark);
 
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

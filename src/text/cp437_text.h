@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kinrow::gedcom {
+namespace kinrow {
 
 struct Cp437Text {
   std::string bytes;
@@ -19,4 +19,4 @@ Cp437Text toCp437(std::string_view utf8);
 // Each byte as the character its code page 437 glyph shows.
 std::string cp437ToUtf8(std::string_view bytes);
 
-}  // namespace kinrow::gedcom
+}  // namespace kinrow

@@ -1,0 +1,109 @@
+// The fan chart as whole processes: `kinrow fan DIR -g 12 -o OUT.pdf` of the
+// youngest person (RIN 1, whose ancestry is the deepest: 49 generations) of
+// the data set of 65,000 persons whose parents are couples of the
+// generation before drawn at random (gedcom_bench makes it), so lines run
+// together and the fan collapses; and the same straight from its GEDCOM
+// file, against Gramps' fan chart report of the same person from the same
+// file (`gramps -C T -i FILE.ged -a report -p name=fan_chart`, its limit of
+// 11 generations, in a home of its own, importing the file first as it
+// must), where Gramps is installed. The page is made to the fan's measure
+// (--paper fit), as twelve generations need.
+//
+// Each figure: the median wall and CPU time, the peak memory and the PDF's
+// bytes.
+//
+//   fan_bench [RUNS]    RUNS runs of each kinrow figure (default 7), medians;
+//                       Gramps runs once
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+
+namespace {
+
+using namespace kinrow;
+namespace fs = std::filesystem;
+using bench::ProcessFiles;
+using bench::ProcessRun;
+
+const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
+
+struct Figure {
+  double seconds = 0, cpuSeconds = 0, peakMiB = 0, bytes = 0;
+  std::string summary;
+};
+
+Figure measure(const fs::path& program, const fs::path& source, const fs::path& pdf, const fs::path& summary,
+               int runs) {
+  std::vector<double> wall, cpu, peak;
+  for (int i = 0; i < runs; ++i) {
+    const ProcessRun r = bench::runProcess(
+        {program.string(), "fan", source.string(), "-g", "12", "-o", pdf.string(), "--paper", "fit"},
+        ProcessFiles("/dev/null", summary.string(), "/dev/null"));
+    wall.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
+    peak.push_back(r.peakMiB);
+  }
+  Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), static_cast<double>(fs::file_size(pdf)), ""};
+  std::ifstream in(summary);
+  std::getline(in, f.summary);
+  return f;
+}
+
+void print(const char* label, const Figure& f) {
+  std::printf("%-40s %8.3f s %8.3f s CPU %7.1f MiB %9.0f bytes\n", label, f.seconds, f.cpuSeconds, f.peakMiB, f.bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  const bench::BuiltPrograms built = bench::programsBesideThisOne();
+  const fs::path root = bench::freshDirectory("kinrow_fan_bench");
+  // The data set is made by a process of its own: a child's peak memory
+  // counts that of the parent it was started from.
+  const fs::path data = root / "data", file = root / "tree.ged";
+  bench::runProcess({built.maker.string(), data.string()}, Quiet);
+  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const fs::path pdf = root / "fan.pdf", summary = root / "summary.txt";
+
+  const Figure onData = measure(built.program, data, pdf, summary, runs);
+  const Figure fromGedcom = measure(built.program, file, pdf, summary, runs);
+  print("kinrow fan DIR -g 12 (65000 persons)", onData);
+  print("kinrow fan FILE.ged -g 12", fromGedcom);
+  std::printf("%s\n", fromGedcom.summary.c_str());
+
+  std::string anchor = "gramps is not installed", ratio = "-";
+  if (bench::hasCommand("gramps")) {
+    const fs::path home = root / "gramps-home";
+    fs::create_directories(home);
+    const fs::path report = root / "gramps.pdf";
+    const ProcessRun g = bench::runProcess(
+        {"gramps", "-y", "-C", "T", "-i", file.string(), "-a", "report", "-p",
+         "name=fan_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=11"},
+        ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
+    const bool made = fs::exists(report);
+    std::printf("%-40s %8.3f s %8.3f s CPU %7.1f MiB%s\n", "gramps -a report fan_chart, 11 generations (once)",
+                g.seconds, g.cpuSeconds, g.peakMiB, made ? "" : " (no report written)");
+    char text[96];
+    std::snprintf(text, sizeof text, "Gramps fan_chart of 11 generations %.2f s, %.0f MiB%s", g.seconds, g.peakMiB,
+                  made ? "" : " (no report)");
+    anchor = text;
+    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / fromGedcom.seconds);
+    ratio = text;
+  }
+  std::printf("@|kinrow fan, 65000 persons with collapse, 12 generations|%.3f s (CPU %.3f s), %.1f MiB, %.0f KB|-|-|"
+              "< 1 s, < 128 MiB\n",
+              onData.seconds, onData.cpuSeconds, onData.peakMiB, onData.bytes / 1024);
+  std::printf("@|kinrow fan from the GEDCOM file, 12 generations|%.3f s (CPU %.3f s), %.1f MiB|%s|%s|< 1 s, >= 100x "
+              "faster\n",
+              fromGedcom.seconds, fromGedcom.cpuSeconds, fromGedcom.peakMiB, anchor.c_str(), ratio.c_str());
+  fs::remove_all(root);
+  return 0;
+}

@@ -1,0 +1,301 @@
+// `kinrow family SOURCE [-p WHO | --all-families] [-o OUT]`: the family
+// group sheets of one person's families, or of every family of SOURCE with
+// an index of names, as text (standard output or OUT.txt) or as printed
+// forms (OUT.pdf; OUT.svg and OUT.png a page to a file).
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "charts/family/family_sheet.h"
+#include "charts/family/sheet_letters.h"
+#include "charts/family/sheet_pages.h"
+#include "charts/family/sheet_picture.h"
+#include "charts/family/sheet_text.h"
+#include "cli/chart_source.h"
+#include "cli/chosen_person.h"
+#include "cli/command_harness.h"
+#include "cli/family_source.h"
+#include "cli/subcommands.h"
+#include "io/put_in_place.h"
+#include "platform/native_name.h"
+#include "platform/system_paper.h"
+#include "printing/canvas.h"
+#include "printing/paper_size.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+constexpr double LeastDpi = 36;
+constexpr double MostDpi = 600;
+
+struct FamilyArguments {
+  std::string source;
+  std::optional<std::string> who;
+  bool allFamilies = false;
+  std::string output;
+  std::string paper;
+  bool landscape = false;
+  double dpi = 150;
+  bool verbose = false;
+};
+
+const std::vector<std::string> FamilyExtensions{".txt", ".pdf", ".svg", ".png"};
+
+// The sheets' UTF-8 text in the character set of the locale: as it is
+// under UTF-8 (and under the C locale, whose terminals are sent UTF-8 by
+// every other program), each letter as its byte under a character set of
+// one byte a letter, "?" for one it lacks.
+std::string inLocaleCharset(const std::string& utf8) {
+  const std::optional<std::array<char32_t, 128>> upper = NameEncoding::ofLocale().singleByteUpperHalf();
+  if (!upper) return utf8;
+  std::unordered_map<char32_t, char> byteOf;
+  for (std::size_t i = 0; i < upper->size(); ++i)
+    if ((*upper)[i] != 0) byteOf.emplace((*upper)[i], static_cast<char>(128 + i));
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const char32_t c = family_sheet::nextLetter(utf8, at);
+    if (c < 128) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const auto found = byteOf.find(c);
+    out += found == byteOf.end() ? '?' : found->second;
+  }
+  return out;
+}
+
+// The last part of SOURCE's name, for the title of a document of all its
+// families.
+std::string sourceTitle(const std::string& source) {
+  std::string name = source;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  const std::size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
+  return NameEncoding::ofLocale().nativeToUtf8(name).value_or(name);
+}
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Writes one file through the put-in-place: whole or not at all. Throws
+// CommandFailure when it cannot.
+void writeFile(FileSystem& files, const std::string& name, const std::string& source,
+               const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
+  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
+  Status written = out.open();
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
+  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
+  });
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
+  if (!painted.ok) {
+    out.abandon();
+    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
+  }
+  if (written = out.commit(); !written.ok())
+    throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
+  intoStream = intoStream || out.writesInPlace();
+}
+
+// The file of page p (from 0) of an SVG or PNG document: OUT for the
+// first, OUT-2 ... for the others.
+std::string pageFileName(const std::string& output, const std::string& extension, std::size_t p) {
+  if (p == 0) return output;
+  return output.substr(0, output.size() - extension.size()) + "-" + std::to_string(p + 1) +
+         output.substr(output.size() - extension.size());
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int runFamily(const FamilyArguments& a, CommandContext& context) {
+  if (a.allFamilies && a.who) throw UsageFailure("family takes -p WHO or --all-families, not both");
+  const std::string form = a.output.empty() ? std::string() : outputExtension(a.output, FamilyExtensions);
+  const bool pictured = form == ".pdf" || form == ".svg" || form == ".png";
+
+  printing::PaperSize paper = printing::defaultPaperSize();
+  const std::string named = a.paper.empty() ? systemPaperName() : a.paper;
+  if (auto known = printing::paperSizeNamed(named)) paper = *known;
+  double pageWidth = paper.widthPoints, pageHeight = paper.heightPoints;
+  if (a.landscape != (pageWidth > pageHeight)) std::swap(pageWidth, pageHeight);
+  if (form == ".png") {
+    const auto [width, height] = printing::Canvas::pixelSize(pageWidth, pageHeight, a.dpi);
+    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
+      throw CommandFailure("a page of " + paper.name + " at " + std::to_string(static_cast<int>(a.dpi)) +
+                           " dpi is too large for a PNG image");
+  }
+
+  FileSystem& files = context.files;
+  // The tree is let go once its sheets are made: they hold every text they show.
+  family_sheet::SheetDocument document = [&] {
+    const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
+    if (a.allFamilies) {
+      family_sheet::SheetDocument all =
+          family_sheet::sheetsOfEveryFamily(tree, "Family group sheets of " + sourceTitle(a.source));
+      if (all.sheets.empty()) throw CommandFailure(shownArgument(a.source) + ": it records no family");
+      return all;
+    }
+    const family::PersonId who = chosenPerson(tree, a.who, shownArgument(a.source));
+    family_sheet::SheetDocument own = family_sheet::sheetsOfPerson(tree, who);
+    if (own.sheets.empty()) {
+      const family::Person& p = tree.person(who);
+      throw CommandFailure(family_sheet::shownText(family_sheet::wholeName(p)) + " (RIN " + std::to_string(p.rin) +
+                           ") is a partner in no family of " + shownArgument(a.source));
+    }
+    return own;
+  }();
+  const std::size_t sheets = document.sheets.size();
+  const std::size_t names = document.index.size();
+
+  if (!pictured) {
+    if (a.output.empty()) {
+      family_sheet::writeSheetText(document, [&context](std::string_view piece) {
+        context.out << inLocaleCharset(std::string(piece));
+        return static_cast<bool>(context.out);
+      });
+      return 0;
+    }
+    bool intoStream = false;
+    writeFile(files, a.output, a.source,
+              [&document](const printing::CanvasOutput& out) {
+                return family_sheet::writeSheetText(document, out)
+                           ? printing::CanvasResult{true, ""}
+                           : printing::CanvasResult{false, "the text could not be handed over"};
+              },
+              intoStream);
+    std::ostream& summary = intoStream ? context.err : context.out;
+    summary << shownArgument(a.output) << ": " << counted(sheets, "sheet", "sheets");
+    if (names > 0) summary << " and the index of " << counted(names, "name", "names");
+    summary << "\n";
+    return 0;
+  }
+
+  const printing::Canvas canvas;
+  if (!canvas.ready()) throw CommandFailure("no family group sheet can be drawn: " + canvas.problem());
+  std::vector<std::size_t> firstPage;
+  std::size_t sheetPages = 0;
+  const picture::Picture picture = [&] {
+    const family_sheet::PictureMeasure measure(canvas.measure());
+    family_sheet::SheetPages pages = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure);
+    firstPage = pages.firstPage;
+    sheetPages = pages.sheetPages();
+    picture::Picture made = family_sheet::sheetPicture(document, std::move(pages));
+    document = {};
+    return made;
+  }();
+  const std::size_t allPages = picture.pages.size();
+
+  bool intoStream = false;
+  std::vector<std::string> written;
+  if (form == ".pdf") {
+    writeFile(files, a.output, a.source, [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); },
+              intoStream);
+    written.push_back(a.output);
+  } else {
+    const std::string extension = a.output.substr(a.output.size() - form.size());
+    // A link of an SVG page opens the page of its sheet, in its own file.
+    const printing::SvgLinkTarget target = [&](const std::string& destination) -> std::string {
+      for (std::size_t s = 0; s < firstPage.size(); ++s)
+        if (family_sheet::sheetDestination(static_cast<int>(s + 1)) == destination)
+          return baseName(pageFileName(a.output, extension, firstPage[s])) + "#" + destination;
+      return std::string();
+    };
+    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
+      const std::string name = pageFileName(a.output, extension, p);
+      const auto paint = [&, p](const printing::CanvasOutput& out) {
+        return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], a.dpi, out);
+      };
+      try {
+        writeFile(files, name, a.source, paint, intoStream);
+      } catch (const CommandFailure& failure) {
+        if (written.empty()) throw;
+        // What was put in place before stays: the user is told where.
+        throw CommandFailure(failure.what(), {"kinrow: " + counted(written.size(), "page was", "pages were") +
+                                              " written before it, " + shownArgument(written.front()) + " first"});
+      }
+      written.push_back(name);
+    }
+  }
+  // Written into a stream (standard output itself, perhaps), the summary
+  // goes to standard error, not into the picture.
+  std::ostream& summary = intoStream ? context.err : context.out;
+  summary << shownArgument(written.front());
+  if (written.size() > 1) summary << " ... " << shownArgument(written.back());
+  summary << ": " << counted(sheets, "sheet", "sheets") << " on " << counted(sheetPages, "page", "pages");
+  if (names > 0)
+    summary << " and the index of " << counted(names, "name", "names") << " on "
+            << counted(allPages - sheetPages, "page", "pages");
+  summary << ", " << paper.name << (a.landscape ? " landscape" : "") << "\n";
+  return 0;
+}
+
+// A list "a, b, c ..." broken into lines of the help's right column.
+std::string wrappedNames(const std::string& names) {
+  constexpr std::size_t Width = 48;
+  std::string out;
+  std::size_t lineStart = 0;
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(", ", start);
+    const std::string word = names.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    if (out.size() - lineStart + word.size() + 1 > Width && out.size() > lineStart) {
+      out.back() = '\n';
+      lineStart = out.size();
+    }
+    out += word;
+    out += ' ';
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+void addFamilyCommand(CLI::App& app, CommandAction& action) {
+  auto a = std::make_shared<FamilyArguments>();
+  CLI::App& command = addCommand(
+      app, action, "family",
+      "Make family group sheets. A sheet for each family in which WHO is a "
+      "partner, in marriage order, holds the two partners, their events and parents, the marriage, and every child in birth order with "
+      "his or her events and spouses. With --all-families, a sheet for every family of SOURCE in record order and "
+      "an index of names. A person who has a sheet of his or her own in the same document is pointed to it (\"see "
+      "sheet 4\"). Without -o the sheets go to standard output as text; OUT.txt is the same text in UTF-8, OUT.pdf "
+      "every page, OUT.svg and OUT.png the first page, with OUT-2, OUT-3 ... for the others.",
+      [a](CommandContext& context) { return runFamily(*a, context); });
+  addSourceOption(command, a->source);
+  addPersonOption(command, a->who);
+  command.add_flag("--all-families", a->allFamilies, "a sheet for every family of SOURCE,\nwith an index of names");
+  addOutputOption(command, a->output, FamilyExtensions,
+                  "OUT.txt: the sheets as UTF-8 text; OUT.pdf:\nevery page; OUT.svg, OUT.png: page 1, then\n"
+                  "OUT-2 ... (default: text on standard output)");
+  command
+      .add_option("--paper", a->paper,
+                  "the paper, one of\n" + wrappedNames(printing::knownPaperNames()) +
+                      "\n(default: PAPERSIZE, the system's setting, A4)")
+      ->type_name("NAME")
+      ->check([](const std::string& name) {
+        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
+      });
+  command.add_flag("--landscape", a->landscape, "the paper on its side");
+  command.add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
+      ->type_name("DPI")
+      ->check(CLI::Range(LeastDpi, MostDpi));
+  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+}  // namespace kinrow::cli
