@@ -19,7 +19,6 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
-#include "platform/signal_cleanup.h"
 #include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_printer.h"
@@ -147,7 +146,6 @@ printing::PaperSize systemPaper() {
 
 struct ChartCommandOutput::Parts {
   ChartOutputForm form = ChartOutputForm::StandardOutput;
-  std::optional<PosixFileSystem> ownFiles;  // when none is given
   std::unique_ptr<OutputWriter> writer;  // -o
   LocaleTextFile* standardOutput = nullptr;
   std::string stream;  // the printer stream of a PDF
@@ -156,12 +154,6 @@ struct ChartCommandOutput::Parts {
   std::unique_ptr<printing::PdfPrinter> pdf;
   std::unique_ptr<StreamPrinter> printer;
 };
-
-ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out)
-    : parts_(std::make_unique<Parts>()) {
-  parts_->ownFiles.emplace(PosixFileSystem::withNativeNames());
-  open(options, out, *parts_->ownFiles);
-}
 
 ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files)
     : parts_(std::make_unique<Parts>()) {
@@ -273,21 +265,6 @@ void protectDataSetFiles(PosixPrinter& printer) {
 std::string temporaryDirectory() {
   const char* directory = std::getenv("TMPDIR");
   return directory != nullptr && *directory != '\0' ? directory : "/tmp";
-}
-
-int runReportingFailures(std::ostream& err, const std::function<int()>& body) {
-  // A signal that ends a command takes its temporaries and a printer
-  // command still running with it.
-  installEndingSignalCleanup();
-  try {
-    return body();
-  } catch (const CommandFailure& failure) {
-    err << "kinrow: " << failure.what() << '\n';
-    for (const std::string& line : failure.details()) err << line << '\n';
-    return 1;
-  } catch (const StandardOutputGone&) {
-    return ExitBrokenPipe;
-  }
 }
 
 }  // namespace kinrow::cli

@@ -56,8 +56,6 @@ class ChartCommandOutput {
   // Opens -o in `files` (or takes `out`, standard output, for the chart
   // text); throws CommandFailure when it cannot be written.
   ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files);
-  // The same on the machine's files.
-  ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out);
   ~ChartCommandOutput();
   ChartCommandOutput(const ChartCommandOutput&) = delete;
   ChartCommandOutput& operator=(const ChartCommandOutput&) = delete;
@@ -98,9 +96,5 @@ void protectDataSetFiles(PosixPrinter& printer);
 // Where a command keeps its temporary files: TMPDIR, else /tmp.
 std::string temporaryDirectory();
 
-// Runs a command's body as the harness runs it (cli/command_harness.h),
-// for a command declared without addCommand: a CommandFailure is told on
-// `err` as "kinrow: ..." (and the lines under it) with exit status 1.
-int runReportingFailures(std::ostream& err, const std::function<int()>& body);
 
 }  // namespace kinrow::cli

@@ -7,6 +7,7 @@
 
 #include "cli/chart_source.h"
 #include "cli/standard_output.h"
+#include "family/icu_library.h"
 #include "io/failure.h"
 #include "platform/signal_cleanup.h"
 
@@ -76,6 +77,10 @@ int runInHarness(CommandContext& context, const CommandBody& body) {
   } catch (const CommandFailure& failure) {
     context.err << "kinrow: " << failure.what() << '\n';
     for (const std::string& line : failure.details()) context.err << line << '\n';
+    status = ExitFailed;
+  } catch (const family::UnicodeUnavailable& failure) {
+    // A name to search, sort or put in capitals on a machine without ICU.
+    context.err << "kinrow: " << failure.what() << '\n';
     status = ExitFailed;
   } catch (const StandardOutputGone&) {
     return ExitBrokenPipe;

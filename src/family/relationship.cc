@@ -39,35 +39,105 @@ std::uint64_t edgeKey(Node child, Node parent) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(child)) << 32) | static_cast<std::uint32_t>(parent);
 }
 
-// One search between two people by blood.
+// Every ancestor of one person, each once, and the links left out because
+// they close a loop: the ancestry a walk from that person follows.
+struct Ancestry {
+  std::vector<std::uint8_t> mark;  // by node: 0 not an ancestor (the person is one of his own)
+  std::unordered_set<std::uint64_t> cut;
+};
+
+// The parents of `node` as the search sees them, the cut links left out.
+void upEdges(const FamilyTree& tree, const std::unordered_set<std::uint64_t>& cut, Node node, std::vector<Edge>& out) {
+  out.clear();
+  const int n = tree.size();
+  if (node >= n) return;  // an unrecorded partner has no recorded parents
+  const Person& person = tree.person(node);
+  const auto families = static_cast<FamilyId>(tree.families.size());
+  for (std::size_t i = 0; i < person.parentFamilies.size(); ++i) {
+    const FamilyId f = person.parentFamilies[i];
+    if (f < 0 || f >= families) continue;
+    if (std::find(person.parentFamilies.begin(), person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i), f) !=
+        person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
+    const Family& family = tree.family(f);
+    const Descent descent = descentOf(tree.childRelation(f, node).value_or(ChildRelation::Unspecified));
+    const Node first = family.partner1 != NoPerson ? family.partner1 : n + 2 * f;
+    const Node second = family.partner2 != NoPerson ? family.partner2 : n + 2 * f + 1;
+    for (int slot = 0; slot < 2; ++slot) {
+      const Node parent = slot == 0 ? first : second;
+      if (slot == 1 && second == first) continue;  // one person recorded as both partners
+      const PersonId recorded = slot == 0 ? family.partner1 : family.partner2;
+      if (recorded != NoPerson && (recorded < 0 || recorded >= n)) continue;  // a partner number out of range
+      if (cut.empty() || !cut.count(edgeKey(node, parent))) out.push_back({parent, descent});
+    }
+  }
+}
+
+Ancestry ancestryOf(const FamilyTree& tree, PersonId start, std::int64_t& visited, std::vector<AncestorLoop>& loops) {
+  // Depth first with the path on a stack: a parent already on it is the
+  // person's own ancestor. The parents of the nodes on the path wait in
+  // one list, each node's after its child's.
+  Ancestry ancestry;
+  ancestry.mark.assign(static_cast<std::size_t>(tree.size()) + 2 * tree.families.size(), 0);
+  std::vector<std::uint8_t>& mark = ancestry.mark;
+  constexpr std::uint8_t OnPath = 1, Done = 2;
+  struct Frame {
+    Node node;
+    std::size_t first, next;  // its parents in `waiting` from `first`; the next to look at
+  };
+  std::vector<Frame> path;
+  std::vector<Edge> waiting, edges;
+  auto enter = [&](Node node) {
+    mark[static_cast<std::size_t>(node)] = OnPath;
+    ++visited;
+    upEdges(tree, ancestry.cut, node, edges);
+    path.push_back({node, waiting.size(), waiting.size()});
+    waiting.insert(waiting.end(), edges.begin(), edges.end());
+  };
+  enter(start);
+  while (!path.empty()) {
+    Frame& top = path.back();
+    if (top.next == waiting.size()) {
+      mark[static_cast<std::size_t>(top.node)] = Done;
+      waiting.resize(top.first);
+      path.pop_back();
+      continue;
+    }
+    const Edge edge = waiting[top.next++];
+    const std::uint8_t seen = mark[static_cast<std::size_t>(edge.to)];
+    if (seen == OnPath) {
+      ancestry.cut.insert(edgeKey(top.node, edge.to));
+      loops.push_back({edge.to, top.node});
+    } else if (seen == 0) {
+      enter(edge.to);
+    }
+  }
+  return ancestry;
+}
+
+// One search between two people by blood, on their ancestries.
 class BloodSearch {
  public:
-  BloodSearch(const FamilyTree& tree, PersonId a, PersonId b, bool everyShared, std::int64_t& visited,
-              std::vector<AncestorLoop>& loops)
-      : tree_(tree), n_(tree.size()), visited_(visited), loops_(loops) {
-    const std::size_t nodes = static_cast<std::size_t>(n_) + 2 * tree.families.size();
-    ancestry_[0].assign(nodes, 0);
-    ancestry_[1].assign(nodes, 0);
+  BloodSearch(const FamilyTree& tree, PersonId a, const Ancestry& ofA, PersonId b, const Ancestry& ofB,
+              bool everyShared, std::int64_t& visited)
+      : tree_(tree), n_(tree.size()), visited_(visited) {
     start_[0] = a;
     start_[1] = b;
-    // The two ancestries whole first, each person once and without paths,
-    // so that a line's walk knows where it meets the other side; a loop is
-    // cut on the way.
-    markAncestry(0);
-    markAncestry(1);
+    ancestry_[0] = &ofA;
+    ancestry_[1] = &ofB;
+    // Ancestries that do not meet have nothing to walk to.
+    const std::vector<std::uint8_t>& x = ofA.mark;
+    const std::vector<std::uint8_t>& y = ofB.mark;
+    bool meet = false;
+    for (std::size_t i = 0; i < x.size() && !meet; ++i) meet = x[i] != 0 && y[i] != 0;
+    if (!meet) return;
     walk(0, !everyShared);
     walk(1, !everyShared);
     if (everyShared) collectShared();
   }
 
-  bool isAncestorOfA(Node node) const { return ancestry_[0][static_cast<std::size_t>(node)] != 0; }
-  bool isAncestorOfB(Node node) const { return ancestry_[1][static_cast<std::size_t>(node)] != 0; }
-  // Whether `person` descends from `family` (or is one of its children).
-  bool descendsFrom(int side, FamilyId family) const {
-    for (const Child& c : tree_.family(family).children)
-      if (c.person >= 0 && c.person < n_ && ancestry_[side][static_cast<std::size_t>(c.person)] != 0) return true;
-    return false;
-  }
+  bool isAncestorOfA(Node node) const { return ancestry_[0]->mark[static_cast<std::size_t>(node)] != 0; }
+  bool isAncestorOfB(Node node) const { return ancestry_[1]->mark[static_cast<std::size_t>(node)] != 0; }
 
   std::vector<Relationship> relationships(HalvesSum* coefficient) const;
   std::vector<SharedAncestor> shared() const { return shared_; }
@@ -81,8 +151,6 @@ class BloodSearch {
 
   bool isCommon(Node node) const { return isAncestorOfA(node) && isAncestorOfB(node); }
   Node unrecorded(FamilyId family, int slot) const { return n_ + 2 * family + slot; }
-  void upEdges(Node node, std::vector<Edge>& out) const;
-  void markAncestry(int side);
   void walk(int side, bool stopAtMeetings);
   void collectShared();
   std::vector<PersonId> lineDown(int side, Node from, int level) const;
@@ -92,74 +160,18 @@ class BloodSearch {
   const FamilyTree& tree_;
   const int n_;
   std::int64_t& visited_;
-  std::vector<AncestorLoop>& loops_;
-  std::unordered_set<std::uint64_t> cut_;
   std::array<PersonId, 2> start_{};
-  std::array<std::vector<std::uint8_t>, 2> ancestry_;
+  std::array<const Ancestry*, 2> ancestry_{};
   // Every node a side's walk reached, with the generations and counts.
   std::array<std::unordered_map<Node, std::vector<Reach>>, 2> reached_;
   std::vector<SharedAncestor> shared_;
 };
 
-void BloodSearch::upEdges(Node node, std::vector<Edge>& out) const {
-  out.clear();
-  if (node >= n_) return;  // an unrecorded partner has no recorded parents
-  const Person& person = tree_.person(node);
-  for (std::size_t i = 0; i < person.parentFamilies.size(); ++i) {
-    const FamilyId f = person.parentFamilies[i];
-    if (f < 0 || static_cast<std::size_t>(f) >= tree_.families.size()) continue;
-    if (std::find(person.parentFamilies.begin(), person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i), f) !=
-        person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
-    const Family& family = tree_.family(f);
-    const Descent descent = descentOf(tree_.childRelation(f, node).value_or(ChildRelation::Unspecified));
-    const Node first = family.partner1 != NoPerson ? family.partner1 : unrecorded(f, 0);
-    const Node second = family.partner2 != NoPerson ? family.partner2 : unrecorded(f, 1);
-    for (int slot = 0; slot < 2; ++slot) {
-      const Node parent = slot == 0 ? first : second;
-      if (slot == 1 && second == first) continue;  // one person recorded as both partners
-      const PersonId recorded = slot == 0 ? family.partner1 : family.partner2;
-      if (recorded != NoPerson && (recorded < 0 || recorded >= n_)) continue;  // a partner number out of range
-      if (!cut_.count(edgeKey(node, parent))) out.push_back({parent, descent});
-    }
-  }
-}
-
-void BloodSearch::markAncestry(int side) {
-  // Depth first with the path on a stack: a parent already on it is the
-  // person's own ancestor.
-  std::vector<std::uint8_t>& mark = ancestry_[static_cast<std::size_t>(side)];
-  constexpr std::uint8_t OnPath = 1, Done = 2;
-  struct Frame {
-    Node node;
-    std::vector<Edge> edges;
-    std::size_t next = 0;
-  };
-  std::vector<Frame> path;
-  path.push_back({start_[static_cast<std::size_t>(side)], {}, 0});
-  upEdges(path.back().node, path.back().edges);
-  mark[static_cast<std::size_t>(path.back().node)] = OnPath;
-  ++visited_;
-  while (!path.empty()) {
-    Frame& top = path.back();
-    if (top.next == top.edges.size()) {
-      mark[static_cast<std::size_t>(top.node)] = Done;
-      path.pop_back();
-      continue;
-    }
-    const Edge edge = top.edges[top.next++];
-    const std::uint8_t seen = mark[static_cast<std::size_t>(edge.to)];
-    if (seen == OnPath) {
-      cut_.insert(edgeKey(top.node, edge.to));
-      loops_.push_back({edge.to, top.node});
-    } else if (seen == 0) {
-      mark[static_cast<std::size_t>(edge.to)] = OnPath;
-      ++visited_;
-      Frame next{edge.to, {}, 0};
-      upEdges(edge.to, next.edges);
-      path.push_back(std::move(next));
-    }
-  }
+// Whether `ancestry` holds a child of `family`: its person descends from it.
+bool descendsFrom(const FamilyTree& tree, const Ancestry& ancestry, FamilyId family) {
+  for (const Child& c : tree.family(family).children)
+    if (c.person >= 0 && c.person < tree.size() && ancestry.mark[static_cast<std::size_t>(c.person)] != 0) return true;
+  return false;
 }
 
 void BloodSearch::walk(int side, bool stopAtMeetings) {
@@ -182,7 +194,7 @@ void BloodSearch::walk(int side, bool stopAtMeetings) {
       reach.level = generation;
       const bool stops = stopAtMeetings && node != start && isCommon(node);
       if (!stops) {
-        upEdges(node, edges);
+        upEdges(tree_, ancestry_[s]->cut, node, edges);
         for (const Edge& e : edges) {
           auto [it, added] = where.emplace(e.to, next.size());
           if (added) {
@@ -406,24 +418,24 @@ Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const Relatio
     result.coefficient.add(PathCount(1), 0);
     return result;
   }
-  BloodSearch blood(tree, a, b, options.everySharedAncestor, result.visited, result.loops);
-  result.relationships = blood.relationships(&result.coefficient);
+  const Ancestry ofA = ancestryOf(tree, a, result.visited, result.loops);
+  const Ancestry ofB = ancestryOf(tree, b, result.visited, result.loops);
+  {
+    const BloodSearch blood(tree, a, ofA, b, ofB, false, result.visited);
+    result.relationships = blood.relationships(&result.coefficient);
+  }
   if (options.everySharedAncestor) {
-    // The counted walk that went on past the meetings served the list; the
-    // relationships are those of lines that stop where they meet.
-    std::int64_t more = 0;
-    std::vector<AncestorLoop> again;
-    BloodSearch stopping(tree, a, b, false, more, again);
-    result.sharedAncestors = blood.shared();
-    result.coefficient = HalvesSum();
-    result.relationships = stopping.relationships(&result.coefficient);
-    result.visited += more;
+    // A second walk that goes on past the meetings counts every line to
+    // every ancestor of both.
+    const BloodSearch every(tree, a, ofA, b, ofB, true, result.visited);
+    result.sharedAncestors = every.shared();
   }
 
-  // One marriage away: the partners of each, and step siblings.
+  // One marriage away: the partners of each, and step siblings. A loop
+  // above a partner is not theirs to tell.
   std::vector<Relationship> married;
-  const Person& pa = tree.person(a);
-  for (FamilyId f : pa.spouseFamilies) {
+  std::vector<AncestorLoop> partnersLoops;
+  for (FamilyId f : tree.person(a).spouseFamilies) {
     if (!validFamily(tree, f)) continue;
     const PersonId x = tree.family(f).otherPartner(a);
     if (x == NoPerson) continue;
@@ -434,21 +446,20 @@ Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const Relatio
       married.push_back(std::move(spouses));
       continue;
     }
-    std::vector<AncestorLoop> loops;
-    BloodSearch search(tree, x, b, false, result.visited, loops);
     // B descends from this marriage: A is of B's own line, and the
     // partner's relationship is told by blood.
-    if (search.descendsFrom(1, f)) continue;
+    if (descendsFrom(tree, ofB, f)) continue;
+    const Ancestry ofX = ancestryOf(tree, x, result.visited, partnersLoops);
+    const BloodSearch search(tree, x, ofX, b, ofB, false, result.visited);
     addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfA, x);
   }
-  const Person& pb = tree.person(b);
-  for (FamilyId f : pb.spouseFamilies) {
+  for (FamilyId f : tree.person(b).spouseFamilies) {
     if (!validFamily(tree, f)) continue;
     const PersonId y = tree.family(f).otherPartner(b);
     if (y == NoPerson || y == a) continue;
-    std::vector<AncestorLoop> loops;
-    BloodSearch search(tree, a, y, false, result.visited, loops);
-    if (search.descendsFrom(0, f)) continue;
+    if (descendsFrom(tree, ofA, f)) continue;
+    const Ancestry ofY = ancestryOf(tree, y, result.visited, partnersLoops);
+    const BloodSearch search(tree, a, ofA, y, ofY, false, result.visited);
     addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfB, y);
   }
   // Step siblings: a parent of A is the partner of a parent of B in another

@@ -951,9 +951,6 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
                                               bytesOf(data.files.individuals)});
       !committed.ok())
     return failed(committed.reason());
-  if (!staged.indexLeft().empty())
-    err << prefix << "cannot remove " << fileInDirectory(directory, IndexFileName)
-        << ", the index of data no longer there: " << staged.indexLeft() << "; remove it before the data set is used\n";
   const ImportSummary& s = data.summary;
   // The names as given, shown as text (they may hold any byte).
   out << "Imported " << s.individuals << " individuals, " << s.families << " families and " << s.pieces

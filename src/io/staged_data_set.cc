@@ -84,6 +84,9 @@ Status StagedDataSet::prepare() {
       note_ = "the files of an import into " + directory_ + " that was cut short were removed";
     }
     if (!staging.empty()) removeStaging(files_, staging);
+    // Whatever index is there was made before the import began: it names
+    // RINs of another data set.
+    removeIfThere(files_, fileInDirectory(directory_, IndexFileName));
     (void)files_.remove(marker);
   }
   if (holdsDataSet(files_, directory_))
@@ -127,6 +130,16 @@ Status StagedDataSet::moveIn() {
   files_.holdTemporary(marker);
   marked_ = true;
   if (Status written = writeWhole(files_, marker, staging_ + "\n"); !written.ok()) return written;
+  // An index of the data that was there before names RINs of another data
+  // set: it goes before any new file comes in, so no run, and no run after
+  // a kill at any step, finds it beside the new data.
+  const std::string index = fileInDirectory(directory_, IndexFileName);
+  if (files_.exists(index)) {
+    if (files_.remove(index) != IoStatus::Ok)
+      return Status::failed("cannot remove " + index + ", the index of data no longer there: " +
+                            reasonOf(files_, "it cannot be removed"));
+    removedIndex_ = index;
+  }
   for (; movedIn_ < Files.size(); ++movedIn_) {
     const std::string from = fileInDirectory(staging_, Files[movedIn_]);
     const std::string to = fileInDirectory(directory_, Files[movedIn_]);
@@ -144,16 +157,6 @@ Status StagedDataSet::moveIn() {
   marked_ = false;
   removeStaging(files_, staging_);
   staging_.clear();
-  // An index of the data that was there before names RINs of another data
-  // set: it goes.
-  const std::string index = fileInDirectory(directory_, IndexFileName);
-  if (files_.exists(index)) {
-    if (files_.remove(index) == IoStatus::Ok) {
-      removedIndex_ = index;
-    } else {
-      indexLeft_ = reasonOf(files_, "it cannot be removed");
-    }
-  }
   return Status::done();
 }
 

@@ -53,10 +53,10 @@ class StagedDataSet {
   void abandon();
 
   // After a commit into a directory that was there: the index of the data
-  // that was there before, which names RINs of another data set, is
-  // removed. Its name when it was, and why not when it could not be.
+  // that was there before, which names RINs of another data set, was
+  // removed before any new file came in (a commit that cannot remove it
+  // fails). Its name when there was one.
   const std::string& removedIndex() const { return removedIndex_; }
-  const std::string& indexLeft() const { return indexLeft_; }
 
  private:
   Status stage(const Contents& contents);
@@ -72,7 +72,6 @@ class StagedDataSet {
   std::size_t movedIn_ = 0;   // files of Files moved into the directory
   bool committed_ = false;
   std::string removedIndex_;
-  std::string indexLeft_;
 };
 
 }  // namespace kinrow

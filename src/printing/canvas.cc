@@ -94,16 +94,30 @@ class Canvas::Fonts : public picture::TextMeasure {
 
   double width(std::string_view utf8, const picture::Font& font) const override {
     if (utf8.empty()) return 0;
-    // A chart asks for the width of the same text again and again (a line
-    // it broke, then the run it makes of it; "b:", the same places): each
-    // is shaped once.
+    // Neither DejaVu Sans nor Noto Sans CJK kerns or shapes across a blank,
+    // so a line is as wide as its words and blanks: each word is shaped
+    // once, however many lines and runs it stands in ("b:", a surname, a
+    // place).
+    if (utf8.find(' ') == std::string_view::npos) return wordWidth(utf8, font);
+    double total = 0;
+    std::size_t blanks = 0;
+    for (std::size_t at = 0; at <= utf8.size();) {
+      const std::size_t blank = std::min(utf8.find(' ', at), utf8.size());
+      if (blank > at) total += wordWidth(utf8.substr(at, blank - at), font);
+      if (blank < utf8.size()) ++blanks;
+      at = blank + 1;
+    }
+    return total + static_cast<double>(blanks) * wordWidth(" ", font);
+  }
+
+  double wordWidth(std::string_view word, const picture::Font& font) const {
     std::string key;
-    key.reserve(utf8.size() + sizeof(double) + 1);
+    key.reserve(word.size() + sizeof(double) + 1);
     key.append(reinterpret_cast<const char*>(&font.size), sizeof font.size);
     key.push_back(font.bold ? 'b' : 'r');
-    key.append(utf8);
+    key.append(word);
     if (const auto known = widths_.find(key); known != widths_.end()) return known->second;
-    const std::string text = picture::drawableText(utf8);
+    const std::string text = picture::drawableText(word);
     const double w = logicalWidth(set(text, font));
     if (widths_.size() >= MostWidthsKept) widths_.clear();
     widths_.emplace(std::move(key), w);
@@ -119,36 +133,49 @@ class Canvas::Fonts : public picture::TextMeasure {
       lines.push_back(text);
       return lines;
     }
-    PangoLayout* layout = set(text, font, std::max(room, 0.0));
-    lib_.pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-    const int count = lib_.pango_layout_get_line_count(layout);
-    int attrCount = 0;
-    const PangoLogAttr* attrs = lib_.pango_layout_get_log_attrs_readonly(layout, &attrCount);
-    // Pango breaks a word wider than the line inside it; such pieces are
-    // joined again, and the word shortened below.
-    std::vector<std::pair<int, int>> pieces;  // byte start, end
-    for (int i = 0; i < count; ++i) {
-      const PangoLayoutLine* line = lib_.pango_layout_get_line_readonly(layout, i);
-      const int start = line->start_index;
-      const int end = start + line->length;
-      const bool breakable = attrs != nullptr && charIndex(text, start) < attrCount &&
-                             attrs[charIndex(text, start)].is_line_break;
-      if (!pieces.empty() && !breakable) pieces.back().second = end;
-      else pieces.emplace_back(start, end);
-    }
-    for (const auto& [start, end] : pieces) {
-      std::string line = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-      const std::size_t last = line.find_last_not_of(' ');
-      if (last == std::string::npos) continue;
-      line.resize(last + 1);
-      line.erase(0, line.find_first_not_of(' '));
-      if (width(line, font) <= room) {
-        lines.push_back(std::move(line));
+    // The places a line may break by Unicode's rules (after a blank or a
+    // hyphen, between two ideographs), as byte offsets.
+    std::vector<std::size_t> starts;  // the byte of each character, and the end
+    for (std::size_t byte = 0; byte < text.size(); byte += utf8Length(static_cast<unsigned char>(text[byte])))
+      starts.push_back(byte);
+    starts.push_back(text.size());
+    std::vector<PangoLogAttr> attrs(starts.size());
+    lib_.pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, lib_.pango_language_get_default(),
+                             attrs.data(), static_cast<int>(attrs.size()));
+    std::vector<std::size_t> breaks;
+    for (std::size_t c = 1; c + 1 < starts.size(); ++c)
+      if (attrs[c].is_line_break) breaks.push_back(starts[c]);
+    breaks.push_back(text.size());
+    const auto piece = [&text](std::size_t from, std::size_t to) {
+      std::string_view p(text.data() + from, to - from);
+      while (!p.empty() && p.front() == ' ') p.remove_prefix(1);
+      while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
+      return p;
+    };
+    // Greedy: each line as long as fits; a piece between two breaks wider
+    // than the room on its own is shortened on a line of its own.
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t fitting = start;
+      for (std::size_t b : breaks) {
+        if (b <= start) continue;
+        if (width(piece(start, b), font) > room) break;
+        fitting = b;
+      }
+      if (fitting == start) {
+        const auto next = std::upper_bound(breaks.begin(), breaks.end(), start);
+        const std::size_t end = next == breaks.end() ? text.size() : *next;
+        const std::string_view word = piece(start, end);
+        if (!word.empty()) {
+          std::string shortened = fit(word, room, font);
+          if (!shortened.empty()) lines.push_back(std::move(shortened));
+        }
+        start = end;
         continue;
       }
-      // A word too wide for the room on its own: blank by blank as the
-      // plain measure breaks, the too-wide words shortened.
-      for (std::string& piece : TextMeasure::wrap(line, room, font)) lines.push_back(std::move(piece));
+      const std::string_view line = piece(start, fitting);
+      if (!line.empty()) lines.emplace_back(line);
+      start = fitting;
     }
     return lines;
   }
@@ -215,20 +242,13 @@ class Canvas::Fonts : public picture::TextMeasure {
   static std::size_t utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   }
-  // The character number of a byte offset.
-  static int charIndex(const std::string& text, int byte) {
-    int chars = 0;
-    for (int i = 0; i < byte && i < static_cast<int>(text.size()); ++i)
-      if ((static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) & 0xC0) != 0x80) ++chars;
-    return chars;
-  }
   double logicalWidth(PangoLayout* layout) const {
     PangoRectangle logical;
     lib_.pango_layout_get_extents(layout, nullptr, &logical);
     return points(logical.width);
   }
 
-  static constexpr std::size_t MostWidthsKept = 1 << 16;
+  static constexpr std::size_t MostWidthsKept = 1 << 18;
 
   const PdfLibraries& lib_;
   mutable std::unordered_map<std::string, double> widths_;

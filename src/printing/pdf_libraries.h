@@ -97,19 +97,18 @@ namespace kinrow::printing {
   F(pango_font_description_set_absolute_size)    \
   F(pango_font_description_set_weight)           \
   F(pango_font_map_create_context)               \
+  F(pango_get_log_attrs)                         \
+  F(pango_language_get_default)                  \
   F(pango_layout_get_extents)                    \
   F(pango_layout_index_to_pos)                   \
-  F(pango_layout_get_line_count)                 \
   F(pango_layout_get_line_readonly)              \
   F(pango_layout_get_log_attrs_readonly)         \
-  F(pango_layout_line_get_extents)               \
   F(pango_layout_new)                            \
   F(pango_layout_set_auto_dir)                   \
   F(pango_layout_set_font_description)           \
   F(pango_layout_set_single_paragraph_mode)      \
   F(pango_layout_set_text)                       \
-  F(pango_layout_set_width)                      \
-  F(pango_layout_set_wrap)
+  F(pango_layout_set_width)
 
 #define KINROW_PANGOCAIRO_FUNCTIONS(F)           \
   F(pango_cairo_context_set_font_options)        \

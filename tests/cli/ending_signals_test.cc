@@ -145,6 +145,8 @@ const std::vector<Command> Commands = {
     {"render", {"render", "@/stream.prn", "-o", "@/out/stream.pdf"}},
     {"descendants", {"descendants", "@/data", "-p", "2", "-o", "@/out/report.html"}},
     {"relate", {"relate", "@/data", "1", "2", "-o", "@/out/relation.svg"}},
+    {"fan", {"fan", "@/data", "-o", "@/out/fan.svg"}},
+    {"family", {"family", "@/data", "-p", "2", "-o", "@/out/sheet.pdf"}},
     {"export", {"export", "@/data", "@/out/tree.ged"}},
     {"import into a new directory", {"import", "@/tree.ged", "@/out/new"}},
     {"import into an empty directory", {"import", "@/tree.ged", "@/out/empty"}},

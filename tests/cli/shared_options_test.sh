@@ -30,15 +30,17 @@ attempt() {
 }
 
 # COMMAND|ARGUMENTS BEFORE THE OPTIONS|FORMS OF -o|HOW A BAD ONE IS TOLD|
-# TAKES -p|-g READS FRACTIONS (yes, no, - for no -g)
-commands='ahnentafel|family|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|yes|yes
-line|family --from 59 --to 1|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|no|-
-pedigree|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|yes|no
-render|stream.prn|.pdf|OUT.pdf|no|-
-descendants|family -p 59|.txt .html .pdf|OUT.txt, OUT.html or OUT.pdf|yes|no
-relate|family 1 59|.txt .json .pdf .svg .png|OUT.txt, OUT.json, OUT.pdf, OUT.svg or OUT.png|no|-'
+# TAKES -p|-g READS FRACTIONS (yes, no, - for no -g)|THE RANGE OF -g
+commands='ahnentafel|family|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|yes|yes|1 53
+line|family --from 59 --to 1|.txt .pdf .prn|OUT.txt, OUT.pdf or OUT.prn|no|-|-
+pedigree|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|yes|no|1 53
+render|stream.prn|.pdf|OUT.pdf|no|-|-
+descendants|family -p 59|.txt .html .pdf|OUT.txt, OUT.html or OUT.pdf|yes|no|1 53
+relate|family 1 59|.txt .json .pdf .svg .png|OUT.txt, OUT.json, OUT.pdf, OUT.svg or OUT.png|no|-|-
+fan|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|yes|no|2 16
+family|family -p 1|.txt .pdf .svg .png|OUT.txt, OUT.pdf, OUT.svg or OUT.png|yes|-|-'
 
-while IFS='|' read -r command before forms named person fractions; do
+while IFS='|' read -r command before forms named person fractions range; do
   args=()
   for word in $before; do
     case $word in family|stream.prn) args+=("$WORK/$word") ;; *) args+=("$word") ;; esac
@@ -59,18 +61,20 @@ while IFS='|' read -r command before forms named person fractions; do
   # -p: an empty WHO is no person.
   [ "$person" = no ] || attempt 64 "WHO is empty" "$command" "${args[@]}" -p " " -o "$WORK/out/chart$first"
 
-  # -g: a number from 1 to 53, whole unless the chart reads fractions.
+  # -g: a number in the chart's range, whole unless the chart reads
+  # fractions.
   [ "$fractions" = - ] && continue
+  read -r least most <<<"$range"
   kind="a whole number"; [ "$fractions" = yes ] && kind="a number"
-  for bad in abc 0 10x 54 -3 1e1 "" 2.5.1; do
-    attempt 64 "--generations: $bad: the generations are $kind from 1 to 53" \
+  for bad in abc $((least - 1)) 10x $((most + 1)) -3 1e1 "" 2.5.1; do
+    attempt 64 "--generations: $bad: the generations are $kind from $least to $most" \
       "$command" "${args[@]}" -g "$bad" -o "$WORK/out/chart$first"
   done
-  for good in 1 " 4 " 53; do attempt 0 "" "$command" "${args[@]}" -g "$good" -o "$WORK/out/chart$first"; done
+  for good in $least " 4 "; do attempt 0 "" "$command" "${args[@]}" -g "$good" -o "$WORK/out/chart$first"; done
   if [ "$fractions" = yes ]; then
     attempt 0 "" "$command" "${args[@]}" -g 2.5 --rins -o "$WORK/out/chart.txt"
   else
-    attempt 64 "--generations: 2.5: the generations are a whole number from 1 to 53" \
+    attempt 64 "--generations: 2.5: the generations are a whole number from $least to $most" \
       "$command" "${args[@]}" -g 2.5 -o "$WORK/out/chart$first"
   fi
 done <<<"$commands"

@@ -213,13 +213,20 @@ TEST(Relationship, NotRelatedAndTheSamePerson) {
 TEST(Relationship, TheLoopIsToldAndCut) {
   const TreeMaker t = handMadeFamily();
   const Relatedness r = relate(t.tree, t["Zed"], t["Yan"]);
-  ASSERT_FALSE(r.loops.empty());
-  EXPECT_EQ(r.loops[0].person, t["Zed"]);
-  EXPECT_EQ(r.loops[0].child, t["Yan"]);
-  // Cut at Yan's link up to Zed, Yan is Zed's father and nothing more.
-  ASSERT_FALSE(r.relationships.empty());
-  EXPECT_EQ(relation::relationshipSentence(t.tree, t["Zed"], t["Yan"], r.relationships[0], GreatsStyle::Ordinal),
-            "Zed WU is the son of Yan WU");
+  // Each side's walk up cuts the link that closes the loop on its way:
+  // Yan's up to Zed from Zed's side, Zed's up to Yan from Yan's.
+  ASSERT_EQ(r.loops.size(), 2u);
+  EXPECT_EQ(r.loops[0].person, t["Yan"]);
+  EXPECT_EQ(r.loops[0].child, t["Zed"]);
+  EXPECT_EQ(r.loops[1].person, t["Zed"]);
+  EXPECT_EQ(r.loops[1].child, t["Yan"]);
+  // What is left on each side is what the data says, both ways.
+  std::vector<std::string> sentences;
+  for (const Relationship& rel : r.relationships)
+    sentences.push_back(relation::relationshipSentence(t.tree, t["Zed"], t["Yan"], rel, GreatsStyle::Ordinal));
+  EXPECT_EQ(sentences, (std::vector<std::string>{"Zed WU is the father of Yan WU", "Zed WU is the son of Yan WU"}));
+  const std::string text = relation::relationText(t.tree, t["Zed"], t["Yan"], r, GreatsStyle::Ordinal, false);
+  EXPECT_NE(text.find("A loop in the tree: Zed WU is recorded as an ancestor of Yan WU"), std::string::npos) << text;
 }
 
 TEST(Relationship, AWomanWhoIsMotherAndHalfSisterIsBoth) {

@@ -182,6 +182,43 @@ TEST(ImportInPlace, AnIndexOfOtherDataGoesAndARinListItDidNotWriteStays) {
   EXPECT_EQ(namesOf(fs), (std::vector<std::string>{"/d/RINS.TXT", "/in.ged"}));
 }
 
+// The old index goes before the first new file comes in: an import cut
+// short at any of its renames (a kill there) never leaves the index of the
+// old data beside new files; and the clean-up of what it left removes an
+// index too.
+TEST(ImportInPlace, NoStepOfAnImportLeavesTheOldIndexBesideNewData) {
+  for (int renameAt = 0; renameAt < 4; ++renameAt) {
+    SCOPED_TRACE("cut short at rename " + std::to_string(renameAt));
+    MemoryFileSystem fs;
+    fs.putFile("/in.ged", Gedcom);
+    fs.putFile("/d/kinrow.idx", std::string(24, '\x01'));
+    int renames = 0;
+    bool indexThere = true;
+    fs.setFault([&](const Operation& op) {
+      // The renames that move the staged files in, once the directory is
+      // marked as receiving them.
+      if (op.kind != OpKind::Rename || op.path.rfind("/d/", 0) == 0 || !fs.hasFile("/d/kinrow-import.tmp"))
+        return IoStatus::Ok;
+      // Each file moved in: the index is gone by then.
+      indexThere = indexThere && fs.hasFile("/d/kinrow.idx");
+      EXPECT_FALSE(fs.hasFile("/d/kinrow.idx")) << "rename of " << op.path;
+      return renames++ == renameAt ? IoStatus::Other : IoStatus::Ok;
+    });
+    const ImportRun run = import(fs);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(indexThere);
+    EXPECT_FALSE(fs.hasFile("/d/kinrow.idx"));
+  }
+  MemoryFileSystem fs;
+  fs.putFile("/in.ged", Gedcom);
+  fs.putFile("/d/kinrow-import.tmp", std::string("/d.7.tmp\n"));
+  fs.putFile("/d/NAME2.DAT", std::string("x"));
+  fs.putFile("/d/kinrow.idx", std::string(24, '\x01'));
+  const ImportRun run = import(fs);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(namesOf(fs), WholeSet);
+}
+
 TEST(ImportInPlace, WhatAnImportCutShortLeftIsRecognised) {
   struct Case {
     const char* what;
