@@ -179,6 +179,19 @@ bool PosixFileSystem::identify(const std::string& name, FileIdentity& identity) 
   return true;
 }
 
+bool PosixFileSystem::fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) {
+  const std::optional<std::string> path = pathOf(name);
+  struct stat info;
+  if (!path || ::stat(path->c_str(), &info) != 0) return false;
+  length = static_cast<std::uint64_t>(info.st_size);
+#ifdef __APPLE__
+  changed = static_cast<std::int64_t>(info.st_ctimespec.tv_sec) * 1000000000 + info.st_ctimespec.tv_nsec;
+#else
+  changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+#endif
+  return true;
+}
+
 namespace {
 
 std::string directoryPart(const std::string& path) {
