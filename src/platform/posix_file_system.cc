@@ -374,6 +374,15 @@ Status PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, co
       if (errno == ENXIO) return Status::failed("No process reads it");
       return systemFailure(errno);
     }
+    // The name is opened again, following its links: what was opened must
+    // be the very file that was looked at (and checked against the run's
+    // inputs), not one a link swapped in meanwhile leads to.
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || static_cast<std::uint64_t>(opened.st_dev) != place.identity.device ||
+        static_cast<std::uint64_t>(opened.st_ino) != place.identity.inode || S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      return Status::failed("it changed while it was opened");
+    }
     auto output = std::make_unique<PosixOutputFile>(std::string(), place.path, 0, true);
     output->give(std::make_unique<BufferedTextFile>(fd));
     file = std::move(output);
