@@ -6,7 +6,13 @@
 set -euo pipefail
 src=${1:-$(dirname "$0")/..}/src
 
-# The rooms from the bottom up; main.cc is the top.
+# The rooms from the bottom up; main.cc is the top. text: code page 437,
+# the folding and encodings of outside text, numbers, names; terminal: the
+# screen model; platform: the operating system; io: files and printers with
+# their recovery, the put-in-place, the staged data set, the data set's
+# file names; console; paf; gedcom; picture: pictures in points; printing:
+# pages and painting; session; family: the family model; index; select;
+# charts: layout; flow: the dialogue; cli: the commands and their harness.
 rooms=(text terminal platform io console paf gedcom picture printing session family index select charts flow cli)
 declare -A rank
 for i in "${!rooms[@]}"; do rank[${rooms[$i]}]=$i; done

@@ -139,46 +139,64 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   }
 
   FileSystem& files = context.files;
-  const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
-  family_sheet::SheetDocument document;
-  if (a.allFamilies) {
-    document = family_sheet::sheetsOfEveryFamily(tree, "Family group sheets of " + sourceTitle(a.source));
-    if (document.sheets.empty()) throw CommandFailure(shownArgument(a.source) + ": it records no family");
-  } else {
+  // The tree is let go once its sheets are made: they hold every text they show.
+  family_sheet::SheetDocument document = [&] {
+    const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
+    if (a.allFamilies) {
+      family_sheet::SheetDocument all =
+          family_sheet::sheetsOfEveryFamily(tree, "Family group sheets of " + sourceTitle(a.source));
+      if (all.sheets.empty()) throw CommandFailure(shownArgument(a.source) + ": it records no family");
+      return all;
+    }
     const family::PersonId who = chosenPerson(tree, a.who, shownArgument(a.source));
-    document = family_sheet::sheetsOfPerson(tree, who);
-    if (document.sheets.empty()) {
+    family_sheet::SheetDocument own = family_sheet::sheetsOfPerson(tree, who);
+    if (own.sheets.empty()) {
       const family::Person& p = tree.person(who);
       throw CommandFailure(family_sheet::shownText(family_sheet::wholeName(p)) + " (RIN " + std::to_string(p.rin) +
                            ") is a partner in no family of " + shownArgument(a.source));
     }
-  }
+    return own;
+  }();
+  const std::size_t sheets = document.sheets.size();
+  const std::size_t names = document.index.size();
 
   if (!pictured) {
-    const std::string text = family_sheet::sheetText(document);
     if (a.output.empty()) {
-      context.out << inLocaleCharset(text);
+      family_sheet::writeSheetText(document, [&context](std::string_view piece) {
+        context.out << inLocaleCharset(std::string(piece));
+        return static_cast<bool>(context.out);
+      });
       return 0;
     }
     bool intoStream = false;
     writeFile(files, a.output, a.source,
-              [&text](const printing::CanvasOutput& out) {
-                return out(text) ? printing::CanvasResult{true, ""}
-                                 : printing::CanvasResult{false, "the text could not be handed over"};
+              [&document](const printing::CanvasOutput& out) {
+                return family_sheet::writeSheetText(document, out)
+                           ? printing::CanvasResult{true, ""}
+                           : printing::CanvasResult{false, "the text could not be handed over"};
               },
               intoStream);
     std::ostream& summary = intoStream ? context.err : context.out;
-    summary << shownArgument(a.output) << ": " << counted(document.sheets.size(), "sheet", "sheets");
-    if (!document.index.empty()) summary << " and the index of " << counted(document.index.size(), "name", "names");
+    summary << shownArgument(a.output) << ": " << counted(sheets, "sheet", "sheets");
+    if (names > 0) summary << " and the index of " << counted(names, "name", "names");
     summary << "\n";
     return 0;
   }
 
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no family group sheet can be drawn: " + canvas.problem());
-  const family_sheet::PictureMeasure measure(canvas.measure());
-  const family_sheet::SheetPages pages = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure);
-  const picture::Picture picture = family_sheet::sheetPicture(document, pages);
+  std::vector<std::size_t> firstPage;
+  std::size_t sheetPages = 0;
+  const picture::Picture picture = [&] {
+    const family_sheet::PictureMeasure measure(canvas.measure());
+    family_sheet::SheetPages pages = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure);
+    firstPage = pages.firstPage;
+    sheetPages = pages.sheetPages();
+    picture::Picture made = family_sheet::sheetPicture(document, std::move(pages));
+    document = {};
+    return made;
+  }();
+  const std::size_t allPages = picture.pages.size();
 
   bool intoStream = false;
   std::vector<std::string> written;
@@ -190,9 +208,9 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
     const std::string extension = a.output.substr(a.output.size() - form.size());
     // A link of an SVG page opens the page of its sheet, in its own file.
     const printing::SvgLinkTarget target = [&](const std::string& destination) -> std::string {
-      for (std::size_t s = 0; s < pages.firstPage.size(); ++s)
+      for (std::size_t s = 0; s < firstPage.size(); ++s)
         if (family_sheet::sheetDestination(static_cast<int>(s + 1)) == destination)
-          return baseName(pageFileName(a.output, extension, pages.firstPage[s])) + "#" + destination;
+          return baseName(pageFileName(a.output, extension, firstPage[s])) + "#" + destination;
       return std::string();
     };
     for (std::size_t p = 0; p < picture.pages.size(); ++p) {
@@ -216,11 +234,10 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   std::ostream& summary = intoStream ? context.err : context.out;
   summary << shownArgument(written.front());
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": " << counted(document.sheets.size(), "sheet", "sheets") << " on "
-          << counted(pages.sheetPages(), "page", "pages");
-  if (!document.index.empty())
-    summary << " and the index of " << counted(document.index.size(), "name", "names") << " on "
-            << counted(pages.pages.size() - pages.sheetPages(), "page", "pages");
+  summary << ": " << counted(sheets, "sheet", "sheets") << " on " << counted(sheetPages, "page", "pages");
+  if (names > 0)
+    summary << " and the index of " << counted(names, "name", "names") << " on "
+            << counted(allPages - sheetPages, "page", "pages");
   summary << ", " << paper.name << (a.landscape ? " landscape" : "") << "\n";
   return 0;
 }

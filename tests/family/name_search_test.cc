@@ -127,6 +127,8 @@ TEST(NameSearch, FindsEveryScriptAsItselfExactThenAlikeThenNear) {
 
 TEST(NameSearch, WhoTakesTheExactMatchesElseTheAlikeOnes) {
   const Tree t = manyScripts();
+  EXPECT_EQ(searchNames(t.tree(), "Jones").byOtherName, (std::unordered_map<PersonId, std::size_t>{{21, 1}}));
+  EXPECT_TRUE(searchNames(t.tree(), "Smith").byOtherName.empty());
   EXPECT_EQ(rins(t.tree(), peopleNamed(t.tree(), "Marín")), (std::vector<int>{13, 14}));
   EXPECT_EQ(rins(t.tree(), peopleNamed(t.tree(), "marin, ana")), (std::vector<int>{14}));
   EXPECT_EQ(rins(t.tree(), peopleNamed(t.tree(), "Ortega, Sofia")), (std::vector<int>{12}));

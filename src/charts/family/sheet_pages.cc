@@ -1,6 +1,7 @@
 #include "charts/family/sheet_pages.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "charts/family/sheet_letters.h"
 
@@ -52,9 +53,15 @@ std::string fitPoints(const std::string& text, double room, double size, bool bo
 std::vector<std::string> wrapPoints(const std::string& text, double room, double size, bool bold,
                                     const SheetMeasure& measure) {
   std::vector<std::string> lines;
+  const auto fits = [&](const std::string& t) { return measure.width(t, size, bold) <= room; };
+  // Most texts of a form fit their cell whole.
+  if (text.empty()) return lines;
+  if (text.find("  ") == std::string::npos && text.front() != ' ' && text.back() != ' ' && fits(text)) {
+    lines.push_back(text);
+    return lines;
+  }
   std::string line;
   std::size_t at = 0;
-  const auto fits = [&](const std::string& t) { return measure.width(t, size, bold) <= room; };
   while (at < text.size() && lines.size() <= MostCellLines) {
     while (at < text.size() && text[at] == ' ') ++at;
     if (at >= text.size()) break;
@@ -482,6 +489,32 @@ class Paginator {
   double bodyTop_ = 0, columnTop_ = 0, y_ = 0;
 };
 
+// The widths asked again and again (the labels, "see sheet", the dates and
+// places a data set repeats) measured once: each width is a text shaped by
+// the fonts. Forgotten now and then so that a document of any size holds
+// only so many.
+class RememberedWidths final : public SheetMeasure {
+ public:
+  explicit RememberedWidths(const SheetMeasure& measure) : measure_(measure) {}
+  double width(std::string_view utf8, double size, bool bold) const override {
+    key_.assign(utf8);
+    key_ += '\0';
+    key_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key_ += bold ? '1' : '0';
+    if (const auto found = widths_.find(key_); found != widths_.end()) return found->second;
+    if (widths_.size() >= MostRemembered) widths_.clear();
+    const double w = measure_.width(utf8, size, bold);
+    widths_.emplace(key_, w);
+    return w;
+  }
+
+ private:
+  static constexpr std::size_t MostRemembered = 1 << 18;
+  const SheetMeasure& measure_;
+  mutable std::string key_;
+  mutable std::unordered_map<std::string, double> widths_;
+};
+
 }  // namespace
 
 std::size_t SheetPages::sheetPages() const {
@@ -495,7 +528,8 @@ SheetPages layOutSheets(const SheetDocument& document, double pageWidth, double 
   SheetPages pages;
   pages.width = pageWidth;
   pages.height = pageHeight;
-  Paginator paginator(document, pages, measure);
+  const RememberedWidths remembered(measure);
+  Paginator paginator(document, pages, remembered);
   for (const FamilySheet& sheet : document.sheets) paginator.sheet(sheet);
   paginator.index();
   paginator.footers();

@@ -1,5 +1,8 @@
 #include "charts/family/sheet_picture.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace kinrow::family_sheet {
 
 namespace {
@@ -24,13 +27,16 @@ picture::Rect rectOf(const PageRect& r) { return picture::Rect{r.x, r.y, r.width
 
 }  // namespace
 
-picture::Picture sheetPicture(const SheetDocument& document, const SheetPages& pages) {
+namespace {
+
+template <typename Pages>
+picture::Picture pictureOf(const SheetDocument& document, Pages& pages, bool take) {
   picture::Picture out;
   out.title = document.title;
   out.pages.reserve(pages.pages.size());
   bool indexListed = false;
   for (std::size_t p = 0; p < pages.pages.size(); ++p) {
-    const SheetPage& page = pages.pages[p];
+    auto& page = pages.pages[p];
     picture::Page drawn;
     drawn.width = pages.width;
     drawn.height = pages.height;
@@ -42,9 +48,10 @@ picture::Picture sheetPicture(const SheetDocument& document, const SheetPages& p
       if (box.outlined) drawn.add(picture::Box{rectOf(box.rect), std::nullopt, picture::Stroke{0.6, picture::Black, {}}});
     for (const PageRule& rule : page.rules)
       drawn.add(picture::Line{{rule.x1, rule.y1}, {rule.x2, rule.y2}, picture::Stroke{0.3, Faint, {}}});
-    for (const PageText& t : page.texts) {
+    for (auto& t : page.texts) {
       picture::Text text;
-      text.text = t.text;
+      if constexpr (std::is_const_v<std::remove_reference_t<decltype(t)>>) text.text = t.text;
+      else text.text = take ? std::move(t.text) : t.text;
       text.at = {t.x, t.baseline};
       text.font = picture::Font{t.size, t.bold};
       text.colour = colourOf(t.tone);
@@ -64,8 +71,27 @@ picture::Picture sheetPicture(const SheetDocument& document, const SheetPages& p
       indexListed = true;
     }
     out.pages.push_back(std::move(drawn));
+    if constexpr (!std::is_const_v<Pages>) {
+      if (take) {
+        auto& gone = pages.pages[p];
+        gone.texts = {};
+        gone.boxes = {};
+        gone.rules = {};
+        gone.links = {};
+      }
+    }
   }
   return out;
+}
+
+}  // namespace
+
+picture::Picture sheetPicture(const SheetDocument& document, const SheetPages& pages) {
+  return pictureOf(document, pages, false);
+}
+
+picture::Picture sheetPicture(const SheetDocument& document, SheetPages&& pages) {
+  return pictureOf(document, pages, true);
 }
 
 }  // namespace kinrow::family_sheet

@@ -27,5 +27,8 @@ class PictureMeasure final : public SheetMeasure {
 };
 
 picture::Picture sheetPicture(const SheetDocument& document, const SheetPages& pages);
+// The same, taking the texts of `pages` and letting each page go once it
+// is in the picture: a document of thousands of pages is not held twice.
+picture::Picture sheetPicture(const SheetDocument& document, SheetPages&& pages);
 
 }  // namespace kinrow::family_sheet

@@ -104,56 +104,90 @@ std::string sheetList(const std::vector<int>& sheets) {
 
 }  // namespace
 
+namespace {
+
+void sheetLines(Lines& lines, const SheetDocument& document, const FamilySheet& sheet, bool first) {
+  const std::string count = std::to_string(document.sheets.size());
+  if (!first) lines.blank();
+  lines.rule('=');
+  lines.twoColumns("", document.title, "Sheet " + std::to_string(sheet.number) + " of " + count, 0);
+  lines.twoColumns("FAMILY GROUP SHEET: ", sheet.heading, familyIdentityText(sheet), 2);
+  lines.rule('=');
+  bool anyPartner = false;
+  for (const PartnerFacts& partner : sheet.partners) {
+    if (!partner.who.known()) continue;
+    if (anyPartner) lines.blank();
+    partnerLines(lines, partner);
+    anyPartner = true;
+  }
+  if (!anyPartner) lines.add("No partner recorded");
+  lines.rule('-');
+  lines.labelled(0, sheet.marriage.label, eventText(sheet.marriage));
+  if (sheet.divorce) lines.labelled(0, sheet.divorce->label, eventText(*sheet.divorce));
+  lines.rule('-');
+  if (sheet.children.empty()) {
+    lines.add("Children: none recorded");
+    return;
+  }
+  lines.add("Children: " + std::to_string(sheet.children.size()));
+  for (const ChildFacts& child : sheet.children) childLines(lines, child);
+}
+
+void indexLines(Lines& lines, const SheetDocument& document, bool first) {
+  if (!first) lines.blank();
+  lines.rule('=');
+  lines.twoColumns("", document.title, "Index of names", 0);
+  lines.rule('=');
+  for (const IndexEntry& entry : document.index) {
+    std::string left = entry.name;
+    if (!entry.years.empty()) left += " (" + entry.years + ")";
+    lines.twoColumns("", left + ", RIN " + std::to_string(entry.rin), sheetList(entry.sheets), 4);
+  }
+}
+
+std::string joined(std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  lines.clear();
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> sheetTextLines(const SheetDocument& document) {
   std::vector<std::string> out;
   Lines lines(out);
-  const std::string count = std::to_string(document.sheets.size());
-  for (const FamilySheet& sheet : document.sheets) {
-    if (!out.empty()) lines.blank();
-    lines.rule('=');
-    lines.twoColumns("", document.title, "Sheet " + std::to_string(sheet.number) + " of " + count, 0);
-    lines.twoColumns("FAMILY GROUP SHEET: ", sheet.heading, familyIdentityText(sheet), 2);
-    lines.rule('=');
-    bool anyPartner = false;
-    for (const PartnerFacts& partner : sheet.partners) {
-      if (!partner.who.known()) continue;
-      if (anyPartner) lines.blank();
-      partnerLines(lines, partner);
-      anyPartner = true;
-    }
-    if (!anyPartner) lines.add("No partner recorded");
-    lines.rule('-');
-    lines.labelled(0, sheet.marriage.label, eventText(sheet.marriage));
-    if (sheet.divorce) lines.labelled(0, sheet.divorce->label, eventText(*sheet.divorce));
-    lines.rule('-');
-    if (sheet.children.empty()) {
-      lines.add("Children: none recorded");
-      continue;
-    }
-    lines.add("Children: " + std::to_string(sheet.children.size()));
-    for (const ChildFacts& child : sheet.children) childLines(lines, child);
-  }
-  if (!document.index.empty()) {
-    if (!out.empty()) lines.blank();
-    lines.rule('=');
-    lines.twoColumns("", document.title, "Index of names", 0);
-    lines.rule('=');
-    for (const IndexEntry& entry : document.index) {
-      std::string left = entry.name;
-      if (!entry.years.empty()) left += " (" + entry.years + ")";
-      lines.twoColumns("", left + ", RIN " + std::to_string(entry.rin), sheetList(entry.sheets), 4);
-    }
-  }
+  for (const FamilySheet& sheet : document.sheets) sheetLines(lines, document, sheet, out.empty());
+  if (!document.index.empty()) indexLines(lines, document, out.empty());
   return out;
 }
 
 std::string sheetText(const SheetDocument& document) {
   std::string text;
-  for (const std::string& line : sheetTextLines(document)) {
-    text += line;
-    text += '\n';
-  }
+  writeSheetText(document, [&text](std::string_view piece) {
+    text.append(piece);
+    return true;
+  });
   return text;
+}
+
+bool writeSheetText(const SheetDocument& document, const std::function<bool(std::string_view)>& out) {
+  std::vector<std::string> held;
+  Lines lines(held);
+  bool first = true;
+  for (const FamilySheet& sheet : document.sheets) {
+    sheetLines(lines, document, sheet, first);
+    first = false;
+    if (!out(joined(held))) return false;
+  }
+  if (!document.index.empty()) {
+    indexLines(lines, document, first);
+    if (!out(joined(held))) return false;
+  }
+  return true;
 }
 
 }  // namespace kinrow::family_sheet

@@ -4,7 +4,9 @@
 // the document has one. A control character from the data shows as "?".
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charts/family/family_sheet.h"
@@ -17,5 +19,8 @@ constexpr int TextColumns = 80;
 std::vector<std::string> sheetTextLines(const SheetDocument& document);
 // The lines, each ended by LF.
 std::string sheetText(const SheetDocument& document);
+// The same a sheet at a time (and the index at once), for a document too
+// large to be held as text; false as soon as `out` is.
+bool writeSheetText(const SheetDocument& document, const std::function<bool(std::string_view)>& out);
 
 }  // namespace kinrow::family_sheet
