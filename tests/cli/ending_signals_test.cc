@@ -67,6 +67,9 @@ class StallingFileSystem final : public FileSystem {
   void holdTemporary(const std::string& name) override { inner_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) override { inner_.releaseTemporary(name); }
   bool identify(const std::string& name, FileIdentity& identity) override { return inner_.identify(name, identity); }
+  bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override {
+    return inner_.fileState(name, length, changed);
+  }
   Status findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override {
     return inner_.findOutputPlace(name, place, anyCase);
   }
