@@ -77,6 +77,8 @@ class KeyCache {
   std::unordered_map<std::string, Keys> words_;
 };
 
+constexpr std::size_t MostNameWords = 16;
+
 // One way of reading the name searched for.
 struct Reading {
   std::string surname;              // empty: the people without one
@@ -107,6 +109,13 @@ std::vector<Reading> readingsOf(std::string_view name) {
   const std::size_t n = words.size();
   if (n == 0) return readings;
   readings.push_back({joined(words, 0, n), {}, std::nullopt});
+  // The readings grow as the square of the words: a text of more words than
+  // any name has is read as a surname, or as given names and a surname of
+  // one word, no more.
+  if (n > MostNameWords) {
+    readings.push_back({words[n - 1], {words.begin(), words.end() - 1}, std::nullopt});
+    return readings;
+  }
   for (std::size_t split = 1; split < n; ++split)
     readings.push_back({joined(words, split, n), {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(split)},
                         std::nullopt});

@@ -150,6 +150,7 @@ const std::vector<Command> Commands = {
     {"relate", {"relate", "@/data", "1", "2", "-o", "@/out/relation.svg"}},
     {"fan", {"fan", "@/data", "-o", "@/out/fan.svg"}},
     {"family", {"family", "@/data", "-p", "2", "-o", "@/out/sheet.pdf"}},
+    {"descendant-tree", {"descendant-tree", "@/data", "-p", "2", "-o", "@/out/tree.pdf"}},
     {"export", {"export", "@/data", "@/out/tree.ged"}},
     {"import into a new directory", {"import", "@/tree.ged", "@/out/new"}},
     {"import into an empty directory", {"import", "@/tree.ged", "@/out/empty"}},
