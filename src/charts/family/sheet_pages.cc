@@ -452,6 +452,8 @@ class Paginator {
         startSheetPage(*sheet, page().pageOfSheet + 1);
         if (continuedHead != nullptr && block.kind == BlockKind::Child) placeBlock(*continuedHead, false);
         top = y_;
+        // Whose rows these are: the block's title row again.
+        if (block.rows.front().band) placeRow(block.rows.front(), false);
       }
       placeRow(row, r > 0 && y_ > top);
     }

@@ -178,6 +178,7 @@ TEST(SheetPages, WhatNoPageCanHoldGoesOnBetweenRowsAndLongTextsWrap) {
   EXPECT_EQ(spouseRows, 120);
   EXPECT_TRUE(holds(pages.pages[1], "Solomon Many and Naamah Wife (continued)"));
   EXPECT_TRUE(holds(pages.pages[1], "CHILDREN (continued)"));
+  EXPECT_TRUE(holds(pages.pages[1], "Rehoboam Many"));  // the son's title row again over his rows
   // The long place in lines of the place column, none wider.
   int placeLines = 0;
   for (const PageText& t : pages.pages[0].texts)
