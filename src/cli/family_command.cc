@@ -201,13 +201,17 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   std::vector<std::size_t> firstPage;
   std::size_t sheetPages = 0;
   const picture::Picture picture = [&] {
+    // Each page drawn as soon as it is laid out; the sheets' facts let go
+    // once every page is.
     const family_sheet::PictureMeasure measure(canvas.measure());
-    family_sheet::SheetPages pages = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure);
-    firstPage = pages.firstPage;
-    sheetPages = pages.sheetPages();
-    picture::Picture made = family_sheet::sheetPicture(document, std::move(pages));
+    family_sheet::SheetPictureMaker maker(document, pageWidth, pageHeight);
+    firstPage = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure,
+                                           [&](family_sheet::SheetPage&& page) {
+                                             sheetPages += page.kind == family_sheet::SheetPageKind::Sheet;
+                                             maker.add(std::move(page));
+                                           });
     document = {};
-    return made;
+    return maker.finish(measure);
   }();
   const std::size_t allPages = picture.pages.size();
 
