@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
 
   // 1,000 random related pairs, the tree read once.
   const family::FamilyTree tree = readTree(file);
+  const auto linked = std::chrono::steady_clock::now();
+  const family::ParentLinks links(tree);
+  const double linkSeconds = secondsSince(linked);
   std::mt19937 random(34);
   std::uniform_int_distribution<int> anyone(0, tree.size() - 1);
   std::vector<std::pair<int, int>> pairs;
@@ -124,14 +127,14 @@ int main(int argc, char** argv) {
     ++tried;
     const int a = anyone(random), b = anyone(random);
     if (a == b) continue;
-    if (!family::relate(tree, a, b).relationships.empty()) pairs.emplace_back(a, b);
+    if (!family::relate(tree, links, a, b).relationships.empty()) pairs.emplace_back(a, b);
   }
   double slowest = 0, total = 0;
   std::int64_t visited = 0, mostVisited = 0;
   std::size_t relationships = 0;
   for (const auto& [a, b] : pairs) {
     const auto start = std::chrono::steady_clock::now();
-    const family::Relatedness r = family::relate(tree, a, b);
+    const family::Relatedness r = family::relate(tree, links, a, b);
     const double s = secondsSince(start);
     total += s;
     slowest = std::max(slowest, s);
@@ -140,6 +143,7 @@ int main(int argc, char** argv) {
     relationships += r.relationships.size();
   }
   const double perSecond = static_cast<double>(pairs.size()) / total;
+  std::printf("the links up of %d persons made in %.4f s\n", tree.size(), linkSeconds);
   std::printf("%zu related pairs of %d tried: %.4f s in all, %.0f pairs/s, slowest %.4f s, %.1f relationships and "
               "%lld persons looked at a pair (most %lld)\n",
               pairs.size(), tried, total, perSecond, slowest, static_cast<double>(relationships) / static_cast<double>(pairs.size()),

@@ -84,6 +84,11 @@ int runInHarness(CommandContext& context, const CommandBody& body) {
     status = ExitFailed;
   } catch (const StandardOutputGone&) {
     return ExitBrokenPipe;
+  } catch (const std::exception& unexpected) {
+    // Whatever else stopped the command is told as its failure, never as
+    // a crash.
+    context.err << "kinrow: " << context.name << ": " << unexpected.what() << '\n';
+    status = ExitFailed;
   }
   // Whatever the command wrote must have reached standard output.
   return statusAfterOutput(status, context.out, context.err);

@@ -17,7 +17,8 @@
 //     message names what failed first: "kinrow: OUT.pdf: cannot be written:
 //     No space left on device"), its details under it, and is status 1; a
 //     UsageFailure is "kinrow: MESSAGE", the pointer to the command's help
-//     and status 64, as CLI11 tells a command line it cannot parse.
+//     and status 64, as CLI11 tells a command line it cannot parse; any
+//     other exception "kinrow: NAME: what it says" and status 1.
 //   - The files are the context's `files`: the machine's, names taken as
 //     typed (PosixFileSystem::withNativeNames); a test puts its own there.
 //

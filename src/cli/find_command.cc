@@ -46,8 +46,15 @@ int runFind(const FindOptions& options, CommandContext& context) {
   std::vector<family::PersonId> near = found.alike;
   near.insert(near.end(), found.near.begin(), found.near.end());
   std::sort(near.begin(), near.end());
-  for (family::PersonId id : found.exact) listed += personLine(tree.person(id)) + '\n';
-  for (family::PersonId id : near) listed += personLine(tree.person(id)) + "  (near match)\n";
+  // A person found through another name than the one shown says which.
+  const auto line = [&](family::PersonId id) {
+    const family::Person& person = tree.person(id);
+    const auto other = found.byOtherName.find(id);
+    if (other == found.byOtherName.end()) return personLine(person);
+    return personLine(person) + "  (as " + printableUtf8(listedName(person.names[other->second])) + ")";
+  };
+  for (family::PersonId id : found.exact) listed += line(id) + '\n';
+  for (family::PersonId id : near) listed += line(id) + "  (near match)\n";
   context.out << listed;
   if (found.empty())
     throw CommandFailure("nobody named \"" + printableUtf8(argumentAsUtf8(options.name)) + "\" in " +

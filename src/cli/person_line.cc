@@ -76,16 +76,19 @@ std::string printableUtf8(std::string_view text) {
 }
 
 std::string listedName(const family::Person& person) {
-  const family::Name* name = person.name();
-  if (name == nullptr || (name->surname.empty() && name->given.empty() && name->suffix.empty())) return "(no name)";
-  std::string text = family::capitals(name->surname);
+  return person.name() == nullptr ? "(no name)" : listedName(*person.name());
+}
+
+std::string listedName(const family::Name& name) {
+  if (name.surname.empty() && name.given.empty() && name.suffix.empty()) return "(no name)";
+  std::string text = family::capitals(name.surname);
   const auto add = [&](const std::string& part) {
     if (part.empty()) return;
     if (!text.empty()) text += ", ";
     text += part;
   };
-  add(name->given);
-  add(name->suffix);
+  add(name.given);
+  add(name.suffix);
   return text;
 }
 

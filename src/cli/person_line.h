@@ -17,6 +17,7 @@ std::string personLine(const family::Person& person);
 
 // The name as the line shows it: "MARÍN, José Antonio, Jr", "(no name)".
 std::string listedName(const family::Person& person);
+std::string listedName(const family::Name& name);
 
 // UTF-8 as a terminal may be given it: every control character (below 32,
 // 127, the 8-bit controls U+0080-U+009F) and every byte that begins no

@@ -17,6 +17,7 @@ void addSubcommands(CLI::App& app, CommandAction& action) {
   addFamilyCommand(app, action);
   addRelateCommand(app, action);
   addDescendantsCommand(app, action);
+  addDescendantTreeCommand(app, action);
 }
 
 }  // namespace kinrow::cli

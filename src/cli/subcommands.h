@@ -25,5 +25,6 @@ void addFanCommand(CLI::App& app, CommandAction& action);
 void addFamilyCommand(CLI::App& app, CommandAction& action);
 void addRelateCommand(CLI::App& app, CommandAction& action);
 void addDescendantsCommand(CLI::App& app, CommandAction& action);
+void addDescendantTreeCommand(CLI::App& app, CommandAction& action);
 
 }  // namespace kinrow::cli

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "family/name_keys.h"
 
@@ -76,6 +77,8 @@ class KeyCache {
   std::unordered_map<std::string, Keys> words_;
 };
 
+constexpr std::size_t MostNameWords = 16;
+
 // One way of reading the name searched for.
 struct Reading {
   std::string surname;              // empty: the people without one
@@ -106,6 +109,13 @@ std::vector<Reading> readingsOf(std::string_view name) {
   const std::size_t n = words.size();
   if (n == 0) return readings;
   readings.push_back({joined(words, 0, n), {}, std::nullopt});
+  // The readings grow as the square of the words: a text of more words than
+  // any name has is read as a surname, or as given names and a surname of
+  // one word, no more.
+  if (n > MostNameWords) {
+    readings.push_back({words[n - 1], {words.begin(), words.end() - 1}, std::nullopt});
+    return readings;
+  }
   for (std::size_t split = 1; split < n; ++split)
     readings.push_back({joined(words, split, n), {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(split)},
                         std::nullopt});
@@ -147,9 +157,13 @@ class PersonMatcher {
  public:
   PersonMatcher(KeyCache& cache, const std::vector<ReadingKeys>& readings) : cache_(cache), readings_(readings) {}
 
-  Match match(const Person& person) {
+  // The best match of any of the person's names, and the name (its place
+  // in person.names) that made it: the first of the best.
+  std::pair<Match, std::size_t> match(const Person& person) {
     Match best = Match::None;
-    for (const Name& name : person.names) {
+    std::size_t bestName = 0;
+    for (std::size_t n = 0; n < person.names.size(); ++n) {
+      const Name& name = person.names[n];
       const Keys& surname = cache_.surname(name.surname);
       bool wordsMade = false;
       for (const ReadingKeys& reading : readings_) {
@@ -160,14 +174,18 @@ class PersonMatcher {
           makeWords(name);
           wordsMade = true;
         }
-        if (best < Match::Exact && surname.folded == reading.surname.folded && fits(reading, &Keys::folded, false))
-          return Match::Exact;
-        if (best < Match::Alike && surname.plain == reading.surname.plain && fits(reading, &Keys::plain, false))
-          best = Match::Alike;
-        if (best < Match::Near && fits(reading, &Keys::plain, true)) best = Match::Near;
+        Match now = Match::None;
+        if (surname.folded == reading.surname.folded && fits(reading, &Keys::folded, false)) now = Match::Exact;
+        else if (surname.plain == reading.surname.plain && fits(reading, &Keys::plain, false)) now = Match::Alike;
+        else if (fits(reading, &Keys::plain, true)) now = Match::Near;
+        if (now > best) {
+          best = now;
+          bestName = n;
+        }
+        if (best == Match::Exact) return {best, bestName};
       }
     }
-    return best;
+    return {best, bestName};
   }
 
  private:
@@ -212,12 +230,14 @@ NameMatches searchNames(const FamilyTree& tree, std::string_view name) {
   if (readings.empty()) return found;
   PersonMatcher matcher(cache, readings);
   for (PersonId id = 0; id < tree.size(); ++id) {
-    switch (matcher.match(tree.person(id))) {
+    const auto [match, name] = matcher.match(tree.person(id));
+    switch (match) {
       case Match::Exact: found.exact.push_back(id); break;
       case Match::Alike: found.alike.push_back(id); break;
       case Match::Near: found.near.push_back(id); break;
-      case Match::None: break;
+      case Match::None: continue;
     }
+    if (name > 0) found.byOtherName.emplace(id, name);
   }
   return found;
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "family/family.h"
@@ -33,6 +34,9 @@ struct NameMatches {
   std::vector<PersonId> exact;  // each in RIN order
   std::vector<PersonId> alike;
   std::vector<PersonId> near;
+  // The people found through a name other than the first (the one shown):
+  // the place of that name in Person::names.
+  std::unordered_map<PersonId, std::size_t> byOtherName;
   bool empty() const { return exact.empty() && alike.empty() && near.empty(); }
 };
 

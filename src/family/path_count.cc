@@ -5,107 +5,159 @@
 
 namespace kinrow::family {
 
-PathCount::PathCount(std::uint64_t value) {
-  while (value != 0) {
-    limbs_.push_back(static_cast<std::uint32_t>(value));
-    value >>= 32;
-  }
+namespace {
+
+using Limbs = std::vector<std::uint32_t>;
+
+void trim(Limbs& limbs) {
+  while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
 }
 
-void PathCount::trim() {
-  while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+void addInto(Limbs& x, const Limbs& y) {
+  if (y.size() > x.size()) x.resize(y.size(), 0);
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const std::uint64_t sum = carry + x[i] + (i < y.size() ? y[i] : 0);
+    x[i] = static_cast<std::uint32_t>(sum);
+    carry = sum >> 32;
+    if (carry == 0 && i >= y.size()) break;
+  }
+  if (carry != 0) x.push_back(static_cast<std::uint32_t>(carry));
+}
+
+Limbs times(const Limbs& x, const Limbs& y) {
+  Limbs product;
+  if (x.empty() || y.empty()) return product;
+  product.assign(x.size() + y.size(), 0);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < y.size(); ++j) {
+      const std::uint64_t t = static_cast<std::uint64_t>(x[i]) * y[j] + product[i + j] + carry;
+      product[i + j] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    std::size_t k = i + y.size();
+    while (carry != 0) {
+      const std::uint64_t t = static_cast<std::uint64_t>(product[k]) + carry;
+      product[k++] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+  }
+  trim(product);
+  return product;
+}
+
+}  // namespace
+
+PathCount::Limbs PathCount::limbs() const {
+  if (!big_.empty()) return big_;
+  Limbs limbs;
+  for (std::uint64_t v = small_; v != 0; v >>= 32) limbs.push_back(static_cast<std::uint32_t>(v));
+  return limbs;
+}
+
+void PathCount::assign(Limbs limbs) {
+  trim(limbs);
+  if (limbs.size() <= 2) {
+    small_ = limbs.empty() ? 0 : limbs[0] | (limbs.size() == 2 ? static_cast<std::uint64_t>(limbs[1]) << 32 : 0);
+    big_.clear();
+  } else {
+    small_ = 0;
+    big_ = std::move(limbs);
+  }
 }
 
 PathCount& PathCount::operator+=(const PathCount& other) {
-  if (other.limbs_.size() > limbs_.size()) limbs_.resize(other.limbs_.size(), 0);
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < limbs_.size(); ++i) {
-    const std::uint64_t sum = carry + limbs_[i] + (i < other.limbs_.size() ? other.limbs_[i] : 0);
-    limbs_[i] = static_cast<std::uint32_t>(sum);
-    carry = sum >> 32;
-    if (carry == 0 && i >= other.limbs_.size()) break;
+  if (big_.empty() && other.big_.empty()) {
+    const std::uint64_t sum = small_ + other.small_;
+    if (sum >= small_) {  // no carry out of 64 bits
+      small_ = sum;
+      return *this;
+    }
   }
-  if (carry != 0) limbs_.push_back(static_cast<std::uint32_t>(carry));
+  Limbs sum = limbs();
+  addInto(sum, other.limbs());
+  assign(std::move(sum));
   return *this;
 }
 
 PathCount operator*(const PathCount& x, const PathCount& y) {
+  constexpr std::uint64_t Half = 0xFFFFFFFFu;
+  if (x.big_.empty() && y.big_.empty() && x.small_ <= Half && y.small_ <= Half) return PathCount(x.small_ * y.small_);
   PathCount product;
-  if (x.isZero() || y.isZero()) return product;
-  product.limbs_.assign(x.limbs_.size() + y.limbs_.size(), 0);
-  for (std::size_t i = 0; i < x.limbs_.size(); ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < y.limbs_.size(); ++j) {
-      const std::uint64_t t = static_cast<std::uint64_t>(x.limbs_[i]) * y.limbs_[j] + product.limbs_[i + j] + carry;
-      product.limbs_[i + j] = static_cast<std::uint32_t>(t);
-      carry = t >> 32;
-    }
-    std::size_t k = i + y.limbs_.size();
-    while (carry != 0) {
-      const std::uint64_t t = static_cast<std::uint64_t>(product.limbs_[k]) + carry;
-      product.limbs_[k++] = static_cast<std::uint32_t>(t);
-      carry = t >> 32;
-    }
-  }
-  product.trim();
+  product.assign(times(x.limbs(), y.limbs()));
   return product;
 }
 
 PathCount& PathCount::shiftLeft(int bits) {
   if (isZero() || bits <= 0) return *this;
+  if (big_.empty() && bits < 64 && (small_ >> (64 - bits)) == 0) {
+    small_ <<= bits;
+    return *this;
+  }
+  Limbs limbs = this->limbs();
   const std::size_t whole = static_cast<std::size_t>(bits / 32);
   const int part = bits % 32;
-  limbs_.insert(limbs_.begin(), whole, 0);
+  limbs.insert(limbs.begin(), whole, 0);
   if (part != 0) {
     std::uint32_t carry = 0;
-    for (std::size_t i = whole; i < limbs_.size(); ++i) {
-      const std::uint32_t next = limbs_[i] >> (32 - part);
-      limbs_[i] = (limbs_[i] << part) | carry;
+    for (std::size_t i = whole; i < limbs.size(); ++i) {
+      const std::uint32_t next = limbs[i] >> (32 - part);
+      limbs[i] = (limbs[i] << part) | carry;
       carry = next;
     }
-    if (carry != 0) limbs_.push_back(carry);
+    if (carry != 0) limbs.push_back(carry);
   }
+  assign(std::move(limbs));
   return *this;
 }
 
 PathCount& PathCount::shiftRight(int bits) {
   if (bits <= 0) return *this;
-  const std::size_t whole = static_cast<std::size_t>(bits / 32);
-  if (whole >= limbs_.size()) {
-    limbs_.clear();
+  if (big_.empty()) {
+    small_ = bits >= 64 ? 0 : small_ >> bits;
     return *this;
   }
-  limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
+  Limbs limbs = big_;
+  const std::size_t whole = static_cast<std::size_t>(bits / 32);
+  if (whole >= limbs.size()) {
+    assign({});
+    return *this;
+  }
+  limbs.erase(limbs.begin(), limbs.begin() + static_cast<std::ptrdiff_t>(whole));
   const int part = bits % 32;
   if (part != 0) {
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-      const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << (32 - part) : 0;
-      limbs_[i] = (limbs_[i] >> part) | high;
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+      const std::uint32_t high = i + 1 < limbs.size() ? limbs[i + 1] << (32 - part) : 0;
+      limbs[i] = (limbs[i] >> part) | high;
     }
   }
-  trim();
+  assign(std::move(limbs));
   return *this;
 }
 
 int PathCount::trailingZeros() const {
-  for (std::size_t i = 0; i < limbs_.size(); ++i)
-    if (limbs_[i] != 0) {
+  const Limbs limbs = this->limbs();
+  for (std::size_t i = 0; i < limbs.size(); ++i)
+    if (limbs[i] != 0) {
       int bits = 0;
-      for (std::uint32_t v = limbs_[i]; (v & 1) == 0; v >>= 1) ++bits;
+      for (std::uint32_t v = limbs[i]; (v & 1) == 0; v >>= 1) ++bits;
       return static_cast<int>(i) * 32 + bits;
     }
   return 0;
 }
 
 bool operator<(const PathCount& x, const PathCount& y) {
-  if (x.limbs_.size() != y.limbs_.size()) return x.limbs_.size() < y.limbs_.size();
-  return std::lexicographical_compare(x.limbs_.rbegin(), x.limbs_.rend(), y.limbs_.rbegin(), y.limbs_.rend());
+  if (x.big_.empty() && y.big_.empty()) return x.small_ < y.small_;
+  const Limbs a = x.limbs(), b = y.limbs();
+  if (a.size() != b.size()) return a.size() < b.size();
+  return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
 }
 
 std::string PathCount::text() const {
-  if (isZero()) return "0";
+  if (big_.empty()) return std::to_string(small_);
   // Nine decimal digits at a time: divide the limbs by 10^9 from the top.
-  std::vector<std::uint32_t> rest = limbs_;
+  Limbs rest = big_;
   std::vector<std::uint32_t> groups;
   while (!rest.empty()) {
     std::uint64_t remainder = 0;
@@ -115,7 +167,7 @@ std::string PathCount::text() const {
       remainder = value % 1000000000u;
     }
     groups.push_back(static_cast<std::uint32_t>(remainder));
-    while (!rest.empty() && rest.back() == 0) rest.pop_back();
+    trim(rest);
   }
   std::string out = std::to_string(groups.back());
   for (std::size_t i = groups.size() - 1; i-- > 0;) {
@@ -127,10 +179,11 @@ std::string PathCount::text() const {
 
 double PathCount::scaled(int exponent) const {
   // The top three limbs hold more bits than a double keeps.
+  const Limbs limbs = this->limbs();
   double value = 0;
-  const std::size_t n = limbs_.size();
+  const std::size_t n = limbs.size();
   const std::size_t from = n > 3 ? n - 3 : 0;
-  for (std::size_t i = n; i-- > from;) value = value * 4294967296.0 + limbs_[i];
+  for (std::size_t i = n; i-- > from;) value = value * 4294967296.0 + limbs[i];
   return std::ldexp(value, exponent + static_cast<int>(from) * 32);
 }
 

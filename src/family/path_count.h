@@ -14,9 +14,9 @@ namespace kinrow::family {
 class PathCount {
  public:
   PathCount() = default;
-  PathCount(std::uint64_t value);  // NOLINT: a count is a number
+  PathCount(std::uint64_t value) : small_(value) {}  // NOLINT: a count is a number
 
-  bool isZero() const { return limbs_.empty(); }
+  bool isZero() const { return big_.empty() && small_ == 0; }
   PathCount& operator+=(const PathCount& other);
   friend PathCount operator+(PathCount x, const PathCount& y) { return x += y; }
   friend PathCount operator*(const PathCount& x, const PathCount& y);
@@ -24,7 +24,7 @@ class PathCount {
   PathCount& shiftRight(int bits);
   // The number of low zero bits (0 for zero).
   int trailingZeros() const;
-  friend bool operator==(const PathCount& x, const PathCount& y) { return x.limbs_ == y.limbs_; }
+  friend bool operator==(const PathCount& x, const PathCount& y) { return x.small_ == y.small_ && x.big_ == y.big_; }
   friend bool operator<(const PathCount& x, const PathCount& y);
 
   // The decimal digits ("0" for zero).
@@ -34,8 +34,15 @@ class PathCount {
   double scaled(int exponent) const;
 
  private:
-  void trim();
-  std::vector<std::uint32_t> limbs_;  // the lowest first, no high zero limb
+  using Limbs = std::vector<std::uint32_t>;  // the lowest first, no high zero limb
+  // The value as limbs, and back (kept small when it fits).
+  Limbs limbs() const;
+  void assign(Limbs limbs);
+
+  // Most counts fit in 64 bits and take no memory of their own; a larger
+  // one is kept in limbs.
+  std::uint64_t small_ = 0;  // the value while big_ is empty
+  Limbs big_;
 };
 
 // A sum of counts times (1/2)^k: numerator / 2^exponent, kept in lowest

@@ -30,10 +30,7 @@ Descent descentOf(ChildRelation relation) {
 
 Descent joined(Descent x, Descent y) { return std::max(x, y); }
 
-struct Edge {
-  Node to;
-  Descent descent;
-};
+using Edge = ParentLinks::Link;
 
 std::uint64_t edgeKey(Node child, Node parent) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(child)) << 32) | static_cast<std::uint32_t>(parent);
@@ -47,38 +44,18 @@ struct Ancestry {
 };
 
 // The parents of `node` as the search sees them, the cut links left out.
-void upEdges(const FamilyTree& tree, const std::unordered_set<std::uint64_t>& cut, Node node, std::vector<Edge>& out) {
+void upEdges(const ParentLinks& links, const std::unordered_set<std::uint64_t>& cut, Node node, std::vector<Edge>& out) {
   out.clear();
-  const int n = tree.size();
-  if (node >= n) return;  // an unrecorded partner has no recorded parents
-  const Person& person = tree.person(node);
-  const auto families = static_cast<FamilyId>(tree.families.size());
-  for (std::size_t i = 0; i < person.parentFamilies.size(); ++i) {
-    const FamilyId f = person.parentFamilies[i];
-    if (f < 0 || f >= families) continue;
-    if (std::find(person.parentFamilies.begin(), person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i), f) !=
-        person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;
-    const Family& family = tree.family(f);
-    const Descent descent = descentOf(tree.childRelation(f, node).value_or(ChildRelation::Unspecified));
-    const Node first = family.partner1 != NoPerson ? family.partner1 : n + 2 * f;
-    const Node second = family.partner2 != NoPerson ? family.partner2 : n + 2 * f + 1;
-    for (int slot = 0; slot < 2; ++slot) {
-      const Node parent = slot == 0 ? first : second;
-      if (slot == 1 && second == first) continue;  // one person recorded as both partners
-      const PersonId recorded = slot == 0 ? family.partner1 : family.partner2;
-      if (recorded != NoPerson && (recorded < 0 || recorded >= n)) continue;  // a partner number out of range
-      if (cut.empty() || !cut.count(edgeKey(node, parent))) out.push_back({parent, descent});
-    }
-  }
+  for (const ParentLinks::Link* l = links.begin(node); l != links.end(node); ++l)
+    if (cut.empty() || !cut.count(edgeKey(node, l->to))) out.push_back({l->to, l->descent});
 }
 
-Ancestry ancestryOf(const FamilyTree& tree, PersonId start, std::int64_t& visited, std::vector<AncestorLoop>& loops) {
+Ancestry ancestryOf(const ParentLinks& links, PersonId start, std::int64_t& visited, std::vector<AncestorLoop>& loops) {
   // Depth first with the path on a stack: a parent already on it is the
   // person's own ancestor. The parents of the nodes on the path wait in
   // one list, each node's after its child's.
   Ancestry ancestry;
-  ancestry.mark.assign(static_cast<std::size_t>(tree.size()) + 2 * tree.families.size(), 0);
+  ancestry.mark.assign(links.nodes(), 0);
   std::vector<std::uint8_t>& mark = ancestry.mark;
   constexpr std::uint8_t OnPath = 1, Done = 2;
   struct Frame {
@@ -90,7 +67,7 @@ Ancestry ancestryOf(const FamilyTree& tree, PersonId start, std::int64_t& visite
   auto enter = [&](Node node) {
     mark[static_cast<std::size_t>(node)] = OnPath;
     ++visited;
-    upEdges(tree, ancestry.cut, node, edges);
+    upEdges(links, ancestry.cut, node, edges);
     path.push_back({node, waiting.size(), waiting.size()});
     waiting.insert(waiting.end(), edges.begin(), edges.end());
   };
@@ -115,12 +92,50 @@ Ancestry ancestryOf(const FamilyTree& tree, PersonId start, std::int64_t& visite
   return ancestry;
 }
 
+// Where a side's walk reached a node: the generation, the lines of each
+// descent, the first person the line came up from.
+struct Reach {
+  int level = 0;
+  Counts counts;
+  Node child = -1;
+  std::int32_t next = -1;  // the node's next reach in the table
+};
+
+// Every reach of a side's walk, by node.
+class ReachTable {
+ public:
+  void reset(std::size_t nodes) { head_.assign(nodes, -1); }
+  void add(Node node, Reach reach) {
+    std::int32_t& head = head_[static_cast<std::size_t>(node)];
+    if (head < 0) nodes_.push_back(node);
+    reach.next = head;
+    head = static_cast<std::int32_t>(all_.size());
+    all_.push_back(std::move(reach));
+  }
+  bool has(Node node) const {
+    return static_cast<std::size_t>(node) < head_.size() && head_[static_cast<std::size_t>(node)] >= 0;
+  }
+  template <class Visit>
+  void each(Node node, Visit visit) const {
+    if (!has(node)) return;
+    for (std::int32_t i = head_[static_cast<std::size_t>(node)]; i >= 0; i = all_[static_cast<std::size_t>(i)].next)
+      visit(all_[static_cast<std::size_t>(i)]);
+  }
+  // The nodes in the order first reached.
+  const std::vector<Node>& nodes() const { return nodes_; }
+
+ private:
+  std::vector<std::int32_t> head_;
+  std::vector<Reach> all_;
+  std::vector<Node> nodes_;
+};
+
 // One search between two people by blood, on their ancestries.
 class BloodSearch {
  public:
-  BloodSearch(const FamilyTree& tree, PersonId a, const Ancestry& ofA, PersonId b, const Ancestry& ofB,
-              bool everyShared, std::int64_t& visited)
-      : tree_(tree), n_(tree.size()), visited_(visited) {
+  BloodSearch(const FamilyTree& tree, const ParentLinks& links, PersonId a, const Ancestry& ofA, PersonId b,
+              const Ancestry& ofB, bool everyShared, std::int64_t& visited)
+      : tree_(tree), links_(links), n_(tree.size()), visited_(visited) {
     start_[0] = a;
     start_[1] = b;
     ancestry_[0] = &ofA;
@@ -143,12 +158,6 @@ class BloodSearch {
   std::vector<SharedAncestor> shared() const { return shared_; }
 
  private:
-  struct Reach {
-    int level = 0;
-    Counts counts;
-    Node child = -1;  // the first person the line came up from
-  };
-
   bool isCommon(Node node) const { return isAncestorOfA(node) && isAncestorOfB(node); }
   Node unrecorded(FamilyId family, int slot) const { return n_ + 2 * family + slot; }
   void walk(int side, bool stopAtMeetings);
@@ -158,12 +167,14 @@ class BloodSearch {
   Node partnerIn(Node node, FamilyId family) const;
 
   const FamilyTree& tree_;
+  const ParentLinks& links_;
   const int n_;
   std::int64_t& visited_;
   std::array<PersonId, 2> start_{};
   std::array<const Ancestry*, 2> ancestry_{};
   // Every node a side's walk reached, with the generations and counts.
-  std::array<std::unordered_map<Node, std::vector<Reach>>, 2> reached_;
+  std::array<ReachTable, 2> reached_;
+  std::vector<std::int32_t> slot_;  // a node's place in the next level of a walk, -1 when none
   std::vector<SharedAncestor> shared_;
 };
 
@@ -181,6 +192,8 @@ void BloodSearch::walk(int side, bool stopAtMeetings) {
   // through that meeting.
   const std::size_t s = static_cast<std::size_t>(side);
   const Node start = start_[s];
+  reached_[s].reset(links_.nodes());
+  slot_.assign(links_.nodes(), -1);
   std::vector<std::pair<Node, Reach>> level;
   Reach first;
   first.counts[0] = PathCount(1);
@@ -188,31 +201,32 @@ void BloodSearch::walk(int side, bool stopAtMeetings) {
   std::vector<Edge> edges;
   for (int generation = 0; !level.empty(); ++generation) {
     std::vector<std::pair<Node, Reach>> next;
-    std::unordered_map<Node, std::size_t> where;
     for (auto& [node, reach] : level) {
       ++visited_;
       reach.level = generation;
       const bool stops = stopAtMeetings && node != start && isCommon(node);
       if (!stops) {
-        upEdges(tree_, ancestry_[s]->cut, node, edges);
+        upEdges(links_, ancestry_[s]->cut, node, edges);
         for (const Edge& e : edges) {
-          auto [it, added] = where.emplace(e.to, next.size());
-          if (added) {
+          std::int32_t& at = slot_[static_cast<std::size_t>(e.to)];
+          if (at < 0) {
+            at = static_cast<std::int32_t>(next.size());
             next.emplace_back(e.to, Reach{});
             next.back().second.child = node;
           }
-          Reach& up = next[it->second].second;
+          Reach& up = next[static_cast<std::size_t>(at)].second;
           for (int k = 0; k < DescentKinds; ++k)
             if (!reach.counts[static_cast<std::size_t>(k)].isZero())
               up.counts[static_cast<std::size_t>(joined(static_cast<Descent>(k), e.descent))] +=
                   reach.counts[static_cast<std::size_t>(k)];
         }
       }
-      // Only what the other side can meet is kept.
-      if (isCommon(node)) reached_[s][node].push_back(std::move(reach));
-      else if (node == start || !stopAtMeetings) reached_[s][node].push_back(std::move(reach));
-      else reached_[s][node].push_back(Reach{reach.level, {}, reach.child});
+      // The counts are kept where the other side can meet them; elsewhere
+      // the way down alone, for the lines drawn.
+      if (isCommon(node) || node == start || !stopAtMeetings) reached_[s].add(node, std::move(reach));
+      else reached_[s].add(node, Reach{reach.level, {}, reach.child, -1});
     }
+    for (const auto& entry : next) slot_[static_cast<std::size_t>(entry.first)] = -1;
     level = std::move(next);
   }
 }
@@ -222,11 +236,10 @@ std::vector<PersonId> BloodSearch::lineDown(int side, Node from, int level) cons
   const auto& reached = reached_[static_cast<std::size_t>(side)];
   Node node = from;
   for (int l = level; l > 0; --l) {
-    auto it = reached.find(node);
-    if (it == reached.end()) break;
     Node child = -1;
-    for (const Reach& r : it->second)
+    reached.each(node, [&](const Reach& r) {
       if (r.level == l) child = r.child;
+    });
     if (child < 0) break;
     line.push_back(child);
     node = child;
@@ -252,11 +265,10 @@ CommonAncestor BloodSearch::ancestorAt(Node node, int a, int b, Descent descent)
   }
   for (int side = 0; side < 2; ++side) {
     const auto& reached = reached_[static_cast<std::size_t>(side)];
-    auto it = reached.find(node);
     PathCount& paths = side == 0 ? c.pathsFromA : c.pathsFromB;
-    if (it != reached.end())
-      for (const Reach& r : it->second)
-        if (r.level == (side == 0 ? a : b)) paths += r.counts[static_cast<std::size_t>(descent)];
+    reached.each(node, [&](const Reach& r) {
+      if (r.level == (side == 0 ? a : b)) paths += r.counts[static_cast<std::size_t>(descent)];
+    });
   }
   c.lineToA = lineDown(0, node, a);
   c.lineToB = lineDown(1, node, b);
@@ -271,12 +283,10 @@ std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) con
     Descent descent;
   };
   std::vector<Meeting> meetings;
-  for (const auto& [node, reachesA] : reached_[0]) {
-    if (!isCommon(node)) continue;
-    auto other = reached_[1].find(node);
-    if (other == reached_[1].end()) continue;
-    for (const Reach& ra : reachesA)
-      for (const Reach& rb : other->second)
+  for (Node node : reached_[0].nodes()) {
+    if (!isCommon(node) || !reached_[1].has(node)) continue;
+    reached_[0].each(node, [&](const Reach& ra) {
+      reached_[1].each(node, [&](const Reach& rb) {
         for (int da = 0; da < DescentKinds; ++da)
           for (int db = 0; db < DescentKinds; ++db) {
             const PathCount& ca = ra.counts[static_cast<std::size_t>(da)];
@@ -286,6 +296,8 @@ std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) con
             if (d == Descent::Blood && coefficient) coefficient->add(ca * cb, ra.level + rb.level);
             meetings.push_back({node, ra.level, rb.level, d});
           }
+      });
+    });
   }
   // One meeting for each node, generations and descent (the counts of the
   // sides' descents were split above).
@@ -352,21 +364,19 @@ std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) con
 }
 
 void BloodSearch::collectShared() {
-  for (const auto& [node, reachesA] : reached_[0]) {
+  for (Node node : reached_[0].nodes()) {
     if (node == start_[0] && node == start_[1]) continue;
-    auto other = reached_[1].find(node);
-    if (other == reached_[1].end()) continue;
+    if (!reached_[1].has(node)) continue;
     SharedAncestor s;
     if (node < n_) s.person = node;
     else s.family = (node - n_) / 2;
     for (int side = 0; side < 2; ++side) {
-      const auto& reaches = side == 0 ? reachesA : other->second;
       auto& into = side == 0 ? s.fromA : s.fromB;
-      for (const Reach& r : reaches) {
+      reached_[static_cast<std::size_t>(side)].each(node, [&](const Reach& r) {
         PathCount all;
         for (const PathCount& c : r.counts) all += c;
         into.emplace_back(r.level, all);
-      }
+      });
       std::sort(into.begin(), into.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     }
     shared_.push_back(std::move(s));
@@ -405,7 +415,42 @@ bool validFamily(const FamilyTree& tree, FamilyId f) {
 
 }  // namespace
 
+ParentLinks::ParentLinks(const FamilyTree& tree)
+    : persons_(tree.size()), nodes_(static_cast<std::size_t>(tree.size()) + 2 * tree.families.size()) {
+  const int n = tree.size();
+  const auto families = static_cast<FamilyId>(tree.families.size());
+  first_.reserve(static_cast<std::size_t>(n) + 1);
+  for (PersonId node = 0; node < n; ++node) {
+    first_.push_back(static_cast<std::int32_t>(links_.size()));
+    const Person& person = tree.person(node);
+    for (std::size_t i = 0; i < person.parentFamilies.size(); ++i) {
+      const FamilyId f = person.parentFamilies[i];
+      if (f < 0 || f >= families) continue;
+      if (std::find(person.parentFamilies.begin(), person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i), f) !=
+          person.parentFamilies.begin() + static_cast<std::ptrdiff_t>(i))
+        continue;
+      const Family& family = tree.family(f);
+      const Descent descent = descentOf(tree.childRelation(f, node).value_or(ChildRelation::Unspecified));
+      const Node first = family.partner1 != NoPerson ? family.partner1 : n + 2 * f;
+      const Node second = family.partner2 != NoPerson ? family.partner2 : n + 2 * f + 1;
+      for (int slot = 0; slot < 2; ++slot) {
+        const Node parent = slot == 0 ? first : second;
+        if (slot == 1 && second == first) continue;  // one person recorded as both partners
+        const PersonId recorded = slot == 0 ? family.partner1 : family.partner2;
+        if (recorded != NoPerson && (recorded < 0 || recorded >= n)) continue;  // a partner number out of range
+        links_.push_back({parent, descent});
+      }
+    }
+  }
+  first_.push_back(static_cast<std::int32_t>(links_.size()));
+}
+
 Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const RelationshipOptions& options) {
+  return relate(tree, ParentLinks(tree), a, b, options);
+}
+
+Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a, PersonId b,
+                   const RelationshipOptions& options) {
   Relatedness result;
   if (a == b) {
     Relationship self;
@@ -418,16 +463,16 @@ Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const Relatio
     result.coefficient.add(PathCount(1), 0);
     return result;
   }
-  const Ancestry ofA = ancestryOf(tree, a, result.visited, result.loops);
-  const Ancestry ofB = ancestryOf(tree, b, result.visited, result.loops);
+  const Ancestry ofA = ancestryOf(links, a, result.visited, result.loops);
+  const Ancestry ofB = ancestryOf(links, b, result.visited, result.loops);
   {
-    const BloodSearch blood(tree, a, ofA, b, ofB, false, result.visited);
+    const BloodSearch blood(tree, links, a, ofA, b, ofB, false, result.visited);
     result.relationships = blood.relationships(&result.coefficient);
   }
   if (options.everySharedAncestor) {
     // A second walk that goes on past the meetings counts every line to
     // every ancestor of both.
-    const BloodSearch every(tree, a, ofA, b, ofB, true, result.visited);
+    const BloodSearch every(tree, links, a, ofA, b, ofB, true, result.visited);
     result.sharedAncestors = every.shared();
   }
 
@@ -449,8 +494,8 @@ Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const Relatio
     // B descends from this marriage: A is of B's own line, and the
     // partner's relationship is told by blood.
     if (descendsFrom(tree, ofB, f)) continue;
-    const Ancestry ofX = ancestryOf(tree, x, result.visited, partnersLoops);
-    const BloodSearch search(tree, x, ofX, b, ofB, false, result.visited);
+    const Ancestry ofX = ancestryOf(links, x, result.visited, partnersLoops);
+    const BloodSearch search(tree, links, x, ofX, b, ofB, false, result.visited);
     addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfA, x);
   }
   for (FamilyId f : tree.person(b).spouseFamilies) {
@@ -458,8 +503,8 @@ Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const Relatio
     const PersonId y = tree.family(f).otherPartner(b);
     if (y == NoPerson || y == a) continue;
     if (descendsFrom(tree, ofA, f)) continue;
-    const Ancestry ofY = ancestryOf(tree, y, result.visited, partnersLoops);
-    const BloodSearch search(tree, a, ofA, y, ofY, false, result.visited);
+    const Ancestry ofY = ancestryOf(links, y, result.visited, partnersLoops);
+    const BloodSearch search(tree, links, a, ofA, y, ofY, false, result.visited);
     addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfB, y);
   }
   // Step siblings: a parent of A is the partner of a parent of B in another

@@ -75,6 +75,31 @@ struct SharedAncestor {
   std::vector<std::pair<int, PathCount>> fromB;
 };
 
+// Every person's links up to his parents (the partners of each family he
+// is a child of, an unrecorded partner standing in its family's place),
+// laid out for the search. Made once for a tree, it serves every relate()
+// on it; relate() without one makes its own.
+class ParentLinks {
+ public:
+  explicit ParentLinks(const FamilyTree& tree);
+
+  struct Link {
+    std::int32_t to;  // a person, or tree.size() + 2 * family + slot for an unrecorded partner
+    Descent descent;
+  };
+  // The links of `node`, from `begin` to `end`; none for an unrecorded partner.
+  const Link* begin(std::int32_t node) const { return node < persons_ ? links_.data() + first_[static_cast<std::size_t>(node)] : nullptr; }
+  const Link* end(std::int32_t node) const { return node < persons_ ? links_.data() + first_[static_cast<std::size_t>(node) + 1] : nullptr; }
+  // Persons and the places of the families' partners.
+  std::size_t nodes() const { return nodes_; }
+
+ private:
+  int persons_ = 0;
+  std::size_t nodes_ = 0;
+  std::vector<std::int32_t> first_;
+  std::vector<Link> links_;
+};
+
 struct RelationshipOptions {
   bool everySharedAncestor = false;  // list every ancestor of both (sharedAncestors)
 };
@@ -91,5 +116,8 @@ struct Relatedness {
 
 // How A is related to B ("A is the ... of B"). A and B are people of `tree`.
 Relatedness relate(const FamilyTree& tree, PersonId a, PersonId b, const RelationshipOptions& options = {});
+// The same on the tree's links made before.
+Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a, PersonId b,
+                   const RelationshipOptions& options = {});
 
 }  // namespace kinrow::family

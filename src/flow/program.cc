@@ -12,6 +12,7 @@
 #include "session/run_state.h"
 #include "session/step.h"
 #include "index/build_ancestor_index.h"
+#include "index/index_origin.h"
 #include "index/index_step.h"
 #include "io/file_table.h"
 #include "io/printer_port.h"
@@ -232,6 +233,7 @@ class Program {
       parts_.files.close(FileSlot::Index, Loc::EraseIndexClose);
       if (parts_.files.exists(parts_.state.indexFileName))
         parts_.files.remove(parts_.state.indexFileName, Loc::EraseIndexDelete);
+      removeIndexOrigin(parts_.files.fileSystem(), parts_.state.indexFileName);
       // The run holds the directory's lock: a build's temporary there is one
       // that did not finish.
       const std::size_t directoryEnd = parts_.state.indexFileName.find_last_of("/\\") + 1;

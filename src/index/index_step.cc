@@ -8,6 +8,7 @@
 #include "text/number_text.h"
 #include "index/ancestor_index.h"
 #include "index/build_ancestor_index.h"
+#include "index/index_origin.h"
 #include "io/data_set_names.h"
 #include "paf/records.h"
 
@@ -75,6 +76,10 @@ bool keepExistingIndex(Session& session) {
   const std::uint64_t length = probe.lengthBytes(Loc::IndexProbeLength);
   const std::optional<double> foreignRin = length == 0 ? std::nullopt : rinBeyondDataSet(session, probe, length);
   files.close(FileSlot::Index, Loc::IndexProbeClose);
+  // The record beside the index says which data set it was built from.
+  const IndexOrigin origin =
+      indexOrigin(files.fileSystem(), indexName,
+                  dataSetOrigin(files.fileSystem(), session.state.dataPath, session.state.fileName(PafFile::Individuals)));
   if (length == 0) {
     if (files.directoryAccess(session.state.outputDirectory()) == DirectoryAccess::Writable)
       files.remove(indexName, Loc::IndexDeleteEmpty);
@@ -97,6 +102,13 @@ bool keepExistingIndex(Session& session) {
     // this one does not hold: the charts would print the wrong people.
     screen.tabToColumn(15);
     screen.printPieces({{"It names RIN"}, hl(numberText(*foreignRin)), {", which this data set does not hold:"}}, true);
+    screen.tabToColumn(15);
+    screen.print("it belongs to another data set.", true);
+  } else if (origin == IndexOrigin::Other) {
+    // Built from other data: another data set of a shared work directory,
+    // or this one as it was before it was replaced or changed.
+    screen.tabToColumn(15);
+    screen.print("It was built from other data than this data set holds:", true);
     screen.tabToColumn(15);
     screen.print("it belongs to another data set.", true);
   }
@@ -322,7 +334,13 @@ Step runIndexStep(Session& session, std::uint64_t maxEntries) {
       // is only ever reached with a whole index.
       throw QuitProgram{ExitAborted};
     }
+    // The record of the old index goes before the new index takes its
+    // place, and the new one's record follows it: an index is never beside
+    // a record of other data.
+    removeIndexOrigin(files.fileSystem(), state.indexFileName);
     files.putInPlace(FileSlot::Index, Loc::IndexPutInPlace);
+    recordIndexOrigin(files.fileSystem(), state.indexFileName,
+                      dataSetOrigin(files.fileSystem(), state.dataPath, state.fileName(PafFile::Individuals)));
     files.close(FileSlot::Individuals, Loc::IndexBuildCloseIndividuals);
     files.close(FileSlot::Marriages, Loc::IndexBuildCloseMarriages);
     if (result.full) showIndexFull(screen, result.entryCount);

@@ -23,6 +23,8 @@ constexpr std::string_view RinListFileName = "RINS.TXT";
 
 // The ancestor index of a data set, in its directory or its work directory.
 constexpr std::string_view IndexFileName = "kinrow.idx";
+// Beside the index: the data set it was built from (index/index_origin.h).
+constexpr std::string_view IndexOriginFileName = "kinrow.idx.src";
 
 // `directory` joined with a file name by "/" (none added after a "/" or "\").
 std::string fileInDirectory(std::string_view directory, std::string_view name);

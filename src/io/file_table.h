@@ -194,6 +194,9 @@ class FileTable {
   // the ways out after an abort.
   void removeQuietly(const std::string& name);
   bool exists(const std::string& name) { return fs_.exists(name); }
+  // The file system itself, for what goes past the table's failure
+  // handling (a file of no consequence when it cannot be written).
+  FileSystem& fileSystem() { return fs_; }
   std::vector<std::string> entriesOf(const std::string& directory) { return fs_.entriesOf(directory); }
   DirectoryAccess directoryAccess(const std::string& name) { return fs_.directoryAccess(name); }
   IoStatus makePrivateDirectories(const std::string& name) { return fs_.makePrivateDirectories(name); }

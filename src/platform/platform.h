@@ -226,6 +226,12 @@ class FileSystem {
   // Which file `name` (matched as every name is) stands for; false when
   // there is none or it cannot be told.
   virtual bool identify(const std::string& /*name*/, FileIdentity& /*identity*/) { return false; }
+  // The length of the file `name` and when it last changed (its contents or
+  // its place, in nanoseconds of the system's clock); false when there is
+  // no such file or it cannot be told.
+  virtual bool fileState(const std::string& /*name*/, std::uint64_t& /*length*/, std::int64_t& /*changed*/) {
+    return false;
+  }
   // What an output named `name` would be written to: the directories
   // matched as in every name, the last component exactly as given (a file
   // KINROW makes has the name it was given), symbolic links followed.

@@ -179,6 +179,19 @@ bool PosixFileSystem::identify(const std::string& name, FileIdentity& identity) 
   return true;
 }
 
+bool PosixFileSystem::fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) {
+  const std::optional<std::string> path = pathOf(name);
+  struct stat info;
+  if (!path || ::stat(path->c_str(), &info) != 0) return false;
+  length = static_cast<std::uint64_t>(info.st_size);
+#ifdef __APPLE__
+  changed = static_cast<std::int64_t>(info.st_ctimespec.tv_sec) * 1000000000 + info.st_ctimespec.tv_nsec;
+#else
+  changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+#endif
+  return true;
+}
+
 namespace {
 
 std::string directoryPart(const std::string& path) {
@@ -360,6 +373,15 @@ Status PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, co
     if (fd < 0) {
       if (errno == ENXIO) return Status::failed("No process reads it");
       return systemFailure(errno);
+    }
+    // The name is opened again, following its links: what was opened must
+    // be the very file that was looked at (and checked against the run's
+    // inputs), not one a link swapped in meanwhile leads to.
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || static_cast<std::uint64_t>(opened.st_dev) != place.identity.device ||
+        static_cast<std::uint64_t>(opened.st_ino) != place.identity.inode || S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      return Status::failed("it changed while it was opened");
     }
     auto output = std::make_unique<PosixOutputFile>(std::string(), place.path, 0, true);
     output->give(std::make_unique<BufferedTextFile>(fd));

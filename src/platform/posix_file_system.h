@@ -59,6 +59,7 @@ class PosixFileSystem final : public FileSystem {
   void holdTemporary(const std::string& name) override;
   void releaseTemporary(const std::string& name) override;
   bool identify(const std::string& name, FileIdentity& identity) override;
+  bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override;
   Status findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override;
   using FileSystem::findOutputPlace;
   Status openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,

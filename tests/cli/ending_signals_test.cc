@@ -67,6 +67,9 @@ class StallingFileSystem final : public FileSystem {
   void holdTemporary(const std::string& name) override { inner_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) override { inner_.releaseTemporary(name); }
   bool identify(const std::string& name, FileIdentity& identity) override { return inner_.identify(name, identity); }
+  bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override {
+    return inner_.fileState(name, length, changed);
+  }
   Status findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override {
     return inner_.findOutputPlace(name, place, anyCase);
   }
@@ -147,6 +150,7 @@ const std::vector<Command> Commands = {
     {"relate", {"relate", "@/data", "1", "2", "-o", "@/out/relation.svg"}},
     {"fan", {"fan", "@/data", "-o", "@/out/fan.svg"}},
     {"family", {"family", "@/data", "-p", "2", "-o", "@/out/sheet.pdf"}},
+    {"descendant-tree", {"descendant-tree", "@/data", "-p", "2", "-o", "@/out/tree.pdf"}},
     {"export", {"export", "@/data", "@/out/tree.ged"}},
     {"import into a new directory", {"import", "@/tree.ged", "@/out/new"}},
     {"import into an empty directory", {"import", "@/tree.ged", "@/out/empty"}},

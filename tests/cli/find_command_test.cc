@@ -16,6 +16,7 @@ const std::string Gedcom =
     "0 @I2@ INDI\n1 NAME Luca /Marinetti/\n1 DEAT\n2 DATE ABT 1900\n"
     "0 @I3@ INDI\n1 NAME Pedro /Marin/\n"
     "0 @I4@ INDI\n1 NAME Пётр /Зыков/\n"
+    "0 @I5@ INDI\n1 NAME Mary /Smith/\n1 NAME Mary /Marín/\n"
     "0 TRLR\n";
 
 struct Outcome {
@@ -39,7 +40,8 @@ TEST(FindCommand, ListsTheExactMatchesThenTheNearOnesInRinOrder) {
   EXPECT_EQ(marin.out,
             "    3  @I3@        MARIN, Pedro\n"
             "    1  @I1@        MARÍN, Ana  b: 5 Jan 1850  (near match)\n"
-            "    2  @I2@        MARINETTI, Luca  d: Abt 1900  (near match)\n");
+            "    2  @I2@        MARINETTI, Luca  d: Abt 1900  (near match)\n"
+            "    5  @I5@        SMITH, Mary  (as MARÍN, Mary)  (near match)\n");
   const Outcome nobody = run({"find", "/in/t.ged", "Жуков"});
   EXPECT_EQ(nobody.status, 1);
   EXPECT_EQ(nobody.out, "");

@@ -38,7 +38,8 @@ render|stream.prn|.pdf|OUT.pdf|no|-|-
 descendants|family -p 59|.txt .html .pdf|OUT.txt, OUT.html or OUT.pdf|yes|no|1 53
 relate|family 1 59|.txt .json .pdf .svg .png|OUT.txt, OUT.json, OUT.pdf, OUT.svg or OUT.png|no|-|-
 fan|family|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|yes|no|2 16
-family|family -p 1|.txt .pdf .svg .png|OUT.txt, OUT.pdf, OUT.svg or OUT.png|yes|-|-'
+family|family -p 1|.txt .pdf .svg .png|OUT.txt, OUT.pdf, OUT.svg or OUT.png|yes|-|-
+descendant-tree|family -p 59|.pdf .svg .png|OUT.pdf, OUT.svg or OUT.png|yes|no|1 53'
 
 while IFS='|' read -r command before forms named person fractions range; do
   args=()

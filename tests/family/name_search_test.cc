@@ -66,7 +66,8 @@ Tree manyScripts() {
       .add("van der Berg", "Anna")            // 20
       .add("", "Maria")                       // 21: no surname
       .add("Smith", "Mary")                   // 22
-      .alsoNamed("Jones", "Mary");
+      .alsoNamed("Jones", "Mary")
+      .add("Long", "A B C D E F G H I J K L M N O P Q");  // 23: more given names than a name has words to try
   return t;
 }
 
@@ -127,6 +128,8 @@ TEST(NameSearch, FindsEveryScriptAsItselfExactThenAlikeThenNear) {
 
 TEST(NameSearch, WhoTakesTheExactMatchesElseTheAlikeOnes) {
   const Tree t = manyScripts();
+  EXPECT_EQ(searchNames(t.tree(), "Jones").byOtherName, (std::unordered_map<PersonId, std::size_t>{{21, 1}}));
+  EXPECT_TRUE(searchNames(t.tree(), "Smith").byOtherName.empty());
   EXPECT_EQ(rins(t.tree(), peopleNamed(t.tree(), "Marín")), (std::vector<int>{13, 14}));
   EXPECT_EQ(rins(t.tree(), peopleNamed(t.tree(), "marin, ana")), (std::vector<int>{14}));
   EXPECT_EQ(rins(t.tree(), peopleNamed(t.tree(), "Ortega, Sofia")), (std::vector<int>{12}));
@@ -136,6 +139,12 @@ TEST(NameSearch, WhoTakesTheExactMatchesElseTheAlikeOnes) {
 
 TEST(NameSearch, BrokenUtf8AndControlsFindNobodyAndDoNotFail) {
   const Tree t = manyScripts();
+  // Thousands of words: read as given names and a surname, found at once.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "Maria ";
+  EXPECT_TRUE(searchNames(t.tree(), many + "Smith").empty());
+  EXPECT_EQ(rins(t.tree(), searchNames(t.tree(), "A B C D E F G H I J K L M N O P Q Long").exact),
+            std::vector<int>{23});
   for (const std::string& name : {std::string("\xff\xfe"), std::string("Mar\xc3"), std::string("\x1b[2J"),
                                  std::string("Zy\0kov", 6)})
     EXPECT_TRUE(searchNames(t.tree(), name).empty()) << name;

@@ -367,6 +367,17 @@ TEST(PathCount, SumsOfHalvesStayExact) {
   big.shiftLeft(200);
   EXPECT_EQ(big.text(), "1606938044258990275541962092341162602522202993782792835301376");
   EXPECT_EQ((PathCount(4294967295u) * PathCount(4294967297u)).text(), "18446744073709551615");
+  // Past 64 bits and back.
+  PathCount carried(18446744073709551615u);
+  carried += PathCount(1);
+  EXPECT_EQ(carried.text(), "18446744073709551616");
+  PathCount shifted(1);
+  shifted.shiftLeft(64);
+  EXPECT_EQ(carried, shifted);
+  EXPECT_EQ(carried.trailingZeros(), 64);
+  EXPECT_TRUE(PathCount(18446744073709551615u) < carried);
+  carried.shiftRight(1);
+  EXPECT_EQ(carried, PathCount(9223372036854775808u));
   HalvesSum whole;
   whole.add(PathCount(3), 1);
   whole.add(PathCount(1), 1);

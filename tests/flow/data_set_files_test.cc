@@ -231,8 +231,10 @@ TEST(NothingLeftBehind, TheFileOfABuildIsHeldForTheSignalsUntilItIsInPlace) {
   EXPECT_GT(writes, 0);
   EXPECT_TRUE(heldWhileWritten);
   EXPECT_TRUE(s.fs.heldTemporaries().empty()) << "the index in place is no longer held";
-  EXPECT_EQ(s.fs.everHeldTemporaries().size(), 1u);
+  // The index's temporary, and that of the record of its data set.
+  EXPECT_EQ(s.fs.everHeldTemporaries().size(), 2u);
   EXPECT_TRUE(s.fs.hasFile(DataDir + "/kinrow.idx"));
+  EXPECT_TRUE(s.fs.hasFile(DataDir + "/kinrow.idx.src"));
 }
 
 TEST(PlainReasons, TheSystemsWordsFollowTheMessage) {

@@ -123,7 +123,8 @@ TEST(IndexStep, CreateReplacesTheExistingIndex) {
     s.f.type(keys);
     EXPECT_EQ(s.run(), Step::MainMenu);
     EXPECT_EQ(s.index(), numbered(3));
-    EXPECT_EQ(s.f.fs.fileNames().size(), 4u) << "INDIV2, MARR2, NAME2 and the index";
+    EXPECT_EQ(s.f.fs.fileNames().size(), 5u) << "INDIV2, MARR2, NAME2, the index and its record";
+    EXPECT_TRUE(s.f.fs.hasFile("C:/PAF/kinrow.idx.src"));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -250,6 +251,34 @@ TEST_F(PosixFileSystemTest, RemoveAndRenameMatchRegardlessOfCase) {
   EXPECT_EQ(fs.remove(dosName(dir.at("Kinrow.Idx"))), IoStatus::Ok);
   EXPECT_EQ(dir.listing(), "");
   EXPECT_EQ(fs.remove(dosName(dir.at("kinrow.idx"))), IoStatus::Other);
+}
+
+// An output found to be a stream (a link to /dev/null, a FIFO) is opened
+// by its name again: when the name has become a link to another file in
+// between (a data file among them), that file is never written.
+TEST_F(PosixFileSystemTest, AnOutputWhoseNameChangesBetweenLookAndOpenIsRefused) {
+  dir.put("INDIV2.DAT", "the people");
+  ASSERT_EQ(::symlink("/dev/null", dir.at("out.txt").c_str()), 0);
+  OutputPlace place;
+  ASSERT_TRUE(fs.findOutputPlace(dir.at("out.txt"), place, false).ok());
+  ASSERT_EQ(place.kind, PlaceKind::Stream);
+  // Swapped: the name now leads to the data file.
+  ASSERT_EQ(::unlink(dir.at("out.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.at("INDIV2.DAT").c_str(), dir.at("out.txt").c_str()), 0);
+  std::unique_ptr<OutputFile> output;
+  const Status opened = fs.openOutput(place, OutputForm::Text, "", output);
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.reason(), "it changed while it was opened");
+  EXPECT_EQ(output, nullptr);
+  EXPECT_EQ(dir.read("INDIV2.DAT"), "the people");
+
+  // Unchanged, the same name is written into.
+  ASSERT_EQ(::unlink(dir.at("out.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.at("out.txt").c_str()), 0);
+  ASSERT_TRUE(fs.findOutputPlace(dir.at("out.txt"), place, false).ok());
+  EXPECT_TRUE(fs.openOutput(place, OutputForm::Text, "", output).ok());
+  ASSERT_NE(output, nullptr);
+  output->abandon();
 }
 
 TEST_F(PosixFileSystemTest, ANamedPipeInPlaceOfADataFileIsRefusedWithoutWaiting) {

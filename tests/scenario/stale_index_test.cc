@@ -59,6 +59,58 @@ TEST(StaleIndex, ItIsRebuiltOnlyWhenTheUserSaysSo) {
   }
 }
 
+// Beside each index a record of the data set it was built from: an index
+// built from other data with the same RINs (another data set of a shared
+// work directory, this one replaced or changed) is said to be another's;
+// the index of the data set as it stands is offered as it always was.
+TEST(StaleIndex, AnIndexKnowsTheDataSetItWasBuiltFrom) {
+  // Builds the index of the data set in `dir` (through the work directory
+  // `work` when given) and quits.
+  const auto build = [](Scenario& s, const std::string& dir, const std::string& work) {
+    s.options.workDirectory = work;
+    s.type(dir + "\rC\r2\rQ");
+    s.runToEnd();
+  };
+  const auto offer = [](Scenario& s, const std::string& dir, const std::string& work) {
+    s.options.workDirectory = work;
+    s.type(dir + "\r");
+    s.runUntilInputEnds();
+    EXPECT_NE(s.findRow("There is an existing index file for"), 0) << s.screenText();
+    return s.findRow("It was built from other data than this data set holds:") != 0 &&
+           s.findRow("it belongs to another data set.") != 0;
+  };
+  {
+    SCOPED_TRACE("the same data set");
+    Scenario s;
+    eveAndHerParents().writeTo(s.fs, "C:/A");
+    build(s, "C:\\A", "");
+    EXPECT_TRUE(s.fs.hasFile("C:/A/kinrow.idx.src"));
+    Scenario again;
+    again.fs = s.fs;
+    EXPECT_FALSE(offer(again, "C:\\A", "")) << again.screenText();
+  }
+  {
+    SCOPED_TRACE("two data sets in one work directory");
+    Scenario s;
+    eveAndHerParents().writeTo(s.fs, "C:/A");
+    eveAndHerParents().writeTo(s.fs, "C:/B");
+    build(s, "C:\\A", "C:\\WORK");
+    Scenario other;
+    other.fs = s.fs;
+    EXPECT_TRUE(offer(other, "C:\\B", "C:\\WORK")) << other.screenText();
+  }
+  {
+    SCOPED_TRACE("the data set replaced under its index");
+    Scenario s;
+    eveAndHerParents().writeTo(s.fs, "C:/A");
+    build(s, "C:\\A", "");
+    Scenario replaced;
+    replaced.fs = s.fs;
+    replaced.fs.changeInPlace("C:/A/INDIV2.DAT", replaced.fs.text("C:/A/INDIV2.DAT") + std::string(92, ' '));
+    EXPECT_TRUE(offer(replaced, "C:\\A", "")) << replaced.screenText();
+  }
+}
+
 TEST(StaleIndex, ALargeIndexIsLookedAtItsFirstAndLastEntries) {
   // 200,000 entries of the family's RINs, one of them a RIN the data set
   // lacks: among the last entries it is found, in the middle it is not

@@ -188,6 +188,14 @@ bool MemoryFileSystem::identify(const std::string& name, FileIdentity& identity)
   return true;
 }
 
+bool MemoryFileSystem::fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) {
+  const std::optional<std::string> stored = find(name);
+  if (!stored) return false;
+  length = files_.at(*stored)->bytes.size();
+  changed = writeCount(*stored);
+  return true;
+}
+
 std::optional<std::string> MemoryFileSystem::find(const std::string& path) const {
   const auto it = byLower_.find(lower(normalise(path)));
   if (it == byLower_.end()) return std::nullopt;

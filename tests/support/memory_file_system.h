@@ -104,6 +104,8 @@ class MemoryFileSystem : public FileSystem {
   // A file's identity is its stored entry: every spelling of its name
   // gives the same, a rename keeps it.
   bool identify(const std::string& name, FileIdentity& identity) override;
+  // The change time of a stored file is the count of writes that changed it.
+  bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override;
   // Directory locks as flock keeps them: one holder at a time, another
   // open of this run's included.
   LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override;

@@ -47,6 +47,9 @@ class AuditedFileSystem : public FileSystem {
   void holdTemporary(const std::string& name) override { inner_.holdTemporary(name); }
   void releaseTemporary(const std::string& name) override { inner_.releaseTemporary(name); }
   bool identify(const std::string& name, FileIdentity& identity) override { return inner_.identify(name, identity); }
+  bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override {
+    return inner_.fileState(name, length, changed);
+  }
   std::vector<std::string> entriesOf(const std::string& name) override { return inner_.entriesOf(name); }
   LockStatus lockDirectory(const std::string& name, std::unique_ptr<DirectoryLock>& lock) override {
     return inner_.lockDirectory(name, lock);

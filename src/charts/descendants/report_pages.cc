@@ -213,8 +213,9 @@ class Pages {
       x += width;
       lineEmpty = false;
       if (w.spaceAfter) {
-        // The blank belongs to the text before it unless a link ends there.
-        if (!pendingLink.empty()) flush();
+        // The blank belongs to the text before it unless a link or a
+        // raised number ends there.
+        if (!pendingLink.empty() || pendingRaised) flush();
         else pending += ' ';
         x += space;
       }

@@ -1,0 +1,175 @@
+// `kinrow descendant-tree SOURCE -p WHO [-g N] -o OUT.pdf|.svg|.png
+// [--paper P] [--landscape]`: the descendants of one person drawn as a
+// tree, chart after chart, with the index of names, as a PDF, or as one
+// SVG or PNG file for each page.
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "charts/descendants/descendant_report.h"
+#include "charts/descendants/descendant_tree.h"
+#include "cli/chart_command.h"
+#include "cli/chosen_person.h"
+#include "cli/command_harness.h"
+#include "cli/family_source.h"
+#include "cli/locale_text.h"
+#include "cli/subcommands.h"
+#include "io/put_in_place.h"
+#include "platform/system_paper.h"
+#include "printing/canvas.h"
+#include "printing/paper_size.h"
+
+namespace kinrow::cli {
+
+namespace {
+
+const std::vector<std::string> TreeExtensions{".pdf", ".svg", ".png"};
+constexpr double PngDpi = 150;
+
+struct TreeOptions {
+  std::string source;
+  std::optional<std::string> who;
+  int generations = descendants::MostGenerations;
+  std::string output;
+  std::string paper;
+  bool landscape = false;
+  bool verbose = false;
+};
+
+// Puts one file in place, whole or not at all; throws CommandFailure when
+// it cannot. Whether it was a stream written in place is returned.
+bool writeTreeFile(FileSystem& files, const std::string& name, const std::string& source,
+                   const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint) {
+  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
+  Status written = out.open();
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
+    if (written.ok()) written = out.write(piece);
+    return written.ok();
+  });
+  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  if (!painted.ok) {
+    out.abandon();
+    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
+  }
+  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+  return out.writesInPlace();
+}
+
+int runTree(const TreeOptions& o, CommandContext& context) {
+  const std::string form = outputExtension(o.output, TreeExtensions);
+  const std::string extension = o.output.substr(o.output.size() - form.size());
+  const std::string stem = o.output.substr(0, o.output.size() - form.size());
+
+  printing::PaperSize paper = printing::defaultPaperSize();
+  const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
+  if (auto known = printing::paperSizeNamed(named)) paper = *known;
+  descendants::TreePageSize page{paper.widthPoints, paper.heightPoints};
+  if (o.landscape != (page.width > page.height)) std::swap(page.width, page.height);
+  const std::string paperText = paper.name + (o.landscape ? " landscape" : "");
+
+  const family::FamilyTree tree = readFamilySource(context.files, o.source, context.err, o.verbose);
+  const family::PersonId root = chosenPerson(tree, o.who, shownArgument(o.source));
+  const descendants::DescendantReport report =
+      descendants::buildReport(tree, root, descendants::ReportOptions{o.generations, descendants::Numbering::DAboville});
+
+  const printing::Canvas canvas;
+  if (!canvas.ready()) throw CommandFailure("no tree can be drawn: " + canvas.problem());
+  const descendants::TreeDocument document = descendants::layOutDescendantTree(tree, report, page, canvas.measure());
+  const picture::Picture picture = descendants::treePicture(document);
+
+  bool intoStream = false;
+  std::vector<std::string> written;
+  if (form == ".pdf") {
+    intoStream = writeTreeFile(context.files, o.output, o.source,
+                               [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
+    written.push_back(o.output);
+  } else {
+    // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
+    // for the index; a link goes to the file of the page holding its
+    // destination.
+    std::vector<std::string> names;
+    int indexPage = 0;
+    for (std::size_t p = 0; p < document.pages.size(); ++p) {
+      if (document.pages[p].kind == descendants::TreePageKind::Chart) {
+        names.push_back(p == 0 ? o.output : stem + "-" + std::to_string(p + 1) + extension);
+      } else {
+        ++indexPage;
+        names.push_back(stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension);
+      }
+    }
+    std::map<std::string, std::string> fileOf;
+    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
+      const std::size_t slash = names[p].find_last_of('/');
+      for (const picture::Destination& d : picture.pages[p].destinations)
+        fileOf[d.name] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
+    }
+    const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
+      const auto it = fileOf.find(destination);
+      return it == fileOf.end() ? std::string() : it->second + "#" + destination;
+    };
+    if (form == ".png") {
+      const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, PngDpi);
+      if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
+        throw CommandFailure("a page of " + paperText + " is too large for a PNG image");
+    }
+    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
+      const auto paint = [&, p](const printing::CanvasOutput& out) {
+        return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
+      };
+      try {
+        intoStream = writeTreeFile(context.files, names[p], o.source, paint) || intoStream;
+      } catch (const CommandFailure& failure) {
+        if (written.empty()) throw;
+        // What was put in place before stays: the user is told where.
+        throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
+                                              (written.size() == 1 ? " page was" : " pages were") +
+                                              " written before it, " + shownArgument(written.front()) + " first"});
+      }
+      written.push_back(names[p]);
+    }
+  }
+  std::ostream& summary = intoStream ? context.err : context.out;
+  const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(document.charts);
+  summary << shownArgument(written.front());
+  if (written.size() > 1) summary << " ... " << shownArgument(written.back());
+  summary << ": " << document.charts << (document.charts == 1 ? " chart" : " charts") << " and " << indexPages
+          << (indexPages == 1 ? " page" : " pages") << " of the index (" << document.names.size()
+          << (document.names.size() == 1 ? " person" : " persons") << ") on " << paperText << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void addDescendantTreeCommand(CLI::App& app, CommandAction& action) {
+  auto o = std::make_shared<TreeOptions>();
+  CLI::App& command = addCommand(
+      app, action, "descendant-tree",
+      "Draw the descendants of one person as a tree. The person stands at the top, each generation a row below, "
+      "each descendant beside his or her spouses and their children under them, chart after chart with every "
+      "continued family pointing to its chart, and an index of names follows. Each person is drawn in full once; "
+      "every other place of the same person points there. OUT.pdf holds every chart and the index; OUT.svg and "
+      "OUT.png are chart 1, with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.",
+      [o](CommandContext& context) { return runTree(*o, context); });
+  addSourceOption(command, o->source);
+  addPersonOption(command, o->who);
+  addGenerationsOption(command, o->generations, {.least = 1, .most = descendants::MostGenerations},
+                       "the generations, 1 to 53, the person's\nthe first (default: all)");
+  addOutputOption(command, o->output, TreeExtensions,
+                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
+      ->required();
+  command.add_option("--paper", o->paper, "the paper (default: PAPERSIZE, the\nsystem's setting, A4)")
+      ->type_name("NAME")
+      ->check([](const std::string& name) {
+        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
+      });
+  command.add_flag("--landscape", o->landscape, "the paper on its side");
+  command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
+}  // namespace kinrow::cli

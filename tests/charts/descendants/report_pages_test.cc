@@ -1,0 +1,111 @@
+#include "charts/descendants/report_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <variant>
+
+#include "charts/descendants/descendants_fixture.h"
+
+namespace kinrow::descendants {
+namespace {
+
+using test::ableFamily;
+using test::TreeMaker;
+
+class FixedMeasure : public picture::TextMeasure {
+ public:
+  double width(std::string_view utf8, const picture::Font& font) const override {
+    double letters = 0;
+    for (char c : utf8) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return letters * (font.bold ? 0.6 : 0.55) * font.size;
+  }
+};
+
+constexpr ReportPage A5{419.53, 595.28};
+
+struct Placed {
+  double left, right, baseline, size;
+  std::string text;
+};
+
+std::vector<Placed> textsOf(const picture::Page& page, const picture::TextMeasure& measure) {
+  std::vector<Placed> out;
+  for (const picture::Item& item : page.items) {
+    const auto* t = std::get_if<picture::Text>(&item);
+    if (t == nullptr) continue;
+    const double w = measure.width(t->text, t->font);
+    const double left = t->anchor == picture::Anchor::Start ? t->at.x
+                        : t->anchor == picture::Anchor::End ? t->at.x - w
+                                                            : t->at.x - w / 2;
+    out.push_back({left, left + w, t->at.y, t->font.size, t->text});
+  }
+  return out;
+}
+
+TEST(DescendantReportPages, EveryLineStaysInsideItsPageAndEveryLinkLands) {
+  TreeMaker m = ableFamily();
+  // A place far longer than a line: the entry's facts go on over lines.
+  m.tree.people[static_cast<std::size_t>(m["Bob"])].events[0].place.text =
+      "Saint-Jean-sur-Richelieu, Le Haut-Richelieu Regional County Municipality, Montérégie, Québec, Canada, "
+      "North America, the Western Hemisphere";
+  const FixedMeasure measure;
+  for (Numbering n : {Numbering::Ngsq, Numbering::DAboville, Numbering::Register}) {
+    SCOPED_TRACE(std::string(numberingName(n)));
+    const DescendantReport report = buildReport(m.tree, m["Adam"], ReportOptions{MostGenerations, n});
+    const picture::Picture picture = layOutReport(m.tree, report, {}, A5, measure);
+    ASSERT_GE(picture.pages.size(), 2u);  // 21 people do not fit one A5 page
+    std::set<std::string> destinations;
+    for (const picture::Page& p : picture.pages)
+      for (const picture::Destination& d : p.destinations) EXPECT_TRUE(destinations.insert(d.name).second) << d.name;
+    std::size_t links = 0;
+    for (const picture::Page& p : picture.pages) {
+      EXPECT_EQ(p.width, A5.width);
+      for (const picture::Link& l : p.links) {
+        ++links;
+        EXPECT_EQ(destinations.count(l.destination), 1u) << l.destination;
+      }
+      double lastBaseline = -1;
+      for (const Placed& t : textsOf(p, measure)) {
+        EXPECT_GE(t.left, ReportMargin - 1e-6) << t.text;
+        EXPECT_LE(t.right, A5.width - ReportMargin + 1e-6) << t.text;
+        EXPECT_LE(t.baseline, A5.height - ReportMargin / 2 + 1e-6) << t.text;
+        EXPECT_GE(t.baseline - t.size * picture::Ascent, ReportMargin / 2 - 14) << t.text;
+        if (t.size >= BodySize && t.baseline > lastBaseline + 1e-6) lastBaseline = t.baseline;
+      }
+    }
+    EXPECT_GT(links, 5u);
+    for (const picture::OutlineEntry& e : picture.outline) EXPECT_EQ(destinations.count(e.destination), 1u);
+    if (isRecordSystem(n)) {
+      // The title and a heading for each generation with entries (Sam's,
+      // the fifth, ends in his parent's list).
+      EXPECT_EQ(picture.outline.size(), 1u + 4u);
+    }
+  }
+}
+
+TEST(DescendantReportPages, TheGenerationsAreRaisedAndSmaller) {
+  const TreeMaker m = ableFamily();
+  const FixedMeasure measure;
+  const DescendantReport report = buildReport(m.tree, m["Adam"], ReportOptions{MostGenerations, Numbering::Ngsq});
+  const picture::Picture picture = layOutReport(m.tree, report, {}, ReportPage{595.276, 841.89}, measure);
+  bool seen = false;
+  for (const picture::Page& p : picture.pages) {
+    const std::vector<Placed> texts = textsOf(p, measure);
+    for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+      // "Ned" "4" " Gray": the 4 follows Ned's end, smaller and higher.
+      if (texts[i - 1].text == "Ned" && texts[i].text == "4") {
+        seen = true;
+        EXPECT_NEAR(texts[i].left, texts[i - 1].right, 1e-6);
+        EXPECT_LT(texts[i].size, texts[i - 1].size);
+        EXPECT_LT(texts[i].baseline, texts[i - 1].baseline);
+        EXPECT_EQ(texts[i + 1].baseline, texts[i - 1].baseline);
+      }
+    }
+  }
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace kinrow::descendants
