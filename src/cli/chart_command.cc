@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "charts/finish_chart.h"
-#include "paf/data_set_writer.h"
+#include "io/data_set_names.h"
 #include "cli/locale_text.h"
 #include "cli/standard_output.h"
 #include "io/data_set_names.h"
@@ -258,8 +258,7 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
 }
 
 void protectDataSetFiles(PosixPrinter& printer) {
-  printer.protectNames({std::string(IndividualsFileName), std::string(MarriagesFileName), std::string(NamesFileName),
-                        std::string(IndexFileName)});
+  printer.protectNames(dataSetFileNames());
 }
 
 std::string temporaryDirectory() {

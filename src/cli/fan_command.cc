@@ -166,8 +166,9 @@ int runFan(const FanArguments& a, CommandContext& context) {
     } else if (asked) {
       const fan::PageSize least = fan::fittedPage(ancestors, people, options, canvas.measure());
       throw CommandFailure(std::to_string(a.generations) + " generations of this fan cannot be read on " +
-                           turnedName(paper, page) + ": " + laid.problem + "; it needs a page of about " +
-                           millimetres(least) + " (--paper fit makes one), or fewer generations");
+                           turnedName(paper, page) + " (every known ancestor's cell shows at least its number at " +
+                           std::to_string(static_cast<int>(fan::SmallestText)) + " points); a page of about " +
+                           millimetres(least) + " holds them (--paper fit makes one), or fewer generations fit");
     } else {
       for (const Sheet& s : LargeSheets) {
         const printing::PaperSize sheet{s.name, s.width * PointsPerMillimetre, s.height * PointsPerMillimetre};
@@ -191,7 +192,7 @@ int runFan(const FanArguments& a, CommandContext& context) {
         const fan::FanAncestors fewer = fan::walkAncestors(tree, base, most);
         if (fan::layOutFan(fewer, fan::peopleTexts(tree, fewer), std::nullopt, options, canvas.measure()).layout) break;
       }
-      throw CommandFailure(laid.problem + "; at most " + std::to_string(most) + " generations of this person's can be");
+      throw CommandFailure(laid.problem + "; at most " + std::to_string(most) + " generations can be drawn for this person");
     }
     layout = std::move(laid.layout);
     paperText = "a page of " + millimetres(layout->page) + " made to the fan's measure";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/chart_command.h"
+#include "io/data_set_names.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
 #include "platform/posix_file_system.h"
@@ -89,6 +90,9 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   options.outputFailed = &endForLostOutput;
   TerminalConsole console(StandardInputFd, StandardOutputFd, std::move(options));
   PosixFileSystem files;
+  // The dialogue's chart files are never written over a data set's files
+  // or an index, of this data set or another.
+  files.protectNames(dataSetFileNames());
   const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
   PosixPrinter raw(destination);
   cli::protectDataSetFiles(raw);

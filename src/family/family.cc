@@ -294,20 +294,21 @@ std::vector<std::string> Place::jurisdictions() const {
 
 std::vector<std::string> Name::givenNames() const {
   std::vector<std::string> words;
+  const std::string_view text = given;
   std::size_t i = 0;
-  while (i < given.size()) {
-    while (i < given.size() && given[i] == ' ') ++i;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
     std::size_t j = i;
-    while (j < given.size() && given[j] != ' ') ++j;
-    if (j > i) words.push_back(given.substr(i, j - i));
+    while (j < text.size() && text[j] != ' ') ++j;
+    if (j > i) words.emplace_back(text.substr(i, j - i));
     i = j;
   }
   return words;
 }
 
 std::string Name::full() const {
-  std::string text = given;
-  for (const std::string* part : {&surname, &suffix}) {
+  std::string text(given.view());
+  for (const Text* part : {&surname, &suffix}) {
     if (part->empty()) continue;
     if (!text.empty()) text += ' ';
     text += *part;

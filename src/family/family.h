@@ -104,11 +104,11 @@ struct Event {
 enum class Sex : std::uint8_t { Unknown, Male, Female };
 
 struct Name {
-  std::string given;     // the given names, words separated by one blank
-  std::string surname;
-  Text prefix;           // NPFX ("Dr")
-  std::string suffix;    // NSFX ("Jr", "III")
-  Text nickname;         // NICK
+  Text given;     // the given names, words separated by one blank
+  Text surname;
+  Text prefix;    // NPFX ("Dr")
+  Text suffix;    // NSFX ("Jr", "III")
+  Text nickname;  // NICK
 
   std::vector<std::string> givenNames() const;  // given, a word each
   // "Given Surname Suffix", the name as a sentence says it.
@@ -124,13 +124,14 @@ struct Child {
 };
 
 struct Person {
+  // The narrow fields first, so a person takes no padding.
   int rin = 0;         // the record number: a data set's RIN; a GEDCOM file's INDI in file order from 1
-  std::string xref;    // "@I12@" from a GEDCOM file; empty otherwise
-  std::vector<Name> names;  // the first is the one shown; may be empty
   Sex sex = Sex::Unknown;
+  FamilyId birthFamily = NoFamily;      // the one the charts follow (among parentFamilies), or none
+  std::string xref;    // "@I12@" from a GEDCOM file or a data set's RINS.TXT; empty otherwise
+  std::vector<Name> names;  // the first is the one shown; may be empty
   std::vector<Event> events;            // in the order given
   std::vector<FamilyId> parentFamilies; // every family the person is a child of, in the order given
-  FamilyId birthFamily = NoFamily;      // the one the charts follow (among parentFamilies), or none
   std::vector<FamilyId> spouseFamilies; // every family the person is a partner in, in marriage order
 
   const Name* name() const { return names.empty() ? nullptr : &names.front(); }

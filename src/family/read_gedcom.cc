@@ -25,22 +25,27 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The words of a text joined by one blank.
-std::string singleBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// The words of a text joined by one blank: the text itself when it is so
+// already, as nearly every text is, else the joined words in `scratch`.
+std::string_view singleBlanks(std::string_view text, std::string& scratch) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  bool clean = text.empty() || (!blank(text.front()) && !blank(text.back()));
+  for (std::size_t i = 0; clean && i < text.size(); ++i)
+    if (blank(text[i]) && (text[i] != ' ' || blank(text[i + 1]))) clean = false;
+  if (clean) return text;
+  scratch.clear();
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    while (i < text.size() && blank(text[i])) ++i;
     std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n' && text[j] != '\r') ++j;
+    while (j < text.size() && !blank(text[j])) ++j;
     if (j > i) {
-      if (!out.empty()) out += ' ';
-      out.append(text.substr(i, j - i));
+      if (!scratch.empty()) scratch += ' ';
+      scratch.append(text.substr(i, j - i));
     }
     i = j;
   }
-  return out;
+  return scratch;
 }
 
 // A text from the file as a report quotes it: whole when it is of a
@@ -181,13 +186,29 @@ class XrefTable {
 };
 
 // A reference as written, to be made a link when every record is read.
+// Twelve bytes: a file's references are many.
 struct Reference {
+  Reference() = default;
+  Reference(std::int32_t owner, std::int32_t id, int line)
+      : owner(owner), id(id), lineBits(static_cast<std::uint32_t>(std::min(std::max(line, 0), MaxLine))) {}
+  static constexpr int MaxLine = (1 << 28) - 1;  // a line beyond is reported as this one
+
   std::int32_t owner = 0;  // the person or family whose line it is
   std::int32_t id = -1;    // in the cross-reference table
-  int line = 0;
-  ChildRelation relation = ChildRelation::Unspecified;
-  bool relationGiven = false;
+  std::uint32_t lineBits : 28 = 0;
+  std::uint32_t relationBits : 3 = 0;
+  std::uint32_t relationGiven : 1 = 0;
+
+  int line() const { return static_cast<int>(lineBits); }
+  ChildRelation relation() const {
+    return relationGiven ? static_cast<ChildRelation>(relationBits) : ChildRelation::Unspecified;
+  }
+  void setRelation(ChildRelation r) {
+    relationBits = static_cast<std::uint32_t>(r) & 7u;
+    relationGiven = 1;
+  }
 };
+static_assert(sizeof(Reference) == 12);
 
 struct PartnerReferences {
   Reference husband, wife;
@@ -282,7 +303,10 @@ class Reader {
   Reports& reports_;
   FamilyTree tree_;
   XrefTable xrefs_;
-  TextPool pool_;                       // places, tags, dates as written
+  // Each kind of text in a pool of its own, so the small ones stay in the
+  // processor's caches: names, places, dates as written, the rest (tags,
+  // types and phrases).
+  TextPool names_, places_, dates_, pool_;
   std::vector<int> personLines_;        // the INDI line of each person
   std::vector<Reference> childOf_;      // FAMC, by person in file order
   std::vector<Reference> spouseIn_;     // FAMS
@@ -329,12 +353,11 @@ void Reader::person(const GedcomRecord& record) {
         p.sex = v == "M" || v == "m" ? Sex::Male : v == "F" || v == "f" ? Sex::Female : Sex::Unknown;
       }
     } else if (tag == "FAMC" || tag == "FAMS") {
-      Reference r{id, xrefs_.id(trimmed(line.value)), line.lineNumber, ChildRelation::Unspecified, false};
+      Reference r(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
       if (tag == "FAMC") {
         for (std::size_t j = i + 1; j < end; ++j)
           if (record.lines[j].level == 2 && record.lines[j].tag == "PEDI") {
-            r.relation = relationOf(record.lines[j].value);
-            r.relationGiven = true;
+            r.setRelation(relationOf(record.lines[j].value));
             break;
           }
         childOf_.push_back(r);
@@ -378,27 +401,29 @@ void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, P
     else if (tag == "NSFX") nsfx = piece.value;
     else if (tag == "NICK") nick = piece.value;
   }
-  n.prefix = pool_.text(singleBlanks(npfx));
+  std::string scratch;
+  n.prefix = names_.text(singleBlanks(npfx, scratch));
   given = trimmed(given);
   // "Dr John /Smith/" with NPFX Dr: the prefix is no given name.
   if (!n.prefix.empty() && given.starts_with(n.prefix.view()) &&
       (given.size() == n.prefix.size() || given[n.prefix.size()] == ' '))
     given = trimmed(given.substr(n.prefix.size()));
-  n.given = singleBlanks(given);
+  n.given = names_.text(singleBlanks(given, scratch));
   if (n.given.empty() && !givn.empty()) {
     // GIVN may list the names with commas.
     std::string names(givn);
     std::replace(names.begin(), names.end(), ',', ' ');
-    n.given = singleBlanks(names);
+    n.given = names_.text(singleBlanks(names, scratch));
   }
-  n.surname = singleBlanks(surname);
+  n.surname = names_.text(singleBlanks(surname, scratch));
   if (n.surname.empty() && !surn.empty()) {
-    n.surname = singleBlanks(surn);
-    if (const std::string prefix = singleBlanks(spfx); !prefix.empty()) n.surname = prefix + " " + n.surname;
+    const std::string prefix(singleBlanks(spfx, scratch));
+    const std::string_view last = singleBlanks(surn, scratch);
+    n.surname = names_.text(prefix.empty() ? std::string(last) : prefix + " " + std::string(last));
   }
-  n.suffix = singleBlanks(suffix);
-  if (n.suffix.empty()) n.suffix = singleBlanks(nsfx);
-  n.nickname = pool_.text(singleBlanks(nick));
+  n.suffix = names_.text(singleBlanks(suffix, scratch));
+  if (n.suffix.empty()) n.suffix = names_.text(singleBlanks(nsfx, scratch));
+  n.nickname = names_.text(singleBlanks(nick, scratch));
 }
 
 void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, EventKind kind, Event& e) {
@@ -410,7 +435,7 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
     const std::string_view tag = line.tag;
     if (tag == "DATE") {
       if (e.date.known()) continue;
-      e.date = readDate(line.value, problem_, &pool_);
+      e.date = readDate(line.value, problem_, &dates_);
       if (!problem_.empty()) reports_.add(line.lineNumber, problem_);
       // GEDCOM 7 puts the phrase of a date on a line of its own.
       const std::size_t dateEnd = endOf(record, j);
@@ -429,7 +454,7 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
       }
     } else if (tag == "PLAC") {
       if (e.place.known()) continue;
-      e.place.text = pool_.text(trimmed(line.value));
+      e.place.text = places_.text(trimmed(line.value));
     } else if (tag == "TYPE") {
       if (e.type.empty()) e.type = pool_.text(trimmed(line.value));
     }
@@ -460,18 +485,17 @@ void Reader::family(const GedcomRecord& record) {
     const std::string_view tag = line.tag;
     if (tag == "HUSB" || tag == "WIFE") {
       Reference& slot = tag == "HUSB" ? partners.husband : partners.wife;
-      if (slot.line != 0) reports_.add(line.lineNumber, "a further " + line.tag + " " + quoted(trimmed(line.value)) +
+      if (slot.line() != 0) reports_.add(line.lineNumber, "a further " + line.tag + " " + quoted(trimmed(line.value)) +
                                                             " left out (the first is kept)");
-      else slot = Reference{id, xrefs_.id(trimmed(line.value)), line.lineNumber, ChildRelation::Unspecified, false};
+      else slot = Reference(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
     } else if (tag == "CHIL") {
-      Reference r{id, xrefs_.id(trimmed(line.value)), line.lineNumber, ChildRelation::Unspecified, false};
+      Reference r(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
       // Other programs say how a child belongs to each partner (_FREL,
       // _MREL); PEDI of the child's FAMC, where given, goes before it.
       for (std::size_t j = i + 1; j < end; ++j) {
         const GedcomLine& sub = record.lines[j];
         if (sub.level == 2 && (sub.tag == "_FREL" || sub.tag == "_MREL" || sub.tag == "PEDI")) {
-          r.relation = relationOf(sub.value);
-          r.relationGiven = true;
+          r.setRelation(relationOf(sub.value));
           break;
         }
       }
@@ -487,7 +511,7 @@ PersonId Reader::personOf(const Reference& r, std::string_view role) {
   if (r.id < 0) return NoPerson;
   const PersonId p = xrefs_.person(r.id);
   if (p == NoPerson)
-    reports_.add(r.line, std::string(role) + " " + std::string(xrefs_.text(r.id)) + " names no individual of the file: left out");
+    reports_.add(r.line(), std::string(role) + " " + std::string(xrefs_.text(r.id)) + " names no individual of the file: left out");
   return p;
 }
 
@@ -495,7 +519,7 @@ FamilyId Reader::familyOf(const Reference& r, std::string_view role) {
   if (r.id < 0) return NoFamily;
   const FamilyId f = xrefs_.family(r.id);
   if (f == NoFamily)
-    reports_.add(r.line, std::string(role) + " " + std::string(xrefs_.text(r.id)) + " names no family of the file: left out");
+    reports_.add(r.line(), std::string(role) + " " + std::string(xrefs_.text(r.id)) + " names no family of the file: left out");
   return f;
 }
 
@@ -510,10 +534,10 @@ void Reader::linkChildren() {
     if (child == NoPerson) continue;
     Family& f = tree_.families[static_cast<std::size_t>(r.owner)];
     if (std::any_of(f.children.begin(), f.children.end(), [child](const Child& c) { return c.person == child; })) {
-      reports_.add(r.line, "a further CHIL " + tree_.person(child).xref + " in one family left out (the first is kept)");
+      reports_.add(r.line(), "a further CHIL " + tree_.person(child).xref + " in one family left out (the first is kept)");
       continue;
     }
-    f.children.push_back(Child{child, r.relationGiven ? r.relation : ChildRelation::Unspecified});
+    f.children.push_back(Child{child, r.relation()});
   }
   // Then each person's FAMC: its PEDI says how the child belongs, and a
   // family that does not list the child gains it at its end.
@@ -522,8 +546,8 @@ void Reader::linkChildren() {
     if (f == NoFamily) continue;
     Family& fam = tree_.families[static_cast<std::size_t>(f)];
     auto it = std::find_if(fam.children.begin(), fam.children.end(), [&r](const Child& c) { return c.person == r.owner; });
-    if (it == fam.children.end()) fam.children.push_back(Child{r.owner, r.relation});
-    else if (r.relationGiven) it->relation = r.relation;
+    if (it == fam.children.end()) fam.children.push_back(Child{r.owner, r.relation()});
+    else if (r.relationGiven) it->relation = r.relation();
     addParentFamily(r.owner, f);
   }
   // A family that lists a child whose record has no FAMC for it is a
@@ -541,6 +565,9 @@ void Reader::resolve() {
   for (Reference& r : children_) r.id = personOf(r, "CHIL");
   for (Reference& r : childOf_) r.id = familyOf(r, "FAMC");
   xrefs_ = XrefTable();
+  names_ = TextPool();
+  places_ = TextPool();
+  dates_ = TextPool();
   pool_ = TextPool();
 }
 
@@ -554,7 +581,7 @@ void Reader::linkSpouses() {
     const FamilyId f = r.id;
     if (f == NoFamily) continue;
     if (!tree_.family(f).hasPartner(r.owner)) {
-      reports_.add(r.line, "FAMS " + tree_.family(f).xref +
+      reports_.add(r.line(), "FAMS " + tree_.family(f).xref +
                                ": that family does not name this individual as husband or wife; left out");
       continue;
     }
@@ -597,10 +624,10 @@ void Reader::reportRolesAndLoops() {
   for (std::size_t f = 0; f < tree_.families.size(); ++f) {
     const Family& fam = tree_.families[f];
     if (fam.partner1 != NoPerson && tree_.person(fam.partner1).sex == Sex::Female)
-      reports_.add(partners_[f].husband.line,
+      reports_.add(partners_[f].husband.line(),
                    "HUSB " + who(fam.partner1) + " is a woman (SEX F): kept as the first partner, whom charts show as the father");
     if (fam.partner2 != NoPerson && tree_.person(fam.partner2).sex == Sex::Male)
-      reports_.add(partners_[f].wife.line,
+      reports_.add(partners_[f].wife.line(),
                    "WIFE " + who(fam.partner2) + " is a man (SEX M): kept as the second partner, whom charts show as the mother");
   }
   const auto parentOf = [this](std::int64_t rin, int which) -> std::int64_t {

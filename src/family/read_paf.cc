@@ -54,7 +54,7 @@ class Pieces {
     decoded_.assign(count_, false);
   }
 
-  const std::string& text(int number) {
+  const Text& text(int number) {
     if (number <= 0 || static_cast<std::size_t>(number) >= count_) return empty_;
     const auto n = static_cast<std::size_t>(number);
     if (!decoded_[n]) {
@@ -62,7 +62,7 @@ class Pieces {
       const std::string_view stored(reinterpret_cast<const char*>(bytes_.data()) + n * NameRecordLength + 2,
                                     PieceTextLength);
       if (std::any_of(stored.begin(), stored.end(), [](char c) { return c != '\0'; }) && !isPositiveNumber(stored))
-        texts_[n] = cp437ToUtf8(trimmed(stored.substr(0, trimmedPieceLength(stored))));
+        texts_[n] = Text(cp437ToUtf8(trimmed(stored.substr(0, trimmedPieceLength(stored)))));
     }
     return texts_[n];
   }
@@ -70,9 +70,9 @@ class Pieces {
  private:
   std::vector<std::uint8_t> bytes_;
   std::size_t count_ = 0;
-  std::vector<std::string> texts_;
+  std::vector<Text> texts_;  // shared by every name of the piece
   std::vector<bool> decoded_;
-  std::string empty_;
+  Text empty_;
 };
 
 Date dateOf(const PafDate& packed) {
@@ -99,7 +99,7 @@ Date dateOf(const PafDate& packed) {
 Place placeOf(Pieces& pieces, TextPool& pool, std::string& joined, const PlaceRefs& refs) {
   joined.clear();
   for (int ref : refs) {
-    const std::string& level = pieces.text(ref);
+    const Text& level = pieces.text(ref);
     if (level.empty()) continue;
     if (!joined.empty()) joined += ", ";
     joined += level;
@@ -119,15 +119,19 @@ void addEvent(std::vector<Event>& events, EventKind kind, const Text& tag, const
   events.push_back(std::move(e));
 }
 
-std::string joinedGiven(Pieces& pieces, const IndividualRecord& r) {
-  std::string given;
+// The given names of the pieces, one text for every person who has them.
+Text joinedGiven(Pieces& pieces, TextPool& pool, std::string& joined, const IndividualRecord& r) {
+  const Text* only = nullptr;
+  joined.clear();
   for (int piece : {r.givenPiece1, r.givenPiece2, r.givenPiece3}) {
-    const std::string& text = pieces.text(piece);
+    const Text& text = pieces.text(piece);
     if (text.empty()) continue;
-    if (!given.empty()) given += ' ';
-    given += text;
+    only = joined.empty() ? &text : nullptr;
+    if (!joined.empty()) joined += ' ';
+    joined += text;
   }
-  return given;
+  if (only != nullptr) return *only;
+  return pool.text(joined);
 }
 
 }  // namespace
@@ -200,8 +204,8 @@ FamilyTree readPaf(RecordChannel& individuals, RecordChannel& marriages, RecordC
     Person& p = tree.people[static_cast<std::size_t>(id)];
     p.rin = rin;
     if (!xrefs.empty()) p.xref = std::move(xrefs[static_cast<std::size_t>(id)]);
-    const std::string& surname = pieces.text(r.surnamePiece);
-    std::string given = joinedGiven(pieces, r);
+    const Text& surname = pieces.text(r.surnamePiece);
+    Text given = joinedGiven(pieces, pool, joined, r);
     if (!surname.empty() || !given.empty()) {
       Name& n = p.names.emplace_back();
       // A data set writes an unknown surname as "UNKNOWN".

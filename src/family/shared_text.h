@@ -48,6 +48,12 @@ class Text {
   Text& operator=(const char* text) { return *this = Text(text); }
 
   void assign(std::string_view text) { *this = Text(text); }
+  // A text is never changed where others share it: appending makes a new one.
+  Text& operator+=(std::string_view more) { return *this = Text(join(view(), more)); }
+  Text& operator+=(const std::string& more) { return *this += std::string_view(more); }
+  Text& operator+=(const char* more) { return *this += std::string_view(more); }
+  Text& operator+=(const Text& more) { return *this += more.view(); }
+  Text& operator+=(char more) { return *this += std::string_view(&more, 1); }
   void clear() { release(); }
 
   std::string_view view() const { return block_ ? std::string_view(block_->text, block_->size) : std::string_view(); }

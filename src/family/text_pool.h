@@ -14,48 +14,53 @@ namespace kinrow::family {
 
 class TextPool {
  public:
-  TextPool() { slots_.resize(1024); }
+  TextPool() { slots_.resize(256); }
 
   // The pool's text of `text`, made when new; the empty text for none. The
   // reference holds until the next call.
   const Text& text(std::string_view text) {
     if (text.empty()) return empty_;
+    const std::size_t hash = std::hash<std::string_view>{}(text);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = std::hash<std::string_view>{}(text) & mask;
+    std::size_t at = hash & mask;
     for (;; at = (at + 1) & mask) {
-      const Text& slot = slots_[at];
-      if (slot.empty()) break;
-      if (slot.view() == text) return slot;
+      const Slot& slot = slots_[at];
+      if (slot.text.empty()) break;
+      // The hash is compared first, so a text is read only where it is likely the one.
+      if (slot.hash == hash && slot.text.view() == text) return slot.text;
     }
-    slots_[at] = Text(text);
-    // Three quarters full at most: a slot is a pointer.
+    slots_[at] = Slot{hash, Text(text)};
     if (++count_ * 4 > slots_.size() * 3) {
       grow();
-      return find(text);
+      return find(text, hash);
     }
-    return slots_[at];
+    return slots_[at].text;
   }
 
  private:
-  const Text& find(std::string_view text) const {
+  struct Slot {
+    std::size_t hash = 0;
+    Text text;  // empty: a free slot; the blocks never move
+  };
+  const Text& find(std::string_view text, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = std::hash<std::string_view>{}(text) & mask;
-    while (slots_[at].view() != text) at = (at + 1) & mask;
-    return slots_[at];
+    std::size_t at = hash & mask;
+    while (slots_[at].hash != hash || slots_[at].text.view() != text) at = (at + 1) & mask;
+    return slots_[at].text;
   }
   void grow() {
-    std::vector<Text> old(slots_.size() * 2);
+    std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (Text& t : old) {
-      if (t.empty()) continue;
-      std::size_t at = std::hash<std::string_view>{}(t.view()) & mask;
-      while (!slots_[at].empty()) at = (at + 1) & mask;
-      slots_[at] = std::move(t);
+    for (Slot& slot : old) {
+      if (slot.text.empty()) continue;
+      std::size_t at = slot.hash & mask;
+      while (!slots_[at].text.empty()) at = (at + 1) & mask;
+      slots_[at] = std::move(slot);
     }
   }
 
-  std::vector<Text> slots_;  // the texts; their blocks never move
+  std::vector<Slot> slots_;
   std::size_t count_ = 0;
   Text empty_;
 };

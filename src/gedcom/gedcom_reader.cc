@@ -90,7 +90,13 @@ bool GedcomReader::fill() {
   // Parts grow from 4 KiB to the full megabyte, so a small file costs no
   // large buffer.
   const std::size_t part = std::min(ChunkBytes, std::max<std::size_t>(4 * 1024, 2 * buffer_.size()));
-  // Exactly what is needed: a doubled buffer would hold a megabyte of nothing.
+  // The start of the file is read whole to find its character set; once it
+  // is read, the buffer goes back to what a part needs. Exactly what is
+  // needed: a doubled buffer would hold a megabyte of nothing.
+  if (buffer_.capacity() > (kept + part) + (kept + part) / 2) {
+    buffer_.resize(kept);
+    buffer_.shrink_to_fit();
+  }
   if (buffer_.capacity() < kept + part) buffer_.reserve(kept + part);
   buffer_.resize(kept + part);
   const std::size_t got = source_(std::span<std::uint8_t>(buffer_.data() + kept, part));
@@ -308,25 +314,47 @@ bool GedcomReader::nextLine(GedcomLine& out) {
 }
 
 bool GedcomReader::next(GedcomRecord& record) {
-  record.lines.clear();
-  if (!havePending_) {
-    if (!nextLine(pending_)) return false;
+  // Each line is read into a line of the last record, whose texts keep
+  // their room, so no line costs an allocation; lines beyond the record's
+  // end wait in spare_.
+  std::size_t used = 0;
+  auto slot = [this, &record, &used]() -> GedcomLine& {
+    if (used == record.lines.size()) {
+      if (spare_.empty()) {
+        record.lines.emplace_back();
+      } else {
+        record.lines.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+      }
+    }
+    return record.lines[used++];
+  };
+  if (havePending_) {
+    std::swap(slot(), pending_);
+    havePending_ = false;
+  } else if (!nextLine(slot())) {
+    used = 0;
   }
-  havePending_ = false;
-  record.lines.push_back(std::move(pending_));
-  GedcomLine line;
-  while (nextLine(line)) {
+  while (used > 0) {
+    GedcomLine& line = slot();
+    if (!nextLine(line)) {
+      --used;
+      break;
+    }
     if (line.level == 0) {
-      pending_ = std::move(line);
+      std::swap(line, pending_);
       havePending_ = true;
+      --used;
       break;
     }
     const std::string_view tag = line.tag;
     if (tag == "CONT" || tag == "CONC") {
+      --used;
       // Continues the nearest line one level up.
-      auto parent = std::find_if(record.lines.rbegin(), record.lines.rend(),
+      const auto begin = record.lines.begin(), end = begin + static_cast<std::ptrdiff_t>(used);
+      auto parent = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(begin),
                                  [&line](const GedcomLine& l) { return l.level == line.level - 1; });
-      if (parent == record.lines.rend()) {
+      if (parent == std::make_reverse_iterator(begin)) {
         reports_.add(line.lineNumber, line.tag + " with nothing to continue: left out");
         continue;
       }
@@ -336,9 +364,12 @@ bool GedcomReader::next(GedcomRecord& record) {
       // the line it continues.
       continue;
     }
-    record.lines.push_back(std::move(line));
   }
-  return true;
+  while (record.lines.size() > used) {
+    spare_.push_back(std::move(record.lines.back()));
+    record.lines.pop_back();
+  }
+  return used > 0;
 }
 
 }  // namespace kinrow::gedcom

@@ -84,6 +84,7 @@ class GedcomReader {
   int previousLevel_ = -1;
   bool havePending_ = false;
   GedcomLine pending_;  // the line that starts the next record
+  std::vector<GedcomLine> spare_;  // lines of records read, kept for their room
 };
 
 }  // namespace kinrow::gedcom

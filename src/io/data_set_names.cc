@@ -2,6 +2,13 @@
 
 namespace kinrow {
 
+std::vector<std::string> dataSetFileNames() {
+  std::vector<std::string> names(PafDataFileNames.begin(), PafDataFileNames.end());
+  names.emplace_back(IndexFileName);
+  names.emplace_back(IndexOriginFileName);
+  return names;
+}
+
 std::string fileInDirectory(std::string_view directory, std::string_view name) {
   std::string path(directory);
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -25,6 +26,10 @@ constexpr std::string_view RinListFileName = "RINS.TXT";
 constexpr std::string_view IndexFileName = "kinrow.idx";
 // Beside the index: the data set it was built from (index/index_origin.h).
 constexpr std::string_view IndexOriginFileName = "kinrow.idx.src";
+
+// Every name above that the program reads as a data set's or an index's
+// (the RIN list aside): what no output, printer or chart file ever writes.
+std::vector<std::string> dataSetFileNames();
 
 // `directory` joined with a file name by "/" (none added after a "/" or "\").
 std::string fileInDirectory(std::string_view directory, std::string_view name);

@@ -4,6 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "io/data_set_names.h"
+#include "io/put_in_place.h"
+#include "platform/dos_path.h"
+
 namespace kinrow {
 
 namespace {
@@ -212,12 +216,32 @@ bool FileTable::close(FileSlot slot, Loc at) {
   return status == IoStatus::Ok;
 }
 
+namespace {
+
+// Whether `name` (its last component) is a file of a data set or of its
+// index, whatever data set it is of.
+bool isDataSetFileName(std::string_view name) {
+  const auto slash = name.find_last_of("/\\");
+  const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (isPafDataFileName(last)) return true;
+  for (std::string_view index : {IndexFileName, IndexOriginFileName})
+    if (sameNameIgnoringCase(last, index)) return true;
+  return false;
+}
+
+}  // namespace
+
 TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInputs& inputs) {
   if (text_) throw std::logic_error("the chart text file is created while one is still open");
   std::unique_ptr<TextFile> file;
   // The chart file is written under its name as the chart goes; it is
   // never a file the chart reads, by whatever name or link.
-  if (isRunInput(fs_, name, inputs)) {
+  // Nor a file of any data set or index, by its name or the name a link
+  // leads to.
+  OutputPlace place;
+  const bool dataSetFile =
+      isDataSetFileName(name) || (fs_.findOutputPlace(name, place, false).ok() && isDataSetFileName(place.path));
+  if (isRunInput(fs_, name, inputs) || dataSetFile) {
     text_ = std::make_unique<TextChannel>(nullptr, handler_);
     handler_.handle(Failure{FailureKind::Other, at, "It is one of the files this chart reads"});
     return *text_;

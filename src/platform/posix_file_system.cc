@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -97,12 +98,53 @@ IoStatus PosixFileSystem::failed(int error) {
   return IoStatus::Other;
 }
 
+namespace {
+
+// The path of the file open as `fd`, as the system names it now; empty
+// where it cannot say.
+std::string pathOfOpenFile(int fd) {
+#ifdef __linux__
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n > 0) return std::string(target, static_cast<std::size_t>(n));
+#elif defined(F_GETPATH)
+  char target[MAXPATHLEN];
+  if (::fcntl(fd, F_GETPATH, target) == 0) return target;
+#endif
+  (void)fd;
+  return {};
+}
+
+}  // namespace
+
 IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
   file.reset();
   const std::optional<std::string> path = pathOf(name);
   if (!path) return failed(EILSEQ);
-  const int fd = openWithoutWaiting(*path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // Opened without emptying it: the file the name leads to now (a link may
+  // have been swapped since the name was checked) is looked at first, and
+  // emptied only when it is none of the files no text is ever written over.
+  const int fd = openWithoutWaiting(*path, O_WRONLY | O_CREAT, 0666);
   if (fd < 0) return failed(errno);
+  if (!protectedNames_.empty()) {
+    const std::string opened = pathOfOpenFile(fd);
+    const std::string last = opened.substr(opened.find_last_of('/') + 1);
+    for (const std::string& kept : protectedNames_) {
+      if (!opened.empty() && sameNameIgnoringCase(last, kept)) {
+        ::close(fd);
+        reason_ = "It is one of the files this chart reads";
+        return IoStatus::Other;
+      }
+    }
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return failed(error);
+  }
   file = std::make_unique<BufferedTextFile>(fd);
   return IoStatus::Ok;
 }

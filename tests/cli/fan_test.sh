@@ -82,7 +82,7 @@ diff "$WORK/page2.txt" "$WORK/ged2.txt" >/dev/null || fail "the GEDCOM lists oth
 # page it needs; without --paper a larger sheet is taken; fit makes one.
 fan "$data" -g 12 -o "$WORK/none.pdf" --paper a5
 [ "$status" = 1 ] || fail "12 generations on a5 ended with $status"
-grep -q "^kinrow: 12 generations of this fan cannot be read on a5 landscape: .*page of about .* mm" "$WORK/err" ||
+grep -q "^kinrow: 12 generations of this fan cannot be read on a5 landscape (.*); a page of about [0-9]* x [0-9]* mm holds them" "$WORK/err" ||
   fail "a5: $(cat "$WORK/err")"
 PAPERSIZE=a5 "$KINROW" fan "$data" -g 9 -o "$WORK/big.pdf" >"$WORK/out" 2>"$WORK/err" || fail "a larger sheet: $(cat "$WORK/err")"
 grep -q "on a2 landscape (the smallest sheet it is read on)" "$WORK/out" || fail "a larger sheet: $(cat "$WORK/out")"
@@ -106,7 +106,7 @@ check_refused 64 "generations" "$data" -g 17 -o "$WORK/none.pdf"
 check_refused 64 "paper" "$data" --paper a9 -o "$WORK/none.pdf"
 check_refused 1 'nobody named "Nobody, Here"' "$data" -p "Nobody, Here" -o "$WORK/none.pdf"
 check_refused 1 "$WORK/missing/fan.pdf: " "$data" -o "$WORK/missing/fan.pdf"
-check_refused 1 "larger than a PDF page can be; at most 1[0-5] generations of this person's can be" "$data" -g 16 -o "$WORK/none.pdf"
+check_refused 1 "larger than a PDF page can be; at most 1[0-5] generations can be drawn for this person" "$data" -g 16 -o "$WORK/none.pdf"
 check_refused 1 "too large for a PNG" "$data" -g 12 --paper fit --dpi 600 -o "$WORK/none.png"
 [ ! -e "$WORK/none.pdf" ] && [ ! -e "$WORK/none.png" ] || fail "a refused run wrote its output"
 "$KINROW" fan --help >"$WORK/help"

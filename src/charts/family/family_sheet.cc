@@ -239,7 +239,7 @@ std::string indexName(const Person& person) {
   std::string given = name->given;
   if (!name->suffix.empty()) given += (given.empty() ? "" : " ") + name->suffix;
   if (name->surname.empty()) return given.empty() ? "(no name)" : given;
-  return given.empty() ? name->surname : name->surname + ", " + given;
+  return given.empty() ? name->surname.str() : name->surname + ", " + given;
 }
 
 std::string eventText(const EventFact& event) {
