@@ -148,14 +148,21 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
 
     const printing::Canvas canvas;
     if (!canvas.ready()) throw CommandFailure("no pedigree can be drawn: " + canvas.problem());
-    const pedigree::PedigreeDocument document = pedigree::layOutPedigree(plan, people, page, canvas.measure());
-    const picture::Picture picture = pedigree::pedigreePicture(document);
+    // Each page is laid out and made into a picture as it is painted,
+    // never all at once.
+    const pedigree::PedigreeLayout layout(plan, people, page, canvas.measure());
+    const pedigree::PedigreeDocument& document = layout.document();
+    const std::size_t pages = layout.pageCount();
+    const auto pageOf = [&layout, page](std::size_t p) { return pedigree::pedigreePage(layout.page(p), page); };
 
     bool intoStream = false;
     std::vector<std::string> written;
     if (format == Format::Pdf) {
       writeFile(files, a.output, a.source,
-                [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); }, intoStream);
+                [&](const printing::CanvasOutput& out) {
+                  return canvas.pdf(document.title, document.outline, pages, pageOf, out);
+                },
+                intoStream);
       written.push_back(a.output);
     } else {
       // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
@@ -163,8 +170,8 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
       // destination.
       std::vector<std::string> names;
       int indexPage = 0;
-      for (std::size_t p = 0; p < document.pages.size(); ++p) {
-        if (document.pages[p].kind == pedigree::PageKind::Chart) {
+      for (std::size_t p = 0; p < pages; ++p) {
+        if (layout.kindOf(p) == pedigree::PageKind::Chart) {
           names.push_back(p == 0 ? a.output : stem + "-" + std::to_string(p + 1) + extension);
         } else {
           ++indexPage;
@@ -172,19 +179,18 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
         }
       }
       std::map<std::string, std::string> fileOf;
-      for (std::size_t p = 0; p < document.pages.size(); ++p) {
+      for (std::size_t p = 0; p < pages; ++p) {
         const std::size_t slash = names[p].find_last_of('/');
-        for (const picture::Destination& d : document.pages[p].destinations)
-          fileOf[d.name] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
+        for (const std::string& d : layout.destinationsOf(p))
+          fileOf[d] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
       }
       const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
         const auto it = fileOf.find(destination);
         return it == fileOf.end() ? std::string() : it->second + "#" + destination;
       };
-      for (std::size_t p = 0; p < document.pages.size(); ++p) {
+      for (std::size_t p = 0; p < pages; ++p) {
         const auto paint = [&, p](const printing::CanvasOutput& out) {
-          return format == Format::Svg ? canvas.svg(picture.pages[p], out, target)
-                                       : canvas.png(picture.pages[p], a.dpi, out);
+          return format == Format::Svg ? canvas.svg(pageOf(p), out, target) : canvas.png(pageOf(p), a.dpi, out);
         };
         try {
           writeFile(files, names[p], a.source, paint, intoStream);
@@ -202,7 +208,7 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
     // goes to standard error, not into the picture.
     std::ostream& summary = intoStream ? context.err : context.out;
     const int charts = document.charts;
-    const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(document.chartPages);
+    const std::size_t indexPages = pages - static_cast<std::size_t>(document.chartPages);
     summary << shownArgument(written.front());
     if (written.size() > 1) summary << " ... " << shownArgument(written.back());
     summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart << " generations";

@@ -58,9 +58,9 @@ struct Relationship {
   bool byMarriage() const { return link != MarriageLink::None; }
 };
 
-// `person` is recorded as an ancestor of `child` and `child` as a parent of
-// one of `person`'s ... : the link from `child` up to `person` closes a loop
-// and is left out.
+// A loop: `person` is recorded as an ancestor of `child` and as a parent of
+// `child` too, so the link from `child` up to `person` would bring the walk
+// back to where it was; that link is left out on the side that found it.
 struct AncestorLoop {
   PersonId person = NoPerson;
   PersonId child = NoPerson;

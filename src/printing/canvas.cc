@@ -399,32 +399,40 @@ std::pair<int, int> Canvas::pixelSize(double width, double height, double dpi) {
 }
 
 CanvasResult Canvas::pdf(const picture::Picture& picture, const CanvasOutput& out) const {
+  return pdf(picture.title, picture.outline, picture.pages.size(),
+             [&picture](std::size_t p) { return picture.pages[p]; }, out);
+}
+
+CanvasResult Canvas::pdf(const std::string& title, const std::vector<picture::OutlineEntry>& outline,
+                         std::size_t pages, const PageSource& page, const CanvasOutput& out) const {
   if (!ready()) return CanvasResult{false, problem_};
   const PdfLibraries& lib = *lib_;
-  // The document is made in memory and handed over whole: cairo 1.16 ends
-  // a PDF with an outline by reading freed memory when its output fails, so
-  // its output here never does. A document is some kilobytes a page.
-  std::string made;
-  const CanvasOutput collect = [&made](std::string_view bytes) {
-    made.append(bytes);
+  // cairo 1.16 ends a PDF with an outline by reading freed memory when its
+  // output has failed, so it is never told: a piece refused is remembered,
+  // the pieces after it are dropped, and the document is given up once
+  // cairo is done with it.
+  bool refused = false;
+  const CanvasOutput forward = [&out, &refused](std::string_view bytes) {
+    refused = refused || !out(bytes);
     return true;
   };
-  CairoSink closure{&collect};
-  const double width = picture.pages.empty() ? 595.276 : picture.pages.front().width;
-  const double height = picture.pages.empty() ? 841.89 : picture.pages.front().height;
-  cairo_surface_t* surface = lib.cairo_pdf_surface_create_for_stream(writeToSink, &closure, width, height);
-  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawableTitle(picture.title).c_str());
+  CairoSink closure{&forward};
+  picture::Page current = pages > 0 ? page(0) : picture::Page{595.276, 841.89, {}, {}, {}};
+  cairo_surface_t* surface =
+      lib.cairo_pdf_surface_create_for_stream(writeToSink, &closure, current.width, current.height);
+  lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, drawableTitle(title).c_str());
   lib.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "KINROW");
   cairo_t* cr = lib.cairo_create(surface);
   lib.cairo_tag_begin(cr, "Document", "");
-  for (const picture::Page& page : picture.pages) {
-    PagePainter(lib, *fonts_, cr).paint(page, true);
+  for (std::size_t p = 0; p < pages && !refused; ++p) {
+    if (p > 0) current = page(p);
+    PagePainter(lib, *fonts_, cr).paint(current, true);
     lib.cairo_show_page(cr);
   }
   lib.cairo_tag_end(cr, "Document");
   // The outline after the pages, so every destination it names is known.
   std::vector<int> parents{CAIRO_PDF_OUTLINE_ROOT};
-  for (const picture::OutlineEntry& entry : picture.outline) {
+  for (const picture::OutlineEntry& entry : outline) {
     const std::size_t level = std::min<std::size_t>(static_cast<std::size_t>(std::max(entry.level, 0)), parents.size() - 1);
     parents.resize(level + 1);
     const std::string link = "dest='" + entry.destination + "'";
@@ -435,7 +443,7 @@ CanvasResult Canvas::pdf(const picture::Picture& picture, const CanvasOutput& ou
   lib.cairo_destroy(cr);
   lib.cairo_surface_finish(surface);
   CanvasResult result = finished(lib, surface, closure, status);
-  if (result.ok && !out(made)) result = CanvasResult{false, "the document could not be handed over"};
+  if (result.ok && refused) result = CanvasResult{false, "the document could not be handed over"};
   return result;
 }
 

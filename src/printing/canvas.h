@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "picture/picture.h"
 #include "picture/text_measure.h"
@@ -67,6 +68,12 @@ class Canvas {
   const picture::TextMeasure& measure() const;
 
   CanvasResult pdf(const picture::Picture& picture, const CanvasOutput& out) const;
+  // The same for `pages` pages made one at a time as they are painted
+  // (page(0), page(1) ...), so a document of thousands of pages is never
+  // held whole; the PDF goes to `out` as cairo makes it.
+  using PageSource = std::function<picture::Page(std::size_t)>;
+  CanvasResult pdf(const std::string& title, const std::vector<picture::OutlineEntry>& outline, std::size_t pages,
+                   const PageSource& page, const CanvasOutput& out) const;
   // `dpi` pixels to the inch.
   CanvasResult png(const picture::Page& page, double dpi, const CanvasOutput& out) const;
   // Links go where `target` says; without one, to a destination of the

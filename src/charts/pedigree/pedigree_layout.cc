@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace kinrow::pedigree {
@@ -52,23 +53,50 @@ struct Piece {
   std::string link;
 };
 
-class Pages {
+}  // namespace
+
+class PedigreeLayout::Pages {
  public:
   Pages(const PedigreePlan& plan, const PeopleFacts& people, PageSize page, const TextMeasure& measure)
       : plan_(plan), people_(people), page_(page), measure_(measure),
         g_(chartGeometry(page, plan.generationsPerChart)) {}
 
-  PedigreeDocument run() {
-    PedigreeDocument document;
-    document.page = page_;
-    document.geometry = g_;
-    document.names = nameIndex(plan_, people_);
-    document.charts = static_cast<int>(plan_.charts.size());
-    document.title = "Pedigree of " + baseName();
-    chartPages(document);
-    document.chartPages = static_cast<int>(document.pages.size());
-    indexPages(document);
-    return document;
+  // The document's facts and where each page's charts and index lines
+  // go; the pages themselves are laid out as they are asked for.
+  void prepare() {
+    document_.page = page_;
+    document_.geometry = g_;
+    document_.names = nameIndex(plan_, people_);
+    document_.charts = static_cast<int>(plan_.charts.size());
+    document_.title = "Pedigree of " + baseName();
+    packCharts();
+    document_.chartPages = static_cast<int>(chartGroups_.size());
+    indexLines();
+    for (const PlannedChart& chart : plan_.charts) {
+      const std::string root = chart.boxes.empty() ? std::string() : factsOf(people_, chart.boxes.front().rin).name;
+      document_.outline.push_back({"Chart " + std::to_string(chart.number) + ": " + root, chartDestination(chart.number), 0});
+    }
+    document_.outline.push_back({"Index of names", "index", 0});
+  }
+
+  const PedigreeDocument& document() const { return document_; }
+  std::size_t pageCount() const { return chartGroups_.size() + indexPageCount(); }
+  PageKind kindOf(std::size_t page) const { return page < chartGroups_.size() ? PageKind::Chart : PageKind::Index; }
+
+  std::vector<std::string> destinationsOf(std::size_t page) const {
+    std::vector<std::string> names;
+    if (page < chartGroups_.size()) {
+      for (std::size_t c = chartGroups_[page].first; c < chartGroups_[page].second; ++c)
+        names.push_back(chartDestination(plan_.charts[c].number));
+    } else if (page == chartGroups_.size()) {
+      names.push_back("index");
+    }
+    return names;
+  }
+
+  PedigreePage page(std::size_t index) const {
+    if (index < chartGroups_.size()) return chartPage(chartGroups_[index]);
+    return indexPage(index - chartGroups_.size());
   }
 
  private:
@@ -242,25 +270,30 @@ class Pages {
     return g_.headingHeight + g_.slot * std::ldexp(1.0, depthOf(chart) - 1);
   }
 
-  void chartPages(PedigreeDocument& document) const {
+  // The charts in their order, as many on a page as fit, the first
+  // whatever its height.
+  void packCharts() {
     const double room = page_.height - 2 * Margin + 1e-6;
     const std::size_t charts = plan_.charts.size();
     std::size_t next = 0;
     while (next < charts) {
-      // As many charts as fit, in their order, the first whatever its height.
       std::size_t end = next + 1;
       double used = bandHeight(plan_.charts[next]);
       while (end < charts && used + bandHeight(plan_.charts[end]) <= room) used += bandHeight(plan_.charts[end++]);
-      PedigreePage page;
-      page.kind = PageKind::Chart;
-      double top = Margin;
-      for (std::size_t c = next; c < end; ++c) {
-        chartBand(page, plan_.charts[c], top, c == next, charts);
-        top += bandHeight(plan_.charts[c]);
-      }
-      document.pages.push_back(std::move(page));
+      chartGroups_.emplace_back(next, end);
       next = end;
     }
+  }
+
+  PedigreePage chartPage(std::pair<std::size_t, std::size_t> group) const {
+    PedigreePage page;
+    page.kind = PageKind::Chart;
+    double top = Margin;
+    for (std::size_t c = group.first; c < group.second; ++c) {
+      chartBand(page, plan_.charts[c], top, c == group.first, plan_.charts.size());
+      top += bandHeight(plan_.charts[c]);
+    }
+    return page;
   }
 
   void chartBand(PedigreePage& page, const PlannedChart& chart, double top, bool firstOnPage, std::size_t charts) const {
@@ -331,7 +364,7 @@ class Pages {
     }
   }
 
-  void indexPages(PedigreeDocument& document) const {
+  void indexLines() {
     const double size = g_.fontSize;
     const double line = g_.lineHeight;
     const double columnWidth = (page_.width - 2 * Margin - IndexColumnGap) / 2;
@@ -342,8 +375,8 @@ class Pages {
     // Every line of the index as runs relative to its column: the name
     // whole over as many lines as it takes, then the years and every place
     // the person stands, each a link to its chart.
-    std::vector<std::vector<TextRun>> lines;
-    for (const NameIndexEntry& entry : document.names) {
+    std::vector<std::vector<TextRun>>& lines = indexLines_;
+    for (const NameIndexEntry& entry : document_.names) {
       std::vector<TextRun> current;
       const std::vector<std::string> nameLines = measure_.wrap(entry.name, columnWidth, font(true));
       for (std::size_t i = 0; i < nameLines.size(); ++i) {
@@ -372,32 +405,39 @@ class Pages {
       lines.push_back(std::move(current));
     }
 
+    rows_ = rows;
+  }
+
+  std::size_t indexPageCount() const {
+    const std::size_t perPage = static_cast<std::size_t>(rows_) * 2;
+    return std::max<std::size_t>(1, (indexLines_.size() + perPage - 1) / perPage);
+  }
+
+  PedigreePage indexPage(std::size_t p) const {
+    const double size = g_.fontSize;
+    const double line = g_.lineHeight;
+    const double columnWidth = (page_.width - 2 * Margin - IndexColumnGap) / 2;
+    const int rows = rows_;
+    const std::vector<std::vector<TextRun>>& lines = indexLines_;
     const std::size_t perPage = static_cast<std::size_t>(rows) * 2;
-    const std::size_t pages = std::max<std::size_t>(1, (lines.size() + perPage - 1) / perPage);
-    for (std::size_t p = 0; p < pages; ++p) {
-      PedigreePage page;
-      page.kind = PageKind::Index;
-      pageHeading(page, pages == 1 ? "Index of names"
-                                   : "Index of names, page " + std::to_string(p + 1) + " of " + std::to_string(pages));
-      if (p == 0) page.destinations.push_back({"index", {Margin, Margin}});
-      for (std::size_t i = p * perPage; i < std::min(lines.size(), (p + 1) * perPage); ++i) {
-        const std::size_t onPage = i - p * perPage;
-        const double x0 = Margin + (onPage >= static_cast<std::size_t>(rows) ? columnWidth + IndexColumnGap : 0);
-        const double baseline = Margin + HeadingHeight + size * Ascent +
-                                static_cast<double>(onPage % static_cast<std::size_t>(rows)) * line;
-        for (TextRun run : lines[i]) {
-          run.x += x0;
-          run.baseline = baseline;
-          page.texts.push_back(std::move(run));
-        }
+    const std::size_t pages = indexPageCount();
+    PedigreePage page;
+    page.kind = PageKind::Index;
+    pageHeading(page, pages == 1 ? "Index of names"
+                                 : "Index of names, page " + std::to_string(p + 1) + " of " + std::to_string(pages));
+    if (p == 0) page.destinations.push_back({"index", {Margin, Margin}});
+    for (std::size_t i = p * perPage; i < std::min(lines.size(), (p + 1) * perPage); ++i) {
+      const std::size_t onPage = i - p * perPage;
+      const double x0 = Margin + (onPage >= static_cast<std::size_t>(rows) ? columnWidth + IndexColumnGap : 0);
+      const double baseline = Margin + HeadingHeight + size * Ascent +
+                              static_cast<double>(onPage % static_cast<std::size_t>(rows)) * line;
+      for (TextRun run : lines[i]) {
+        run.x += x0;
+        run.baseline = baseline;
+        page.texts.push_back(std::move(run));
       }
-      document.pages.push_back(std::move(page));
     }
-    for (const PlannedChart& chart : plan_.charts) {
-      const std::string root = chart.boxes.empty() ? std::string() : factsOf(people_, chart.boxes.front().rin).name;
-      document.outline.push_back({"Chart " + std::to_string(chart.number) + ": " + root, chartDestination(chart.number), 0});
-    }
-    document.outline.push_back({"Index of names", "index", 0});
+    return page;
   }
 
   const PedigreePlan& plan_;
@@ -405,9 +445,11 @@ class Pages {
   PageSize page_;
   const TextMeasure& measure_;
   ChartGeometry g_;
+  PedigreeDocument document_;  // its pages left empty
+  std::vector<std::pair<std::size_t, std::size_t>> chartGroups_;  // the charts of each page, first and end
+  std::vector<std::vector<TextRun>> indexLines_;
+  int rows_ = 1;  // of a column of the index
 };
-
-}  // namespace
 
 std::string chartDestination(int chart) { return "chart-" + std::to_string(chart); }
 
@@ -457,46 +499,67 @@ std::vector<NameIndexEntry> nameIndex(const PedigreePlan& plan, const PeopleFact
   return names;
 }
 
+PedigreeLayout::PedigreeLayout(const PedigreePlan& plan, const PeopleFacts& people, PageSize page,
+                               const TextMeasure& measure)
+    : pages_(std::make_unique<Pages>(plan, people, page, measure)) {
+  pages_->prepare();
+}
+PedigreeLayout::~PedigreeLayout() = default;
+const PedigreeDocument& PedigreeLayout::document() const { return pages_->document(); }
+std::size_t PedigreeLayout::pageCount() const { return pages_->pageCount(); }
+PageKind PedigreeLayout::kindOf(std::size_t page) const { return pages_->kindOf(page); }
+std::vector<std::string> PedigreeLayout::destinationsOf(std::size_t page) const { return pages_->destinationsOf(page); }
+PedigreePage PedigreeLayout::page(std::size_t page) const { return pages_->page(page); }
+
 PedigreeDocument layOutPedigree(const PedigreePlan& plan, const PeopleFacts& people, PageSize page,
                                 const TextMeasure& measure) {
-  return Pages(plan, people, page, measure).run();
+  const PedigreeLayout layout(plan, people, page, measure);
+  PedigreeDocument document = layout.document();
+  for (std::size_t p = 0; p < layout.pageCount(); ++p) document.pages.push_back(layout.page(p));
+  return document;
 }
 
-picture::Picture pedigreePicture(const PedigreeDocument& document) {
+picture::Page pedigreePage(const PedigreeDocument& document, std::size_t index) {
+  return pedigreePage(document.pages.at(index), document.page);
+}
+
+picture::Page pedigreePage(const PedigreePage& from, PageSize size) {
   constexpr double BoxLine = 0.6;
   constexpr double JoinLine = 0.5;
   const picture::Colour grey = picture::Colour::grey(0.55);
+  picture::Page page;
+  page.width = size.width;
+  page.height = size.height;
+  page.items.reserve(from.boxes.size() + from.lines.size() + from.texts.size());
+  for (const DrawnBox& box : from.boxes) {
+    // A repeat is shaded, an unknown parent's box only outlined in grey
+    // dashes.
+    picture::Box drawn{box.rect, std::nullopt, picture::Stroke{BoxLine, picture::Black, {}}};
+    if (box.kind == BoxKind::Repeat) drawn.fill = picture::Colour::grey(0.92);
+    if (box.kind == BoxKind::Empty) drawn.stroke = picture::Stroke{BoxLine, grey, {2.0, 1.5}};
+    page.add(std::move(drawn));
+  }
+  for (const Segment& s : from.lines)
+    page.add(picture::Line{{s.x1, s.y1}, {s.x2, s.y2}, picture::Stroke{JoinLine, picture::Black, {}}});
+  for (const TextRun& run : from.texts) {
+    if (run.text.empty()) continue;
+    picture::Text t{run.text, {run.x, run.baseline}, picture::Font{run.size, run.bold}};
+    t.colour = run.faint ? grey : picture::Black;
+    t.width = run.width;
+    page.add(std::move(t));
+    if (!run.link.empty())
+      page.links.push_back({Rect{run.x, run.baseline - run.size * Ascent, run.width, run.size * (Ascent + Descent)},
+                            run.link});
+  }
+  page.destinations = from.destinations;
+  return page;
+}
+
+picture::Picture pedigreePicture(const PedigreeDocument& document) {
   picture::Picture picture;
   picture.title = document.title;
   picture.outline = document.outline;
-  for (const PedigreePage& from : document.pages) {
-    picture::Page page;
-    page.width = document.page.width;
-    page.height = document.page.height;
-    page.items.reserve(from.boxes.size() + from.lines.size() + from.texts.size());
-    for (const DrawnBox& box : from.boxes) {
-      // A repeat is shaded, an unknown parent's box only outlined in grey
-      // dashes.
-      picture::Box drawn{box.rect, std::nullopt, picture::Stroke{BoxLine, picture::Black, {}}};
-      if (box.kind == BoxKind::Repeat) drawn.fill = picture::Colour::grey(0.92);
-      if (box.kind == BoxKind::Empty) drawn.stroke = picture::Stroke{BoxLine, grey, {2.0, 1.5}};
-      page.add(std::move(drawn));
-    }
-    for (const Segment& s : from.lines)
-      page.add(picture::Line{{s.x1, s.y1}, {s.x2, s.y2}, picture::Stroke{JoinLine, picture::Black, {}}});
-    for (const TextRun& run : from.texts) {
-      if (run.text.empty()) continue;
-      picture::Text t{run.text, {run.x, run.baseline}, picture::Font{run.size, run.bold}};
-      t.colour = run.faint ? grey : picture::Black;
-      t.width = run.width;
-      page.add(std::move(t));
-      if (!run.link.empty())
-        page.links.push_back({Rect{run.x, run.baseline - run.size * Ascent, run.width, run.size * (Ascent + Descent)},
-                              run.link});
-    }
-    page.destinations = from.destinations;
-    picture.pages.push_back(std::move(page));
-  }
+  for (std::size_t p = 0; p < document.pages.size(); ++p) picture.pages.push_back(pedigreePage(document, p));
   return picture;
 }
 

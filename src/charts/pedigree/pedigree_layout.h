@@ -16,6 +16,8 @@
 // pedigreePicture() hands the pages to the canvas.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,11 +123,37 @@ std::string chartDestination(int chart);
 // Every person `plan` draws, in the order of their sort keys.
 std::vector<NameIndexEntry> nameIndex(const PedigreePlan& plan, const PeopleFacts& people);
 
+// The pages laid out one at a time as they are asked for, so a document of
+// thousands of pages is never held whole.
+class PedigreeLayout {
+ public:
+  PedigreeLayout(const PedigreePlan& plan, const PeopleFacts& people, PageSize page, const TextMeasure& measure);
+  ~PedigreeLayout();
+  PedigreeLayout(const PedigreeLayout&) = delete;
+  PedigreeLayout& operator=(const PedigreeLayout&) = delete;
+
+  // The document's facts, its pages left empty.
+  const PedigreeDocument& document() const;
+  std::size_t pageCount() const;  // the pages of charts, then of the index
+  PageKind kindOf(std::size_t page) const;
+  // The destinations the page holds ("chart-7", "index").
+  std::vector<std::string> destinationsOf(std::size_t page) const;
+  PedigreePage page(std::size_t page) const;
+
+ private:
+  class Pages;
+  std::unique_ptr<Pages> pages_;
+};
+
+// Every page at once.
 PedigreeDocument layOutPedigree(const PedigreePlan& plan, const PeopleFacts& people, PageSize page,
                                 const TextMeasure& measure);
 
 // The document as the canvas paints it: a repeat's box shaded, an unknown
 // parent's box in grey dashes, every reference to a chart a link to it.
 picture::Picture pedigreePicture(const PedigreeDocument& document);
+// Page `page` of that picture alone, for painting a page at a time.
+picture::Page pedigreePage(const PedigreeDocument& document, std::size_t page);
+picture::Page pedigreePage(const PedigreePage& page, PageSize size);
 
 }  // namespace kinrow::pedigree

@@ -284,6 +284,20 @@ TEST(PedigreeLayout, ShortChartsSharePagesEachWithItsHeading) {
                             [&](const picture::Destination& d) { return d.name == chartDestination(chart); }));
     EXPECT_TRUE(has(textsOf(document, chart, 1), "from chart 1, no. " + std::to_string(chart + 14)));
   }
+  // Laid out a page at a time, the same pages, each page's destinations
+  // known before it is laid out.
+  const PedigreeLayout layout(plan, people, A4, measure);
+  ASSERT_EQ(layout.pageCount(), document.pages.size());
+  for (std::size_t p = document.pages.size(); p-- > 0;) {
+    const PedigreePage page = layout.page(p);
+    EXPECT_EQ(layout.kindOf(p), document.pages[p].kind);
+    std::vector<std::string> texts, expected, names;
+    for (const TextRun& run : page.texts) texts.push_back(run.text);
+    for (const TextRun& run : document.pages[p].texts) expected.push_back(run.text);
+    EXPECT_EQ(texts, expected) << p;
+    for (const picture::Destination& d : page.destinations) names.push_back(d.name);
+    EXPECT_EQ(layout.destinationsOf(p), names) << p;
+  }
 }
 
 TEST(PedigreeLayout, TheIndexHoldsEveryPersonDrawnWithEveryPlace) {
