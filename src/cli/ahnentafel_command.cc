@@ -27,7 +27,7 @@ int runAhnentafel(const AhnentafelOptions& options, CommandContext& context) {
   ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
   source.keepLargeIndexIn(context.files, temporaryDirectory());
   const int rin = chosenIndividual(source, options.who);
-  RecordChannel& index = source.buildIndex(rin, options.generations);
+  RecordChannel& index = source.buildIndex(rin, options.generations, &context.err);
 
   SourceChartFiles chartFiles(source);
   ChartOutput sinks(nullptr, output.chartFile(), output.printer());

@@ -1,6 +1,7 @@
 #include "cli/chart_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <streambuf>
 
@@ -230,7 +231,19 @@ PersonListing ChartSource::listing(int rin) {
   return person;
 }
 
-RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount) {
+namespace {
+
+// 16777216 as 16,777,216.
+std::string withThousands(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
+RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount, std::ostream* notices,
+                                       std::uint64_t maxEntries) {
   index_.reset();
   spillWriter_.reset();
   handlers_.push_back(std::make_unique<FileFailureHandler>("the ancestor index"));
@@ -252,7 +265,17 @@ RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount) {
     file = std::make_unique<MemoryRecordFile>(std::make_shared<std::vector<std::uint8_t>>(), true);
   }
   index_ = std::make_unique<RecordChannel>(std::move(file), AncestorIndexRecordLength, *handlers_.back());
-  buildAncestorIndex(*individuals_, *marriages_, *index_, baseRin, generationCount);
+  const IndexBuildResult built =
+      buildAncestorIndex(*individuals_, *marriages_, *index_, baseRin, generationCount, {}, maxEntries);
+  if (built.full && notices != nullptr && built.entryCount > 0) {
+    // The walk is breadth first: the generation of its last entry is the
+    // last one charted, and perhaps not whole.
+    AncestorIndexReader reader(*index_);
+    const double last = reader.entry(built.entryCount, Loc::AhnentafelReadIndex).ahnentafelNumber;
+    const int generation = last >= 1 ? static_cast<int>(std::floor(std::log2(last))) + 1 : 1;
+    *notices << "kinrow: generations beyond " << generation << " are not charted: the index holds "
+             << withThousands(maxEntries) << " entries at most\n";
+  }
   return *index_;
 }
 

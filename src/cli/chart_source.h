@@ -96,7 +96,11 @@ class ChartSource {
   // The ancestor index of `baseRin` through `generationCount` generations,
   // built in memory; the channel lives as long as the source, until the
   // next build.
-  RecordChannel& buildIndex(double baseRin, double generationCount);
+  // An index that meets the entry limit is told on `notices`, with how far
+  // it got, so a chart cut short never passes for a whole one.
+  // (`maxEntries` is the index's own limit but in tests.)
+  RecordChannel& buildIndex(double baseRin, double generationCount, std::ostream* notices = nullptr,
+                            std::uint64_t maxEntries = std::uint64_t{1} << 24);
   // An index larger than a few megabytes goes on in a temporary file in
   // `directory` (of `files`), which nothing keeps: it is removed when the
   // source is done with it, or by the ending signals.

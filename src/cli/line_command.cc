@@ -71,7 +71,7 @@ int runLine(const LineOptions& options, CommandContext& context) {
   const int ancestor = chosenIndividual(source, options.from);
   const int descendant = chosenIndividual(source, options.to);
   RecordChannel& indexFile =
-      source.buildIndex(descendant, generationsToAncestor(source, descendant, ancestor));
+      source.buildIndex(descendant, generationsToAncestor(source, descendant, ancestor), &context.err);
 
   AncestorIndexReader index(indexFile);
   const std::uint64_t entryCount = index.entryCount(Loc::DescendantIndexLength);

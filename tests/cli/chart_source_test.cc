@@ -220,6 +220,23 @@ namespace {
 
 // Damaged records end a command with the file and a reason, never with a
 // crash or a chart made of a guess.
+// An index that meets its entry limit says so, with the generation where
+// it stopped; one that holds everything asked says nothing.
+TEST(ChartSource, AnIndexCutAtItsLimitIsSaidAloud) {
+  MemoryFileSystem fs;
+  PafBuilder paf;
+  paf.person('M', "Loop");  // his own father and mother: every generation doubles
+  paf.family(1, 1, {1});
+  paf.writeTo(fs, "/data/loop");
+  std::ostringstream err, notices;
+  ChartSource source(fs, "/data/loop", err, false);
+  source.buildIndex(1, 53, &notices, 100);
+  EXPECT_EQ(notices.str(), "kinrow: generations beyond 7 are not charted: the index holds 100 entries at most\n");
+  std::ostringstream quiet;
+  source.buildIndex(1, 5, &quiet, 100);
+  EXPECT_EQ(quiet.str(), "");
+}
+
 TEST(ChartSource, ADamagedRecordEndsTheCommandWithItsFile) {
   MemoryFileSystem fs;
   PafBuilder paf;
