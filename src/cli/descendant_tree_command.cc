@@ -80,8 +80,19 @@ int runTree(const TreeOptions& o, CommandContext& context) {
 
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no tree can be drawn: " + canvas.problem());
-  const descendants::TreeDocument document = descendants::layOutDescendantTree(tree, report, page, canvas.measure());
-  const picture::Picture picture = descendants::treePicture(document);
+  // The pages as the canvas takes them; the layout's own geometry is let
+  // go once they are made (a tree of thousands of charts holds both twice).
+  std::vector<bool> isChart;
+  int charts = 0;
+  std::size_t persons = 0;
+  picture::Picture picture;
+  {
+    const descendants::TreeDocument document = descendants::layOutDescendantTree(tree, report, page, canvas.measure());
+    for (const descendants::TreePage& p : document.pages) isChart.push_back(p.kind == descendants::TreePageKind::Chart);
+    charts = document.charts;
+    persons = document.names.size();
+    picture = descendants::treePicture(document);
+  }
 
   bool intoStream = false;
   std::vector<std::string> written;
@@ -95,8 +106,8 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     // destination.
     std::vector<std::string> names;
     int indexPage = 0;
-    for (std::size_t p = 0; p < document.pages.size(); ++p) {
-      if (document.pages[p].kind == descendants::TreePageKind::Chart) {
+    for (std::size_t p = 0; p < isChart.size(); ++p) {
+      if (isChart[p]) {
         names.push_back(p == 0 ? o.output : stem + "-" + std::to_string(p + 1) + extension);
       } else {
         ++indexPage;
@@ -135,12 +146,12 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     }
   }
   std::ostream& summary = intoStream ? context.err : context.out;
-  const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(document.charts);
+  const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(charts);
   summary << shownArgument(written.front());
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": " << document.charts << (document.charts == 1 ? " chart" : " charts") << " and " << indexPages
-          << (indexPages == 1 ? " page" : " pages") << " of the index (" << document.names.size()
-          << (document.names.size() == 1 ? " person" : " persons") << ") on " << paperText << "\n";
+  summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " and " << indexPages
+          << (indexPages == 1 ? " page" : " pages") << " of the index (" << persons
+          << (persons == 1 ? " person" : " persons") << ") on " << paperText << "\n";
   return 0;
 }
 
