@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
               gedcom.seconds, gedcom.cpuSeconds, gedcom.peakMiB, import.seconds, import.peakMiB,
               import.seconds / gedcom.seconds);
   std::printf("@|family model from the PAF data set, 65000 persons|%.3f s (CPU %.3f s), %.1f MiB|the loader over every "
-              "RIN %.3f s|%.1fx faster|<= 0.1 s\n",
-              paf.seconds, paf.cpuSeconds, paf.peakMiB, loader.seconds, loader.seconds / paf.seconds);
+              "RIN %.3f s|%.1fx the loader's time|<= 0.1 s\n",
+              paf.seconds, paf.cpuSeconds, paf.peakMiB, loader.seconds, paf.seconds / loader.seconds);
   fs::remove_all(root);
   const bool within = gedcom.seconds <= 0.15 && gedcom.peakMiB <= 48 && paf.seconds <= 0.1;
   if (!within) std::printf("outside the goals (0.15 s and 48 MiB from the file, 0.1 s from the data set)\n");

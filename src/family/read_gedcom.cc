@@ -70,6 +70,15 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A tag of at most four characters as one number, so the reader tells
+// the tags of every line apart by comparing numbers; 0 for a longer tag.
+constexpr std::uint32_t tagCode(std::string_view tag) {
+  if (tag.empty() || tag.size() > 4) return 0;
+  std::uint32_t code = 0;
+  for (char c : tag) code = code << 8 | static_cast<unsigned char>(c);
+  return code;
+}
+
 // The cross-references of a file, each given a number the first time it
 // is met. Nearly every file numbers its records ("@I12@", "@F3@"): such a
 // cross-reference is found by its number in an array of its prefix, in
@@ -221,6 +230,7 @@ enum class Owner { Person, Family };
 struct EventTag {
   std::string_view tag;
   EventKind kind;
+  std::uint32_t code = tagCode(tag);
 };
 constexpr std::array<EventTag, 27> PersonEventTags = {{
     {"BIRT", EventKind::Birth}, {"CHR", EventKind::Christening}, {"BAPM", EventKind::Baptism},
@@ -242,9 +252,10 @@ constexpr std::array<EventTag, 14> FamilyEventTags = {{
 }};
 
 template <std::size_t N>
-const EventTag* eventTag(const std::array<EventTag, N>& tags, std::string_view tag) {
+const EventTag* eventTag(const std::array<EventTag, N>& tags, std::uint32_t code) {
+  if (code == 0) return nullptr;
   for (const EventTag& e : tags)
-    if (e.tag == tag) return &e;
+    if (e.code == code) return &e;
   return nullptr;
 }
 
@@ -334,8 +345,9 @@ void Reader::person(const GedcomRecord& record) {
   for (std::size_t i = 1; i < record.lines.size(); ++i) {
     const GedcomLine& line = record.lines[i];
     if (line.level != 1) continue;
-    if (line.tag == "NAME") ++names;
-    else if (eventTag(PersonEventTags, line.tag)) ++events;
+    const std::uint32_t code = tagCode(line.tag);
+    if (code == tagCode("NAME")) ++names;
+    else if (eventTag(PersonEventTags, code)) ++events;
   }
   p.names.reserve(names);
   p.events.reserve(events);
@@ -343,20 +355,20 @@ void Reader::person(const GedcomRecord& record) {
   for (std::size_t i = 1; i < record.lines.size();) {
     const GedcomLine& line = record.lines[i];
     const std::size_t end = endOf(record, i);
-    const std::string_view tag = line.tag;
-    if (tag == "NAME") {
+    const std::uint32_t code = tagCode(line.tag);
+    if (code == tagCode("NAME")) {
       name(record, i, end, p);
-    } else if (tag == "SEX") {
+    } else if (code == tagCode("SEX")) {
       if (!sexed) {
         sexed = true;
         const std::string_view v = trimmed(line.value);
         p.sex = v == "M" || v == "m" ? Sex::Male : v == "F" || v == "f" ? Sex::Female : Sex::Unknown;
       }
-    } else if (tag == "FAMC" || tag == "FAMS") {
+    } else if (code == tagCode("FAMC") || code == tagCode("FAMS")) {
       Reference r(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
-      if (tag == "FAMC") {
+      if (code == tagCode("FAMC")) {
         for (std::size_t j = i + 1; j < end; ++j)
-          if (record.lines[j].level == 2 && record.lines[j].tag == "PEDI") {
+          if (record.lines[j].level == 2 && tagCode(record.lines[j].tag) == tagCode("PEDI")) {
             r.setRelation(relationOf(record.lines[j].value));
             break;
           }
@@ -364,7 +376,7 @@ void Reader::person(const GedcomRecord& record) {
       } else {
         spouseIn_.push_back(r);
       }
-    } else if (const EventTag* e = eventTag(PersonEventTags, tag)) {
+    } else if (const EventTag* e = eventTag(PersonEventTags, code)) {
       event(record, i, end, e->kind, p.events.emplace_back());
     }
     i = end;
@@ -393,13 +405,15 @@ void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, P
   for (std::size_t j = at + 1; j < end; ++j) {
     const GedcomLine& piece = record.lines[j];
     if (piece.level != 2) continue;
-    const std::string_view tag = piece.tag;
-    if (tag == "GIVN") givn = piece.value;
-    else if (tag == "SURN") surn = piece.value;
-    else if (tag == "SPFX") spfx = piece.value;
-    else if (tag == "NPFX") npfx = piece.value;
-    else if (tag == "NSFX") nsfx = piece.value;
-    else if (tag == "NICK") nick = piece.value;
+    switch (tagCode(piece.tag)) {
+      case tagCode("GIVN"): givn = piece.value; break;
+      case tagCode("SURN"): surn = piece.value; break;
+      case tagCode("SPFX"): spfx = piece.value; break;
+      case tagCode("NPFX"): npfx = piece.value; break;
+      case tagCode("NSFX"): nsfx = piece.value; break;
+      case tagCode("NICK"): nick = piece.value; break;
+      default: break;
+    }
   }
   std::string scratch;
   n.prefix = names_.text(singleBlanks(npfx, scratch));
@@ -432,8 +446,8 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
   for (std::size_t j = at + 1; j < end; ++j) {
     const GedcomLine& line = record.lines[j];
     if (line.level != record.lines[at].level + 1) continue;
-    const std::string_view tag = line.tag;
-    if (tag == "DATE") {
+    const std::uint32_t code = tagCode(line.tag);
+    if (code == tagCode("DATE")) {
       if (e.date.known()) continue;
       e.date = readDate(line.value, problem_, &dates_);
       if (!problem_.empty()) reports_.add(line.lineNumber, problem_);
@@ -452,10 +466,10 @@ void Reader::event(const GedcomRecord& record, std::size_t at, std::size_t end, 
         }
         break;
       }
-    } else if (tag == "PLAC") {
+    } else if (code == tagCode("PLAC")) {
       if (e.place.known()) continue;
       e.place.text = places_.text(trimmed(line.value));
-    } else if (tag == "TYPE") {
+    } else if (code == tagCode("TYPE")) {
       if (e.type.empty()) e.type = pool_.text(trimmed(line.value));
     }
   }
@@ -477,18 +491,18 @@ void Reader::family(const GedcomRecord& record) {
   PartnerReferences& partners = partners_.emplace_back();
   std::size_t events = 0;
   for (std::size_t i = 1; i < record.lines.size(); ++i)
-    if (record.lines[i].level == 1 && eventTag(FamilyEventTags, record.lines[i].tag)) ++events;
+    if (record.lines[i].level == 1 && eventTag(FamilyEventTags, tagCode(record.lines[i].tag))) ++events;
   f.events.reserve(events);
   for (std::size_t i = 1; i < record.lines.size();) {
     const GedcomLine& line = record.lines[i];
     const std::size_t end = endOf(record, i);
-    const std::string_view tag = line.tag;
-    if (tag == "HUSB" || tag == "WIFE") {
-      Reference& slot = tag == "HUSB" ? partners.husband : partners.wife;
+    const std::uint32_t code = tagCode(line.tag);
+    if (code == tagCode("HUSB") || code == tagCode("WIFE")) {
+      Reference& slot = code == tagCode("HUSB") ? partners.husband : partners.wife;
       if (slot.line() != 0) reports_.add(line.lineNumber, "a further " + line.tag + " " + quoted(trimmed(line.value)) +
                                                             " left out (the first is kept)");
       else slot = Reference(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
-    } else if (tag == "CHIL") {
+    } else if (code == tagCode("CHIL")) {
       Reference r(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
       // Other programs say how a child belongs to each partner (_FREL,
       // _MREL); PEDI of the child's FAMC, where given, goes before it.
@@ -500,7 +514,7 @@ void Reader::family(const GedcomRecord& record) {
         }
       }
       children_.push_back(r);
-    } else if (const EventTag* e = eventTag(FamilyEventTags, tag)) {
+    } else if (const EventTag* e = eventTag(FamilyEventTags, code)) {
       event(record, i, end, e->kind, f.events.emplace_back());
     }
     i = end;

@@ -21,6 +21,8 @@ class Text {
   static constexpr std::size_t npos = std::string_view::npos;
 
   Text() = default;
+  // Made from a std::string, a view or a literal wherever a std::string
+  // would be; "c ? text : aString" wants text.str() or std::string(text).
   Text(std::string_view text) : block_(make(text)) {}  // NOLINT: a text is a text
   Text(const std::string& text) : Text(std::string_view(text)) {}
   Text(const char* text) : Text(std::string_view(text)) {}

@@ -26,6 +26,11 @@ Coefficient of relationship: 1/32 (3.125%)'
 [ "$(cat "$WORK/out")" = "$expected" ] || fail "second cousins: $(cat "$WORK/out")"
 [ ! -s "$WORK/err" ] || fail "second cousins said: $(cat "$WORK/err")"
 
+# The same answer into a text file, standard output left empty.
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.txt"
+[ "$status" = 0 ] && [ ! -s "$WORK/out" ] || fail "-o FILE.txt: status $status, wrote $(cat "$WORK/out")"
+[ "$(cat "$WORK/cousins.txt")" = "$expected" ] || fail "-o FILE.txt: $(cat "$WORK/cousins.txt")"
+
 # By RIN and cross-reference, the greats hyphenated.
 relate "$tree" 1 @I10@ --style hyphen
 head -n 1 "$WORK/out" | grep -qx "Rufus ROOT is the great-grandfather of Dee ROOT" || fail "hyphen: $(cat "$WORK/out")"

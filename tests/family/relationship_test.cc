@@ -248,6 +248,33 @@ TEST(Relationship, AWomanWhoIsMotherAndHalfSisterIsBoth) {
   EXPECT_EQ(r.coefficient.text(), "3/4");
 }
 
+TEST(Relationship, AGreatUncleWhoMarriedTheGreatAuntIsBoth) {
+  // Brothers Abe and Cal married sisters Dot and Eve; Gil is Abe's grandson.
+  TreeMaker t;
+  for (auto [given, sex] : std::vector<std::pair<const char*, Sex>>{
+           {"Old", M}, {"Ma", F}, {"Abe", M}, {"Cal", M}, {"Pa", M}, {"Mum", F}, {"Dot", F}, {"Eve", F}, {"Fay", F}, {"Gil", M}})
+    t.person(given, "Hay", sex);
+  t.family(t["Old"], t["Ma"], std::vector<PersonId>{t["Abe"], t["Cal"]});
+  t.family(t["Pa"], t["Mum"], std::vector<PersonId>{t["Dot"], t["Eve"]});
+  t.family(t["Abe"], t["Dot"], std::vector<PersonId>{t["Fay"]});
+  t.family(t["Cal"], t["Eve"], std::vector<PersonId>{});
+  t.family(NoPerson, t["Fay"], std::vector<PersonId>{t["Gil"]});
+  const Relatedness r = relate(t.tree, t["Cal"], t["Gil"]);
+  std::vector<std::string> sentences;
+  for (const Relationship& rel : r.relationships)
+    sentences.push_back(relation::relationshipSentence(t.tree, t["Cal"], t["Gil"], rel, GreatsStyle::Ordinal));
+  EXPECT_EQ(sentences, (std::vector<std::string>{"Cal HAY is the great-uncle of Gil HAY",
+                                                 "Cal HAY is the great-uncle by marriage of Gil HAY"}));
+  EXPECT_EQ(r.relationships[1].through, t["Eve"]);
+  // Only the line by blood counts: 2 x (1/2)^4.
+  EXPECT_EQ(r.coefficient.text(), "1/8");
+  // And the other way round: Gil is the great-nephew of Eve's husband.
+  const Relatedness back = relate(t.tree, t["Gil"], t["Cal"]);
+  ASSERT_EQ(back.relationships.size(), 2u);
+  EXPECT_EQ(relation::relationshipSentence(t.tree, t["Gil"], t["Cal"], back.relationships[1], GreatsStyle::Hyphen),
+            "Gil HAY is the great-nephew by marriage of Cal HAY");
+}
+
 TEST(RelationWords, NumbersAndOrdinalsByRule) {
   const std::vector<std::pair<int, const char*>> ordinals = {
       {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
