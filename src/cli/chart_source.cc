@@ -135,7 +135,7 @@ ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostr
     openDirectory(files, source);
     return;
   }
-  if (!files.exists(source)) throw CommandFailure(shown_ + ": no such file or directory");
+  if (!files.exists(source)) throw CommandFailure(shown_ + ": " + unreadableSourceReason(files, source));
   std::vector<std::uint8_t> bytes;
   std::string problem;
   if (!gedcom::readWholeFile(files, source, bytes, &problem)) {
@@ -149,6 +149,20 @@ ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostr
 }
 
 ChartSource::~ChartSource() = default;
+
+std::string unreadableSourceReason(FileSystem& files, const std::string& source) {
+  std::unique_ptr<RecordFile> file;
+  if (files.openRecordFile(source, RecordAccess::ReadOnly, file) == IoStatus::Ok) {
+    (void)file->close();
+    return "cannot be read";
+  }
+  std::string reason = files.failureReason();
+  if (reason.empty() || reason == "No such file or directory") return "no such file or directory";
+  // The system's words begin in capitals; in the middle of a line they do not.
+  if (reason[0] >= 'A' && reason[0] <= 'Z' && (reason.size() < 2 || reason[1] < 'A' || reason[1] > 'Z'))
+    reason[0] = static_cast<char>(reason[0] + 32);
+  return reason;
+}
 
 void ChartSource::openDirectory(FileSystem& files, const std::string& directory) {
   struct Part {

@@ -60,6 +60,11 @@ struct PersonListing {
   std::string line() const;
 };
 
+// Why SOURCE, which is neither a directory nor a file that is there,
+// cannot be read: in the system's words where it has them (a loop of
+// symbolic links, no permission), else "no such file or directory".
+std::string unreadableSourceReason(FileSystem& files, const std::string& source);
+
 class ChartSource {
  public:
   // Opens SOURCE, a name as `files` takes it (the commands' file system

@@ -96,7 +96,7 @@ family::FamilyTree readGedcomFile(FileSystem& files, const std::string& name, co
 family::FamilyTree readFamilySource(FileSystem& files, const std::string& source, std::ostream& err, bool verbose) {
   const std::string shown = shownArgument(source);
   if (files.directoryAccess(source) != DirectoryAccess::Missing) return readDirectory(files, source, shown);
-  if (!files.exists(source)) throw CommandFailure(shown + ": no such file or directory");
+  if (!files.exists(source)) throw CommandFailure(shown + ": " + unreadableSourceReason(files, source));
   return readGedcomFile(files, source, shown, err, verbose);
 }
 

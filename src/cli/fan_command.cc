@@ -243,10 +243,12 @@ int runFan(const FanArguments& a, CommandContext& context) {
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
   summary << ": a fan of " << a.generations << " generations, " << known << (known == 1 ? " ancestor" : " ancestors")
           << " known";
-  if (!layout->listed.empty())
+  if (!layout->listed.empty()) {
     summary << ", " << layout->listed.size() << (layout->listed.size() == 1 ? " cell" : " cells")
-            << " numbered and listed on " << (layout->pages.size() - 1)
-            << (layout->pages.size() == 2 ? " page" : " pages");
+            << " numbered and listed ";
+    if (layout->pages.size() == 1) summary << "on the fan's page";
+    else summary << "on " << (layout->pages.size() - 1) << (layout->pages.size() == 2 ? " page" : " pages");
+  }
   summary << ", on " << paperText << "\n";
   return 0;
 }
@@ -260,10 +262,10 @@ void addFanCommand(CLI::App& app, CommandAction& action) {
       "Draw the fan chart of one person's ancestors. The person is at the centre and each generation a ring "
       "around, every ancestor in the cell of his or her Ahnentafel number, the father's before the mother's "
       "clockwise. Names run along the arcs in the inner rings and along the radii in the outer ones, never "
-      "under 6 points; a cell too small for its name shows its number, and a list of names after the fan gives "
-      "the person. An ancestor reached through two lines is drawn in full once and pointed to as \"= no. N\" "
+      "under 6 points; a cell too small for its name shows its number, and a list of names (at the foot of the "
+      "page, or after the fan) gives the person. An ancestor reached through two lines is drawn in full once and pointed to as \"= no. N\" "
       "elsewhere. SOURCE is a PAF data directory (only read) or a GEDCOM file. OUT.pdf holds the fan and the "
-      "list; OUT.svg and OUT.png are the fan, with OUT-names for the list.",
+      "list; OUT.svg and OUT.png are the fan, with OUT-names for a list on pages of its own.",
       [a](CommandContext& context) { return runFan(*a, context); });
   addSourceOption(command, a->source);
   addPersonOption(command, a->who);

@@ -269,6 +269,17 @@ grep -q "Spouse:  Hank   POWERS$" "$WORK/s.lf" && grep -q "Spouse:  Carl   SPITZ
   grep -q "Gillian   POWERS is the grandmother of Yancey   SPITZ$" "$WORK/s.lf" ||
   fail "the swapped couple's line: $(cat "$WORK/s.lf")"
 
+# A SOURCE that cannot be read says why in the system's words: a loop of
+# symbolic links is no missing file.
+ln -s "$WORK/loop-b" "$WORK/loop-a"
+ln -s "$WORK/loop-a" "$WORK/loop-b"
+command_run m find "$WORK/loop-a" x
+[ "$status" = 1 ] && [ "$(cat "$WORK/m.err")" = "kinrow: $WORK/loop-a: too many levels of symbolic links" ] ||
+  fail "a symlink loop: $status $(cat "$WORK/m.err")"
+command_run m ahnentafel "$WORK/nothing-here"
+[ "$status" = 1 ] && [ "$(cat "$WORK/m.err")" = "kinrow: $WORK/nothing-here: no such file or directory" ] ||
+  fail "a missing source: $status $(cat "$WORK/m.err")"
+
 # WHO that names several or nobody.
 command_run w ahnentafel "$WORK/family" -p Ashford
 [ "$status" = 1 ] || fail "a surname of many exited $status"

@@ -21,28 +21,33 @@ fan() {  # ARGS...: status in $status, output in $WORK/out, messages in $WORK/er
   set -e
 }
 
-# The PDF: the half fan on A4 on its side, the numbered cells' names on a
-# second page.
+# The PDF: the half fan on A4 on its side, the names of its few numbered
+# cells at the foot of the same page.
 fan "$data" -o "$WORK/fan.pdf" --paper a4
 [ "$status" = 0 ] || fail "fan ended with $status: $(cat "$WORK/err")"
-grep -q "fan.pdf: a fan of 8 generations, 43 ancestors known, .* listed on 1 page, on a4 landscape" "$WORK/out" ||
+grep -q "fan.pdf: a fan of 8 generations, 43 ancestors known, 9 cells numbered and listed on the fan's page, on a4 landscape" "$WORK/out" ||
   fail "summary: $(cat "$WORK/out")"
 pdfinfo "$WORK/fan.pdf" >"$WORK/info"
-grep -q "^Pages: *2$" "$WORK/info" || fail "pages: $(grep Pages "$WORK/info")"
+grep -q "^Pages: *1$" "$WORK/info" || fail "pages: $(grep Pages "$WORK/info")"
 grep -q "Page size: *841.89 x 595.276" "$WORK/info" || fail "not A4 on its side: $(grep size "$WORK/info")"
 qpdf --check "$WORK/fan.pdf" >"$WORK/check" || fail "qpdf: $(cat "$WORK/check")"
 pdffonts "$WORK/fan.pdf" >"$WORK/fonts"
 grep -q "DejaVuSans .* yes yes" "$WORK/fonts" || fail "the font is not embedded as a subset: $(cat "$WORK/fonts")"
 pdftotext -f 1 -l 1 "$WORK/fan.pdf" "$WORK/page1.txt"
-pdftotext -f 2 -l 2 "$WORK/fan.pdf" "$WORK/page2.txt"
 grep -q "Fan chart of Daniel James Ashford" "$WORK/page1.txt" || fail "title: $(head -3 "$WORK/page1.txt")"
 # (A text along an arc is drawn a letter at a time, which pdftotext does
 # not join up again: a radial name is looked for here, the arcs' in the SVG.)
 grep -q "^Martha$" "$WORK/page1.txt" || fail "a radial name: $(head -20 "$WORK/page1.txt")"
 grep -q "Thérèse Gagnon" "$WORK/page1.txt" || fail "the legend's accented name: $(head -20 "$WORK/page1.txt")"
-grep -q "= no. 6[45]" "$WORK/page1.txt" "$WORK/page2.txt" || fail "no repeat points to its full cell"
-grep -q "Names of the numbered cells" "$WORK/page2.txt" || fail "no list of names: $(head -3 "$WORK/page2.txt")"
-grep -q "Thomas Ashford (1785" "$WORK/page2.txt" || fail "the list: $(cat "$WORK/page2.txt")"
+grep -q "= no. 6[45]" "$WORK/page1.txt" || fail "no repeat points to its full cell"
+grep -q "Names of the numbered cells" "$WORK/page1.txt" || fail "no list of names: $(cat "$WORK/page1.txt")"
+grep -q "Thomas Ashford (1785" "$WORK/page1.txt" || fail "the list: $(cat "$WORK/page1.txt")"
+# A5 leaves no room at the foot: the list goes on a page of its own.
+fan "$data" -o "$WORK/small.pdf" --paper a5 -g 7
+[ "$status" = 0 ] || fail "a5: $(cat "$WORK/err")"
+grep -q "listed on 1 page, on a5 landscape" "$WORK/out" || fail "a5: $(cat "$WORK/out")"
+pdftotext -f 2 -l 2 "$WORK/small.pdf" "$WORK/small2.txt"
+grep -q "^Names of the numbered cells$" "$WORK/small2.txt" || fail "a5's list: $(cat "$WORK/small2.txt")"
 kept "the PDF"
 
 # SVG: the fan with real text, the arcs' names on paths; the list beside it.
@@ -50,7 +55,7 @@ mkdir "$WORK/svg"
 fan "$data" -o "$WORK/svg/fan.svg" --shape full --colour generation
 [ "$status" = 0 ] || fail "svg: $(cat "$WORK/err")"
 (cd "$WORK/svg" && ls) >"$WORK/svgs"
-printf '%s\n' fan-names.svg fan.svg >"$WORK/expected"
+printf '%s\n' fan.svg >"$WORK/expected"
 diff "$WORK/expected" "$WORK/svgs" >/dev/null || fail "svg files: $(cat "$WORK/svgs")"
 for svg in "$WORK"/svg/*.svg; do
   xmllint --noout "$svg" || fail "$svg is not well-formed"
@@ -75,8 +80,8 @@ fan "$WORK/tree.ged" -p @I1@ -o "$WORK/ged.pdf" --paper a4
 [ "$status" = 0 ] || fail "gedcom: $(cat "$WORK/err")"
 sed 's/^[^:]*: //' "$WORK/out" >"$WORK/ged.summary"
 diff "$WORK/dir.summary" "$WORK/ged.summary" >/dev/null || fail "gedcom: $(cat "$WORK/ged.summary")"
-pdftotext -f 2 -l 2 "$WORK/ged.pdf" "$WORK/ged2.txt"
-diff "$WORK/page2.txt" "$WORK/ged2.txt" >/dev/null || fail "the GEDCOM lists otherwise: $(diff "$WORK/page2.txt" "$WORK/ged2.txt" | head)"
+pdftotext "$WORK/ged.pdf" "$WORK/ged1.txt"
+grep -q "Thomas Ashford (1785–1850)" "$WORK/ged1.txt" || fail "the GEDCOM's list: $(cat "$WORK/ged1.txt")"
 
 # The paper: a fan not read on the paper asked for is refused, with the
 # page it needs; without --paper a larger sheet is taken; fit makes one.

@@ -682,10 +682,7 @@ class Layout {
     // The title, what the fan holds and where the numbered cells' names are.
     int known = 0;
     for (const FanCell& cell : fanPage.cells) known += cell.number > 1 && cell.kind == CellKind::Person ? 1 : 0;
-    std::string subtitle = std::to_string(fan_.generations) + " generations, " + std::to_string(known) +
-                           (known == 1 ? " ancestor" : " ancestors") + " known";
-    if (!layout.listed.empty())
-      subtitle += "; a cell that shows only its number: the list of names after the fan gives its person";
+    const std::string subtitle = subtitleText(known, layout.listed.empty() ? ListAt::None : ListAt::After);
     addStraight(fanPage, fitted(layout.title, TitleSize, true, page.width - 2 * Margin), TitleSize, true,
                 {Margin, Margin + Ascent * TitleSize});
     addStraight(fanPage, fitted(subtitle, SubtitleSize, false, page.width - 2 * Margin), SubtitleSize, false,
@@ -702,9 +699,27 @@ class Layout {
       y += LegendRow;
     }
     layout.pages.push_back(std::move(fanPage));
-    addListPages(layout);
+    addList(layout);
+    if (layout.pages.size() == 1 && !layout.listed.empty()) {
+      // The subtitle says where the list stands.
+      for (FanText& t : layout.pages[0].texts)
+        if (t.size == SubtitleSize && t.cell == 0 && t.at.y < titleBand()) {
+          t.text = fitted(subtitleText(known, ListAt::Foot), SubtitleSize, false, page.width - 2 * Margin);
+          t.width = width(t.text, SubtitleSize);
+        }
+    }
     result.layout = std::move(layout);
     return result;
+  }
+
+  enum class ListAt { None, After, Foot };
+  std::string subtitleText(int known, ListAt list) const {
+    std::string text = std::to_string(fan_.generations) + " generations, " + std::to_string(known) +
+                       (known == 1 ? " ancestor" : " ancestors") + " known";
+    if (list == ListAt::After) text += "; a cell that shows only its number: the list of names after the fan gives its person";
+    if (list == ListAt::Foot)
+      text += "; a cell that shows only its number: the list of names at the foot of the page gives its person";
+    return text;
   }
 
   std::string fitted(const std::string& text, double size, bool bold, double room) const {
@@ -722,35 +737,66 @@ class Layout {
     page.texts.push_back(t);
   }
 
-  // The numbered cells' people in columns, page after page.
-  void addListPages(FanLayout& layout) const {
+  // The numbered cells' entries from `at` in columns within `area`, as
+  // many as it holds; returns the next one left.
+  std::size_t placeList(FanPage& page, const std::vector<ListedName>& listed, std::size_t at,
+                        const picture::Rect& area) const {
+    const double numberWidth = width(std::to_string(listed.back().number), ListSize, true) + 4;
+    double widest = 0;
+    for (const ListedName& l : listed) widest = std::max(widest, width(l.text, ListSize));
+    const double column = std::min(area.width, numberWidth + widest + 12);
+    const int columns = std::max(1, static_cast<int>(area.width / column));
+    const int rows = static_cast<int>(area.height / ListRow);
+    for (int c = 0; c < columns && at < listed.size(); ++c) {
+      for (int r = 0; r < rows && at < listed.size(); ++r, ++at) {
+        const ListedName& l = listed[at];
+        const double x = area.x + c * column, baseline = area.y + r * ListRow + Ascent * ListSize;
+        addStraight(page, std::to_string(l.number), ListSize, true, {x, baseline});
+        page.texts.back().listed = l.number;
+        addStraight(page, fitted(l.text, ListSize, false, column - numberWidth - 6), ListSize, false,
+                    {x + numberWidth, baseline});
+      }
+    }
+    return at;
+  }
+
+  // How many entries `area` holds.
+  std::size_t listRoom(const std::vector<ListedName>& listed, const picture::Rect& area) const {
+    const double numberWidth = width(std::to_string(listed.back().number), ListSize, true) + 4;
+    double widest = 0;
+    for (const ListedName& l : listed) widest = std::max(widest, width(l.text, ListSize));
+    const double column = numberWidth + widest + 12;
+    if (column > area.width || area.height < ListRow) return 0;
+    return static_cast<std::size_t>(area.width / column) * static_cast<std::size_t>(area.height / ListRow);
+  }
+
+  // The list at the foot of the fan's page, right of the legend, when it
+  // holds them all; else on pages of its own after the fan.
+  void addList(FanLayout& layout) const {
     if (layout.listed.empty()) return;
     const PageSize page = layout.page;
-    const double numberWidth = width(std::to_string(layout.listed.back().number), ListSize, true) + 4;
-    double widest = 0;
-    for (const ListedName& l : layout.listed) widest = std::max(widest, width(l.text, ListSize));
-    const double usable = page.width - 2 * Margin;
-    const double column = std::min(usable, numberWidth + widest + 12);
-    const int columns = std::max(1, static_cast<int>(usable / column));
-    const double top = Margin + lineHeight(TitleSize) + 8;
-    const int rows = std::max(1, static_cast<int>((page.height - Margin - top) / ListRow));
+    const double left = Margin + legendWidth() + 24;
+    const double top = page.height - Margin - static_cast<double>(legendItems().size() + 1) * LegendRow;
+    const picture::Rect foot{left, top + ListRow, page.width - Margin - left, page.height - Margin - top - ListRow};
+    if (listRoom(layout.listed, foot) >= layout.listed.size()) {
+      addStraight(layout.pages[0], "Names of the numbered cells", ListSize, true, {left, top + Ascent * ListSize});
+      placeList(layout.pages[0], layout.listed, 0, foot);
+      return;
+    }
+    const double listTop = Margin + lineHeight(TitleSize) + 8;
+    const picture::Rect area{Margin, listTop, page.width - 2 * Margin, page.height - Margin - listTop};
     std::size_t at = 0;
     while (at < layout.listed.size()) {
       FanPage listPage;
       addStraight(listPage, layout.pages.size() == 1 ? "Names of the numbered cells" : "Names of the numbered cells (continued)",
                   TitleSize, true, {Margin, Margin + Ascent * TitleSize});
-      for (int c = 0; c < columns && at < layout.listed.size(); ++c) {
-        for (int r = 0; r < rows && at < layout.listed.size(); ++r, ++at) {
-          const ListedName& l = layout.listed[at];
-          const double x = Margin + c * column, baseline = top + r * ListRow + Ascent * ListSize;
-          addStraight(listPage, std::to_string(l.number), ListSize, true, {x, baseline});
-          addStraight(listPage, fitted(l.text, ListSize, false, column - numberWidth - 6), ListSize, false,
-                      {x + numberWidth, baseline});
-        }
-      }
+      const std::size_t next = placeList(listPage, layout.listed, at, area);
+      if (next == at) break;  // a page that holds no row (none is that small)
+      at = next;
       layout.pages.push_back(std::move(listPage));
     }
   }
+
 
  private:
   const FanAncestors& fan_;

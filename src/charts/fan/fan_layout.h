@@ -84,6 +84,7 @@ struct FanText {
   double width = 0;     // as the measure gives it
   bool digits = false;  // digits alone: the height of DigitAscent, nothing below the baseline
   std::uint32_t cell = 0;  // the cell it stands in; 0 for the page's own texts
+  std::uint32_t listed = 0;  // in the list of names: the number the entry is of (on the number's text)
 };
 
 // How a person's cell shows the person.
@@ -132,7 +133,9 @@ struct FanLayout {
   Point centre;
   Rings rings;
   std::string title;             // "Fan chart of Daniel Ashford"
-  std::vector<FanPage> pages;    // the fan, then the list of names when there is one
+  // The fan, then the list of names when there is one and it does not fit
+  // at the foot of the fan's page, beside the legend.
+  std::vector<FanPage> pages;
   std::vector<ListedName> listed;
 };
 

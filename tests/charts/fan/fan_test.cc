@@ -322,16 +322,30 @@ void expectReadable(const FanLayout& layout, const FanAncestors& fan, const Peop
       says = says || (other.cell == t.cell && other.text == "= no. " + std::to_string(fan.at(t.cell).first));
     EXPECT_TRUE(says) << t.cell;
   }
-  // The list's pages hold every listed name, within the page.
-  std::size_t lines = 0;
-  for (std::size_t p = 1; p < layout.pages.size(); ++p) {
+  // The list holds every listed number once, at the foot of the fan's
+  // page or on pages of its own; the page's own texts (title, legend,
+  // list) stay off the fan and on the paper.
+  std::multiset<std::uint32_t> entries;
+  for (std::size_t p = 0; p < layout.pages.size(); ++p) {
+    if (p > 0) {
+      EXPECT_TRUE(layout.pages[p].cells.empty());
+    }
     for (const FanText& t : layout.pages[p].texts) {
+      if (t.listed != 0) entries.insert(t.listed);
+      if (t.cell != 0) continue;
       EXPECT_GE(t.size, SmallestText);
-      EXPECT_LE(t.at.x + t.width, layout.page.width);
-      lines += t.bold && t.size < 10 ? 1 : 0;  // a number's
+      EXPECT_GE(t.at.x, 0);
+      EXPECT_LE(t.at.x + t.width, layout.page.width + 1e-6);
+      if (p > 0) continue;
+      for (const Point& q : extentOf(t, layout.centre, t.width).outline) {
+        const Polar polar = polarOf(layout.centre, q);
+        ASSERT_FALSE(polar.radius < r && withinSweep(polar.degrees, whole)) << t.text << " over the fan";
+        ASSERT_LE(q.y, layout.page.height);
+      }
     }
   }
-  EXPECT_EQ(lines, layout.listed.size());
+  EXPECT_EQ(entries.size(), layout.listed.size());
+  for (const ListedName& l : layout.listed) EXPECT_EQ(entries.count(l.number), 1u) << l.number;
 }
 
 TEST(FanLayout, EveryShapeOfASmallTreeOnA4) {
