@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,26 +53,37 @@ const std::vector<std::string> FamilyExtensions{".txt", ".pdf", ".svg", ".png"};
 // under UTF-8 (and under the C locale, whose terminals are sent UTF-8 by
 // every other program), each letter as its byte under a character set of
 // one byte a letter, "?" for one it lacks.
-std::string inLocaleCharset(const std::string& utf8) {
-  const std::optional<std::array<char32_t, 128>> upper = NameEncoding::ofLocale().singleByteUpperHalf();
-  if (!upper) return utf8;
-  std::unordered_map<char32_t, char> byteOf;
-  for (std::size_t i = 0; i < upper->size(); ++i)
-    if ((*upper)[i] != 0) byteOf.emplace((*upper)[i], static_cast<char>(128 + i));
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    const char32_t c = family_sheet::nextLetter(utf8, at);
-    if (c < 128) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const auto found = byteOf.find(c);
-    out += found == byteOf.end() ? '?' : found->second;
+class LocaleCharset {
+ public:
+  LocaleCharset() {
+    const std::optional<std::array<char32_t, 128>> upper = NameEncoding::ofLocale().singleByteUpperHalf();
+    if (!upper) return;
+    singleByte_ = true;
+    for (std::size_t i = 0; i < upper->size(); ++i)
+      if ((*upper)[i] != 0) byteOf_.emplace((*upper)[i], static_cast<char>(128 + i));
   }
-  return out;
-}
+
+  std::string operator()(std::string_view utf8) const {
+    if (!singleByte_) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+      const char32_t c = family_sheet::nextLetter(utf8, at);
+      if (c < 128) {
+        out += static_cast<char>(c);
+        continue;
+      }
+      const auto found = byteOf_.find(c);
+      out += found == byteOf_.end() ? '?' : found->second;
+    }
+    return out;
+  }
+
+ private:
+  bool singleByte_ = false;
+  std::unordered_map<char32_t, char> byteOf_;
+};
 
 // The last part of SOURCE's name, for the title of a document of all its
 // families.
@@ -162,8 +174,9 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
 
   if (!pictured) {
     if (a.output.empty()) {
-      family_sheet::writeSheetText(document, [&context](std::string_view piece) {
-        context.out << inLocaleCharset(std::string(piece));
+      const LocaleCharset inLocaleCharset;
+      family_sheet::writeSheetText(document, [&context, &inLocaleCharset](std::string_view piece) {
+        context.out << inLocaleCharset(piece);
         return static_cast<bool>(context.out);
       });
       return 0;
@@ -188,13 +201,17 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   std::vector<std::size_t> firstPage;
   std::size_t sheetPages = 0;
   const picture::Picture picture = [&] {
+    // Each page drawn as soon as it is laid out; the sheets' facts let go
+    // once every page is.
     const family_sheet::PictureMeasure measure(canvas.measure());
-    family_sheet::SheetPages pages = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure);
-    firstPage = pages.firstPage;
-    sheetPages = pages.sheetPages();
-    picture::Picture made = family_sheet::sheetPicture(document, std::move(pages));
+    family_sheet::SheetPictureMaker maker(document, pageWidth, pageHeight);
+    firstPage = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure,
+                                           [&](family_sheet::SheetPage&& page) {
+                                             sheetPages += page.kind == family_sheet::SheetPageKind::Sheet;
+                                             maker.add(std::move(page));
+                                           });
     document = {};
-    return made;
+    return maker.finish(measure);
   }();
   const std::size_t allPages = picture.pages.size();
 

@@ -100,7 +100,28 @@ Status StagedDataSet::prepare() {
 }
 
 Status StagedDataSet::stage(const Contents& contents) {
-  if (files_.makeTemporaryDirectory(directory_, staging_) != IoStatus::Ok) {
+  // A directory that is there stages inside itself where it cannot stage
+  // beside itself: its parent cannot be written, or it is a mount point (a
+  // file system of its own, which files renamed from beside it cannot
+  // reach).
+  bool inside = false;
+  if (existed_) {
+    const std::size_t end = directory_.find_last_not_of("/\\");
+    const std::size_t slash = end == std::string::npos ? std::string::npos : directory_.find_last_of("/\\", end);
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : directory_.substr(0, slash);
+    FileIdentity own, above;
+    inside = files_.identify(directory_, own) && files_.identify(parent, above) && own.device != above.device;
+  }
+  IoStatus made = inside ? IoStatus::Other : files_.makeTemporaryDirectory(directory_, staging_);
+  if (made != IoStatus::Ok && existed_) {
+    const std::string besideWhy = inside ? std::string() : reasonOf(files_, "it cannot be made");
+    made = files_.makeTemporaryDirectory(fileInDirectory(directory_, ".kinrow-import"), staging_);
+    if (made != IoStatus::Ok) {
+      staging_.clear();
+      return Status::failed("cannot make a directory beside or inside " + directory_ + ": " +
+                            reasonOf(files_, besideWhy.empty() ? "it cannot be made" : besideWhy.c_str()));
+    }
+  } else if (made != IoStatus::Ok) {
     staging_.clear();
     return Status::failed("cannot make a directory beside " + directory_ + ": " +
                           reasonOf(files_, "it cannot be made"));

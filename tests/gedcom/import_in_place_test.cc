@@ -219,6 +219,24 @@ TEST(ImportInPlace, NoStepOfAnImportLeavesTheOldIndexBesideNewData) {
   EXPECT_EQ(namesOf(fs), WholeSet);
 }
 
+// A directory whose parent cannot be written stages inside itself, and the
+// data set comes in as from beside it: nothing of the staging is left.
+TEST(ImportInPlace, ADirectoryThatCannotStageBesideItselfStagesInside) {
+  MemoryFileSystem fs;
+  fs.putFile("/in.ged", Gedcom);
+  fs.addDirectory("/p/d");
+  fs.protectDirectory("/p");
+  std::ostringstream out, err;
+  ASSERT_EQ(runImport(fs, "/in.ged", "/p/d", out, err), 0) << err.str();
+  EXPECT_EQ(namesOf(fs), (std::vector<std::string>{"/in.ged", "/p/d/INDIV2.DAT", "/p/d/MARR2.DAT", "/p/d/NAME2.DAT",
+                                                   "/p/d/RINS.TXT"}));
+  EXPECT_FALSE(fs.hasDirectory("/p/d/.kinrow-import.1.tmp"));
+  // A new directory in a parent that cannot be written cannot be made at all.
+  std::ostringstream out2, err2;
+  EXPECT_EQ(runImport(fs, "/in.ged", "/p/e", out2, err2), 1);
+  EXPECT_NE(err2.str().find("cannot make a directory beside /p/e"), std::string::npos) << err2.str();
+}
+
 TEST(ImportInPlace, WhatAnImportCutShortLeftIsRecognised) {
   struct Case {
     const char* what;

@@ -1,6 +1,7 @@
 #include "charts/family/sheet_pages.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "charts/family/sheet_letters.h"
@@ -267,9 +268,20 @@ PageRect textArea(const PageText& t) {
 
 class Paginator {
  public:
-  Paginator(const SheetDocument& document, SheetPages& pages, const SheetMeasure& measure)
-      : document_(document), pages_(pages), measure_(measure), left_(Margin), width_(pages.width - 2 * Margin),
-        bottom_(pages.height - Margin - 10) {}
+  Paginator(const SheetDocument& document, double pageWidth, double pageHeight, const SheetMeasure& measure,
+            const std::function<void(SheetPage&&)>& take)
+      : document_(document), measure_(measure), take_(take), left_(Margin), width_(pageWidth - 2 * Margin),
+        bottom_(pageHeight - Margin - 10) {}
+
+  // Hands the page being made over; the first of the next is made next.
+  void flush() {
+    if (!open_) return;
+    take_(std::move(current_));
+    current_ = SheetPage();
+    open_ = false;
+  }
+
+  std::vector<std::size_t> firstPages() { return std::move(firstPage_); }
 
   void sheet(const FamilySheet& sheet) {
     const Builder build(measure_, left_, width_);
@@ -282,7 +294,7 @@ class Paginator {
     for (const ChildFacts& c : sheet.children) blocks.push_back(build.child(c));
     const Block continuedHead = build.childrenHead("CHILDREN (continued)");
 
-    pages_.firstPage.push_back(pages_.pages.size());
+    firstPage_.push_back(count_);
     startSheetPage(sheet, 1);
     bool inChildren = false;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -360,23 +372,8 @@ class Paginator {
     }
   }
 
-  // "Page n of N" at the foot of every page, once the pages are counted.
-  void footers() {
-    const std::string total = std::to_string(pages_.pages.size());
-    for (std::size_t p = 0; p < pages_.pages.size(); ++p) {
-      PageText t;
-      t.text = "Page " + std::to_string(p + 1) + " of " + total;
-      t.size = SmallSize;
-      t.tone = TextTone::Faint;
-      t.width = measure_.width(t.text, t.size, false);
-      t.x = left_ + (width_ - t.width) / 2;
-      t.baseline = pages_.height - Margin + Ascent * SmallSize;
-      pages_.pages[p].texts.push_back(std::move(t));
-    }
-  }
-
  private:
-  SheetPage& page() { return pages_.pages.back(); }
+  SheetPage& page() { return current_; }
   bool pageEmpty() const { return y_ <= bodyTop_ + 1e-9; }
 
   double width(const std::vector<std::pair<std::string, int>>& line) const {
@@ -423,7 +420,7 @@ class Paginator {
     p.kind = SheetPageKind::Sheet;
     p.sheet = sheet.number;
     p.pageOfSheet = pageOfSheet;
-    pages_.pages.push_back(std::move(p));
+    begin(std::move(p));
     std::string band = "Sheet " + std::to_string(sheet.number);
     if (pageOfSheet > 1) band += ", page " + std::to_string(pageOfSheet);
     std::string heading = shownText(sheet.heading);
@@ -434,8 +431,9 @@ class Paginator {
   void startIndexPage() {
     SheetPage p;
     p.kind = SheetPageKind::Index;
-    pages_.pages.push_back(std::move(p));
-    const bool first = pages_.pages.size() == 1 || pages_.pages[pages_.pages.size() - 2].kind != SheetPageKind::Index;
+    const bool first = !afterIndexPage_;
+    begin(std::move(p));
+    afterIndexPage_ = true;
     pageTop("Index of names", first ? "Index of names" : "Index of names (continued)", "");
     columnTop_ = y_;
   }
@@ -452,6 +450,8 @@ class Paginator {
         startSheetPage(*sheet, page().pageOfSheet + 1);
         if (continuedHead != nullptr && block.kind == BlockKind::Child) placeBlock(*continuedHead, false);
         top = y_;
+        // Whose rows these are: the block's title row again.
+        if (block.rows.front().band) placeRow(block.rows.front(), false);
       }
       placeRow(row, r > 0 && y_ > top);
     }
@@ -482,10 +482,22 @@ class Paginator {
     y_ += row.height;
   }
 
+  void begin(SheetPage page) {
+    flush();
+    current_ = std::move(page);
+    open_ = true;
+    ++count_;
+  }
+
   const SheetDocument& document_;
-  SheetPages& pages_;
   const SheetMeasure& measure_;
+  const std::function<void(SheetPage&&)>& take_;
   double left_, width_, bottom_;
+  SheetPage current_;
+  bool open_ = false;
+  bool afterIndexPage_ = false;
+  std::size_t count_ = 0;
+  std::vector<std::size_t> firstPage_;
   double bodyTop_ = 0, columnTop_ = 0, y_ = 0;
 };
 
@@ -524,15 +536,36 @@ std::size_t SheetPages::sheetPages() const {
 
 std::string sheetDestination(int sheet) { return "sheet-" + std::to_string(sheet); }
 
+PageText pageFoot(std::size_t page, std::size_t pages, double pageWidth, double pageHeight,
+                  const SheetMeasure& measure) {
+  PageText t;
+  t.text = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
+  t.size = SmallSize;
+  t.tone = TextTone::Faint;
+  t.width = measure.width(t.text, t.size, false);
+  t.x = (pageWidth - t.width) / 2;
+  t.baseline = pageHeight - Margin + Ascent * SmallSize;
+  return t;
+}
+
+std::vector<std::size_t> layOutSheets(const SheetDocument& document, double pageWidth, double pageHeight,
+                                      const SheetMeasure& measure, const std::function<void(SheetPage&&)>& take) {
+  const RememberedWidths remembered(measure);
+  Paginator paginator(document, pageWidth, pageHeight, remembered, take);
+  for (const FamilySheet& sheet : document.sheets) paginator.sheet(sheet);
+  paginator.index();
+  paginator.flush();
+  return paginator.firstPages();
+}
+
 SheetPages layOutSheets(const SheetDocument& document, double pageWidth, double pageHeight, const SheetMeasure& measure) {
   SheetPages pages;
   pages.width = pageWidth;
   pages.height = pageHeight;
-  const RememberedWidths remembered(measure);
-  Paginator paginator(document, pages, remembered);
-  for (const FamilySheet& sheet : document.sheets) paginator.sheet(sheet);
-  paginator.index();
-  paginator.footers();
+  pages.firstPage = layOutSheets(document, pageWidth, pageHeight, measure,
+                                 [&pages](SheetPage&& page) { pages.pages.push_back(std::move(page)); });
+  for (std::size_t p = 0; p < pages.pages.size(); ++p)
+    pages.pages[p].texts.push_back(pageFoot(p, pages.pages.size(), pageWidth, pageHeight, measure));
   return pages;
 }
 

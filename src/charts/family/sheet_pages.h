@@ -12,6 +12,7 @@
 // leaves its page.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,5 +84,14 @@ struct SheetPages {
 std::string sheetDestination(int sheet);
 
 SheetPages layOutSheets(const SheetDocument& document, double pageWidth, double pageHeight, const SheetMeasure& measure);
+
+// The same a page at a time, each handed to `take` as soon as it is made,
+// without the "Page n of N" at its foot (pageFoot makes it once the pages
+// are counted): a document of thousands of pages need not be held twice.
+// Returns the first page of each sheet.
+std::vector<std::size_t> layOutSheets(const SheetDocument& document, double pageWidth, double pageHeight,
+                                      const SheetMeasure& measure, const std::function<void(SheetPage&&)>& take);
+// "Page n of N" at the foot of page `page` (from 0) of `pages`.
+PageText pageFoot(std::size_t page, std::size_t pages, double pageWidth, double pageHeight, const SheetMeasure& measure);
 
 }  // namespace kinrow::family_sheet

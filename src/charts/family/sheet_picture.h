@@ -27,8 +27,21 @@ class PictureMeasure final : public SheetMeasure {
 };
 
 picture::Picture sheetPicture(const SheetDocument& document, const SheetPages& pages);
-// The same, taking the texts of `pages` and letting each page go once it
-// is in the picture: a document of thousands of pages is not held twice.
-picture::Picture sheetPicture(const SheetDocument& document, SheetPages&& pages);
+
+// The picture made a page at a time, as the layout hands its pages over
+// (layOutSheets with `take`), each page let go once it is drawn here.
+class SheetPictureMaker {
+ public:
+  SheetPictureMaker(const SheetDocument& document, double pageWidth, double pageHeight);
+  void add(SheetPage&& page);
+  // The picture, each page with "Page n of N" at its foot.
+  picture::Picture finish(const SheetMeasure& measure);
+
+ private:
+  const SheetDocument& document_;
+  picture::Picture picture_;
+  double width_, height_;
+  bool indexListed_ = false;
+};
 
 }  // namespace kinrow::family_sheet

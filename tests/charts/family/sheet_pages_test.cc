@@ -178,6 +178,7 @@ TEST(SheetPages, WhatNoPageCanHoldGoesOnBetweenRowsAndLongTextsWrap) {
   EXPECT_EQ(spouseRows, 120);
   EXPECT_TRUE(holds(pages.pages[1], "Solomon Many and Naamah Wife (continued)"));
   EXPECT_TRUE(holds(pages.pages[1], "CHILDREN (continued)"));
+  EXPECT_TRUE(holds(pages.pages[1], "Rehoboam Many"));  // the son's title row again over his rows
   // The long place in lines of the place column, none wider.
   int placeLines = 0;
   for (const PageText& t : pages.pages[0].texts)
@@ -212,6 +213,41 @@ TEST(SheetPages, TheIndexRunsInTwoColumnsOverPages) {
   }
   EXPECT_EQ(links, 300u);
   EXPECT_EQ(columns.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kinrow::family_sheet
+
+namespace kinrow::family_sheet {
+namespace {
+
+TEST(SheetPages, APageAtATimeMakesTheSamePicture) {
+  const Laid laid;
+  const picture::Picture whole = sheetPicture(laid.document, laid.pages);
+  SheetPictureMaker maker(laid.document, A4Width, A4Height);
+  std::size_t handed = 0;
+  const std::vector<std::size_t> firstPage =
+      layOutSheets(laid.document, A4Width, A4Height, laid.measure, [&](SheetPage&& page) {
+        ++handed;
+        maker.add(std::move(page));
+      });
+  const picture::Picture streamed = maker.finish(laid.measure);
+  EXPECT_EQ(handed, 12u);
+  EXPECT_EQ(firstPage, laid.pages.firstPage);
+  ASSERT_EQ(streamed.pages.size(), whole.pages.size());
+  const auto texts = [](const picture::Page& page) {
+    std::multiset<std::string> found;
+    for (const picture::Item& item : page.items)
+      if (const auto* t = std::get_if<picture::Text>(&item)) found.insert(t->text);
+    return found;
+  };
+  for (std::size_t p = 0; p < whole.pages.size(); ++p) {
+    EXPECT_EQ(streamed.pages[p].items.size(), whole.pages[p].items.size()) << p;
+    EXPECT_EQ(texts(streamed.pages[p]), texts(whole.pages[p])) << p;
+    EXPECT_EQ(streamed.pages[p].links.size(), whole.pages[p].links.size()) << p;
+  }
+  ASSERT_EQ(streamed.outline.size(), whole.outline.size());
+  EXPECT_EQ(streamed.outline[8].title, "Sheet 9: Henry Large and Ida Large");
 }
 
 }  // namespace
