@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/buffered_text_file.h"
+#include "platform/fd_io.h"
 #include "platform/dos_path.h"
 #include "platform/posix_record_file.h"
 #include "platform/signal_cleanup.h"
@@ -99,26 +100,6 @@ IoStatus PosixFileSystem::failed(int error) {
   return IoStatus::Other;
 }
 
-namespace {
-
-// The path of the file open as `fd`, as the system names it now; empty
-// where it cannot say.
-std::string pathOfOpenFile(int fd) {
-#ifdef __linux__
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[4096];
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n > 0) return std::string(target, static_cast<std::size_t>(n));
-#elif defined(F_GETPATH)
-  char target[MAXPATHLEN];
-  if (::fcntl(fd, F_GETPATH, target) == 0) return target;
-#endif
-  (void)fd;
-  return {};
-}
-
-}  // namespace
 
 IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
   file.reset();
