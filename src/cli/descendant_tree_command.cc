@@ -19,6 +19,8 @@
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
+#include "family/icu_library.h"
+#include "family/name_collation.h"
 #include "io/put_in_place.h"
 #include "platform/system_paper.h"
 #include "printing/canvas.h"
@@ -87,7 +89,14 @@ int runTree(const TreeOptions& o, CommandContext& context) {
   std::size_t persons = 0;
   picture::Picture picture;
   {
-    const descendants::TreeDocument document = descendants::layOutDescendantTree(tree, report, page, canvas.measure());
+    pedigree::NameStyle style;
+    try {
+      style = pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment());
+    } catch (const family::UnicodeUnavailable& unavailable) {
+      throw CommandFailure(unavailable.what());
+    }
+    const descendants::TreeDocument document =
+        descendants::layOutDescendantTree(tree, report, page, canvas.measure(), style);
     for (const descendants::TreePage& p : document.pages) isChart.push_back(p.kind == descendants::TreePageKind::Chart);
     charts = document.charts;
     persons = document.names.size();
