@@ -16,6 +16,7 @@
 #include "cli/chart_command.h"
 #include "cli/chosen_person.h"
 #include "cli/command_harness.h"
+#include "cli/picture_file.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
@@ -43,25 +44,6 @@ struct TreeOptions {
   bool verbose = false;
 };
 
-// Puts one file in place, whole or not at all; throws CommandFailure when
-// it cannot. Whether it was a stream written in place is returned.
-bool writeTreeFile(FileSystem& files, const std::string& name, const std::string& source,
-                   const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  if (!painted.ok) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  return out.writesInPlace();
-}
 
 int runTree(const TreeOptions& o, CommandContext& context) {
   const std::string form = outputExtension(o.output, TreeExtensions);
@@ -102,11 +84,9 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     persons = document.names.size();
     picture = descendants::treePicture(document);
   }
-
-  bool intoStream = false;
   std::vector<std::string> written;
   if (form == ".pdf") {
-    intoStream = writeTreeFile(context.files, o.output, o.source,
+    writePictureFile(context.files, o.output, o.source,
                                [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
     written.push_back(o.output);
   } else {
@@ -143,7 +123,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
         return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
       };
       try {
-        intoStream = writeTreeFile(context.files, names[p], o.source, paint) || intoStream;
+        writePictureFile(context.files, names[p], o.source, paint);
       } catch (const CommandFailure& failure) {
         if (written.empty()) throw;
         // What was put in place before stays: the user is told where.
@@ -154,7 +134,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
       written.push_back(names[p]);
     }
   }
-  std::ostream& summary = intoStream ? context.err : context.out;
+  std::ostream& summary = context.err;  // standard output carries only data
   const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(charts);
   summary << shownArgument(written.front());
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
