@@ -51,6 +51,7 @@ struct PlannedBox {
   int descendantBox = -1;     // a spouse's descendant
   BoxPlace from;              // Continued: the box it continues
   int continuedOn = 0;
+  int spousesLeftOut = 0;     // more spouses than a row holds beside the descendant
 };
 
 struct PlannedChart {
@@ -261,8 +262,10 @@ class Layout {
     d.entry = e;
     d.kind = chartRoot && charts_[chart_].origin.chart > 0 ? TreeBoxKind::Continued : TreeBoxKind::Descendant;
     d.from = charts_[chart_].origin;
-    const int dBox = addBox(d);
     const std::vector<int> slots = spouseSlots(e);
+    for (std::size_t m = 0; m < slots.size(); ++m)
+      d.spousesLeftOut += slots[m] < 0 && entry.marriages[m].spouse != family::NoPerson;
+    const int dBox = addBox(d);
     std::vector<int> spouseBox(slots.size(), -1);
     for (std::size_t m = 0; m < slots.size(); ++m) {
       if (slots[m] < 0) continue;
@@ -439,6 +442,9 @@ class Layout {
       } else {
         for (const std::string& f : {eventLine("b.", p.birthOrChristening()), eventLine("d.", p.deathOrBurial())})
           if (!f.empty()) facts.push_back(f);
+        if (pb.spousesLeftOut > 0)
+          facts.push_back("and " + std::to_string(pb.spousesLeftOut) +
+                          (pb.spousesLeftOut == 1 ? " spouse more" : " spouses more"));
         if (pb.marriage >= 0) {
           const family::Family& fam =
               tree_.family(report_.entries[static_cast<std::size_t>(c.boxes[static_cast<std::size_t>(pb.descendantBox)].entry)]
