@@ -448,8 +448,8 @@ class Layout {
   // In a cell of more than a quarter turn (the parents' halves of a full
   // fan) a line is read best as near the top as the cell lets it stand,
   // its letters upright there.
-  static double uprightAngle(Sweep sweep, double wide, double radius) {
-    const double span = degreesOf((wide + 4 * CellPadding) / std::max(1.0, radius));
+  // `span` is the turn the widest of its lines takes at its own radius.
+  static double uprightAngle(Sweep sweep, double span) {
     double top = 270;
     while (top < sweep.start) top += 360;
     while (top > sweep.start + sweep.sweep) top -= 360;
@@ -467,18 +467,16 @@ class Layout {
     // The first line outermost when read upright on the circle, innermost
     // when hanging from it.
     double edge = inward ? middle - high / 2 : middle + high / 2;
-    // The lines of a wide cell stand together, as the widest needs.
-    double widest = 0;
-    for (const Line& line : lines) widest = std::max(widest, width(line.text, s, line.bold));
-    const double upright = uprightAngle(cell.sweep, widest, middle - high / 2);
     std::vector<FanText> out;
+    // The turn the lines take: each line's width at its own inner radius,
+    // where it is narrowest in angle terms the least room it has.
+    double span = 0;
     for (const Line& line : lines) {
       FanText text = made(line, s, cell.number);
       text.path = TextPath::Arc;
       text.at = c;
       text.angle = cell.sweep.start + cell.sweep.sweep / 2;
       text.inward = inward;
-      if (cell.sweep.sweep > 90 + 1e-9) text.angle = upright;
       double inner = 0;
       if (!inward) {
         text.radius = edge - above(line, s);
@@ -490,7 +488,14 @@ class Layout {
         edge = text.radius + below(line, s);
       }
       if (inner <= 0 || (text.width + 2 * CellPadding) / inner > theta) fits = false;
+      if (inner > 0) span = std::max(span, degreesOf((text.width + 2 * CellPadding) / inner));
       out.push_back(text);
+    }
+    // The lines of a wide cell stand together, as the widest needs: as
+    // near the top as the cell lets the widest stand whole.
+    if (cell.sweep.sweep > 90 + 1e-9) {
+      const double upright = uprightAngle(cell.sweep, span);
+      for (FanText& text : out) text.angle = upright;
     }
     return out;
   }
