@@ -8,7 +8,9 @@
 // in the default numbering and in NGSQ's, and from the data directory; and
 // the same with -g 1, the reading of the source alone, which the report's
 // own share is the rest of. Each figure: the median wall time, CPU time
-// and peak memory, the persons in the report and the bytes written.
+// and peak memory, the persons in the report and the bytes written. Then
+// `kinrow descendant-tree` of the same root as a PDF, once (it draws some
+// twenty thousand charts).
 //
 //   descendants_bench [RUNS]    RUNS runs of each figure (default 7), medians
 #include <algorithm>
@@ -101,6 +103,17 @@ int main(int argc, char** argv) {
   print("kinrow descendants FILE.ged -g 1 (the reading)", reading);
   print("kinrow descendants DIR (daboville)", onData);
 
+  // The tree of the same root, once.
+  const fs::path pdf = work / "tree.pdf";
+  const ProcessRun tree = bench::runProcess(
+      {built.program.string(), "descendant-tree", file.string(), "-p", root, "-o", pdf.string(), "--paper", "a4"},
+      ProcessFiles("/dev/null", summary.string(), "/dev/null"));
+  std::ifstream treeSummary(summary);
+  std::string treeLine;
+  std::getline(treeSummary, treeLine);
+  std::printf("%-48s %7.3f s %7.3f s CPU %7.1f MiB %s\n", "kinrow descendant-tree FILE.ged (once)", tree.seconds,
+              tree.cpuSeconds, tree.peakMiB, treeLine.c_str());
+
   std::printf("@|kinrow descendants of the 65000-person set's root from its GEDCOM file|%.3f s, %.1f MiB, %ld "
               "persons, %.1f MB|-|-|< 0.5 s, < 64 MiB\n",
               fromGedcom.seconds, fromGedcom.peakMiB, fromGedcom.persons, fromGedcom.bytes / 1e6);
@@ -110,6 +123,11 @@ int main(int argc, char** argv) {
               reading.seconds, reading.peakMiB);
   std::printf("@|kinrow descendants, the same from the data directory|%.3f s, %.1f MiB|-|-|-\n", onData.seconds,
               onData.peakMiB);
+  const std::size_t colon = treeLine.find(": ");
+  std::printf("@|kinrow descendant-tree of the same root from its GEDCOM file, once|%.1f s, %.0f MiB, %.0f MB of "
+              "PDF, %s|-|-|-\n",
+              tree.seconds, tree.peakMiB, static_cast<double>(fs::file_size(pdf)) / 1e6,
+              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.find(" on ") - colon - 2).c_str());
   fs::remove_all(work);
   return 0;
 }

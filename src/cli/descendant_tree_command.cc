@@ -16,9 +16,12 @@
 #include "cli/chart_command.h"
 #include "cli/chosen_person.h"
 #include "cli/command_harness.h"
+#include "cli/picture_file.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
 #include "cli/subcommands.h"
+#include "family/icu_library.h"
+#include "family/name_collation.h"
 #include "io/put_in_place.h"
 #include "platform/system_paper.h"
 #include "printing/canvas.h"
@@ -41,25 +44,6 @@ struct TreeOptions {
   bool verbose = false;
 };
 
-// Puts one file in place, whole or not at all; throws CommandFailure when
-// it cannot. Whether it was a stream written in place is returned.
-bool writeTreeFile(FileSystem& files, const std::string& name, const std::string& source,
-                   const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  if (!painted.ok) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  return out.writesInPlace();
-}
 
 int runTree(const TreeOptions& o, CommandContext& context) {
   const std::string form = outputExtension(o.output, TreeExtensions);
@@ -80,13 +64,29 @@ int runTree(const TreeOptions& o, CommandContext& context) {
 
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no tree can be drawn: " + canvas.problem());
-  const descendants::TreeDocument document = descendants::layOutDescendantTree(tree, report, page, canvas.measure());
-  const picture::Picture picture = descendants::treePicture(document);
-
-  bool intoStream = false;
+  // The pages as the canvas takes them; the layout's own geometry is let
+  // go once they are made (a tree of thousands of charts holds both twice).
+  std::vector<bool> isChart;
+  int charts = 0;
+  std::size_t persons = 0;
+  picture::Picture picture;
+  {
+    pedigree::NameStyle style;
+    try {
+      style = pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment());
+    } catch (const family::UnicodeUnavailable& unavailable) {
+      throw CommandFailure(unavailable.what());
+    }
+    const descendants::TreeDocument document =
+        descendants::layOutDescendantTree(tree, report, page, canvas.measure(), style);
+    for (const descendants::TreePage& p : document.pages) isChart.push_back(p.kind == descendants::TreePageKind::Chart);
+    charts = document.charts;
+    persons = document.names.size();
+    picture = descendants::treePicture(document);
+  }
   std::vector<std::string> written;
   if (form == ".pdf") {
-    intoStream = writeTreeFile(context.files, o.output, o.source,
+    writePictureFile(context.files, o.output, o.source,
                                [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
     written.push_back(o.output);
   } else {
@@ -95,8 +95,8 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     // destination.
     std::vector<std::string> names;
     int indexPage = 0;
-    for (std::size_t p = 0; p < document.pages.size(); ++p) {
-      if (document.pages[p].kind == descendants::TreePageKind::Chart) {
+    for (std::size_t p = 0; p < isChart.size(); ++p) {
+      if (isChart[p]) {
         names.push_back(p == 0 ? o.output : stem + "-" + std::to_string(p + 1) + extension);
       } else {
         ++indexPage;
@@ -123,7 +123,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
         return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
       };
       try {
-        intoStream = writeTreeFile(context.files, names[p], o.source, paint) || intoStream;
+        writePictureFile(context.files, names[p], o.source, paint);
       } catch (const CommandFailure& failure) {
         if (written.empty()) throw;
         // What was put in place before stays: the user is told where.
@@ -134,13 +134,13 @@ int runTree(const TreeOptions& o, CommandContext& context) {
       written.push_back(names[p]);
     }
   }
-  std::ostream& summary = intoStream ? context.err : context.out;
-  const std::size_t indexPages = document.pages.size() - static_cast<std::size_t>(document.charts);
+  std::ostream& summary = context.err;  // standard output carries only data
+  const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(charts);
   summary << shownArgument(written.front());
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": " << document.charts << (document.charts == 1 ? " chart" : " charts") << " and " << indexPages
-          << (indexPages == 1 ? " page" : " pages") << " of the index (" << document.names.size()
-          << (document.names.size() == 1 ? " person" : " persons") << ") on " << paperText << "\n";
+  summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " and " << indexPages
+          << (indexPages == 1 ? " page" : " pages") << " of the index (" << persons
+          << (persons == 1 ? " person" : " persons") << ") on " << paperText << "\n";
   return 0;
 }
 

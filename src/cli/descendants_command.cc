@@ -83,7 +83,6 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
   }
 
   std::string pages;
-  bool intoStream = false;
   if (extension == ".pdf") {
     printing::PaperSize paper = printing::defaultPaperSize();
     const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
@@ -96,21 +95,21 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
         descendants::layOutReport(tree, report, paragraphs, descendants::ReportPage{width, height}, canvas.measure());
     pages = std::to_string(picture.pages.size()) + (picture.pages.size() == 1 ? " page" : " pages") + " of " +
             paper.name + (o.landscape ? " landscape" : "") + ", ";
-    intoStream = writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
+    writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
       const printing::CanvasResult painted = canvas.pdf(picture, out);
       return painted.ok ? std::string() : painted.problem;
     });
   } else {
     const bool html = extension == ".html";
-    intoStream = writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
+    writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
       const bool ok = html ? descendants::writeReportHtml(tree, report, paragraphs, out)
                            : descendants::writeReportText(tree, report, paragraphs, out);
       return ok ? std::string() : std::string("the report could not be handed over");
     });
   }
-  // Written into a stream (standard output itself), the summary goes to
-  // standard error, not into the report.
-  std::ostream& summary = intoStream ? context.err : context.out;
+  // The summary goes to standard error: standard output carries only
+  // data (the report itself, when it is written there).
+  std::ostream& summary = context.err;
   const int people = report.people();
   summary << shownArgument(o.output) << ": " << pages << people << (people == 1 ? " person" : " persons") << " in "
           << report.generations << (report.generations == 1 ? " generation" : " generations") << ", numbered "

@@ -21,6 +21,7 @@
 #include "cli/chart_source.h"
 #include "cli/chosen_person.h"
 #include "cli/command_harness.h"
+#include "cli/picture_file.h"
 #include "cli/family_source.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
@@ -99,26 +100,6 @@ std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Writes one file through the put-in-place: whole or not at all. Throws
-// CommandFailure when it cannot.
-void writeFile(FileSystem& files, const std::string& name, const std::string& source,
-               const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
-  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
-  if (!painted.ok) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
-  }
-  if (written = out.commit(); !written.ok())
-    throw CommandFailure(shownArgument(name) + ": cannot be written: " + written.reason());
-  intoStream = intoStream || out.writesInPlace();
-}
 
 // The file of page p (from 0) of an SVG or PNG document: OUT for the
 // first, OUT-2 ... for the others.
@@ -181,15 +162,13 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
       });
       return 0;
     }
-    bool intoStream = false;
-    writeFile(files, a.output, a.source,
+    writePictureFile(files, a.output, a.source,
               [&document](const printing::CanvasOutput& out) {
                 return family_sheet::writeSheetText(document, out)
                            ? printing::CanvasResult{true, ""}
                            : printing::CanvasResult{false, "the text could not be handed over"};
-              },
-              intoStream);
-    std::ostream& summary = intoStream ? context.err : context.out;
+              });
+    std::ostream& summary = context.err;  // standard output carries only data
     summary << shownArgument(a.output) << ": " << counted(sheets, "sheet", "sheets");
     if (names > 0) summary << " and the index of " << counted(names, "name", "names");
     summary << "\n";
@@ -214,12 +193,9 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
     return maker.finish(measure);
   }();
   const std::size_t allPages = picture.pages.size();
-
-  bool intoStream = false;
   std::vector<std::string> written;
   if (form == ".pdf") {
-    writeFile(files, a.output, a.source, [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); },
-              intoStream);
+    writePictureFile(files, a.output, a.source, [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
     written.push_back(a.output);
   } else {
     const std::string extension = a.output.substr(a.output.size() - form.size());
@@ -236,7 +212,7 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
         return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], a.dpi, out);
       };
       try {
-        writeFile(files, name, a.source, paint, intoStream);
+        writePictureFile(files, name, a.source, paint);
       } catch (const CommandFailure& failure) {
         if (written.empty()) throw;
         // What was put in place before stays: the user is told where.
@@ -248,7 +224,7 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   }
   // Written into a stream (standard output itself, perhaps), the summary
   // goes to standard error, not into the picture.
-  std::ostream& summary = intoStream ? context.err : context.out;
+  std::ostream& summary = context.err;  // standard output carries only data
   summary << shownArgument(written.front());
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
   summary << ": " << counted(sheets, "sheet", "sheets") << " on " << counted(sheetPages, "page", "pages");

@@ -14,6 +14,7 @@
 
 #include "charts/fan/fan_ancestors.h"
 #include "charts/fan/fan_layout.h"
+#include "cli/picture_file.h"
 #include "cli/chart_source.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
@@ -110,24 +111,6 @@ std::string millimetres(fan::PageSize page) {
   return mm(page.width) + " x " + mm(page.height) + " mm";
 }
 
-// Writes one file through the put-in-place: whole or not at all.
-void writeFile(FileSystem& files, const std::string& name, const std::string& source,
-               const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  if (!painted.ok) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  intoStream = intoStream || out.writesInPlace();
-}
 
 int runFan(const FanArguments& a, CommandContext& context) {
   const std::string form = outputExtension(a.output, FanExtensions);
@@ -208,12 +191,11 @@ int runFan(const FanArguments& a, CommandContext& context) {
   }
 
   const picture::Picture picture = fan::fanPicture(*layout);
-  bool intoStream = false;
   std::vector<std::string> written;
   FileSystem& files = context.files;
   if (format == Format::Pdf) {
-    writeFile(files, a.output, a.source,
-              [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); }, intoStream);
+    writePictureFile(files, a.output, a.source,
+              [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
     written.push_back(a.output);
   } else {
     for (std::size_t p = 0; p < picture.pages.size(); ++p) {
@@ -223,7 +205,7 @@ int runFan(const FanArguments& a, CommandContext& context) {
         return format == Format::Svg ? canvas.svg(picture.pages[p], out) : canvas.png(picture.pages[p], a.dpi, out);
       };
       try {
-        writeFile(files, name, a.source, paint, intoStream);
+        writePictureFile(files, name, a.source, paint);
       } catch (const CommandFailure& failure) {
         if (written.empty()) throw;
         throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
@@ -238,7 +220,7 @@ int runFan(const FanArguments& a, CommandContext& context) {
     known += ancestors.at(n).kind == fan::CellKind::Person ? 1 : 0;
   // Written into a stream (standard output itself, perhaps), the summary
   // goes to standard error, not into the picture.
-  std::ostream& summary = intoStream ? context.err : context.out;
+  std::ostream& summary = context.err;  // standard output carries only data
   summary << shownArgument(written.front());
   if (written.size() > 1) summary << " ... " << shownArgument(written.back());
   summary << ": a fan of " << a.generations << " generations, " << known << (known == 1 ? " ancestor" : " ancestors")

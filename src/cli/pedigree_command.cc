@@ -14,6 +14,7 @@
 #include "charts/pedigree/pedigree_layout.h"
 #include "charts/pedigree/pedigree_plan.h"
 #include "charts/pedigree/pedigree_tree.h"
+#include "cli/picture_file.h"
 #include "cli/chart_command.h"
 #include "cli/chosen_person.h"
 #include "cli/family_source.h"
@@ -84,25 +85,6 @@ std::string wrappedNames(const std::string& names) {
   return out;
 }
 
-// Writes one file through the put-in-place: whole or not at all. Throws
-// CommandFailure when it cannot.
-void writeFile(FileSystem& files, const std::string& name, const std::string& source,
-               const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint, bool& intoStream) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const printing::CanvasResult painted = paint([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  if (!painted.ok) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + painted.problem);
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  intoStream = intoStream || out.writesInPlace();
-}
 
 int runPedigree(const PedigreeArguments& a, CommandContext& context) {
   std::string stem, extension;
@@ -154,15 +136,12 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
     const pedigree::PedigreeDocument& document = layout.document();
     const std::size_t pages = layout.pageCount();
     const auto pageOf = [&layout, page](std::size_t p) { return pedigree::pedigreePage(layout.page(p), page); };
-
-    bool intoStream = false;
     std::vector<std::string> written;
     if (format == Format::Pdf) {
-      writeFile(files, a.output, a.source,
+      writePictureFile(files, a.output, a.source,
                 [&](const printing::CanvasOutput& out) {
                   return canvas.pdf(document.title, document.outline, pages, pageOf, out);
-                },
-                intoStream);
+                });
       written.push_back(a.output);
     } else {
       // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
@@ -193,7 +172,7 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
           return format == Format::Svg ? canvas.svg(pageOf(p), out, target) : canvas.png(pageOf(p), a.dpi, out);
         };
         try {
-          writeFile(files, names[p], a.source, paint, intoStream);
+          writePictureFile(files, names[p], a.source, paint);
         } catch (const CommandFailure& failure) {
           if (written.empty()) throw;
           // What was put in place before stays: the user is told where.
@@ -206,7 +185,7 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
     }
     // Written into a stream (standard output itself, perhaps), the summary
     // goes to standard error, not into the picture.
-    std::ostream& summary = intoStream ? context.err : context.out;
+    std::ostream& summary = context.err;  // standard output carries only data
     const int charts = document.charts;
     const std::size_t indexPages = pages - static_cast<std::size_t>(document.chartPages);
     summary << shownArgument(written.front());

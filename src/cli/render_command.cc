@@ -108,7 +108,7 @@ int runRender(const RenderOptions& options, CommandContext& context) {
   if (written = out.commit(); !written.ok()) throw cannotWrite(written);
   // A PDF written into a stream may be standard output itself: the
   // summary then goes to standard error, not into the document.
-  std::ostream& summary = out.writesInPlace() ? context.err : context.out;
+  std::ostream& summary = context.err;
   summary << printableText(output) << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
   if (result.scale < 1.0) summary << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
   summary << "\n";

@@ -416,7 +416,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
   }
   // A file written into a stream may be standard output itself: the
   // summary then goes with the messages, not into the GEDCOM text.
-  std::ostream& summary = toStandardOutput || output.writesInPlace() ? err : out;
+  std::ostream& summary = err;
   // The name as given, shown as text (it may hold any byte).
   summary << "Exported " << exported.individuals << " individuals and " << exported.families << " families to "
           << (toStandardOutput ? std::string("standard output") : printableText(gedcomFile));

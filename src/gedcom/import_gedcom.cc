@@ -919,7 +919,7 @@ ImportedDataSet parseGedcomFile(FileSystem& files, const std::string& name, Repo
 
 }  // namespace
 
-int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& out,
+int runImport(FileSystem& files, const std::string& gedcomFile, const std::string& directory, std::ostream& /*out*/,
               std::ostream& err) {
   const std::string prefix = "kinrow: ";
   const auto failed = [&](const std::string& why) {
@@ -953,14 +953,16 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
     return failed(committed.reason());
   const ImportSummary& s = data.summary;
   // The names as given, shown as text (they may hold any byte).
-  out << "Imported " << s.individuals << " individuals, " << s.families << " families and " << s.pieces
+  // The summary goes with the messages: standard output carries only data.
+  std::ostream& summary = err;
+  summary << "Imported " << s.individuals << " individuals, " << s.families << " families and " << s.pieces
       << " name and place pieces into " << printableText(directory) << " (RIN list in " << printableText(rinsFinal)
       << ")";
-  if (s.charactersChanged > 0) out << "; " << s.charactersChanged << " characters changed to fit code page 437";
-  if (!reports.empty()) out << "; " << reports.all().size() << " reports on standard error";
-  out << ".\n";
+  if (s.charactersChanged > 0) summary << "; " << s.charactersChanged << " characters changed to fit code page 437";
+  if (!reports.empty()) summary << "; " << reports.all().size() << " reports on standard error";
+  summary << ".\n";
   if (!staged.removedIndex().empty())
-    out << "Removed " << printableText(staged.removedIndex()) << ": it was the index of the data that was in "
+    summary << "Removed " << printableText(staged.removedIndex()) << ": it was the index of the data that was in "
         << printableText(directory) << " before.\n";
   return 0;
 }

@@ -74,6 +74,10 @@ Status StagedDataSet::prepare() {
   // What a data set cut short left: complete when its INDIV2.DAT got in,
   // else the files it had moved in are taken out again. Either way the
   // marker and the staging directory go.
+  // Staging directories of imports that were killed, which nothing else
+  // would ever remove.
+  files_.removeTemporaryDirectoriesOfEndedRuns(directory_);
+  if (existed_) files_.removeTemporaryDirectoriesOfEndedRuns(fileInDirectory(directory_, ".kinrow-import"));
   const std::string marker = fileInDirectory(directory_, UnfinishedMarker);
   if (existed_ && files_.exists(marker)) {
     const std::string staging = firstLineOf(files_, marker);

@@ -1,8 +1,10 @@
 #include "platform/fd_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace kinrow {
 
@@ -62,6 +64,21 @@ bool writeAll(int fd, const void* bytes, std::size_t size) {
   return writeFully(bytes, size, [fd](const unsigned char* from, std::size_t count, std::size_t) {
     return ::write(fd, from, count);
   });
+}
+
+std::string pathOfOpenFile(int fd) {
+#ifdef __linux__
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  if (n > 0) return std::string(target, static_cast<std::size_t>(n));
+#elif defined(F_GETPATH)
+  char target[MAXPATHLEN];
+  if (::fcntl(fd, F_GETPATH, target) == 0) return target;
+#endif
+  (void)fd;
+  return {};
 }
 
 }  // namespace kinrow

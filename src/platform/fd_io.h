@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kinrow {
 
@@ -14,5 +15,10 @@ long long preadAll(int fd, void* buffer, std::size_t size, std::uint64_t offset)
 bool pwriteAll(int fd, const void* bytes, std::size_t size, std::uint64_t offset);
 // Writes all `size` bytes at the file position; false with errno set.
 bool writeAll(int fd, const void* bytes, std::size_t size);
+
+// The path of the file open as `fd`, as the system names it now (what a
+// name led to when it was opened, whatever links it went through); empty
+// where the system cannot say.
+std::string pathOfOpenFile(int fd);
 
 }  // namespace kinrow

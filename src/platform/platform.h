@@ -193,6 +193,10 @@ class FileSystem {
   // parent directory), held against the ending signals like a temporary
   // file; `made` is its name, in the form of `name`.
   virtual IoStatus makeTemporaryDirectory(const std::string& name, std::string& made);
+  // Removes what the temporary directories beside `name` of runs that are
+  // no longer alive left (a run ended by SIGKILL or a power cut): each such
+  // directory's files and the directory. Their names say whose they are.
+  virtual void removeTemporaryDirectoriesOfEndedRuns(const std::string& /*name*/) {}
   // Removes an empty directory.
   virtual IoStatus removeDirectory(const std::string& /*name*/) { return IoStatus::Other; }
   // The names of the entries of the directory `name`, without the

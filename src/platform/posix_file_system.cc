@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/buffered_text_file.h"
+#include "platform/fd_io.h"
 #include "platform/dos_path.h"
 #include "platform/posix_record_file.h"
 #include "platform/signal_cleanup.h"
@@ -98,26 +100,6 @@ IoStatus PosixFileSystem::failed(int error) {
   return IoStatus::Other;
 }
 
-namespace {
-
-// The path of the file open as `fd`, as the system names it now; empty
-// where it cannot say.
-std::string pathOfOpenFile(int fd) {
-#ifdef __linux__
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[4096];
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n > 0) return std::string(target, static_cast<std::size_t>(n));
-#elif defined(F_GETPATH)
-  char target[MAXPATHLEN];
-  if (::fcntl(fd, F_GETPATH, target) == 0) return target;
-#endif
-  (void)fd;
-  return {};
-}
-
-}  // namespace
 
 IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_ptr<TextFile>& file) {
   file.reset();
@@ -484,7 +466,9 @@ IoStatus PosixFileSystem::makeTemporaryDirectory(const std::string& name, std::s
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const auto slash = path.rfind('/');
   const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : resolveExistingCase(path.substr(0, slash)));
-  const std::string pattern = parent + "/." + lastPart(path) + ".XXXXXX";
+  // The run's process number in the name: a later run finds what a run
+  // that was killed left, and knows whose it is.
+  const std::string pattern = parent + "/." + lastPart(path) + "." + std::to_string(::getpid()) + "-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) return failed(errno);
@@ -499,6 +483,48 @@ IoStatus PosixFileSystem::makeTemporaryDirectory(const std::string& name, std::s
     made = (separator == std::string::npos ? std::string() : name.substr(0, separator + 1)) + lastPart(directory);
   }
   return IoStatus::Ok;
+}
+
+void PosixFileSystem::removeTemporaryDirectoriesOfEndedRuns(const std::string& name) {
+  const std::optional<std::string> native = nativeOf(name);
+  if (!native) return;
+  std::string path = expandHomeDirectory(*native);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const auto slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : resolveExistingCase(path.substr(0, slash)));
+  const std::string prefix = "." + lastPart(path) + ".";
+  DIR* directory = ::opendir(parent.c_str());
+  if (directory == nullptr) return;
+  std::vector<std::string> ended;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string entryName = entry->d_name;
+    if (entryName.rfind(prefix, 0) != 0) continue;
+    // .NAME.<process>-XXXXXX, the process no longer there.
+    const std::string rest = entryName.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
+    bool digits = true;
+    for (std::size_t i = 0; i < dash; ++i) digits = digits && rest[i] >= '0' && rest[i] <= '9';
+    if (!digits || dash > 9) continue;
+    const pid_t process = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    if (process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH) continue;
+    ended.push_back(parent + "/" + entryName);
+  }
+  ::closedir(directory);
+  for (const std::string& left : ended) {
+    struct stat info;
+    if (::lstat(left.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    if (DIR* inner = ::opendir(left.c_str())) {
+      std::vector<std::string> files;
+      while (const dirent* entry = ::readdir(inner)) {
+        const std::string file = entry->d_name;
+        if (file != "." && file != "..") files.push_back(left + "/" + file);
+      }
+      ::closedir(inner);
+      for (const std::string& file : files) (void)::unlink(file.c_str());
+    }
+    (void)::rmdir(left.c_str());
+  }
 }
 
 std::vector<std::string> PosixFileSystem::entriesOf(const std::string& name) {

@@ -60,6 +60,7 @@ class PosixFileSystem final : public FileSystem {
   void releaseTemporary(const std::string& name) override;
   bool identify(const std::string& name, FileIdentity& identity) override;
   bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override;
+  void removeTemporaryDirectoriesOfEndedRuns(const std::string& name) override;
   // Text files (the dialogue's chart files) are never written over a file
   // of one of these names (a data set's files, an index), whatever link
   // the name given leads through when it is opened.

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "platform/native_name.h"
 #include "platform/signal_cleanup.h"
 
@@ -181,22 +182,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The path of the file open as `fd`, as the system names it now; empty
-// where it cannot say.
-std::string pathOfOpenFile(int fd) {
-#ifdef __linux__
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[4096];
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n > 0) return std::string(target, static_cast<std::size_t>(n));
-#elif defined(F_GETPATH)
-  char target[MAXPATHLEN];
-  if (::fcntl(fd, F_GETPATH, target) == 0) return target;
-#endif
-  (void)fd;
-  return {};
-}
 
 }  // namespace
 

@@ -18,8 +18,8 @@ tree() {  # ARGS...: status in $status, output in $WORK/out, messages in $WORK/e
 
 tree "$family" -p "Able, Adam" -o "$WORK/tree.pdf" --paper a4
 [ "$status" = 0 ] || fail "descendant-tree ended with $status: $(cat "$WORK/err")"
-grep -q "tree.pdf: [0-9]* charts and 1 page of the index (26 persons) on a4" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
-charts=$(sed -n 's/.*tree.pdf: \([0-9]*\) charts.*/\1/p' "$WORK/out")
+grep -q "tree.pdf: [0-9]* charts and 1 page of the index (26 persons) on a4" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
+charts=$(sed -n 's/.*tree.pdf: \([0-9]*\) charts.*/\1/p' "$WORK/err")
 pages=$(pdfinfo "$WORK/tree.pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = $((charts + 1)) ] || fail "the PDF has $pages pages for $charts charts"
 qpdf --check "$WORK/tree.pdf" >"$WORK/check" || fail "qpdf: $(cat "$WORK/check")"

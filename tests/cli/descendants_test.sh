@@ -51,7 +51,7 @@ grep -q "Bea Cole" "$WORK/out" && fail "--no-spouses named a spouse"
 # A text file holds what standard output shows; the summary says what it holds.
 descendants "$family" -o "$WORK/report.txt"
 [ "$status" = 0 ] || fail "-o report.txt ended with $status: $(cat "$WORK/err")"
-grep -qx ".*report.txt: 21 persons in 5 generations, numbered daboville" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
+grep -qx ".*report.txt: 21 persons in 5 generations, numbered daboville" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
 cmp -s "$WORK/report.txt" "$WORK/by-xref.txt" || fail "the text file is not the report"
 
 # One HTML page that parses, its numbers linked to their entries.
@@ -64,7 +64,7 @@ grep -q '<sup>4</sup>' "$WORK/report.html" || fail "no superscript in the HTML p
 # PDF pages that qpdf passes, with the report's texts.
 descendants "$family" --numbering ngsq -o "$WORK/report.pdf" --paper letter
 [ "$status" = 0 ] || fail "-o report.pdf ended with $status: $(cat "$WORK/err")"
-grep -q "report.pdf: 2 pages of letter, 21 persons" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
+grep -q "report.pdf: 2 pages of letter, 21 persons" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
 qpdf --check "$WORK/report.pdf" >"$WORK/check" || fail "qpdf: $(cat "$WORK/check")"
 pdftotext "$WORK/report.pdf" "$WORK/pdf.txt"
 grep -q "^Generation 4$" "$WORK/pdf.txt" || fail "no heading of generation 4"

@@ -74,13 +74,13 @@ kept "the text"
 family "$ged" -p "Ashford, Richard" -o "$WORK/named.txt"
 [ "$status" = 0 ] || fail "by name: $(cat "$WORK/err")"
 cmp -s "$WORK/named.txt" "$WORK/richard.txt" || fail "OUT.txt differs from standard output"
-grep -Fxq "$WORK/named.txt: 2 sheets" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
+grep -Fxq "$WORK/named.txt: 2 sheets" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
 
 # Every family in record order, with the index; the two men are partners,
 # and no control byte of Eve's name reaches the output.
 family "$ged" --all-families -o "$WORK/all.txt"
 [ "$status" = 0 ] || fail "--all-families: $(cat "$WORK/err")"
-grep -Fxq "$WORK/all.txt: 5 sheets and the index of 10 names" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
+grep -Fxq "$WORK/all.txt: 5 sheets and the index of 10 names" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
 has_line "$WORK/all.txt" "Partner   Alex Green                                                 RIN 8, @I8@"
 has_line "$WORK/all.txt" "Partner   Ben Young                                                  RIN 9, @I9@"
 has_line "$WORK/all.txt" "  Father        John Ashford (1820-1890), see sheet 2"
@@ -93,8 +93,8 @@ grep -q '^  1\. F  Eve?\[2J Dark ' "$WORK/all.txt" || fail "Eve: $(grep Eve "$WO
 # and the outline.
 family "$ged" --all-families -o "$WORK/all.pdf"
 [ "$status" = 0 ] || fail "the PDF: $(cat "$WORK/err")"
-grep -Fxq "$WORK/all.pdf: 5 sheets on 5 pages and the index of 10 names on 1 page, a4" "$WORK/out" ||
-  fail "summary: $(cat "$WORK/out")"
+grep -Fxq "$WORK/all.pdf: 5 sheets on 5 pages and the index of 10 names on 1 page, a4" "$WORK/err" ||
+  fail "summary: $(cat "$WORK/err")"
 [ "$(pdfinfo "$WORK/all.pdf" | awk '/^Pages:/ {print $2}')" = 6 ] || fail "the PDF's pages: $(pdfinfo "$WORK/all.pdf")"
 qpdf --check "$WORK/all.pdf" >"$WORK/check" || fail "qpdf: $(cat "$WORK/check")"
 for p in 1 2 3 4 5 6; do

@@ -25,8 +25,8 @@ fan() {  # ARGS...: status in $status, output in $WORK/out, messages in $WORK/er
 # cells at the foot of the same page.
 fan "$data" -o "$WORK/fan.pdf" --paper a4
 [ "$status" = 0 ] || fail "fan ended with $status: $(cat "$WORK/err")"
-grep -q "fan.pdf: a fan of 8 generations, 43 ancestors known, 9 cells numbered and listed on the fan's page, on a4 landscape" "$WORK/out" ||
-  fail "summary: $(cat "$WORK/out")"
+grep -q "fan.pdf: a fan of 8 generations, 43 ancestors known, 9 cells numbered and listed on the fan's page, on a4 landscape" "$WORK/err" ||
+  fail "summary: $(cat "$WORK/err")"
 pdfinfo "$WORK/fan.pdf" >"$WORK/info"
 grep -q "^Pages: *1$" "$WORK/info" || fail "pages: $(grep Pages "$WORK/info")"
 grep -q "Page size: *841.89 x 595.276" "$WORK/info" || fail "not A4 on its side: $(grep size "$WORK/info")"
@@ -45,7 +45,7 @@ grep -q "Thomas Ashford (1785" "$WORK/page1.txt" || fail "the list: $(cat "$WORK
 # A5 leaves no room at the foot: the list goes on a page of its own.
 fan "$data" -o "$WORK/small.pdf" --paper a5 -g 7
 [ "$status" = 0 ] || fail "a5: $(cat "$WORK/err")"
-grep -q "listed on 1 page, on a5 landscape" "$WORK/out" || fail "a5: $(cat "$WORK/out")"
+grep -q "listed on 1 page, on a5 landscape" "$WORK/err" || fail "a5: $(cat "$WORK/err")"
 pdftotext -f 2 -l 2 "$WORK/small.pdf" "$WORK/small2.txt"
 grep -q "^Names of the numbered cells$" "$WORK/small2.txt" || fail "a5's list: $(cat "$WORK/small2.txt")"
 kept "the PDF"
@@ -74,11 +74,11 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{printf "%d x %d", (($1*256+$2)*25
 # A GEDCOM source draws the fan its data set draws: the same cells known
 # and numbered, the same list of names.
 fan "$data" -o "$WORK/dir.pdf" --paper a4
-sed 's/^[^:]*: //' "$WORK/out" >"$WORK/dir.summary"
+grep ": a fan of " "$WORK/err" | sed 's/^[^:]*: //' >"$WORK/dir.summary"
 "$KINROW" export "$data" "$WORK/tree.ged" >/dev/null 2>&1
 fan "$WORK/tree.ged" -p @I1@ -o "$WORK/ged.pdf" --paper a4
 [ "$status" = 0 ] || fail "gedcom: $(cat "$WORK/err")"
-sed 's/^[^:]*: //' "$WORK/out" >"$WORK/ged.summary"
+grep ": a fan of " "$WORK/err" | sed 's/^[^:]*: //' >"$WORK/ged.summary"
 diff "$WORK/dir.summary" "$WORK/ged.summary" >/dev/null || fail "gedcom: $(cat "$WORK/ged.summary")"
 pdftotext "$WORK/ged.pdf" "$WORK/ged1.txt"
 grep -q "Thomas Ashford (1785–1850)" "$WORK/ged1.txt" || fail "the GEDCOM's list: $(cat "$WORK/ged1.txt")"
@@ -90,10 +90,10 @@ fan "$data" -g 12 -o "$WORK/none.pdf" --paper a5
 grep -q "^kinrow: 12 generations of this fan cannot be read on a5 landscape (.*); a page of about [0-9]* x [0-9]* mm holds them" "$WORK/err" ||
   fail "a5: $(cat "$WORK/err")"
 PAPERSIZE=a5 "$KINROW" fan "$data" -g 9 -o "$WORK/big.pdf" >"$WORK/out" 2>"$WORK/err" || fail "a larger sheet: $(cat "$WORK/err")"
-grep -q "on a2 landscape (the smallest sheet it is read on)" "$WORK/out" || fail "a larger sheet: $(cat "$WORK/out")"
+grep -q "on a2 landscape (the smallest sheet it is read on)" "$WORK/err" || fail "a larger sheet: $(cat "$WORK/err")"
 fan "$data" -g 10 -o "$WORK/fit.pdf" --paper fit
 [ "$status" = 0 ] || fail "fit: $(cat "$WORK/err")"
-grep -q "on a page of [0-9]* x [0-9]* mm made to the fan's measure" "$WORK/out" || fail "fit: $(cat "$WORK/out")"
+grep -q "on a page of [0-9]* x [0-9]* mm made to the fan's measure" "$WORK/err" || fail "fit: $(cat "$WORK/err")"
 
 # Refusals: exit 1 and one line, nothing written; usage errors exit 64.
 check_refused() {  # expected status, message pattern, ARGS...

@@ -40,8 +40,8 @@ for locale in C.UTF-8 C; do
   set -e
   [ "$status" = 0 ] || fail "export under $locale exited $status: $(cat "$WORK/err")"
   [ -f "$odd" ] || fail "the file was not made under its own name"
-  grep -q "to $WORK/odd?name" "$WORK/out" || fail "the export's summary under $locale: $(cat "$WORK/out")"
-  clean "$WORK/out" "the export's summary under $locale"
+  grep -q "to $WORK/odd?name" "$WORK/err" || fail "the export's summary under $locale: $(cat "$WORK/err")"
+  clean "$WORK/err" "the export's summary under $locale"
   set +e
   LC_ALL=$locale "$KINROW" render "$WORK/missing${csi}$(printf '\033[2J')" >"$WORK/out" 2>"$WORK/err"
   set -e

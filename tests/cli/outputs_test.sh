@@ -133,8 +133,9 @@ fi
 [ "$(ls "$WORK/imported" | tr '\n' ' ')" = "INDIV2.DAT MARR2.DAT NAME2.DAT RINS.TXT " ] || fail "import: $(ls -A "$WORK/imported")"
 mkdir -p "$WORK/there"
 printf 'old index' >"$WORK/there/kinrow.idx"
-"$KINROW" import "$WORK/family.ged" "$WORK/there" >"$WORK/out" 2>/dev/null
-grep -q "Removed $WORK/there/kinrow.idx" "$WORK/out" || fail "import: the old index was not named: $(cat "$WORK/out")"
+"$KINROW" import "$WORK/family.ged" "$WORK/there" >"$WORK/out" 2>"$WORK/err"
+[ ! -s "$WORK/out" ] || fail "import wrote on standard output: $(cat "$WORK/out")"
+grep -q "Removed $WORK/there/kinrow.idx" "$WORK/err" || fail "import: the old index was not named: $(cat "$WORK/err")"
 [ "$(ls -A "$WORK/there" | tr '\n' ' ')" = "INDIV2.DAT MARR2.DAT NAME2.DAT RINS.TXT " ] || fail "import into a directory: $(ls -A "$WORK/there")"
 [ -z "$(ls -A "$WORK" | grep '^\.')" ] || fail "import left $(ls -A "$WORK" | grep '^\.') beside"
 if command -v flock >/dev/null; then

@@ -25,7 +25,7 @@ pedigree() {  # ARGS...: status in $status, output in $WORK/out, messages in $WO
 # index of the sample's 56.
 pedigree "$data" -g 13 -o "$WORK/tree.pdf"
 [ "$status" = 0 ] || fail "pedigree ended with $status: $(cat "$WORK/err")"
-grep -q "tree.pdf: 8 charts of 5 generations (6 pages) and 1 page of the index (56 persons) on" "$WORK/out" || fail "summary: $(cat "$WORK/out")"
+grep -q "tree.pdf: 8 charts of 5 generations (6 pages) and 1 page of the index (56 persons) on" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
 kept "the PDF"
 pages=$(pdfinfo "$WORK/tree.pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 7 ] || fail "the PDF has $pages pages"
@@ -124,7 +124,7 @@ PAPERSIZE=letter "$KINROW" pedigree "$data" -o "$WORK/letter.pdf" >/dev/null
 pdfinfo "$WORK/letter.pdf" >"$WORK/info"
 grep -q "Page size: *612 x 792" "$WORK/info" || fail "PAPERSIZE=letter: $(grep size "$WORK/info")"
 pedigree "$data" -o "$WORK/wide.pdf" --paper a4 --landscape
-grep -q "of 4 generations .* on a4 landscape" "$WORK/out" || fail "landscape: $(cat "$WORK/out")"
+grep -q "of 4 generations .* on a4 landscape" "$WORK/err" || fail "landscape: $(cat "$WORK/err")"
 pdfinfo "$WORK/wide.pdf" >"$WORK/info"
 grep -q "Page size: *841.89 x 595.276" "$WORK/info" || fail "landscape: $(grep size "$WORK/info")"
 

@@ -26,8 +26,8 @@ PAPERCONF="$WORK/papersize" "$KINROW" render "$WORK/stream.escp" >"$WORK/out" 2>
 status=$?
 set -e
 [ "$status" = 0 ] || fail "render exited $status: $(cat "$WORK/err")"
-[ "$(cat "$WORK/out")" = "$WORK/stream.pdf: $pages pages on letter" ] || fail "render said: $(cat "$WORK/out")"
-[ ! -s "$WORK/err" ] || fail "render wrote to standard error: $(cat "$WORK/err")"
+[ ! -s "$WORK/out" ] || fail "render wrote on standard output: $(cat "$WORK/out")"
+[ "$(cat "$WORK/err")" = "$WORK/stream.pdf: $pages pages on letter" ] || fail "render said: $(cat "$WORK/err")"
 pdfinfo "$WORK/stream.pdf" >"$WORK/info"
 grep -q "^Pages: *$pages$" "$WORK/info" || fail "the PDF has not $pages pages"
 grep -q "^Page size: *612 x 792 pts (letter)" "$WORK/info" || fail "the PDF is not on letter paper"

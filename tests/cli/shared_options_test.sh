@@ -51,7 +51,8 @@ while IFS='|' read -r command before forms named person fractions range; do
   # -o: each form taken, any other extension refused, naming the forms.
   for form in $forms; do
     attempt 0 "" "$command" "${args[@]}" -o "$WORK/out/chart$form"
-    [ -s "$WORK/stdout" ] || [ "$command" != pedigree ] || fail "$command -o $form: no summary"
+    # The summary goes to standard error: standard output carries only data.
+    [ ! -s "$WORK/stdout" ] || fail "$command -o $form: wrote on standard output: $(cat "$WORK/stdout")"
     [ -s "$WORK/out/chart$form" ] || fail "$command -o $form: no chart$form"
   done
   want="the output must be named $named"

@@ -135,7 +135,8 @@ TEST(GedcomExport, TheFileIsWrittenUnderATemporaryNameAndErrorsLeaveNothing) {
   EXPECT_EQ(runExport(fs, "/d", "/out.ged", out, err), 0) << err.str();
   EXPECT_TRUE(fs.hasFile("/out.ged"));
   EXPECT_FALSE(fs.hasFile("/out.ged.new"));
-  EXPECT_EQ(out.str(), "Exported 1 individuals and 0 families to /out.ged.\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("Exported 1 individuals and 0 families to /out.ged.\n"), std::string::npos) << err.str();
 
   fs.setFault([](const test::Operation& op) { return op.kind == test::OpKind::Rename ? IoStatus::Other : IoStatus::Ok; });
   EXPECT_EQ(runExport(fs, "/d", "/other.ged", out, err), 1);

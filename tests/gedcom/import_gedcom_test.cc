@@ -82,7 +82,8 @@ TEST(GedcomImport, NamesInEveryForm) {
   EXPECT_TRUE(d.reported("in.ged:8: name \"Ann /Brown\" has no closing \"/\"")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:14: surname \"Oppenheimer-Rothschild\" cut to 17 characters")) << d.err;
   EXPECT_TRUE(d.reported("in.ged:19: a further NAME \"Other /Name/\" left out")) << d.err;
-  EXPECT_EQ(d.out, "Imported 7 individuals, 0 families and 15 name and place pieces into /d (RIN list in /d/RINS.TXT); 5 reports on standard error.\n");
+  EXPECT_EQ(d.out, "");
+  EXPECT_NE(d.err.find("Imported 7 individuals, 0 families and 15 name and place pieces into /d (RIN list in /d/RINS.TXT); 5 reports on standard error.\n"), std::string::npos) << d.err;
 }
 
 TEST(GedcomImport, EventsDatesPlacesAndSex) {

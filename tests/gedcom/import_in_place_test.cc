@@ -167,9 +167,9 @@ TEST(ImportInPlace, AnIndexOfOtherDataGoesAndARinListItDidNotWriteStays) {
     fs.putFile("/d/kinrow.idx", std::string(24, '\x01'));
     const ImportRun run = import(fs);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Removed /d/kinrow.idx: it was the index of the data that was in /d before."),
+    EXPECT_NE(run.err.find("Removed /d/kinrow.idx: it was the index of the data that was in /d before."),
               std::string::npos)
-        << run.out;
+        << run.err;
     EXPECT_EQ(namesOf(fs), WholeSet);
   }
   MemoryFileSystem fs;

@@ -61,8 +61,8 @@ TEST(GedcomRoundTrip, TheSampleChartsAreByteIdenticalAfterExportAndImport) {
   parseDescription(fileText(SampleDescription)).writeTo(fs, "/original");
   std::ostringstream out, err;
   ASSERT_EQ(gedcom::runExport(fs, "/original", "/family.ged", out, err), 0) << err.str();
-  EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(out.str(), "Exported 73 individuals and 33 families to /family.ged.\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "Exported 73 individuals and 33 families to /family.ged.\n");
   out.str("");
   err.str("");
   ASSERT_EQ(gedcom::runImport(fs, "/family.ged", "/copy", out, err), 0) << err.str();
@@ -96,7 +96,7 @@ TEST(GedcomRoundTrip, EmptyRecordsInTheMiddleKeepEveryRin) {
   b.writeTo(fs, "/original");
   std::ostringstream out, err;
   ASSERT_EQ(gedcom::runExport(fs, "/original", "/holes.ged", out, err), 0) << err.str();
-  EXPECT_EQ(out.str(), "Exported 5 individuals and 1 families to /holes.ged.\n");
+  EXPECT_EQ(err.str(), "Exported 5 individuals and 1 families to /holes.ged.\n");
   const std::string text = fs.text("/holes.ged");
   EXPECT_NE(text.find("0 @I2@ INDI\n0 @I3@ INDI\n1 SEX F\n0 @I4@ INDI\n1 FAMC @F1@\n0 @I5@ INDI\n"), std::string::npos)
       << text;
@@ -155,7 +155,7 @@ TEST(GedcomRoundTrip, PlaceLevelsWithCommasComeBackWhole) {
   b.writeTo(fs, "/original");
   std::ostringstream out, err;
   ASSERT_EQ(gedcom::runExport(fs, "/original", "/places.ged", out, err), 0) << err.str();
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(err.str(),
             "Exported 2 individuals and 1 families to /places.ged; 3 places have a level with a comma, written with "
             "its levels on _LEVEL lines as well.\n");
   const std::string text = fs.text("/places.ged");

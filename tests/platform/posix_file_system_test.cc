@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -302,6 +303,34 @@ TEST_F(PosixFileSystemTest, ATextFileIsNeverWrittenOverADataSetsFile) {
   EXPECT_EQ(file->writeLine("new"), IoStatus::Ok);
   EXPECT_EQ(file->close(), IoStatus::Ok);
   EXPECT_EQ(dir.read("DESCDAT.TXT"), "new\r\n");
+}
+
+// What a killed run left beside a directory (its staging directory, named
+// with its process number) is removed by a later run; a live run's, and
+// anything else of a like name, stays.
+TEST_F(PosixFileSystemTest, TemporaryDirectoriesOfEndedRunsAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string ended = ".data." + std::to_string(child) + "-Ab12Cd";
+  const std::string alive = ".data." + std::to_string(::getpid()) + "-Xy34Zw";
+  for (const std::string& staging : {ended, alive, std::string(".data.notanumber")}) {
+    std::filesystem::create_directories(dir.at(staging));
+    dir.put(staging + "/INDIV2.DAT", "staged");
+  }
+  std::filesystem::create_directories(dir.at("data"));
+  fs.removeTemporaryDirectoriesOfEndedRuns(dir.at("data"));
+  EXPECT_FALSE(std::filesystem::exists(dir.at(ended)));
+  EXPECT_TRUE(std::filesystem::exists(dir.at(alive + "/INDIV2.DAT")));
+  EXPECT_TRUE(std::filesystem::exists(dir.at(".data.notanumber/INDIV2.DAT")));
+  // A directory this run makes carries its number, so a later run knows it.
+  std::string made;
+  ASSERT_EQ(fs.makeTemporaryDirectory(dir.at("data"), made), IoStatus::Ok);
+  EXPECT_NE(made.find(".data." + std::to_string(::getpid()) + "-"), std::string::npos) << made;
+  EXPECT_EQ(fs.removeDirectory(made), IoStatus::Ok);
+  fs.releaseTemporary(made);
 }
 
 TEST_F(PosixFileSystemTest, ANamedPipeInPlaceOfADataFileIsRefusedWithoutWaiting) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "family/read_gedcom.h"
 #include "gedcom/export_gedcom.h"
 #include "gedcom/import_gedcom.h"
 #include "io/file_table.h"
@@ -33,11 +34,62 @@ bool unknownSurname(const std::string& text) { return text.rfind("UNKNOWN", 0) =
 
 }  // namespace
 
+// The file read straight into the family model: its reports name lines of
+// the file, and every link of the tree is in range and made from both sides.
+void checkModelReading(const std::uint8_t* data, std::size_t size, int lines, const gedcom::ImportedDataSet& set,
+                       std::vector<std::string>& problems) {
+  gedcom::Reports reports;
+  const family::GedcomReading reading = family::readGedcom({data, size}, reports);
+  if (reading.notGedcom != set.notGedcom) problems.push_back("the model and the import disagree on a GEDCOM file");
+  for (const gedcom::Report& r : reports.all()) {
+    if (r.line < 0 || r.line > lines) problems.push_back("model report names line " + std::to_string(r.line) + ": " + r.text);
+    if (std::any_of(r.text.begin(), r.text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
+      problems.push_back("model report holds a control character");
+  }
+  if (reading.notGedcom) {
+    if (!reports.empty()) problems.push_back("a file the model refused made reports");
+    return;
+  }
+  const family::FamilyTree& tree = reading.tree;
+  if (set.ok && (tree.size() != set.summary.individuals || static_cast<int>(tree.families.size()) != set.summary.families))
+    problems.push_back("the model holds other people or families than the import");
+  const auto person = [&tree](family::PersonId id) { return id == family::NoPerson || (id >= 0 && id < tree.size()); };
+  const auto familyOk = [&tree](family::FamilyId id) {
+    return id >= 0 && static_cast<std::size_t>(id) < tree.families.size();
+  };
+  for (std::size_t f = 0; f < tree.families.size(); ++f) {
+    const family::Family& fam = tree.families[f];
+    if (!person(fam.partner1) || !person(fam.partner2)) problems.push_back("a partner out of range");
+    for (const family::Child& c : fam.children) {
+      if (c.person == family::NoPerson || !person(c.person)) {
+        problems.push_back("a child out of range");
+        continue;
+      }
+      const auto& parents = tree.person(c.person).parentFamilies;
+      if (std::find(parents.begin(), parents.end(), static_cast<family::FamilyId>(f)) == parents.end())
+        problems.push_back("a child whose record does not name its family");
+    }
+  }
+  for (family::PersonId id = 0; id < tree.size(); ++id) {
+    const family::Person& p = tree.person(id);
+    if (p.rin != id + 1) problems.push_back("a RIN out of file order");
+    for (family::FamilyId f : p.parentFamilies)
+      if (!familyOk(f) || !tree.childRelation(f, id)) problems.push_back("a parent family that does not list its child");
+    if (p.birthFamily != family::NoFamily &&
+        std::find(p.parentFamilies.begin(), p.parentFamilies.end(), p.birthFamily) == p.parentFamilies.end())
+      problems.push_back("a birth family that is no parent family");
+    for (family::FamilyId f : p.spouseFamilies)
+      if (!familyOk(f) || !tree.family(f).hasPartner(id)) problems.push_back("a marriage that does not name its partner");
+    for (const family::Event& e : p.events) (void)e.date.text();
+  }
+}
+
 std::vector<std::string> fuzzGedcomReading(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> problems;
   gedcom::Reports reports;
   const gedcom::ImportedDataSet set = gedcom::importGedcom({data, size}, reports);
   const int lines = lineCount(data, size);
+  checkModelReading(data, size, lines, set, problems);
   for (const gedcom::Report& r : reports.all()) {
     if (r.line < 0 || r.line > lines) problems.push_back("report names line " + std::to_string(r.line) + ": " + r.text);
     if (std::any_of(r.text.begin(), r.text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))

@@ -15,7 +15,9 @@ namespace kinrow::test {
 // of the file and hold no control character; the data set built must keep
 // its references in range and let the name search find every individual by
 // surname and first given name; its export must import again with the same
-// individuals.
+// individuals. The file is also read into the family model, whose reports
+// must name lines of the file and whose links must be in range and agree
+// from both sides.
 std::vector<std::string> fuzzGedcomReading(const std::uint8_t* data, std::size_t size);
 
 // Small GEDCOM files in each character set, with the forms of names, dates

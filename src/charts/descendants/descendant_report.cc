@@ -56,7 +56,7 @@ class Builder {
     ReportEntry first;
     first.person = root;
     first.generation = 1;
-    first.number = rootNumber();
+    first.serial = 1;
     perGeneration_[1] = 1;
     addEntry(std::move(first));
     report_.generations = 1;
@@ -85,17 +85,6 @@ class Builder {
   }
 
  private:
-  std::string rootNumber() const {
-    switch (options_.numbering) {
-      case Numbering::Villiers:
-        return villiersLetters(1);
-      case Numbering::Meurgey:
-        return romanNumeral(1, false);
-      default:
-        return "1";
-    }
-  }
-
   int addEntry(ReportEntry entry) {
     const int index = static_cast<int>(report_.entries.size());
     reached_[static_cast<std::size_t>(entry.person)].entry = index;
@@ -109,24 +98,18 @@ class Builder {
     return false;
   }
 
-  std::string childNumber(const ReportEntry& parent, int place, int generation) {
+  // The serial a child takes when it is numbered: a running number of its
+  // generation (meurgey) or of the whole report (ngsq, register).
+  int childSerial(int generation) {
     switch (options_.numbering) {
-      case Numbering::DAboville:
-        return parent.number + "." + std::to_string(place);
-      case Numbering::Henry:
-      case Numbering::HenryLetters:
-      case Numbering::ModifiedHenry:
-        return parent.number + henrySign(options_.numbering, place);
-      case Numbering::Villiers:
-        return (parent.generation == 1 ? std::string() : parent.number) + villiersLetters(generation) +
-               std::to_string(place);
       case Numbering::Meurgey:
-        return romanNumeral(generation, false) + "-" + std::to_string(++perGeneration_[static_cast<std::size_t>(generation)]);
+        return ++perGeneration_[static_cast<std::size_t>(generation)];
       case Numbering::Ngsq:
       case Numbering::Register:
-        return std::to_string(++running_);
+        return ++running_;
+      default:
+        return 0;
     }
-    return {};
   }
 
   // The marriages of the entry and, above the last generation, the
@@ -163,17 +146,17 @@ class Builder {
             report_.generations = std::max(report_.generations, childGeneration);
             r.carriedOn = childGeneration < options_.generations && hasChildren(child);
             const bool numbered = options_.numbering != Numbering::Register || r.carriedOn;
-            std::string number;
-            if (numbered) number = childNumber(report_.entries[static_cast<std::size_t>(at)], c.place, childGeneration);
+            const int serial = numbered ? childSerial(childGeneration) : 0;
             if (!isRecordSystem(options_.numbering) || r.carriedOn) {
               ReportEntry entry;
               entry.person = child;
               entry.generation = childGeneration;
-              entry.number = std::move(number);
+              entry.place = c.place;
+              entry.serial = serial;
               entry.parentEntry = at;
               c.entry = addEntry(std::move(entry));
             } else {
-              r.listNumber = numbered ? running_ : 0;
+              r.listNumber = serial;
               ++report_.listedOnly;
             }
           } else {
@@ -292,8 +275,44 @@ std::string romanNumeral(int value, bool lowerCase) {
   return text;
 }
 
+std::string entryNumber(const DescendantReport& report, int entry) {
+  const ReportEntry& e = report.entries[static_cast<std::size_t>(entry)];
+  switch (report.numbering) {
+    case Numbering::Meurgey:
+      return e.generation == 1 ? romanNumeral(1, false)
+                               : romanNumeral(e.generation, false) + "-" + std::to_string(e.serial);
+    case Numbering::Ngsq:
+    case Numbering::Register:
+      return std::to_string(e.serial);
+    default:
+      break;
+  }
+  // The places on the line from the person down to the entry.
+  int line[MostGenerations + 1];
+  int depth = 0;
+  for (int at = entry; at != NoEntry && depth <= MostGenerations;
+       at = report.entries[static_cast<std::size_t>(at)].parentEntry) {
+    line[depth++] = report.entries[static_cast<std::size_t>(at)].place;
+  }
+  std::string number = report.numbering == Numbering::Villiers ? villiersLetters(1) : "1";
+  if (report.numbering == Numbering::Villiers && depth > 1) number.clear();
+  for (int k = depth - 2, generation = 2; k >= 0; --k, ++generation) {
+    const int place = line[k];
+    if (report.numbering == Numbering::DAboville) {
+      number += '.';
+      number += std::to_string(place);
+    } else if (report.numbering == Numbering::Villiers) {
+      number += villiersLetters(generation);
+      number += std::to_string(place);
+    } else {
+      number += henrySign(report.numbering, place);
+    }
+  }
+  return number;
+}
+
 std::string numberOf(const DescendantReport& report, const ChildPlace& child) {
-  if (child.entry != NoEntry) return report.entries[static_cast<std::size_t>(child.entry)].number;
+  if (child.entry != NoEntry) return entryNumber(report, child.entry);
   return child.listNumber > 0 ? std::to_string(child.listNumber) : std::string();
 }
 

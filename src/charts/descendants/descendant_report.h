@@ -88,10 +88,14 @@ struct MarriagePlace {
   std::vector<ChildPlace> children;
 };
 
+// An entry's number is made when it is written (entryNumber), from the
+// places on its line or its serial: a report of fifty generations keeps no
+// number of a hundred letters for each of its entries.
 struct ReportEntry {
   family::PersonId person = family::NoPerson;
   int generation = 1;
-  std::string number;
+  int place = 0;   // among the parent's children, from 1 (the person: 0)
+  int serial = 0;  // meurgey: in its generation; ngsq, register: the number itself
   int parentEntry = NoEntry;  // the entry whose list holds this one's own place
   std::vector<MarriagePlace> marriages;  // children only up to the last generation
 };
@@ -110,6 +114,10 @@ struct DescendantReport {
   // The people the report holds, entered or listed.
   int people() const { return static_cast<int>(entries.size()) + listedOnly; }
 };
+
+// The number of an entry in the report's system ("1.1.10", "11X", "b2c1",
+// "III-3", "14").
+std::string entryNumber(const DescendantReport& report, int entry);
 
 // The number of a child in a list: its entry's, or (ngsq) the one it was
 // listed under; empty when it has none (register, a line not carried on).

@@ -51,6 +51,7 @@ struct PlannedBox {
   int descendantBox = -1;     // a spouse's descendant
   BoxPlace from;              // Continued: the box it continues
   int continuedOn = 0;
+  int spousesLeftOut = 0;     // more spouses than a row holds beside the descendant
 };
 
 struct PlannedChart {
@@ -92,8 +93,9 @@ std::string eventLine(const char* label, const family::Event* e) {
 
 class Layout {
  public:
-  Layout(const FamilyTree& tree, const DescendantReport& report, TreePageSize page, const picture::TextMeasure& measure)
-      : tree_(tree), report_(report), page_(page), measure_(measure) {
+  Layout(const FamilyTree& tree, const DescendantReport& report, TreePageSize page, const picture::TextMeasure& measure,
+         const pedigree::NameStyle& style)
+      : tree_(tree), report_(report), page_(page), measure_(measure), style_(style) {
     width_ = page.width - 2 * Margin;
     top_ = Margin + HeadingBand;
     // Two rows at the least (no paper is so small that it holds fewer),
@@ -260,8 +262,10 @@ class Layout {
     d.entry = e;
     d.kind = chartRoot && charts_[chart_].origin.chart > 0 ? TreeBoxKind::Continued : TreeBoxKind::Descendant;
     d.from = charts_[chart_].origin;
-    const int dBox = addBox(d);
     const std::vector<int> slots = spouseSlots(e);
+    for (std::size_t m = 0; m < slots.size(); ++m)
+      d.spousesLeftOut += slots[m] < 0 && entry.marriages[m].spouse != family::NoPerson;
+    const int dBox = addBox(d);
     std::vector<int> spouseBox(slots.size(), -1);
     for (std::size_t m = 0; m < slots.size(); ++m) {
       if (slots[m] < 0) continue;
@@ -438,6 +442,9 @@ class Layout {
       } else {
         for (const std::string& f : {eventLine("b.", p.birthOrChristening()), eventLine("d.", p.deathOrBurial())})
           if (!f.empty()) facts.push_back(f);
+        if (pb.spousesLeftOut > 0)
+          facts.push_back("and " + std::to_string(pb.spousesLeftOut) +
+                          (pb.spousesLeftOut == 1 ? " spouse more" : " spouses more"));
         if (pb.marriage >= 0) {
           const family::Family& fam =
               tree_.family(report_.entries[static_cast<std::size_t>(c.boxes[static_cast<std::size_t>(pb.descendantBox)].entry)]
@@ -510,21 +517,18 @@ class Layout {
       const family::Name* n = tree_.person(person).name();
       TreeIndexEntry e;
       e.person = person;
-      std::string surname = n ? readableText(n->surname) : "", given = n ? readableText(n->given) : "";
-      std::string upper = surname;
-      for (char& ch : upper)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+      const std::string surname = n ? readableText(n->surname) : "", given = n ? readableText(n->given) : "";
+      const std::string suffix = n ? readableText(n->suffix) : "";
+      const std::string upper = style_.upper(surname);
       e.name = upper.empty() ? (given.empty() ? "[no name]" : given) : given.empty() ? upper : upper + ", " + given;
+      if (!suffix.empty()) e.name += ", " + suffix;
       e.years = yearsOf(tree_.person(person));
       // The full place first, then the others in chart order.
       const auto fullAt = full_.find(person);
       std::stable_partition(at.begin(), at.end(),
                             [&](const BoxPlace& p) { return fullAt != full_.end() && p == fullAt->second; });
       e.places = at;
-      std::string key = upper + "\x01" + given;
-      for (char& ch : key)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-      keyed.emplace_back(key, std::move(e));
+      keyed.emplace_back(style_.sortKey(surname, given, suffix), std::move(e));
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TreeIndexEntry> out;
@@ -591,6 +595,7 @@ class Layout {
   const DescendantReport& report_;
   TreePageSize page_;
   const picture::TextMeasure& measure_;
+  const pedigree::NameStyle& style_;
   double width_ = 0, top_ = 0;
   int rows_ = 1, maxSpouses_ = 0;
   std::vector<std::vector<ChildSlot>> children_;
@@ -611,8 +616,8 @@ std::string boxDestination(BoxPlace place) {
 std::string chartDestination(int chart) { return "chart-" + std::to_string(chart); }
 
 TreeDocument layOutDescendantTree(const FamilyTree& tree, const DescendantReport& report, TreePageSize page,
-                                  const picture::TextMeasure& measure) {
-  return Layout(tree, report, page, measure).run();
+                                  const picture::TextMeasure& measure, const pedigree::NameStyle& style) {
+  return Layout(tree, report, page, measure, style).run();
 }
 
 picture::Picture treePicture(const TreeDocument& document) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "charts/descendants/descendant_report.h"
+#include "charts/pedigree/pedigree_tree.h"
 #include "family/family.h"
 #include "picture/picture.h"
 #include "picture/text_measure.h"
@@ -100,9 +101,11 @@ struct TreeDocument {
   double boxWidth = 0, boxHeight = 0, fontSize = 0;
 };
 
-// `report` is the depth-first report (daboville numbering) of the person.
+// `report` is the depth-first report (daboville numbering) of the person;
+// `style` writes the index's surnames in capitals and orders its names.
 TreeDocument layOutDescendantTree(const family::FamilyTree& tree, const DescendantReport& report, TreePageSize page,
-                                  const picture::TextMeasure& measure);
+                                  const picture::TextMeasure& measure,
+                                  const pedigree::NameStyle& style = pedigree::NameStyle::plain());
 
 // The document as the canvas paints it.
 picture::Picture treePicture(const TreeDocument& document);

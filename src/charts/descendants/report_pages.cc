@@ -166,14 +166,35 @@ class Pages {
 
     // The words of the runs, line after line; the pieces of one style and
     // one link on a line drawn as one text.
-    const std::vector<Word> words = wordsOf(p.runs);
+    // A word wider than a line (the d'Aboville number of a fortieth
+    // generation) goes on over lines after its dots rather than lose its
+    // end.
+    std::vector<Word> words;
+    for (Word& w : wordsOf(p.runs)) {
+      const Font font = fontOf(w.style, size, allBold);
+      if (measure_.width(w.text, font) <= right_ - x0 || w.text.find('.') == std::string::npos) {
+        words.push_back(std::move(w));
+        continue;
+      }
+      std::size_t at = 0;
+      while (at < w.text.size()) {
+        std::size_t dot = w.text.find('.', at);
+        const std::size_t end = dot == std::string::npos ? w.text.size() : dot + 1;
+        words.push_back(Word{w.text.substr(at, end - at), w.style, w.link, false});
+        at = end;
+      }
+      words.back().spaceAfter = w.spaceAfter;
+    }
     double x = start;
     std::string pending;
     Font pendingFont;
     std::string pendingLink;
     double pendingX = x;
     bool pendingRaised = false;
+    // A line's text ends at its last letter: a blank left at its end
+    // would reach past the margin.
     const auto flush = [&] {
+      if (!pending.empty() && pending.back() == ' ' && pendingLink.empty()) pending.pop_back();
       if (pending.empty()) return;
       const double rise = pendingRaised ? size * RaisedRise : 0;
       text(pending, {pendingX, y_ + size * picture::Ascent - rise}, pendingFont, picture::Anchor::Start);

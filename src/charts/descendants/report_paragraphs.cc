@@ -181,7 +181,7 @@ class Writer {
     const Person& p = person(e.person);
     start(ParagraphKind::EntryHead, 0, entryAnchor(report_, index));
     if (record_) {
-      plain(e.number + ". ");
+      plain(entryNumber(report_, index) + ". ");
       nameWithGeneration(e.person, e.generation, RunStyle::Bold);
       if (e.parentEntry != NoEntry) {
         plain(" (");
@@ -196,7 +196,7 @@ class Writer {
         plain(")");
       }
     } else {
-      plain(e.number + " ");
+      plain(entryNumber(report_, index) + " ");
       add(name(e.person), RunStyle::Bold);
     }
     emit();
@@ -240,7 +240,7 @@ class Writer {
     }
     if (m.spouseEntry != NoEntry) {
       plain(" (no. ");
-      add(report_.entries[static_cast<std::size_t>(m.spouseEntry)].number, RunStyle::Plain,
+      add(entryNumber(report_, m.spouseEntry), RunStyle::Plain,
           entryAnchor(report_, m.spouseEntry));
       plain(")");
     }
@@ -286,7 +286,7 @@ class Writer {
         // A register child without a number is found in the list of the
         // entry that named it first.
         plain(", see under no. ");
-        add(report_.entries[static_cast<std::size_t>(c.listedUnder)].number, RunStyle::Plain, listedAnchor(c.person));
+        add(entryNumber(report_, c.listedUnder), RunStyle::Plain, listedAnchor(c.person));
       }
     } else if (record_ && c.entry == NoEntry) {
       // Its line ends here: what there is to say of it is said here.

@@ -150,7 +150,8 @@ class PedigreeLayout::Pages {
 
   // The pieces of a box, fitted into `capacity` lines: the name and the
   // references to other charts always; the events whole where there are
-  // lines for them, else shortened line by line from the longest; then
+  // lines for them, else shortened line by line from the longest (the
+  // death before the marriage before the birth); then
   // the events from the last on. The RIN goes first when leaving it out
   // keeps more of the events whole.
   std::vector<Piece> fitted(const std::vector<Piece>& pieces, int capacity) const {
@@ -180,7 +181,9 @@ class PedigreeLayout::Pages {
     while (total() > capacity) {
       Piece* longest = nullptr;
       for (Piece& p : pieces)
-        if (p.kind == Piece::Event && p.lines.size() > 1 && (longest == nullptr || p.lines.size() > longest->lines.size()))
+        // The longest goes first, the last of equal ones: the birth is kept
+        // whole longest.
+        if (p.kind == Piece::Event && p.lines.size() > 1 && (longest == nullptr || p.lines.size() >= longest->lines.size()))
           longest = &p;
       if (longest != nullptr) {
         longest->lines.pop_back();

@@ -19,7 +19,7 @@ using test::TreeMaker;
 // gives it ("" when neither).
 std::string numberIn(const DescendantReport& report, family::PersonId person) {
   const int entry = report.entryOf[static_cast<std::size_t>(person)];
-  if (entry != NoEntry) return report.entries[static_cast<std::size_t>(entry)].number;
+  if (entry != NoEntry) return entryNumber(report, entry);
   for (const ReportEntry& e : report.entries)
     for (const MarriagePlace& m : e.marriages)
       for (const ChildPlace& c : m.children)
@@ -200,7 +200,7 @@ TEST(DescendantReport, GenerationsAndTheMostThereAre) {
   EXPECT_EQ(three.entries.size(), 4u);  // Adam, Bob, Cara, Eve
   const DescendantReport one = buildReport(m.tree, m["Sam"], ReportOptions{});
   EXPECT_EQ(one.entries.size(), 1u);
-  EXPECT_EQ(one.entries[0].number, "1");
+  EXPECT_EQ(entryNumber(one, 0), "1");
   // None who is not in the tree: an empty report.
   EXPECT_TRUE(buildReport(m.tree, family::NoPerson, {}).entries.empty());
 }

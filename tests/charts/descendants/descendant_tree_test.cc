@@ -222,6 +222,30 @@ TEST(DescendantTree, AnEndogamousTreeHasNoMoreBoxesThanItsPlaces) {
   EXPECT_LE(boxes, 6u * static_cast<std::size_t>(m.tree.size()));
 }
 
+TEST(DescendantTree, MoreSpousesThanARowHoldsAreCountedAndTheirChildrenDrawn) {
+  // Nine marriages, a child of each: A4 holds five spouses beside him.
+  TreeMaker m;
+  const PersonId man = m.person("Much", "Married", Sex::Male, 1800);
+  for (int w = 0; w < 9; ++w) {
+    const PersonId wife = m.person("W" + std::to_string(w), "Wife", Sex::Female, 1801 + w);
+    m.family(man, wife, {m.person("K" + std::to_string(w), "Married", Sex::Male, 1830 + w)}, 1820 + w);
+  }
+  const TreeDocument doc = drawn(m, man, A4);
+  checkTree(m, man, doc);
+  const TreePage& first = doc.pages[0];
+  int wives = 0, kids = 0;
+  bool counted = false;
+  for (const TreeBox& b : first.boxes) wives += b.kind == TreeBoxKind::Spouse;
+  // Nine children are wider than the page: the last go on on chart 2.
+  for (const TreePage& p : doc.pages)
+    for (const TreeBox& b : p.boxes) kids += b.kind == TreeBoxKind::Descendant && b.person != man;
+  for (const TreeText& t : first.texts) counted = counted || t.text == "and 4 spouses more";
+  EXPECT_EQ(wives, 5);
+  EXPECT_EQ(kids, 9);
+  EXPECT_GT(first.boxes.front().continuedOn, 1);
+  EXPECT_TRUE(counted);
+}
+
 TEST(DescendantTree, GenerationsAndAPersonAlone) {
   const TreeMaker m = ableFamily();
   const TreeDocument two = drawn(m, m["Adam"], A4, 2);

@@ -107,5 +107,34 @@ TEST(DescendantReportPages, TheGenerationsAreRaisedAndSmaller) {
   EXPECT_TRUE(seen);
 }
 
+TEST(DescendantReportPages, ANumberWiderThanALineGoesOnAfterItsDots) {
+  // Forty-five generations, each the tenth of ten children: the last one's
+  // d'Aboville number is 1.10.10 ... , some 135 letters.
+  TreeMaker m;
+  family::PersonId parent = m.person("P0", "Long", family::Sex::Male, 1000);
+  std::string number = "1";
+  for (int g = 1; g < 45; ++g) {
+    std::vector<family::PersonId> children;
+    for (int c = 1; c <= 10; ++c)
+      children.push_back(m.person("P" + std::to_string(g) + "-" + std::to_string(c), "Long", family::Sex::Male, 1000 + g));
+    m.family(parent, family::NoPerson, children);
+    parent = children.back();
+    number += ".10";
+  }
+  const FixedMeasure measure;
+  const DescendantReport report = buildReport(m.tree, 0, ReportOptions{MostGenerations, Numbering::DAboville});
+  const picture::Picture picture = layOutReport(m.tree, report, {}, ReportPage{419.53, 595.28}, measure);
+  std::string all;
+  for (const picture::Page& p : picture.pages)
+    for (const Placed& t : textsOf(p, measure)) {
+      EXPECT_LE(t.right, 419.53 - ReportMargin + 1e-6) << t.text;
+      all += t.text;
+    }
+  // The number whole, its pieces one after another, then the name.
+  const std::size_t at = all.find(number + "P44-10 Long");
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(all.find(picture::Ellipsis), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kinrow::descendants
