@@ -4,137 +4,27 @@
 #include <array>
 #include <cstdio>
 
+#include "gedcom/calendars.h"
+
 namespace kinrow::family {
 
 namespace {
 
-// Julian Day Numbers of the two calendars the Christian era is counted in
-// (the algorithms of Fliegel and Van Flandern, proleptic, the astronomical
-// year numbering: 1 BC is year 0).
-std::int64_t gregorianDay(std::int64_t y, std::int64_t m, std::int64_t d) {
-  const std::int64_t a = (14 - m) / 12;
-  const std::int64_t yy = y + 4800 - a;
-  const std::int64_t mm = m + 12 * a - 3;
-  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-}
-
-std::int64_t julianDay(std::int64_t y, std::int64_t m, std::int64_t d) {
-  const std::int64_t a = (14 - m) / 12;
-  const std::int64_t yy = y + 4800 - a;
-  const std::int64_t mm = m + 12 * a - 3;
-  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - 32083;
-}
-
-int gregorianYearOfDay(std::int64_t jdn) {
-  const std::int64_t a = jdn + 32044;
-  const std::int64_t b = (4 * a + 3) / 146097;
-  const std::int64_t c = a - 146097 * b / 4;
-  const std::int64_t d = (4 * c + 3) / 1461;
-  const std::int64_t e = c - 1461 * d / 4;
-  const std::int64_t m = (5 * e + 2) / 153;
-  const std::int64_t month = m + 3 - 12 * (m / 10);
-  (void)month;
-  return static_cast<int>(100 * b + d - 4800 + m / 10);
-}
-
-// The astronomical year of a year as written (no year 0: 1 BC is 0).
+// The day counts of the calendars are the GEDCOM reading's own
+// (gedcom/calendars.h); here they are taken for a year as written, with no
+// year 0 (1 BC is the astronomical year 0).
 int astronomical(int year) { return year < 0 ? year + 1 : year; }
 
-bool leapGregorian(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-bool leapJulian(int y) { return y % 4 == 0; }
-
-// The Hebrew calendar, its months counted from Tishri as GEDCOM names
-// them: TSH CSH KSL TVT SHV ADR ADS NSN IYR SVN TMZ AAV ELL. ADR is Adar
-// of a common year and Adar I of a leap year; ADS, Adar II, is only in a
-// leap year. The arithmetic of the molad (Calendrical Calculations).
-bool leapHebrew(std::int64_t y) { return ((7 * y + 1) % 19 + 19) % 19 < 7; }
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
-std::int64_t hebrewElapsedDays(std::int64_t y) {
-  const std::int64_t monthsElapsed = floorDiv(235 * y - 234, 19);
-  const std::int64_t partsElapsed = 12084 + 13753 * monthsElapsed;
-  std::int64_t day = 29 * monthsElapsed + floorDiv(partsElapsed, 25920);
-  if ((3 * (day + 1)) % 7 < 3) ++day;
-  return day;
-}
-
-std::int64_t hebrewYearDelay(std::int64_t y) {
-  const std::int64_t last = hebrewElapsedDays(y - 1), present = hebrewElapsedDays(y), next = hebrewElapsedDays(y + 1);
-  if (next - present == 356) return 2;
-  if (present - last == 382) return 1;
-  return 0;
-}
-
-// The Julian Day Number of 1 Tishri of year y (1 Tishri AM 1 is JDN 347998).
-std::int64_t hebrewNewYear(std::int64_t y) { return 347998 + hebrewElapsedDays(y) + hebrewYearDelay(y); }
-
-int hebrewMonthDays(std::int64_t y, int month) {
-  const std::int64_t length = hebrewNewYear(y + 1) - hebrewNewYear(y);
-  switch (month) {
-    case 1: return 30;                                // Tishri
-    case 2: return length % 10 == 5 ? 30 : 29;        // Heshvan, long in a complete year
-    case 3: return length % 10 == 3 ? 29 : 30;        // Kislev, short in a deficient year
-    case 4: return 29;                                // Tevet
-    case 5: return 30;                                // Shevat
-    case 6: return leapHebrew(y) ? 30 : 29;           // Adar I, or Adar
-    case 7: return leapHebrew(y) ? 29 : 0;            // Adar II
-    case 8: return 30;                                // Nisan
-    case 9: return 29;                                // Iyar
-    case 10: return 30;                               // Sivan
-    case 11: return 29;                               // Tammuz
-    case 12: return 30;                               // Av
-    case 13: return 29;                               // Elul
-    default: return 0;
-  }
-}
-
-std::int64_t hebrewDay(std::int64_t y, int month, int day) {
-  std::int64_t jdn = hebrewNewYear(y);
-  for (int m = 1; m < month && m <= 13; ++m) jdn += hebrewMonthDays(y, m);
-  return jdn + day - 1;
-}
-
-// The French Republican calendar: twelve months of 30 days and the
-// complementary days (COMP, 5 or 6) from 1 Vendemiaire I, 22 September
-// 1792. The years the republic used (I to XIV) and the next ones follow the
-// equinox, which made III, VII, XI and XV the sextile years; from XX on the
-// rule proposed for the calendar (every fourth year, not the hundredth
-// unless the four hundredth, not the four thousandth) continues it.
-constexpr std::int64_t FrenchEpoch = 2375840;
-
-bool leapFrench(std::int64_t y) {
-  if (y < 20) return y == 3 || y == 7 || y == 11 || y == 15;
-  return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0) && y % 4000 != 0;
-}
-
-std::int64_t frenchLeapsBefore(std::int64_t y) {
-  if (y <= 20) return (y > 3) + (y > 7) + (y > 11) + (y > 15);
-  const std::int64_t last = y - 1;
-  return 4 + (last / 4 - 4) - last / 100 + last / 400 - last / 4000;
-}
-
-std::int64_t frenchDay(std::int64_t y, int month, int day) {
-  if (y < 1) return FrenchEpoch + 365 * (y - 1) + day - 1 + 30 * (month - 1);
-  return FrenchEpoch + 365 * (y - 1) + frenchLeapsBefore(y) + 30 * (month - 1) + day - 1;
-}
+bool leapHebrew(int y) { return gedcom::hebrewLeapYear(y); }
 
 int daysInMonth(Calendar calendar, int year, int month) {
-  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   switch (calendar) {
-    case Calendar::Hebrew:
-      return hebrewMonthDays(year, month);
-    case Calendar::FrenchRepublican:
-      if (month >= 1 && month <= 12) return 30;
-      return month == 13 ? (leapFrench(year) ? 6 : 5) : 0;
-    case Calendar::Gregorian:
-    case Calendar::Julian:
-      break;
+    case Calendar::Hebrew: return gedcom::hebrewMonthDays(year, month);
+    case Calendar::FrenchRepublican: return gedcom::frenchMonthDays(year, month);
+    case Calendar::Julian: return gedcom::julianMonthDays(astronomical(year), month);
+    case Calendar::Gregorian: break;
   }
-  if (month < 1 || month > 12) return 0;
-  if (month != 2) return days[static_cast<std::size_t>(month - 1)];
-  const int y = astronomical(year);
-  return (calendar == Calendar::Julian ? leapJulian(y) : leapGregorian(y)) ? 29 : 28;
+  return gedcom::gregorianMonthDays(astronomical(year), month);
 }
 
 constexpr std::array<const char*, 12> MonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -216,21 +106,21 @@ std::int64_t DatePoint::dayNumber() const {
   const int d = day > 0 ? day : 1;
   switch (calendar) {
     case Calendar::Julian:
-      return julianDay(y, month > 0 && month <= 12 ? month : 1, d);
+      return gedcom::dayOfJulian(y, month > 0 && month <= 12 ? month : 1, d);
     case Calendar::Hebrew:
-      return hebrewDay(year, month > 0 && month <= 13 ? month : 1, d);
+      return gedcom::dayOfHebrew(year, month > 0 && month <= 13 ? month : 1, d);
     case Calendar::FrenchRepublican:
-      return frenchDay(year, month > 0 && month <= 13 ? month : 1, d);
+      return gedcom::dayOfFrench(year, month > 0 && month <= 13 ? month : 1, d);
     case Calendar::Gregorian:
       break;
   }
-  return gregorianDay(y, month > 0 && month <= 12 ? month : 1, d);
+  return gedcom::dayOfGregorian(y, month > 0 && month <= 12 ? month : 1, d);
 }
 
 int DatePoint::gregorianYear() const {
   if (year == 0) return 0;
   if (calendar == Calendar::Gregorian) return dualYear != 0 && year > 0 ? dualYear : year;
-  const int y = gregorianYearOfDay(dayNumber());
+  const int y = gedcom::gregorianOfDay(dayNumber()).year;
   return y <= 0 ? y - 1 : y;
 }
 
