@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
   print("kinrow family DIR --all-families -o OUT.pdf", pdf);
   print("kinrow family DIR --all-families -o OUT.txt", text);
   print("kinrow family FILE.ged --all-families -o OUT.pdf", gedcom);
-  row("family group sheets, every family of 65,000 persons, PDF", pdf, "> 300 sheets/s, < 2 GiB");
-  row("family group sheets, every family of 65,000 persons, text", text, "> 10,000 sheets/s, < 512 MiB");
-  row("family group sheets, every family, PDF from the GEDCOM file", gedcom, "> 300 sheets/s, < 2 GiB");
+  row("family group sheets, every family of 65,000 persons, PDF", pdf, "> 500 sheets/s, < 1 GiB");
+  row("family group sheets, every family of 65,000 persons, text", text, "> 20,000 sheets/s, < 256 MiB");
+  row("family group sheets, every family, PDF from the GEDCOM file", gedcom, "> 500 sheets/s, < 1 GiB");
   fs::remove_all(root);
   return 0;
 }
