@@ -267,6 +267,9 @@ std::vector<PersonId> FamilyTree::childrenByBirth(FamilyId f) const {
   std::vector<std::pair<std::int64_t, PersonId>> keyed;
   std::int64_t last = 0;
   for (const Child& c : fam.children) {
+    // A child that is no person of the tree (a model made by hand, a
+    // damaged one) is no child to list.
+    if (c.person < 0 || c.person >= size()) continue;
     const Event* e = person(c.person).birthOrChristening();
     const std::int64_t day = e ? e->date.sortDay() : 0;
     if (day != 0) last = day;
