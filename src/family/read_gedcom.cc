@@ -271,11 +271,6 @@ ChildRelation relationOf(std::string_view value) {
   return ChildRelation::Other;
 }
 
-// The records of the standard that hold nothing of the family.
-bool isRecordNotKept(std::string_view tag) {
-  static constexpr std::string_view Tags[] = {"SOUR", "NOTE", "OBJE", "REPO", "SUBM", "SUBN", "SNOTE"};
-  return std::find(std::begin(Tags), std::end(Tags), tag) != std::end(Tags) || (tag.size() > 1 && tag[0] == '_');
-}
 
 // The end of the lines under line `at` (its substructure).
 std::size_t endOf(const GedcomRecord& record, std::size_t at) {
@@ -684,40 +679,9 @@ bool readRecords(GedcomReader& reader, Reports& reports, Reader& model, GedcomRe
     refused.headMissing = true;
     return false;
   }
-  GedcomRecord record;
-  bool trailer = false, header = false, trailerSeen = false;
-  std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
-  while (reader.next(record)) {
-    const GedcomLine& head = record.lines[0];
-    const std::string_view tag = head.tag;
-    if (trailer) {
-      reports.add(head.lineNumber, "a record after TRLR: read all the same");
-      trailer = false;
-    }
-    if (tag == "INDI") {
-      model.person(record);
-    } else if (tag == "FAM") {
-      model.family(record);
-    } else if (tag == "TRLR") {
-      trailer = trailerSeen = true;
-    } else if (tag == "HEAD") {
-      if (header) reports.add(head.lineNumber, "a second HEAD: left out");
-      header = true;
-    } else if (isRecordNotKept(tag)) {
-      auto it = std::find_if(notKept.begin(), notKept.end(), [tag](const auto& kind) { return kind.first == tag; });
-      if (it == notKept.end()) notKept.emplace_back(std::string(tag), 1);
-      else ++it->second;
-    } else {
-      reports.add(head.lineNumber, "a record " + (head.xref.empty() ? std::string() : head.xref + " ") + head.tag +
-                                       " of no kind the standard knows: left out");
-    }
-  }
-  // Every GEDCOM file ends with TRLR: one without it may have been cut
-  // short (a copy that did not finish, a download broken off).
-  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
-  for (const auto& [kind, count] : notKept)
-    reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
-                       " left out: only individuals and families are read");
+  gedcom::readRecords(
+      reader, reports, [&model](const GedcomRecord& r) { model.person(r); },
+      [&model](const GedcomRecord& r) { model.family(r); }, "only individuals and families are read");
   if (model.people() == 0) {
     refused = notGedcom("it holds no individual (INDI)");
     return false;

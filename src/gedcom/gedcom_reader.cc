@@ -372,4 +372,54 @@ bool GedcomReader::next(GedcomRecord& record) {
   return used > 0;
 }
 
+namespace {
+
+// The records of the standard that hold nothing of the family.
+bool isRecordNotKept(std::string_view tag) {
+  static constexpr std::string_view Tags[] = {"SOUR", "NOTE", "OBJE", "REPO", "SUBM", "SUBN", "SNOTE"};
+  return std::find(std::begin(Tags), std::end(Tags), tag) != std::end(Tags) || (tag.size() > 1 && tag[0] == '_');
+}
+
+}  // namespace
+
+void readRecords(GedcomReader& reader, Reports& reports, const std::function<void(const GedcomRecord&)>& individual,
+                 const std::function<void(const GedcomRecord&)>& family, std::string_view notKeptFor) {
+  GedcomRecord record;
+  bool trailer = false, header = false, trailerSeen = false;
+  std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
+  while (reader.next(record)) {
+    const GedcomLine& head = record.lines[0];
+    const std::string_view tag = head.tag;
+    if (trailer) {
+      reports.add(head.lineNumber, "a record after TRLR: read all the same");
+      trailer = false;
+    }
+    if (tag == "INDI") {
+      individual(record);
+    } else if (tag == "FAM") {
+      family(record);
+    } else if (tag == "TRLR") {
+      trailer = trailerSeen = true;
+    } else if (tag == "HEAD") {
+      if (header) reports.add(head.lineNumber, "a second HEAD: left out");
+      header = true;
+    } else if (isRecordNotKept(tag)) {
+      // Sources, notes, media, repositories, submitters and extension
+      // records hold nothing of the family.
+      auto it = std::find_if(notKept.begin(), notKept.end(), [tag](const auto& kind) { return kind.first == tag; });
+      if (it == notKept.end()) notKept.emplace_back(std::string(tag), 1);
+      else ++it->second;
+    } else {
+      reports.add(head.lineNumber, "a record " + (head.xref.empty() ? std::string() : head.xref + " ") + head.tag +
+                                       " of no kind the standard knows: left out");
+    }
+  }
+  // Every GEDCOM file ends with TRLR: one without it may have been cut
+  // short (a copy that did not finish, a download broken off).
+  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
+  for (const auto& [kind, count] : notKept)
+    reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") + " left out: " +
+                       std::string(notKeptFor));
+}
+
 }  // namespace kinrow::gedcom

@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gedcom/report.h"
@@ -41,6 +42,17 @@ bool isPointer(std::string_view value);
 // Where the reader takes the file from, a part at a time: fills `out` from
 // the start and returns how many bytes it put there, 0 at the end.
 using GedcomSource = std::function<std::size_t(std::span<std::uint8_t> out)>;
+
+class GedcomReader;
+
+// Every record of a file handed to `individual` (INDI) and `family` (FAM);
+// the others are looked at and reported as every reading of the file
+// reports them: a second HEAD, a record after TRLR, a file without TRLR,
+// the records of other kinds counted by kind (what they are not kept for
+// in `notKeptFor`, "a data set holds individuals and families only"),
+// records of no kind the standard knows.
+void readRecords(GedcomReader& reader, Reports& reports, const std::function<void(const GedcomRecord&)>& individual,
+                 const std::function<void(const GedcomRecord&)>& family, std::string_view notKeptFor);
 
 class GedcomReader {
  public:

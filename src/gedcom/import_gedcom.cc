@@ -753,11 +753,6 @@ void Importer::reportAncestorLoopsAndRoles() {
 
 namespace {
 
-// The records of the standard that hold nothing a data set keeps.
-bool isRecordNotKept(std::string_view tag) {
-  static constexpr std::string_view Tags[] = {"SOUR", "NOTE", "OBJE", "REPO", "SUBM", "SUBN", "SNOTE"};
-  return std::find(std::begin(Tags), std::end(Tags), tag) != std::end(Tags) || (tag.size() > 1 && tag[0] == '_');
-}
 
 ImportedDataSet notGedcom(std::string why) {
   ImportedDataSet result;
@@ -771,42 +766,9 @@ ImportedDataSet importFrom(GedcomReader& reader, Reports& reports) {
   // its bytes make no reports.
   if (!reader.beginsWithHead()) return notGedcom("its first line is not 0 HEAD");
   Importer importer(reports);
-  GedcomRecord record;
-  bool trailer = false, header = false, trailerSeen = false;
-  std::vector<std::pair<std::string, int>> notKept;  // tag, count, in the order met
-  while (reader.next(record)) {
-    const GedcomLine& head = record.lines[0];
-    const std::string_view tag = head.tag;
-    if (trailer) {
-      reports.add(head.lineNumber, "a record after TRLR: read all the same");
-      trailer = false;
-    }
-    if (tag == "INDI") {
-      importer.individual(record);
-    } else if (tag == "FAM") {
-      importer.family(record);
-    } else if (tag == "TRLR") {
-      trailer = trailerSeen = true;
-    } else if (tag == "HEAD") {
-      if (header) reports.add(head.lineNumber, "a second HEAD: left out");
-      header = true;
-    } else if (isRecordNotKept(tag)) {
-      // Sources, notes, media, repositories, submitters and extension
-      // records hold nothing a data set keeps.
-      auto it = std::find_if(notKept.begin(), notKept.end(), [tag](const auto& kind) { return kind.first == tag; });
-      if (it == notKept.end()) notKept.emplace_back(std::string(tag), 1);
-      else ++it->second;
-    } else {
-      reports.add(head.lineNumber, "a record " + (head.xref.empty() ? std::string() : head.xref + " ") + head.tag +
-                                       " of no kind the standard knows: left out");
-    }
-  }
-  // Every GEDCOM file ends with TRLR: one without it may have been cut
-  // short (a copy that did not finish, a download broken off).
-  if (!trailerSeen) reports.add(0, "ends without TRLR: the file may be cut short", Reports::Always);
-  for (const auto& [kind, count] : notKept)
-    reports.add(0, std::to_string(count) + " " + kind + (count == 1 ? " record" : " records") +
-                       " left out: a data set holds individuals and families only");
+  readRecords(
+      reader, reports, [&importer](const GedcomRecord& r) { importer.individual(r); },
+      [&importer](const GedcomRecord& r) { importer.family(r); }, "a data set holds individuals and families only");
   if (importer.individualsSeen() == 0) return notGedcom("it holds no individual (INDI)");
   return importer.finish();
 }
