@@ -235,27 +235,6 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   return 0;
 }
 
-// A list "a, b, c ..." broken into lines of the help's right column.
-std::string wrappedNames(const std::string& names) {
-  constexpr std::size_t Width = 48;
-  std::string out;
-  std::size_t lineStart = 0;
-  std::size_t start = 0;
-  while (start < names.size()) {
-    std::size_t end = names.find(", ", start);
-    const std::string word = names.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-    if (out.size() - lineStart + word.size() + 1 > Width && out.size() > lineStart) {
-      out.back() = '\n';
-      lineStart = out.size();
-    }
-    out += word;
-    out += ' ';
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
-}
 
 }  // namespace
 
@@ -278,7 +257,7 @@ void addFamilyCommand(CLI::App& app, CommandAction& action) {
                   "OUT-2 ... (default: text on standard output)");
   command
       .add_option("--paper", a->paper,
-                  "the paper, one of\n" + wrappedNames(printing::knownPaperNames()) +
+                  "the paper, one of\n" + paperNamesForHelp() +
                       "\n(default: PAPERSIZE, the system's setting, A4)")
       ->type_name("NAME")
       ->check([](const std::string& name) {

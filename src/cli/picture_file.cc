@@ -3,8 +3,37 @@
 #include "cli/command_failure.h"
 #include "cli/chart_source.h"
 #include "io/put_in_place.h"
+#include "printing/paper_size.h"
 
 namespace kinrow::cli {
+
+namespace {
+
+// A list "a, b, c ..." broken into lines of the help's right column.
+std::string wrappedNames(const std::string& names) {
+  constexpr std::size_t Width = 48;
+  std::string out;
+  std::size_t lineStart = 0;
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(", ", start);
+    const std::string word = names.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    if (out.size() - lineStart + word.size() + 1 > Width && out.size() > lineStart) {
+      out.back() = '\n';
+      lineStart = out.size();
+    }
+    out += word;
+    out += ' ';
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string paperNamesForHelp() { return wrappedNames(printing::knownPaperNames()); }
 
 void writePictureFile(FileSystem& files, const std::string& name, const std::string& source,
                       const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint) {

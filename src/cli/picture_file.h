@@ -17,4 +17,8 @@ namespace kinrow::cli {
 void writePictureFile(FileSystem& files, const std::string& name, const std::string& source,
                       const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint);
 
+// The paper names a drawing command knows, broken into lines of the help's
+// right column ("a3, a4, a5, ...").
+std::string paperNamesForHelp();
+
 }  // namespace kinrow::cli
