@@ -20,6 +20,7 @@
 #include "paf/decode_date.h"
 #include "paf/records.h"
 #include "platform/native_name.h"
+#include "platform/posix_platform.h"
 #include "select/select_individual.h"
 #include "text/cp437.h"
 #include "text/name_text.h"
@@ -150,6 +151,12 @@ ChartSource::ChartSource(FileSystem& files, const std::string& source, std::ostr
 
 ChartSource::~ChartSource() = default;
 
+void ChartSource::keepLargeIndexIn(FileSystem& files, std::string directory) {
+  removeTemporariesOfEndedRuns(directory, std::string(SpillStem));
+  spillFiles_ = &files;
+  spillDirectory_ = std::move(directory);
+}
+
 std::string unreadableSourceReason(FileSystem& files, const std::string& source) {
   std::unique_ptr<RecordFile> file;
   if (files.openRecordFile(source, RecordAccess::ReadOnly, file) == IoStatus::Ok) {
@@ -267,7 +274,9 @@ RecordChannel& ChartSource::buildIndex(double baseRin, double generationCount, s
         IndexMemoryLimit, [this](RecordFile*& spill, std::string& reason) {
           spillWriter_ = std::make_unique<OutputWriter>(*spillFiles_, fileInDirectory(spillDirectory_, "kinrow-index.idx"),
                                                         RunInputs{}, OutputOptions{.form = OutputForm::Records});
-          spillWriter_->nameTemporaryFrom("kinrow-index");
+          // The run's number in the name: a later run removes what a run
+          // that was killed left.
+          spillWriter_->nameTemporaryFrom(std::string(SpillStem) + "-" + std::to_string(processNumber()));
           if (const Status opened = spillWriter_->open(); !opened.ok()) {
             reason = spillDirectory_ + ": " + opened.reason();
             return opened.kind();

@@ -109,10 +109,10 @@ class ChartSource {
   // An index larger than a few megabytes goes on in a temporary file in
   // `directory` (of `files`), which nothing keeps: it is removed when the
   // source is done with it, or by the ending signals.
-  void keepLargeIndexIn(FileSystem& files, std::string directory) {
-    spillFiles_ = &files;
-    spillDirectory_ = std::move(directory);
-  }
+  // What runs that were killed left there is removed first.
+  void keepLargeIndexIn(FileSystem& files, std::string directory);
+  // The stem of the temporary names of large indexes.
+  static constexpr std::string_view SpillStem = "kinrow-index";
 
  private:
   void openDirectory(FileSystem& files, const std::string& directory);

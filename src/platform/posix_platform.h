@@ -21,4 +21,12 @@ std::string unusableTerminal();
 // program with SIGPIPE. runOnPosix does it before anything else.
 void ignoreBrokenPipes();
 
+// The number of this run's process, for the names of its temporaries.
+int processNumber();
+
+// Removes the temporaries in `directory` named `stem`-<process>.<letters>.tmp
+// whose process is no longer alive: what a run that was killed (SIGKILL, a
+// power cut) left where no later run would ever look.
+void removeTemporariesOfEndedRuns(const std::string& directory, const std::string& stem);
+
 }  // namespace kinrow
