@@ -208,10 +208,10 @@ bool PosixFileSystem::fileState(const std::string& name, std::uint64_t& length, 
   struct stat info;
   if (!path || ::stat(path->c_str(), &info) != 0) return false;
   length = static_cast<std::uint64_t>(info.st_size);
-#ifdef __APPLE__
-  changed = static_cast<std::int64_t>(info.st_ctimespec.tv_sec) * 1000000000 + info.st_ctimespec.tv_nsec;
-#else
-  changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  // Whole seconds are POSIX's (st_ctime); Linux adds the nanoseconds.
+  changed = static_cast<std::int64_t>(info.st_ctime) * 1000000000;
+#ifdef __linux__
+  changed += info.st_ctim.tv_nsec;
 #endif
   return true;
 }
