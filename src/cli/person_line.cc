@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "family/name_keys.h"
+#include "text/text_encoding.h"
 
 namespace kinrow::cli {
 
@@ -17,33 +18,11 @@ std::string datedEvent(const family::Person& person, std::initializer_list<std::
   return "";
 }
 
-// The length of the UTF-8 character at `i` (2 to 4 bytes, shortest form,
-// no surrogate, at most U+10FFFF), 0 when the bytes there begin none.
+// The length of the UTF-8 character at `i`, 0 when the bytes there begin
+// none.
 std::size_t characterLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  char32_t c = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    c = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-    return 0;
-  return length;
+  char32_t ignored;
+  return utf8Length(text, i, ignored);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "picture/text_measure.h"
 
+#include "text/text_encoding.h"
+
 namespace kinrow::picture {
 
 namespace {
@@ -10,27 +12,7 @@ constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, 0 when
 // it is none (overlong, a surrogate, beyond U+10FFFF, cut short).
-std::size_t sequenceLength(std::string_view s, char32_t& code) {
-  const auto b = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = b(0);
-  std::size_t length = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F, least = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F, least = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07, least = 0x10000;
-  else return 0;
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (b(i) & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
+std::size_t sequenceLength(std::string_view s, char32_t& code) { return utf8Length(s, 0, code); }
 
 }  // namespace
 

@@ -53,22 +53,8 @@ std::string upperAscii(std::string_view text) {
 
 // The length of the UTF-8 sequence at `pos` when it is valid, else 0.
 std::size_t validUtf8Length(std::span<const std::uint8_t> b, std::size_t pos) {
-  const std::uint8_t lead = b[pos];
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  char32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, min = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, min = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, min = 0x10000;
-  else return 0;
-  if (pos + length > b.size()) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((b[pos + i] & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (b[pos + i] & 0x3F);
-  }
-  if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
+  char32_t ignored;
+  return utf8Length(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), pos, ignored);
 }
 
 }  // namespace
@@ -113,6 +99,37 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::size_t utf8Length(std::string_view text, std::size_t pos, char32_t& character) {
+  const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    character = lead;
+    return 1;
+  }
+  std::size_t length;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, least = 0x10000;
+  else return 0;
+  if (pos + length > text.size()) return 0;
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(pos + i) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  character = value;
+  return length;
+}
+
+char32_t nextUtf8OrReplacement(std::string_view text, std::size_t& pos) {
+  char32_t character = ReplacementCharacter;
+  const std::size_t length = utf8Length(text, pos, character);
+  pos += length == 0 ? 1 : length;
+  return length == 0 ? ReplacementCharacter : character;
 }
 
 char32_t nextUtf8(std::string_view text, std::size_t& pos) {

@@ -29,6 +29,14 @@ void appendUtf8(std::string& out, char32_t character);
 // The next character of valid UTF-8 text at `pos`, which is moved past it.
 char32_t nextUtf8(std::string_view text, std::size_t& pos);
 
+// The length of the UTF-8 character at `pos` (1 to 4 bytes, shortest form,
+// no surrogate, at most U+10FFFF) with the character in `character`; 0 when
+// the bytes there begin none.
+std::size_t utf8Length(std::string_view text, std::size_t pos, char32_t& character);
+// The next character of any text at `pos`, which is moved past it: a byte
+// that begins no UTF-8 character is ReplacementCharacter, one byte long.
+char32_t nextUtf8OrReplacement(std::string_view text, std::size_t& pos);
+
 // Decodes the bytes of one line written in an 8-bit encoding or UTF-8 and
 // appends them to `out` as UTF-8. ANSEL's combining marks, which stand
 // before their letter, come out after it as Unicode wants them. Returns the

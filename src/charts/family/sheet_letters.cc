@@ -3,74 +3,17 @@
 #include <algorithm>
 
 #include "text/latin_letters.h"
+#include "text/text_encoding.h"
 
 namespace kinrow::family_sheet {
 
 namespace {
 
-constexpr char32_t Replacement = 0xFFFD;
-
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029; }
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
-char32_t nextLetter(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  }
-  int length = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    ++at;
-    return Replacement;
-  }
-  if (at + static_cast<std::size_t>(length) > text.size()) {
-    ++at;
-    return Replacement;
-  }
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(at + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return Replacement;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++at;
-    return Replacement;
-  }
-  at += static_cast<std::size_t>(length);
-  return c;
-}
+char32_t nextLetter(std::string_view text, std::size_t& at) { return nextUtf8OrReplacement(text, at); }
 
 std::string shownText(std::string_view utf8) {
   std::string out;
@@ -79,7 +22,7 @@ std::string shownText(std::string_view utf8) {
   while (at < utf8.size()) {
     const std::size_t start = at;
     const char32_t c = nextLetter(utf8, at);
-    if (isControl(c) || (c == Replacement && at - start == 1 && static_cast<unsigned char>(utf8[start]) >= 0x80))
+    if (isControl(c) || (c == ReplacementCharacter && at - start == 1 && static_cast<unsigned char>(utf8[start]) >= 0x80))
       out += '?';
     else out.append(utf8.substr(start, at - start));
   }
