@@ -16,9 +16,9 @@
 #include "cli/chart_command.h"
 #include "cli/chosen_person.h"
 #include "cli/command_harness.h"
-#include "cli/picture_file.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
+#include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "family/icu_library.h"
 #include "family/name_collation.h"
@@ -163,12 +163,7 @@ void addDescendantTreeCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, o->output, TreeExtensions,
                   "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
       ->required();
-  command.add_option("--paper", o->paper, "the paper (default: PAPERSIZE, the\nsystem's setting, A4)")
-      ->type_name("NAME")
-      ->check([](const std::string& name) {
-        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
-      });
-  command.add_flag("--landscape", o->landscape, "the paper on its side");
+  addPaperOptions(command, o->paper, o->landscape);
   command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 

@@ -17,6 +17,7 @@
 #include "cli/command_harness.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
+#include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/system_paper.h"
@@ -144,13 +145,7 @@ void addDescendantsCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, o->output, ReportExtensions,
                   "OUT.txt: the text; OUT.html: one page,\nthe entries linked by number; OUT.pdf:\npages "
                   "(default: standard output)");
-  command
-      .add_option("--paper", o->paper, "the paper of OUT.pdf (default: PAPERSIZE,\nthe system's setting, A4)")
-      ->type_name("NAME")
-      ->check([](const std::string& name) {
-        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
-      });
-  command.add_flag("--landscape", o->landscape, "OUT.pdf's paper on its side");
+  addPaperOptions(command, o->paper, o->landscape);
   command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 

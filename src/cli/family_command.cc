@@ -21,8 +21,8 @@
 #include "cli/chart_source.h"
 #include "cli/chosen_person.h"
 #include "cli/command_harness.h"
-#include "cli/picture_file.h"
 #include "cli/family_source.h"
+#include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/native_name.h"
@@ -34,8 +34,6 @@ namespace kinrow::cli {
 
 namespace {
 
-constexpr double LeastDpi = 36;
-constexpr double MostDpi = 600;
 
 struct FamilyArguments {
   std::string source;
@@ -255,18 +253,8 @@ void addFamilyCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, a->output, FamilyExtensions,
                   "OUT.txt: the sheets as UTF-8 text; OUT.pdf:\nevery page; OUT.svg, OUT.png: page 1, then\n"
                   "OUT-2 ... (default: text on standard output)");
-  command
-      .add_option("--paper", a->paper,
-                  "the paper, one of\n" + paperNamesForHelp() +
-                      "\n(default: PAPERSIZE, the system's setting, A4)")
-      ->type_name("NAME")
-      ->check([](const std::string& name) {
-        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
-      });
-  command.add_flag("--landscape", a->landscape, "the paper on its side");
-  command.add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
-      ->type_name("DPI")
-      ->check(CLI::Range(LeastDpi, MostDpi));
+  addPaperOptions(command, a->paper, a->landscape);
+  addDpiOption(command, a->dpi);
   command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 

@@ -14,10 +14,10 @@
 
 #include "charts/fan/fan_ancestors.h"
 #include "charts/fan/fan_layout.h"
-#include "cli/picture_file.h"
 #include "cli/chart_source.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
+#include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/system_paper.h"
@@ -29,8 +29,6 @@ namespace kinrow::cli {
 namespace {
 
 constexpr int DefaultGenerations = 8;
-constexpr double LeastDpi = 36;
-constexpr double MostDpi = 600;
 // A PNG page of more pixels than this takes more than a gigabyte to paint.
 constexpr double MostPixels = 256.0 * 1024 * 1024;
 constexpr double PointsPerMillimetre = 72.0 / 25.4;
@@ -273,9 +271,7 @@ void addFanCommand(CLI::App& app, CommandAction& action) {
         for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         return paperNamed(name) || lower == "fit" ? std::string() : "unknown paper " + name;
       });
-  command.add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
-      ->type_name("DPI")
-      ->check(CLI::Range(LeastDpi, MostDpi));
+  addDpiOption(command, a->dpi);
   command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 

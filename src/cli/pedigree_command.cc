@@ -14,14 +14,14 @@
 #include "charts/pedigree/pedigree_layout.h"
 #include "charts/pedigree/pedigree_plan.h"
 #include "charts/pedigree/pedigree_tree.h"
-#include "cli/picture_file.h"
 #include "cli/chart_command.h"
 #include "cli/chosen_person.h"
 #include "cli/family_source.h"
+#include "cli/locale_text.h"
+#include "cli/picture_file.h"
+#include "cli/subcommands.h"
 #include "family/icu_library.h"
 #include "family/name_collation.h"
-#include "cli/locale_text.h"
-#include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/system_paper.h"
 #include "printing/canvas.h"
@@ -33,8 +33,6 @@ namespace {
 
 constexpr int DefaultGenerations = 10;
 constexpr int MostGenerations = 53;
-constexpr double LeastDpi = 36;
-constexpr double MostDpi = 600;
 
 struct PedigreeArguments {
   std::string source;
@@ -200,24 +198,14 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, a->output, PedigreeExtensions,
                   "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: page 1, then OUT-2 ...\nand OUT-index")
       ->required();
-  command
-      .add_option("--paper", a->paper,
-                   "the paper, one of\n" + paperNamesForHelp() +
-                       "\n(default: PAPERSIZE, the system's setting, A4)")
-      ->type_name("NAME")
-      ->check([](const std::string& name) {
-        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
-      });
-  command.add_flag("--landscape", a->landscape, "the paper on its side");
+  addPaperOptions(command, a->paper, a->landscape);
   command
       .add_option("--generations-per-chart", a->generationsPerChart,
                    "the generations on one chart (default: 5,\nor 4 on paper too small for 5 to be read)")
       ->type_name("K")
       ->check(CLI::Range(2, 12));
   command.add_flag("--compact", a->compact, "leave out the boxes of unknown parents");
-  command.add_option("--dpi", a->dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
-      ->type_name("DPI")
-      ->check(CLI::Range(LeastDpi, MostDpi));
+  addDpiOption(command, a->dpi);
   command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
 }
 

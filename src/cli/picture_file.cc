@@ -1,5 +1,7 @@
 #include "cli/picture_file.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/command_failure.h"
 #include "cli/chart_source.h"
 #include "io/put_in_place.h"
@@ -34,6 +36,23 @@ std::string wrappedNames(const std::string& names) {
 }  // namespace
 
 std::string paperNamesForHelp() { return wrappedNames(printing::knownPaperNames()); }
+
+void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape) {
+  command
+      .add_option("--paper", paper,
+                  "the paper, one of\n" + paperNamesForHelp() + "\n(default: PAPERSIZE, the system's setting, A4)")
+      ->type_name("NAME")
+      ->check([](const std::string& name) {
+        return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
+      });
+  command.add_flag("--landscape", landscape, "the paper on its side");
+}
+
+void addDpiOption(CLI::App& command, double& dpi) {
+  command.add_option("--dpi", dpi, "the resolution of PNG pages, 36 to 600\n(default: 150)")
+      ->type_name("DPI")
+      ->check(CLI::Range(LeastDpi, MostDpi));
+}
 
 void writePictureFile(FileSystem& files, const std::string& name, const std::string& source,
                       const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint) {

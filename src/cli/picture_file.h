@@ -8,6 +8,10 @@
 #include "platform/platform.h"
 #include "printing/canvas.h"
 
+namespace CLI {
+class App;
+}
+
 namespace kinrow::cli {
 
 // Paints into the file `name` through the output writer: an input of the
@@ -20,5 +24,14 @@ void writePictureFile(FileSystem& files, const std::string& name, const std::str
 // The paper names a drawing command knows, broken into lines of the help's
 // right column ("a3, a4, a5, ...").
 std::string paperNamesForHelp();
+
+// --paper NAME (one the printing knows) and --landscape, as every drawing
+// command takes them.
+void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape);
+
+// --dpi DPI, the resolution of PNG pages.
+constexpr double LeastDpi = 36;
+constexpr double MostDpi = 600;
+void addDpiOption(CLI::App& command, double& dpi);
 
 }  // namespace kinrow::cli
