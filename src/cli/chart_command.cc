@@ -12,7 +12,6 @@
 #include "io/data_set_names.h"
 #include "cli/locale_text.h"
 #include "cli/standard_output.h"
-#include "io/data_set_names.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
 #include "io/put_in_place.h"

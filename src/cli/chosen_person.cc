@@ -30,8 +30,6 @@ std::string in(const std::string& shownSource) { return shownSource.empty() ? ""
 
 }  // namespace
 
-bool whoIsRin(const std::optional<std::string>& who) { return !who || isNumber(trimmedBlanks(*who)); }
-
 family::PersonId chosenPerson(const family::FamilyTree& tree, const std::optional<std::string>& who,
                               const std::string& shownSource) {
   if (tree.size() < 1)

@@ -18,8 +18,4 @@ family::PersonId chosenPerson(const family::FamilyTree& tree, const std::optiona
 // UTF-8; bytes that are no text of that set stay as they are.
 std::string argumentAsUtf8(const std::string& native);
 
-// Whether WHO is a RIN, or none given (RIN 1): such a WHO needs no name
-// search, nor the family model read for one.
-bool whoIsRin(const std::optional<std::string>& who);
-
 }  // namespace kinrow::cli

@@ -15,8 +15,6 @@ namespace kinrow::cli {
 
 namespace {
 
-// Written beside a data set by `kinrow import`: each RIN's cross-reference.
-
 family::FamilyTree readDirectory(FileSystem& files, const std::string& directory, const std::string& shown) {
   struct Part {
     std::string_view name;

@@ -15,6 +15,7 @@
 #include "charts/fan/fan_ancestors.h"
 #include "charts/fan/fan_layout.h"
 #include "cli/chart_source.h"
+#include "cli/chosen_person.h"
 #include "cli/family_source.h"
 #include "cli/locale_text.h"
 #include "cli/picture_file.h"
@@ -125,7 +126,7 @@ int runFan(const FanArguments& a, CommandContext& context) {
   if (!canvas.ready()) throw CommandFailure("no fan can be drawn: " + canvas.problem());
 
   const family::FamilyTree tree = readFamilySource(context.files, a.source, context.err, a.verbose);
-  const family::PersonId base = chosenPerson(tree, a.who);
+  const family::PersonId base = chosenPerson(tree, a.who, shownArgument(a.source));
   const fan::FanAncestors ancestors = fan::walkAncestors(tree, base, a.generations);
   const fan::PeopleTexts people = fan::peopleTexts(tree, ancestors);
 
