@@ -71,12 +71,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
   std::size_t persons = 0;
   picture::Picture picture;
   {
-    pedigree::NameStyle style;
-    try {
-      style = pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment());
-    } catch (const family::UnicodeUnavailable& unavailable) {
-      throw CommandFailure(unavailable.what());
-    }
+    const pedigree::NameStyle style = pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment());
     const descendants::TreeDocument document =
         descendants::layOutDescendantTree(tree, report, page, canvas.measure(), style);
     for (const descendants::TreePage& p : document.pages) isChart.push_back(p.kind == descendants::TreePageKind::Chart);

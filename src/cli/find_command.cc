@@ -35,12 +35,8 @@ int runFind(const FindOptions& options, CommandContext& context) {
     context.out << listed;
     return 0;
   }
-  family::NameMatches found;
-  try {
-    found = family::searchNames(tree, argumentAsUtf8(options.name));
-  } catch (const family::UnicodeUnavailable& unavailable) {
-    throw CommandFailure(unavailable.what());
-  }
+  // Without ICU the search fails, told by the harness.
+  const family::NameMatches found = family::searchNames(tree, argumentAsUtf8(options.name));
   // The same name with the accents set aside is near too: after the exact
   // matches, every other in RIN order.
   std::vector<family::PersonId> near = found.alike;

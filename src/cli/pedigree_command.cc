@@ -98,12 +98,8 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
     options.compact = a.compact;
     const pedigree::PedigreePlan plan = pedigree::planFromTree(tree, base, options);
     if (plan.charts.empty()) throw CommandFailure("nobody to draw in " + shownArgument(a.source));
-    pedigree::PeopleFacts people;
-    try {
-      people = pedigree::factsFromTree(plan, tree, pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment()));
-    } catch (const family::UnicodeUnavailable& unavailable) {
-      throw CommandFailure(unavailable.what());
-    }
+    const pedigree::PeopleFacts people =
+        pedigree::factsFromTree(plan, tree, pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment()));
 
     const printing::Canvas canvas;
     if (!canvas.ready()) throw CommandFailure("no pedigree can be drawn: " + canvas.problem());
