@@ -71,6 +71,9 @@ void drawPicture(FileSystem& files, const RelateOptions& options, const std::str
 
 int runRelate(const RelateOptions& options, CommandContext& context) {
   const std::string form = options.output.empty() ? "" : outputExtension(options.output, RelateExtensions);
+  // JSON is text: a picture or a text file of the answer is no place for it.
+  if (options.json && !form.empty() && form != ".json")
+    throw UsageFailure("--json writes JSON: name the output OUT.json, or leave -o out");
   const family::FamilyTree tree = readFamilySource(context.files, options.source, context.err, options.verbose);
   const std::string shown = shownArgument(options.source);
   const family::PersonId a = chosenPerson(tree, options.a, shown);

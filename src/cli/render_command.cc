@@ -106,10 +106,10 @@ int runRender(const RenderOptions& options, CommandContext& context) {
   }
   in->close();
   if (written = out.commit(); !written.ok()) throw cannotWrite(written);
-  // A PDF written into a stream may be standard output itself: the
-  // summary then goes to standard error, not into the document.
+  // The summary goes to standard error: standard output carries only data
+  // (the PDF itself, when it is written there).
   std::ostream& summary = context.err;
-  summary << printableText(output) << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
+  summary << shownOutput << ": " << result.pages << (result.pages == 1 ? " page" : " pages") << " on " << paper.name;
   if (result.scale < 1.0) summary << ", scaled to " << static_cast<int>(result.scale * 100 + 0.5) << "%";
   summary << "\n";
   return 0;

@@ -102,4 +102,12 @@ grep -q "Dee ROOT" "$WORK/cousins.svg" || fail "svg: no names"
 relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.doc"
 [ "$status" = 64 ] || fail "a form it has not: status $status"
 [ ! -e "$WORK/cousins.doc" ] || fail "a form it has not was written"
+# JSON is for OUT.json or standard output: asked for with a picture or a
+# text file, it is a command line that cannot be understood.
+for form in pdf txt; do
+  relate "$tree" "Dora Oak" "Dee Root" --json -o "$WORK/answer.$form"
+  [ "$status" = 64 ] || fail "--json with -o .$form: status $status"
+  grep -q "^kinrow: --json writes JSON: name the output OUT.json" "$WORK/err" || fail "--json with -o .$form: $(cat "$WORK/err")"
+  [ ! -e "$WORK/answer.$form" ] || fail "--json with -o .$form wrote a file"
+done
 echo "relate passed"
