@@ -171,37 +171,48 @@ std::string unreadableSourceReason(FileSystem& files, const std::string& source)
   return reason;
 }
 
-void ChartSource::openDirectory(FileSystem& files, const std::string& directory) {
+OpenedDataSet openDataSet(FileSystem& files, const std::string& directory, const std::string& shown) {
+  OpenedDataSet set;
   struct Part {
     std::string_view name;
     std::size_t recordLength;
     std::unique_ptr<RecordChannel>* channel;
   };
-  const Part parts[] = {{IndividualsFileName, IndividualRecordLength, &individuals_},
-                        {MarriagesFileName, MarriageRecordLength, &marriages_},
-                        {NamesFileName, NameRecordLength, &names_}};
+  const Part parts[] = {{IndividualsFileName, IndividualRecordLength, &set.individuals},
+                        {MarriagesFileName, MarriageRecordLength, &set.marriages},
+                        {NamesFileName, NameRecordLength, &set.names}};
   for (const Part& part : parts) {
     const std::string fileName = fileInDirectory(directory, part.name);
-    const std::string shownFile = fileInDirectory(shown_, part.name);
+    const std::string shownFile = fileInDirectory(shown, part.name);
     if (!files.exists(fileName))
-      throw CommandFailure(shown_ + ": no PAF data set here (" + std::string(part.name) + " is missing)");
+      throw CommandFailure(shown + ": no PAF data set here (" + std::string(part.name) + " is missing)");
     std::unique_ptr<RecordFile> file;
     // Only read: nothing a command does can change the data set.
     if (files.openRecordFile(fileName, RecordAccess::ReadOnly, file) != IoStatus::Ok) {
       const std::string reason = files.failureReason();
       throw CommandFailure(shownFile + ": " + (reason.empty() ? "cannot be opened" : reason));
     }
-    handlers_.push_back(std::make_unique<FileFailureHandler>(shownFile));
-    *part.channel = std::make_unique<RecordChannel>(std::move(file), part.recordLength, *handlers_.back());
+    set.handlers.push_back(std::make_unique<FileFailureHandler>(shownFile));
+    *part.channel = std::make_unique<RecordChannel>(std::move(file), part.recordLength, *set.handlers.back());
   }
-  if (individuals_->lengthBytes(Loc::SelectIndividualsLength) == 0)
-    throw CommandFailure(shown_ + ": no PAF data set here (INDIV2.DAT is empty)");
-  const double highest = readHighestRin(*individuals_, Loc::SelectReadHeader);
-  const std::uint64_t records = individuals_->recordCount(Loc::SelectIndividualsLength);
+  if (set.individuals->lengthBytes(Loc::SelectIndividualsLength) == 0)
+    throw CommandFailure(shown + ": no PAF data set here (INDIV2.DAT is empty)");
+  const double highest = readHighestRin(*set.individuals, Loc::SelectReadHeader);
+  const std::uint64_t records = set.individuals->recordCount(Loc::SelectIndividualsLength);
   // A damaged header cannot send a command past the records there are.
   const double last = records > 0 ? static_cast<double>(records - 1) : 0.0;
   const double bounded = std::min({highest, last, static_cast<double>(MaxRin)});
-  highestRin_ = bounded >= 1 ? static_cast<int>(bounded) : 0;
+  set.highestRin = bounded >= 1 ? static_cast<int>(bounded) : 0;
+  return set;
+}
+
+void ChartSource::openDirectory(FileSystem& files, const std::string& directory) {
+  OpenedDataSet set = openDataSet(files, directory, shown_);
+  for (auto& handler : set.handlers) handlers_.push_back(std::move(handler));
+  individuals_ = std::move(set.individuals);
+  marriages_ = std::move(set.marriages);
+  names_ = std::move(set.names);
+  highestRin_ = set.highestRin;
 }
 
 void ChartSource::openGedcom(const std::vector<std::uint8_t>& bytes, std::ostream& err, bool verbose) {

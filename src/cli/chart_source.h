@@ -60,6 +60,16 @@ struct PersonListing {
   std::string line() const;
 };
 
+// The three files of the PAF data set in `directory` (`shown` in messages),
+// opened to be only read, and its highest RIN within the records there
+// are. Throws CommandFailure when there is none or a file cannot be opened.
+struct OpenedDataSet {
+  std::vector<std::unique_ptr<FileFailureHandler>> handlers;  // before the channels, which report to them
+  std::unique_ptr<RecordChannel> individuals, marriages, names;
+  int highestRin = 0;
+};
+OpenedDataSet openDataSet(FileSystem& files, const std::string& directory, const std::string& shown);
+
 // Why SOURCE, which is neither a directory nor a file that is there,
 // cannot be read: in the system's words where it has them (a loop of
 // symbolic links, no permission), else "no such file or directory".

@@ -16,48 +16,16 @@ namespace kinrow::cli {
 namespace {
 
 family::FamilyTree readDirectory(FileSystem& files, const std::string& directory, const std::string& shown) {
-  struct Part {
-    std::string_view name;
-    std::size_t recordLength;
-  };
-  const Part parts[] = {{IndividualsFileName, IndividualRecordLength},
-                        {MarriagesFileName, MarriageRecordLength},
-                        {NamesFileName, NameRecordLength}};
-  std::vector<std::unique_ptr<FileFailureHandler>> handlers;
-  std::vector<std::unique_ptr<RecordChannel>> channels;
-  for (const Part& part : parts) {
-    const std::string fileName = fileInDirectory(directory, part.name);
-    const std::string shownFile = fileInDirectory(shown, part.name);
-    if (!files.exists(fileName))
-      throw CommandFailure(shown + ": no PAF data set here (" + std::string(part.name) + " is missing)");
-    std::unique_ptr<RecordFile> file;
-    // Only read: nothing a command does can change the data set.
-    if (files.openRecordFile(fileName, RecordAccess::ReadOnly, file) != IoStatus::Ok) {
-      const std::string reason = files.failureReason();
-      throw CommandFailure(shownFile + ": " + (reason.empty() ? "cannot be opened" : reason));
-    }
-    handlers.push_back(std::make_unique<FileFailureHandler>(shownFile));
-    channels.push_back(std::make_unique<RecordChannel>(std::move(file), part.recordLength, *handlers.back()));
-  }
-  RecordChannel& individuals = *channels[0];
-  if (individuals.lengthBytes(Loc::SelectIndividualsLength) == 0)
-    throw CommandFailure(shown + ": no PAF data set here (INDIV2.DAT is empty)");
-  const double highest = readHighestRin(individuals, Loc::SelectReadHeader);
-  const std::uint64_t records = individuals.recordCount(Loc::SelectIndividualsLength);
-  // A damaged header cannot send a reader past the records there are.
-  const double last = records > 0 ? static_cast<double>(records - 1) : 0.0;
-  const double bounded = std::min({highest, last, static_cast<double>(MaxRin)});
-  const int highestRin = bounded >= 1 ? static_cast<int>(bounded) : 0;
-
+  const OpenedDataSet set = openDataSet(files, directory, shown);
   std::vector<std::uint8_t> rinList;
   const std::string rinListFile = fileInDirectory(directory, RinListFileName);
   // The list only adds the cross-references: one that cannot be read
   // leaves them out.
   if (files.exists(rinListFile) && !gedcom::readWholeFile(files, rinListFile, rinList)) rinList.clear();
   family::FamilyTree tree =
-      family::readPaf(individuals, *channels[1], *channels[2], highestRin,
+      family::readPaf(*set.individuals, *set.marriages, *set.names, set.highestRin,
                       std::string_view(reinterpret_cast<const char*>(rinList.data()), rinList.size()));
-  for (auto& channel : channels) {
+  for (RecordChannel* channel : {set.individuals.get(), set.marriages.get(), set.names.get()}) {
     if (std::unique_ptr<RecordFile> file = channel->release()) (void)file->close();
   }
   return tree;
