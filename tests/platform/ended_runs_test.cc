@@ -27,7 +27,12 @@ TEST(EndedRuns, TheirTemporariesAreRemovedAndALiveRunsStay) {
     dir.put(name, "entries");
   removeTemporariesOfEndedRuns(dir.at(""), "kinrow-index");
   EXPECT_FALSE(std::filesystem::exists(dir.at(ended)));
-  EXPECT_EQ(dir.listing(), "kinrow-index-12x.Ab12Cd.tmp " + alive + " kinrow-index.Ab12Cd.tmp other-7.a.tmp");
+  // Everything else stays (each by name: the order of a listing depends on
+  // the process numbers).
+  for (const std::string& name : {alive, std::string("kinrow-index.Ab12Cd.tmp"),
+                                  std::string("kinrow-index-12x.Ab12Cd.tmp"), std::string("other-7.a.tmp")})
+    EXPECT_TRUE(std::filesystem::exists(dir.at(name))) << name;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.at("")), {}), 4);
 }
 
 }  // namespace
