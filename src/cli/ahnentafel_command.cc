@@ -23,7 +23,7 @@ struct AhnentafelOptions {
 };
 
 int runAhnentafel(const AhnentafelOptions& options, CommandContext& context) {
-  ChartCommandOutput output(options.chart, context.out, context.files);
+  ChartCommandOutput output(options.chart, context.out, context.files, context.printer);
   ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
   source.keepLargeIndexIn(context.files, temporaryDirectory());
   const int rin = chosenIndividual(source, options.who);

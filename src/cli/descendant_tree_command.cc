@@ -159,7 +159,7 @@ void addDescendantTreeCommand(CLI::App& app, CommandAction& action) {
                   "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
       ->required();
   addPaperOptions(command, o->paper, o->landscape);
-  command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, o->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -34,7 +34,7 @@ struct DescendantsOptions {
   std::string source;
   std::optional<std::string> who;
   int generations = descendants::MostGenerations;
-  std::string numbering = "daboville";
+  descendants::Numbering numbering = descendants::Numbering::DAboville;
   bool noSpouses = false;
   std::string output;
   std::string paper;
@@ -65,14 +65,11 @@ bool writeWhole(FileSystem& files, const std::string& name, const std::string& s
 }
 
 int runDescendants(const DescendantsOptions& o, CommandContext& context) {
-  const std::optional<descendants::Numbering> numbering = descendants::numberingNamed(o.numbering);
-  if (!numbering) throw UsageFailure("unknown numbering " + shownArgument(o.numbering) + "; one of " +
-                                     descendants::numberingNames());
   const std::string extension = outputExtension(o.output, ReportExtensions);
   const family::FamilyTree tree = readFamilySource(context.files, o.source, context.err, o.verbose);
   const family::PersonId root = chosenPerson(tree, o.who, shownArgument(o.source));
   const descendants::DescendantReport report =
-      descendants::buildReport(tree, root, descendants::ReportOptions{o.generations, *numbering});
+      descendants::buildReport(tree, root, descendants::ReportOptions{o.generations, o.numbering});
   const descendants::ParagraphOptions paragraphs{!o.noSpouses};
 
   if (o.output.empty()) {
@@ -114,7 +111,7 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
   const int people = report.people();
   summary << shownArgument(o.output) << ": " << pages << people << (people == 1 ? " person" : " persons") << " in "
           << report.generations << (report.generations == 1 ? " generation" : " generations") << ", numbered "
-          << descendants::numberingName(*numbering) << "\n";
+          << descendants::numberingName(o.numbering) << "\n";
   return 0;
 }
 
@@ -133,12 +130,15 @@ void addDescendantsCommand(CLI::App& app, CommandAction& action) {
   addPersonOption(command, o->who);
   addGenerationsOption(command, o->generations, {.least = 1, .most = descendants::MostGenerations},
                        "the generations, 1 to 53, the person's\nthe first (default: all)");
-  command.add_option("--numbering", o->numbering, "the numbering, one of\n" + descendants::numberingNames() +
-                                                      "\n(default: daboville)")
+  // Checked once, by the option: a name it takes is a numbering.
+  command
+      .add_option_function<std::string>(
+          "--numbering", [o](const std::string& name) { o->numbering = *descendants::numberingNamed(name); },
+          "the numbering, one of\n" + descendants::numberingNames() + "\n(default: daboville)")
       ->type_name("SYSTEM")
       ->check([](const std::string& name) {
         return descendants::numberingNamed(name) ? std::string()
-                                                 : "unknown numbering " + name + "; one of " +
+                                                 : "unknown numbering " + shownArgument(name) + "; one of " +
                                                        descendants::numberingNames();
       });
   command.add_flag("--no-spouses", o->noSpouses, "leave out the spouses and marriages;\nthe children in one list");
@@ -146,7 +146,7 @@ void addDescendantsCommand(CLI::App& app, CommandAction& action) {
                   "OUT.txt: the text; OUT.html: one page,\nthe entries linked by number; OUT.pdf:\npages "
                   "(default: standard output)");
   addPaperOptions(command, o->paper, o->landscape);
-  command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, o->verbose);
 }
 
 }  // namespace kinrow::cli

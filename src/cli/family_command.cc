@@ -255,7 +255,7 @@ void addFamilyCommand(CLI::App& app, CommandAction& action) {
                   "OUT-2 ... (default: text on standard output)");
   addPaperOptions(command, a->paper, a->landscape);
   addDpiOption(command, a->dpi);
-  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, a->verbose);
 }
 
 }  // namespace kinrow::cli

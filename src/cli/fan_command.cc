@@ -273,7 +273,7 @@ void addFanCommand(CLI::App& app, CommandAction& action) {
         return paperNamed(name) || lower == "fit" ? std::string() : "unknown paper " + name;
       });
   addDpiOption(command, a->dpi);
-  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, a->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -65,7 +65,7 @@ int generationsToAncestor(ChartSource& source, int descendant, int ancestor) {
 }
 
 int runLine(const LineOptions& options, CommandContext& context) {
-  ChartCommandOutput output(options.chart, context.out, context.files);
+  ChartCommandOutput output(options.chart, context.out, context.files, context.printer);
   ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
   source.keepLargeIndexIn(context.files, temporaryDirectory());
   const int ancestor = chosenIndividual(source, options.from);

@@ -202,7 +202,7 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
       ->check(CLI::Range(2, 12));
   command.add_flag("--compact", a->compact, "leave out the boxes of unknown parents");
   addDpiOption(command, a->dpi);
-  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, a->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -137,7 +137,7 @@ void addRelateCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, options->output, RelateExtensions,
                   "OUT.txt or OUT.json: the answer as text or JSON;\nOUT.pdf, OUT.svg, OUT.png: the two lines "
                   "drawn\nas boxes under the common ancestors");
-  command.add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, options->verbose);
 }
 
 }  // namespace kinrow::cli

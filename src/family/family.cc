@@ -166,6 +166,33 @@ std::string Date::text() const {
   return text;
 }
 
+namespace {
+
+std::string yearNumber(int year) { return year < 0 ? std::to_string(-year) + " BC" : std::to_string(year); }
+
+}  // namespace
+
+std::string Date::yearText() const {
+  const int year = this->year();
+  if (year == 0) return {};
+  const std::string first = yearNumber(year);
+  const int last = second.gregorianYear();
+  const bool range = kind == Kind::Between || kind == Kind::Period;
+  if (range && (last == 0 || last == year)) return first;
+  switch (kind) {
+    case Kind::About: return "Abt " + first;
+    case Kind::Calculated: return "Cal " + first;
+    case Kind::Estimated: return "Est " + first;
+    case Kind::Before: return "Bef " + first;
+    case Kind::After: return "Aft " + first;
+    case Kind::Between: return "Bet " + first + " and " + yearNumber(last);
+    case Kind::Period: return "From " + first + " to " + yearNumber(last);
+    case Kind::From: return "From " + first;
+    case Kind::To: return "To " + first;
+    default: return first;
+  }
+}
+
 std::vector<std::string> Place::jurisdictions() const {
   std::vector<std::string> parts;
   const std::string_view whole = text;

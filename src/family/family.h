@@ -74,6 +74,13 @@ struct Date {
   // The date in the charts' style: "5 Jan 1850", "Abt 1850",
   // "Bet 1894 and 1895", "Aft 1939", "From 1850 to 1860", "(phrase)".
   std::string text() const;
+  // The date's year with its qualifier, the short form a list of children,
+  // a cell or a label shows: "1899", "Abt 1899", "Cal 1899", "Est 1899",
+  // "Bef 1900", "Aft 1939", "Bet 1894 and 1895", "From 1850 to 1860",
+  // "From 1850", "To 1860"; the Gregorian years, as year() gives them. A
+  // range within one year is that year ("Bet Jan and Mar 1899" is "1899").
+  // Empty when the date has no year (none, a phrase alone).
+  std::string yearText() const;
   // Whether every day the date names exists (31 FEB, 29 FEB 1900 do not).
   bool daysExist() const;
 };
