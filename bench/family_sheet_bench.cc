@@ -36,7 +36,6 @@ namespace fs = std::filesystem;
 using bench::ProcessFiles;
 using bench::ProcessRun;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 struct Figure {
   double seconds = 0, cpuSeconds = 0, peakMiB = 0;
@@ -46,21 +45,15 @@ struct Figure {
 
 Figure measure(const fs::path& program, const fs::path& source, const fs::path& output, const fs::path& summary,
                int runs, const std::string& who = "") {
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    std::vector<std::string> argv{program.string(), "family", source.string()};
-    if (who.empty()) {
-      argv.push_back("--all-families");
-    } else {
-      argv.insert(argv.end(), {"-p", who});
-    }
-    argv.insert(argv.end(), {"-o", output.string(), "--paper", "a4"});
-    const ProcessRun r = bench::runProcess(argv, ProcessFiles("/dev/null", summary.string(), summary.string()));
-    wall.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
+  std::vector<std::string> argv{program.string(), "family", source.string()};
+  if (who.empty()) {
+    argv.push_back("--all-families");
+  } else {
+    argv.insert(argv.end(), {"-p", who});
   }
-  Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), static_cast<int>(bench::summaryCount(summary)), 0};
+  argv.insert(argv.end(), {"-o", output.string(), "--paper", "a4"});
+  const ProcessRun r = bench::medianRun(argv, ProcessFiles("/dev/null", summary.string(), summary.string()), runs);
+  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, static_cast<int>(bench::summaryCount(summary)), 0};
   f.bytes = static_cast<double>(fs::file_size(output));
   return f;
 }
@@ -111,11 +104,7 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 3;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path root = bench::freshDirectory("kinrow_family_sheet_bench");
-  // The data set is made by a process of its own: a child's peak memory
-  // counts that of the parent it was started from.
-  const fs::path data = root / "data", file = root / "tree.ged";
-  bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, root);
   const fs::path summary = root / "summary.txt";
 
   const Figure pdf = measure(built.program, data, root / "sheets.pdf", summary, runs);

@@ -32,8 +32,8 @@ using namespace kinrow;
 namespace fs = std::filesystem;
 using bench::ProcessFiles;
 using bench::ProcessRun;
+using bench::Quiet;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 struct Figure {
   double seconds = 0, cpuSeconds = 0, peakMiB = 0, bytes = 0;
@@ -42,17 +42,10 @@ struct Figure {
 
 Figure measure(const fs::path& program, const fs::path& source, const fs::path& pdf, const fs::path& summary,
                int runs) {
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    const ProcessRun r = bench::runProcess(
-        {program.string(), "fan", source.string(), "-g", "12", "-o", pdf.string(), "--paper", "fit"},
-        ProcessFiles("/dev/null", summary.string(), summary.string()));
-    wall.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
-  }
-  return Figure{bench::median(wall), bench::median(cpu), bench::median(peak), static_cast<double>(fs::file_size(pdf)),
-                bench::summaryLine(summary)};
+  const ProcessRun r = bench::medianRun(
+      {program.string(), "fan", source.string(), "-g", "12", "-o", pdf.string(), "--paper", "fit"},
+      ProcessFiles("/dev/null", summary.string(), summary.string()), runs);
+  return Figure{r.seconds, r.cpuSeconds, r.peakMiB, static_cast<double>(fs::file_size(pdf)), bench::summaryLine(summary)};
 }
 
 void print(const char* label, const Figure& f) {
@@ -65,11 +58,7 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path root = bench::freshDirectory("kinrow_fan_bench");
-  // The data set is made by a process of its own: a child's peak memory
-  // counts that of the parent it was started from.
-  const fs::path data = root / "data", file = root / "tree.ged";
-  bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, root);
   const fs::path pdf = root / "fan.pdf", summary = root / "summary.txt";
 
   const Figure onData = measure(built.program, data, pdf, summary, runs);

@@ -101,6 +101,22 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+ProcessRun medianOf(const std::vector<ProcessRun>& runs) {
+  std::vector<double> wall, cpu, peak;
+  for (const ProcessRun& r : runs) {
+    wall.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
+    peak.push_back(r.peakMiB);
+  }
+  return ProcessRun{median(wall), median(cpu), median(peak)};
+}
+
+ProcessRun medianRun(const std::vector<std::string>& argv, const ProcessFiles& files, int runs) {
+  std::vector<ProcessRun> all;
+  for (int i = 0; i < runs; ++i) all.push_back(runProcess(argv, files));
+  return medianOf(all);
+}
+
 BuiltPrograms programsBesideThisOne() {
   namespace fs = std::filesystem;
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
@@ -110,6 +126,18 @@ BuiltPrograms programsBesideThisOne() {
     std::exit(1);
   }
   return built;
+}
+
+MadeDataSet makeDataSet(const BuiltPrograms& built, const std::filesystem::path& root) {
+  MadeDataSet made{root / "data", root / "tree.ged"};
+  runProcess({built.maker.string(), made.data.string()}, Quiet);
+  runProcess({built.program.string(), "export", made.data.string(), made.file.string()}, Quiet);
+  return made;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::filesystem::path freshDirectory(const std::string& stem) {
@@ -151,11 +179,6 @@ std::uint64_t fileHash(const std::filesystem::path& file) {
 
 namespace {
 
-std::string textOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -168,7 +191,7 @@ std::filesystem::path treeDirectory(const std::filesystem::path& home, const std
   const fs::path trees = home / ".gramps" / "grampsdb";
   if (!fs::is_directory(trees)) return {};
   for (const auto& entry : fs::directory_iterator(trees)) {
-    std::string kept = textOf(entry.path() / "name.txt");
+    std::string kept = fileText(entry.path() / "name.txt");
     while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.pop_back();
     if (kept == name) return entry.path();
   }
@@ -244,14 +267,7 @@ GrampsFigure measureGrampsReport(const GrampsTree& tree, const std::string& opti
     if (!run) return {{limitSeconds, 0, 0}, 1, false};
     runs.push_back(*run);
   }
-  auto medianOf = [&runs](double ProcessRun::*field) {
-    std::vector<double> values;
-    for (const ProcessRun& r : runs) values.push_back(r.*field);
-    return median(values);
-  };
-  return {{medianOf(&ProcessRun::seconds), medianOf(&ProcessRun::cpuSeconds), medianOf(&ProcessRun::peakMiB)},
-          static_cast<int>(runs.size()),
-          true};
+  return {medianOf(runs), static_cast<int>(runs.size()), true};
 }
 
 bool reportNames(const std::filesystem::path& report, const std::string& word) {
@@ -262,7 +278,7 @@ bool reportNames(const std::filesystem::path& report, const std::string& word) {
     text = report.string() + ".txt";
     runProcess({"pdftotext", report.string(), text.string()}, ProcessFiles("/dev/null", "/dev/null", "/dev/null"));
   }
-  return lowered(textOf(text)).find(lowered(word)) != std::string::npos;
+  return lowered(fileText(text)).find(lowered(word)) != std::string::npos;
 }
 
 std::string gedcomSurname(const std::filesystem::path& gedcom, const std::string& xref) {
