@@ -67,10 +67,10 @@ struct PlannedChart {
 std::string yearsOf(const family::Person& p) {
   const family::Event* b = p.birthOrChristening();
   const family::Event* d = p.deathOrBurial();
-  const int born = b ? b->date.year() : 0, died = d ? d->date.year() : 0;
-  if (born && died) return std::to_string(born) + "-" + std::to_string(died);
-  if (born) return "b. " + std::to_string(born);
-  if (died) return "d. " + std::to_string(died);
+  const std::string born = b ? b->date.yearText() : "", died = d ? d->date.yearText() : "";
+  if (!born.empty() && !died.empty()) return born + "-" + died;
+  if (!born.empty()) return "b. " + born;
+  if (!died.empty()) return "d. " + died;
   return "";
 }
 

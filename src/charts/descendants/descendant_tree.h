@@ -87,7 +87,7 @@ struct TreePage {
 struct TreeIndexEntry {
   family::PersonId person = family::NoPerson;
   std::string name;   // "ABLE, Bob"
-  std::string years;  // "1826-1890"
+  std::string years;  // "1826-1890", "b. Abt 1835"
   std::vector<BoxPlace> places;  // the full box first
 };
 

@@ -154,10 +154,8 @@ std::string personLabel(const FamilyTree& tree, PersonId person) {
   std::string label = sentenceName(tree, person);
   const family::Event* born = p.birthOrChristening();
   const family::Event* died = p.deathOrBurial();
-  const int birth = born ? born->date.year() : 0, death = died ? died->date.year() : 0;
-  if (birth != 0 || death != 0)
-    label += " (" + (birth != 0 ? std::to_string(birth) : std::string()) + "-" +
-             (death != 0 ? std::to_string(death) : std::string()) + ")";
+  const std::string birth = born ? born->date.yearText() : "", death = died ? died->date.yearText() : "";
+  if (!birth.empty() || !death.empty()) label += " (" + birth + "-" + death + ")";
   return label;
 }
 
