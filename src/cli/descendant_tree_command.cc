@@ -4,7 +4,6 @@
 // SVG or PNG file for each page.
 #include <CLI/CLI.hpp>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -48,7 +47,6 @@ struct TreeOptions {
 int runTree(const TreeOptions& o, CommandContext& context) {
   const std::string form = outputExtension(o.output, TreeExtensions);
   const std::string extension = o.output.substr(o.output.size() - form.size());
-  const std::string stem = o.output.substr(0, o.output.size() - form.size());
 
   printing::PaperSize paper = printing::defaultPaperSize();
   const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
@@ -80,61 +78,30 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     persons = document.names.size();
     picture = descendants::treePicture(document);
   }
-  std::vector<std::string> written;
+  std::vector<std::string> written{o.output};
   if (form == ".pdf") {
     writePictureFile(context.files, o.output, o.source,
                                [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
-    written.push_back(o.output);
   } else {
     // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
     // for the index; a link goes to the file of the page holding its
     // destination.
-    std::vector<std::string> names;
-    int indexPage = 0;
-    for (std::size_t p = 0; p < isChart.size(); ++p) {
-      if (isChart[p]) {
-        names.push_back(p == 0 ? o.output : stem + "-" + std::to_string(p + 1) + extension);
-      } else {
-        ++indexPage;
-        names.push_back(stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension);
-      }
-    }
-    std::map<std::string, std::string> fileOf;
-    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
-      const std::size_t slash = names[p].find_last_of('/');
-      for (const picture::Destination& d : picture.pages[p].destinations)
-        fileOf[d.name] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
-    }
-    const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
-      const auto it = fileOf.find(destination);
-      return it == fileOf.end() ? std::string() : it->second + "#" + destination;
-    };
+    std::vector<bool> indexPage;
+    for (const bool chart : isChart) indexPage.push_back(!chart);
+    written = pageFileNames(o.output, extension, indexPage);
+    const printing::SvgLinkTarget target = linksAcrossFiles(written, picture);
     if (form == ".png") {
       const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, PngDpi);
       if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
         throw CommandFailure("a page of " + paperText + " is too large for a PNG image");
     }
-    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
-      const auto paint = [&, p](const printing::CanvasOutput& out) {
-        return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
-      };
-      try {
-        writePictureFile(context.files, names[p], o.source, paint);
-      } catch (const CommandFailure& failure) {
-        if (written.empty()) throw;
-        // What was put in place before stays: the user is told where.
-        throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
-                                              (written.size() == 1 ? " page was" : " pages were") +
-                                              " written before it, " + shownArgument(written.front()) + " first"});
-      }
-      written.push_back(names[p]);
-    }
+    writePageFiles(context.files, written, o.source, [&](std::size_t p, const printing::CanvasOutput& out) {
+      return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
+    });
   }
   std::ostream& summary = context.err;  // standard output carries only data
   const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(chartPages);
-  summary << shownArgument(written.front());
-  if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " on " << chartPages
+  summary << writtenFiles(written) << ": " << charts << (charts == 1 ? " chart" : " charts") << " on " << chartPages
           << (chartPages == 1 ? " page" : " pages") << " and " << indexPages
           << (indexPages == 1 ? " page" : " pages") << " of the index (" << persons
           << (persons == 1 ? " person" : " persons") << ") on " << paperText << "\n";

@@ -19,7 +19,6 @@
 #include "cli/locale_text.h"
 #include "cli/picture_file.h"
 #include "cli/subcommands.h"
-#include "io/put_in_place.h"
 #include "platform/system_paper.h"
 #include "printing/canvas.h"
 #include "printing/paper_size.h"
@@ -41,28 +40,6 @@ struct DescendantsOptions {
   bool landscape = false;
   bool verbose = false;
 };
-
-// Puts one file in place through the put-in-place, whole or not at all;
-// `write` hands its pieces to the function it is given and says whether
-// all went. Throws CommandFailure when it cannot. Whether the file was a
-// stream written in place (standard output itself) is returned.
-bool writeWhole(FileSystem& files, const std::string& name, const std::string& source,
-                const std::function<std::string(const descendants::ReportOutput&)>& write) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const std::string problem = write([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  if (!problem.empty()) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + problem);
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  return out.writesInPlace();
-}
 
 int runDescendants(const DescendantsOptions& o, CommandContext& context) {
   const std::string extension = outputExtension(o.output, ReportExtensions);
@@ -93,16 +70,15 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
         descendants::layOutReport(tree, report, paragraphs, descendants::ReportPage{width, height}, canvas.measure());
     pages = std::to_string(picture.pages.size()) + (picture.pages.size() == 1 ? " page" : " pages") + " of " +
             paper.name + (o.landscape ? " landscape" : "") + ", ";
-    writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
-      const printing::CanvasResult painted = canvas.pdf(picture, out);
-      return painted.ok ? std::string() : painted.problem;
-    });
+    writePictureFile(context.files, o.output, o.source,
+                     [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
   } else {
     const bool html = extension == ".html";
-    writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
+    writePictureFile(context.files, o.output, o.source, [&](const printing::CanvasOutput& out) {
       const bool ok = html ? descendants::writeReportHtml(tree, report, paragraphs, out)
                            : descendants::writeReportText(tree, report, paragraphs, out);
-      return ok ? std::string() : std::string("the report could not be handed over");
+      return ok ? printing::CanvasResult{true, ""}
+                : printing::CanvasResult{false, "the report could not be handed over"};
     });
   }
   // The summary goes to standard error: standard output carries only

@@ -265,7 +265,24 @@ PersonId FamilyTree::byRin(int rin) const {
   return NoPerson;
 }
 
+void FamilyTree::indexCrossReferences() {
+  xrefOrder.resize(people.size());
+  for (std::size_t i = 0; i < people.size(); ++i) xrefOrder[i] = static_cast<PersonId>(i);
+  // The first of two people with one cross-reference (a damaged file) is
+  // the one found, as a search from the start finds it.
+  std::stable_sort(xrefOrder.begin(), xrefOrder.end(),
+                   [this](PersonId a, PersonId b) { return person(a).xref < person(b).xref; });
+}
+
 PersonId FamilyTree::byXref(std::string_view xref) const {
+  if (xref.empty()) return NoPerson;
+  if (!people.empty() && xrefOrder.size() == people.size()) {
+    const auto it = std::lower_bound(xrefOrder.begin(), xrefOrder.end(), xref, [this](PersonId p, std::string_view x) {
+      return p >= 0 && p < size() && std::string_view(person(p).xref) < x;
+    });
+    if (it != xrefOrder.end() && *it >= 0 && *it < size() && person(*it).xref == xref) return *it;
+    return NoPerson;
+  }
   for (std::size_t i = 0; i < people.size(); ++i)
     if (people[i].xref == xref) return static_cast<PersonId>(i);
   return NoPerson;

@@ -170,6 +170,10 @@ struct Family {
 struct FamilyTree {
   std::vector<Person> people;    // in RIN order
   std::vector<Family> families;  // in record order
+  // Every person in the order of the cross-reference texts, for byXref:
+  // made by indexCrossReferences() (the readers call it), and used only
+  // while it holds as many people as the tree.
+  std::vector<PersonId> xrefOrder;
 
   int size() const { return static_cast<int>(people.size()); }
   const Person& person(PersonId id) const { return people[static_cast<std::size_t>(id)]; }
@@ -178,6 +182,8 @@ struct FamilyTree {
   // Look-ups; NoPerson when there is none.
   PersonId byRin(int rin) const;
   PersonId byXref(std::string_view xref) const;
+  // Orders xrefOrder afresh; again after people or their cross-references change.
+  void indexCrossReferences();
 
   // The partners of a person's birth family (NoPerson where none).
   PersonId father(PersonId id) const;  // partner1 of the birth family
