@@ -125,33 +125,20 @@ TEST_F(ChartFileOnDisk, TheTemporaryOfAKilledRunIsRemovedByTheNextChart) {
 // a FIFO that nobody reads is refused at once with its reason.
 TEST_F(ChartFileOnDisk, AFifoOrADeviceIsWrittenIntoAndStaysWhatItIs) {
   ASSERT_EQ(::mkfifo(dir.at("read.fifo").c_str(), 0600), 0);
-  const pid_t reader = ::fork();
+  // This test is the reader; the pipe holds the few bytes until it reads.
+  const int reader = ::open(dir.at("read.fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  if (reader == 0) {
-    const int in = ::open(dir.at("read.fifo").c_str(), O_RDONLY);
-    std::string got;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
-    ::_exit(got == "through the pipe\r\n" ? 0 : 1);
-  }
-  // The reader is there once the FIFO can be opened for writing.
-  for (int tries = 0; tries < 5000; ++tries) {
-    const int probe = ::open(dir.at("read.fifo").c_str(), O_WRONLY | O_NONBLOCK);
-    if (probe >= 0) {
-      ::close(probe);
-      break;
-    }
-    ::usleep(1000);
-  }
   {
     FileTable table(files, handler);
     table.createText(dir.at("read.fifo"), Loc::AhnentafelCreateChartFile)
         .writeLine("through the pipe", Loc::AhnentafelEntryFile);
     EXPECT_TRUE(table.close(FileSlot::ChartText, Loc::TrailerCloseChartText));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader did not get the chart";
+  std::string got;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(got, "through the pipe\r\n");
   EXPECT_TRUE(fs::is_fifo(dir.at("read.fifo")));
 
   ASSERT_EQ(::symlink("/dev/null", dir.at("null.txt").c_str()), 0);
