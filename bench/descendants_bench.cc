@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   std::printf("@|kinrow descendant-tree of the same root from its GEDCOM file, once|%.1f s, %.0f MiB, %.0f MB of "
               "PDF, %s|%s|%s|-\n",
               tree.seconds, tree.peakMiB, static_cast<double>(fs::file_size(pdf)) / 1e6,
-              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.find(" on ") - colon - 2).c_str(),
+              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.rfind(" on ") - colon - 2).c_str(),
               chartAnchor.c_str(), chartRatio.c_str());
   fs::remove_all(work);
   return 0;
