@@ -32,24 +32,15 @@ namespace {
 namespace fs = std::filesystem;
 using kinrow::bench::ProcessFiles;
 using kinrow::bench::ProcessRun;
+using kinrow::bench::Quiet;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
-double medianSeconds(const std::vector<ProcessRun>& runs) {
-  std::vector<double> values;
-  for (const ProcessRun& r : runs) values.push_back(r.seconds);
-  return kinrow::bench::median(values);
-}
+double medianSeconds(const std::vector<ProcessRun>& runs) { return kinrow::bench::medianOf(runs).seconds; }
 
-double medianPeak(const std::vector<ProcessRun>& runs) {
-  std::vector<double> values;
-  for (const ProcessRun& r : runs) values.push_back(r.peakMiB);
-  return kinrow::bench::median(values);
-}
+double medianPeak(const std::vector<ProcessRun>& runs) { return kinrow::bench::medianOf(runs).peakMiB; }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
-  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(x), {}) == std::string(std::istreambuf_iterator<char>(y), {});
+  return kinrow::bench::fileText(a) == kinrow::bench::fileText(b);
 }
 
 }  // namespace
@@ -58,12 +49,8 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
   const kinrow::bench::BuiltPrograms built = kinrow::bench::programsBesideThisOne();
   const fs::path& program = built.program;
-  const fs::path& maker = built.maker;
   const fs::path root = kinrow::bench::freshDirectory("kinrow_chart_command_bench");
-  const fs::path data = root / "data";
-  const fs::path file = root / "tree.ged";
-  kinrow::bench::runProcess({maker.string(), data.string()}, Quiet);
-  kinrow::bench::runProcess({program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = kinrow::bench::makeDataSet(built, root);
 
   // Straight from the GEDCOM file.
   std::vector<ProcessRun> fromGedcom;

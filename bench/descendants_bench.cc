@@ -29,8 +29,8 @@ using namespace kinrow;
 namespace fs = std::filesystem;
 using bench::ProcessFiles;
 using bench::ProcessRun;
+using bench::Quiet;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 // The first person of generation 49 of 0 to 49, 1,300 a generation.
 constexpr int OldestFirst = 49 * 1300 + 1;
 
@@ -42,26 +42,18 @@ struct Figure {
 
 // The persons the summary line names ("OUT.txt: 45012 persons in ...").
 long personsOf(const fs::path& summary) {
-  std::ifstream in(summary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = bench::fileText(summary);
   const std::size_t colon = text.rfind(": ");
   return colon == std::string::npos ? 0 : std::atol(text.c_str() + colon + 2);
 }
 
 Figure measure(const fs::path& program, const std::vector<std::string>& arguments, const std::string& root,
                const fs::path& out, const fs::path& summary, int runs) {
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    std::vector<std::string> argv{program.string(), "descendants"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.insert(argv.end(), {"-p", root, "-o", out.string()});
-    const ProcessRun r = bench::runProcess(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"));
-    wall.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
-  }
-  return Figure{bench::median(wall), bench::median(cpu), bench::median(peak), personsOf(summary),
-                static_cast<double>(fs::file_size(out))};
+  std::vector<std::string> argv{program.string(), "descendants"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.insert(argv.end(), {"-p", root, "-o", out.string()});
+  const ProcessRun r = bench::medianRun(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"), runs);
+  return Figure{r.seconds, r.cpuSeconds, r.peakMiB, personsOf(summary), static_cast<double>(fs::file_size(out))};
 }
 
 void print(const char* label, const Figure& f) {
@@ -75,11 +67,7 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path work = bench::freshDirectory("kinrow_descendants_bench");
-  // The data set is made by a process of its own: a child's peak memory
-  // counts that of the parent it was started from.
-  const fs::path data = work / "data", file = work / "tree.ged";
-  bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, work);
   const fs::path out = work / "report.txt", summary = work / "summary.txt";
 
   // The root: the first of the oldest generation with a thousand
@@ -127,7 +115,7 @@ int main(int argc, char** argv) {
   std::printf("@|kinrow descendant-tree of the same root from its GEDCOM file, once|%.1f s, %.0f MiB, %.0f MB of "
               "PDF, %s|-|-|-\n",
               tree.seconds, tree.peakMiB, static_cast<double>(fs::file_size(pdf)) / 1e6,
-              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.find(" on ") - colon - 2).c_str());
+              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.rfind(" on ") - colon - 2).c_str());
   fs::remove_all(work);
   return 0;
 }

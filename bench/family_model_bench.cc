@@ -34,8 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using kinrow::bench::ProcessFiles;
 using kinrow::bench::ProcessRun;
+using kinrow::bench::Quiet;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 // The child processes print what they read, so a reading that came to
 // nothing is seen.
@@ -70,20 +70,9 @@ int loadAll(const std::string& directory) {
   return 0;
 }
 
-struct Figure {
-  double seconds = 0, cpuSeconds = 0, peakMiB = 0;
-};
+using Figure = ProcessRun;
 
-Figure medianOf(const std::vector<std::string>& argv, int runs) {
-  std::vector<double> seconds, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    const ProcessRun r = kinrow::bench::runProcess(argv, Quiet);
-    seconds.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
-  }
-  return {kinrow::bench::median(seconds), kinrow::bench::median(cpu), kinrow::bench::median(peak)};
-}
+Figure medianOf(const std::vector<std::string>& argv, int runs) { return kinrow::bench::medianRun(argv, Quiet, runs); }
 
 }  // namespace
 
@@ -102,10 +91,7 @@ int main(int argc, char** argv) {
   const kinrow::bench::BuiltPrograms built = kinrow::bench::programsBesideThisOne();
   const fs::path self = fs::canonical("/proc/self/exe");
   const fs::path root = kinrow::bench::freshDirectory("kinrow_family_model_bench");
-  const fs::path data = root / "data";
-  const fs::path file = root / "tree.ged";
-  kinrow::bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  kinrow::bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = kinrow::bench::makeDataSet(built, root);
 
   const Figure nothing = medianOf({self.string(), "--nothing"}, runs);
   const Figure gedcom = medianOf({self.string(), "--read", file.string()}, runs);
@@ -114,7 +100,7 @@ int main(int argc, char** argv) {
   const Figure loader = medianOf({self.string(), "--load", data.string()}, runs);
   const fs::path counts = root / "counts.txt";
   kinrow::bench::runProcess({self.string(), "--read", file.string()}, ProcessFiles("/dev/null", counts.string()));
-  std::printf("read from the GEDCOM file: %s", std::string(std::istreambuf_iterator<char>(*std::make_unique<std::ifstream>(counts)), {}).c_str());
+  std::printf("read from the GEDCOM file: %s", kinrow::bench::fileText(counts).c_str());
 
   std::printf("%-40s %9s %9s %9s\n", "", "wall s", "CPU s", "peak MiB");
   auto row = [](const char* what, const Figure& f) {

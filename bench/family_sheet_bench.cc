@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 using bench::ProcessFiles;
 using bench::ProcessRun;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 struct Figure {
   double seconds = 0, cpuSeconds = 0, peakMiB = 0;
@@ -40,24 +39,17 @@ struct Figure {
 
 // The sheets the summary line names ("OUT.pdf: 32500 sheets on ...").
 int sheetsOf(const fs::path& summary) {
-  std::ifstream in(summary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = bench::fileText(summary);
   const std::size_t colon = text.find(": ");
   return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 2);
 }
 
 Figure measure(const fs::path& program, const fs::path& source, const fs::path& output, const fs::path& summary,
                int runs) {
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    const ProcessRun r = bench::runProcess(
-        {program.string(), "family", source.string(), "--all-families", "-o", output.string(), "--paper", "a4"},
-        ProcessFiles("/dev/null", summary.string(), "/dev/null"));
-    wall.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
-  }
-  Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), sheetsOf(summary), 0};
+  const ProcessRun r = bench::medianRun(
+      {program.string(), "family", source.string(), "--all-families", "-o", output.string(), "--paper", "a4"},
+      ProcessFiles("/dev/null", summary.string(), "/dev/null"), runs);
+  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, sheetsOf(summary), 0};
   f.bytes = static_cast<double>(fs::file_size(output));
   return f;
 }
@@ -78,11 +70,7 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 3;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path root = bench::freshDirectory("kinrow_family_sheet_bench");
-  // The data set is made by a process of its own: a child's peak memory
-  // counts that of the parent it was started from.
-  const fs::path data = root / "data", file = root / "tree.ged";
-  bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, root);
   const fs::path summary = root / "summary.txt";
 
   const Figure pdf = measure(built.program, data, root / "sheets.pdf", summary, runs);

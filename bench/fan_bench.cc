@@ -31,8 +31,8 @@ using namespace kinrow;
 namespace fs = std::filesystem;
 using bench::ProcessFiles;
 using bench::ProcessRun;
+using bench::Quiet;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 struct Figure {
   double seconds = 0, cpuSeconds = 0, peakMiB = 0, bytes = 0;
@@ -41,16 +41,10 @@ struct Figure {
 
 Figure measure(const fs::path& program, const fs::path& source, const fs::path& pdf, const fs::path& summary,
                int runs) {
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    const ProcessRun r = bench::runProcess(
-        {program.string(), "fan", source.string(), "-g", "12", "-o", pdf.string(), "--paper", "fit"},
-        ProcessFiles("/dev/null", summary.string(), "/dev/null"));
-    wall.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
-  }
-  Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), static_cast<double>(fs::file_size(pdf)), ""};
+  const ProcessRun r = bench::medianRun(
+      {program.string(), "fan", source.string(), "-g", "12", "-o", pdf.string(), "--paper", "fit"},
+      ProcessFiles("/dev/null", summary.string(), "/dev/null"), runs);
+  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, static_cast<double>(fs::file_size(pdf)), ""};
   std::ifstream in(summary);
   std::getline(in, f.summary);
   return f;
@@ -66,11 +60,7 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path root = bench::freshDirectory("kinrow_fan_bench");
-  // The data set is made by a process of its own: a child's peak memory
-  // counts that of the parent it was started from.
-  const fs::path data = root / "data", file = root / "tree.ged";
-  bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, root);
   const fs::path pdf = root / "fan.pdf", summary = root / "summary.txt";
 
   const Figure onData = measure(built.program, data, pdf, summary, runs);

@@ -47,7 +47,7 @@ constexpr int PerGeneration = 1300;  // 65,000 persons
 
 using bench::ProcessRun;
 // Standard output and error of the programs measured are thrown away.
-const bench::ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
+using bench::Quiet;
 
 void makeDataSet(const fs::path& dir) {
   test::PafBuilder b;

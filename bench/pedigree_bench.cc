@@ -39,8 +39,8 @@ using namespace kinrow;
 namespace fs = std::filesystem;
 using bench::ProcessFiles;
 using bench::ProcessRun;
+using bench::Quiet;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 constexpr int LineGenerations = 53;
 
 void makeLine(const fs::path& dir) {
@@ -76,25 +76,18 @@ struct Figure {
 
 // The charts the summary line names ("OUT.pdf: 12 charts of 5 ...").
 int chartsOf(const fs::path& summary) {
-  std::ifstream in(summary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = bench::fileText(summary);
   const std::size_t colon = text.find(": ");
   return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 2);
 }
 
 Figure measure(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& pdf,
                const fs::path& summary, int runs, std::uintmax_t (*size)(const fs::path&) = nullptr) {
-  std::vector<double> wall, cpu, peak;
-  for (int i = 0; i < runs; ++i) {
-    std::vector<std::string> argv{program.string(), "pedigree"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.insert(argv.end(), {"-o", pdf.string(), "--paper", "a4"});
-    const ProcessRun r = bench::runProcess(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"));
-    wall.push_back(r.seconds);
-    cpu.push_back(r.cpuSeconds);
-    peak.push_back(r.peakMiB);
-  }
-  Figure f{bench::median(wall), bench::median(cpu), bench::median(peak), chartsOf(summary), 0};
+  std::vector<std::string> argv{program.string(), "pedigree"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.insert(argv.end(), {"-o", pdf.string(), "--paper", "a4"});
+  const ProcessRun r = bench::medianRun(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"), runs);
+  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, chartsOf(summary), 0};
   f.bytes = static_cast<double>(size != nullptr ? size(pdf) : fs::file_size(pdf));
   return f;
 }
@@ -122,14 +115,12 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path& program = built.program;
-  const fs::path& maker = built.maker;
   const fs::path root = bench::freshDirectory("kinrow_pedigree_bench");
   // The data sets are made by processes of their own: a child's peak
   // memory counts that of the parent it was started from.
-  const fs::path data = root / "data", line = root / "line", file = root / "tree.ged";
-  bench::runProcess({maker.string(), data.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, root);
+  const fs::path line = root / "line";
   bench::runProcess({fs::canonical("/proc/self/exe").string(), line.string()}, Quiet);
-  bench::runProcess({program.string(), "export", data.string(), file.string()}, Quiet);
   const fs::path pdf = root / "out.pdf", summary = root / "summary.txt";
 
   const Figure onData = measure(program, {data.string(), "-g", "10"}, pdf, summary, runs);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 extern char** environ;
 
@@ -63,6 +65,22 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+ProcessRun medianOf(const std::vector<ProcessRun>& runs) {
+  std::vector<double> wall, cpu, peak;
+  for (const ProcessRun& r : runs) {
+    wall.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
+    peak.push_back(r.peakMiB);
+  }
+  return ProcessRun{median(wall), median(cpu), median(peak)};
+}
+
+ProcessRun medianRun(const std::vector<std::string>& argv, const ProcessFiles& files, int runs) {
+  std::vector<ProcessRun> all;
+  for (int i = 0; i < runs; ++i) all.push_back(runProcess(argv, files));
+  return medianOf(all);
+}
+
 BuiltPrograms programsBesideThisOne() {
   namespace fs = std::filesystem;
   const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
@@ -72,6 +90,18 @@ BuiltPrograms programsBesideThisOne() {
     std::exit(1);
   }
   return built;
+}
+
+MadeDataSet makeDataSet(const BuiltPrograms& built, const std::filesystem::path& root) {
+  MadeDataSet made{root / "data", root / "tree.ged"};
+  runProcess({built.maker.string(), made.data.string()}, Quiet);
+  runProcess({built.program.string(), "export", made.data.string(), made.file.string()}, Quiet);
+  return made;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::filesystem::path freshDirectory(const std::string& stem) {

@@ -32,19 +32,15 @@ namespace {
 namespace fs = std::filesystem;
 using kinrow::bench::ProcessFiles;
 using kinrow::bench::ProcessRun;
+using kinrow::bench::Quiet;
 using namespace kinrow;
 
-const ProcessFiles Quiet("/dev/null", "/dev/null", "/dev/null");
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double medianSeconds(const std::vector<ProcessRun>& runs) {
-  std::vector<double> values;
-  for (const ProcessRun& r : runs) values.push_back(r.seconds);
-  return bench::median(values);
-}
+double medianSeconds(const std::vector<ProcessRun>& runs) { return bench::medianOf(runs).seconds; }
 
 // The ladder as a GEDCOM file: generation 0 two couples, then in every
 // generation each couple's son marries the other couple's daughter; the
@@ -110,9 +106,7 @@ int main(int argc, char** argv) {
   const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path root = bench::freshDirectory("kinrow_relate_bench");
-  const fs::path data = root / "data", file = root / "tree.ged";
-  bench::runProcess({built.maker.string(), data.string()}, Quiet);
-  bench::runProcess({built.program.string(), "export", data.string(), file.string()}, Quiet);
+  const auto [data, file] = bench::makeDataSet(built, root);
 
   // 1,000 random related pairs, the tree read once.
   const family::FamilyTree tree = readTree(file);

@@ -23,22 +23,22 @@ struct AhnentafelOptions {
 };
 
 int runAhnentafel(const AhnentafelOptions& options, CommandContext& context) {
-  ChartCommandOutput output(options.chart, context.out, context.files);
+  ChartCommandOutput output(options.chart, context.out, context.files, context.printer);
   ChartSource source(context.files, options.chart.source, context.err, options.chart.verbose);
   source.keepLargeIndexIn(context.files, temporaryDirectory());
   const int rin = chosenIndividual(source, options.who);
   RecordChannel& index = source.buildIndex(rin, options.generations, &context.err);
 
   SourceChartFiles chartFiles(source);
-  ChartOutput sinks(nullptr, output.chartFile(), output.printer());
-  ChartRun run{chartFiles, sinks, options.chart.rins};
+  ChartDocument doc(nullptr, output.chartFile(), output.printer());
+  ChartRun run{chartFiles, doc, options.chart.rins};
   if (PrinterPort* printer = output.printer()) {
     // Titled as the dialogue titles the job.
     output.setJobTitle("Ahnentafel chart of " + source.listing(rin).name + " (" + std::to_string(rin) + ")");
     selectAhnentafelPrinter(*printer);
   }
   writeAhnentafelChart(run, index, output.printer());
-  writeChartTrailer(sinks);
+  writeChartTrailer(doc);
   output.finish();
   return 0;
 }

@@ -31,13 +31,14 @@ enum class ChartOutputForm { StandardOutput, Text, Pdf, PrinterStream };
 
 const std::vector<std::string> ChartExtensions{".txt", ".pdf", ".prn"};
 
+// -o was checked against ChartExtensions as the command line was read, so
+// an OUT given ends in one of the three.
 ChartOutputForm formOf(const std::string& output) {
   if (output.empty()) return ChartOutputForm::StandardOutput;
   const std::string extension = outputExtension(output, ChartExtensions);
   if (extension == ".txt") return ChartOutputForm::Text;
   if (extension == ".pdf") return ChartOutputForm::Pdf;
-  if (extension == ".prn") return ChartOutputForm::PrinterStream;
-  throw UsageFailure(shownArgument(output) + ": the output must be named OUT.txt, OUT.pdf or OUT.prn");
+  return ChartOutputForm::PrinterStream;
 }
 
 // A failure whose reason says it all ("OUT.txt: cannot be written: ...").
@@ -150,16 +151,19 @@ struct ChartCommandOutput::Parts {
   std::string stream;  // the printer stream of a PDF
   StatedFailureHandler handler;
   std::unique_ptr<PosixPrinter> raw;
+  Printer* given = nullptr;  // the context's printer, when --print goes there
   std::unique_ptr<printing::PdfPrinter> pdf;
   std::unique_ptr<StreamPrinter> printer;
 };
 
-ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files)
+ChartCommandOutput::ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files,
+                                       Printer* printer)
     : parts_(std::make_unique<Parts>()) {
-  open(options, out, files);
+  open(options, out, files, printer);
 }
 
-void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& out, FileSystem& files) {
+void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& out, FileSystem& files,
+                              Printer* printer) {
   Parts& p = *parts_;
   p.form = formOf(options.output);
   if (p.form != ChartOutputForm::StandardOutput) {
@@ -184,7 +188,9 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
   const bool prn = p.form == ChartOutputForm::PrinterStream;
   if (!pdf && !prn && !options.print) return;
   Printer* destination = nullptr;
-  if (options.print) {
+  if (options.print && printer != nullptr) {
+    destination = p.given = printer;
+  } else if (options.print) {
     // A printer command that goes away is a failure of the job, not the
     // end of the program.
     ignoreBrokenPipes();
@@ -207,7 +213,11 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
 ChartCommandOutput::~ChartCommandOutput() = default;
 
 void ChartCommandOutput::setJobTitle(const std::string& cp437Title) {
-  if (parts_->raw) parts_->raw->setJobTitle(LocaleText()(cp437Title));
+  if (parts_->raw) {
+    parts_->raw->setJobTitle(LocaleText()(cp437Title));
+  } else if (parts_->given) {
+    parts_->given->titleJob(cp437Title);
+  }
 }
 
 void ChartCommandOutput::finish() {
@@ -253,7 +263,7 @@ void addChartCommandOptions(CLI::App& command, ChartCommandOptions& options, con
                       " (code page 437, CR LF);\nFILE.pdf: the printer's pages;\nFILE.prn: the raw printer stream\n"
                       "(default: the chart text on standard output)");
   command.add_flag("--print", options.print, "send the chart to the printer KINROW_PRINTER\nnames, as the dialogue's P does");
-  command.add_flag("--verbose", options.verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, options.verbose);
 }
 
 void protectDataSetFiles(PosixPrinter& printer) {

@@ -54,8 +54,10 @@ class SourceChartFiles final : public ChartFiles {
 class ChartCommandOutput {
  public:
   // Opens -o in `files` (or takes `out`, standard output, for the chart
-  // text); throws CommandFailure when it cannot be written.
-  ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files);
+  // text); throws CommandFailure when it cannot be written. --print goes to
+  // `printer`, or when it is null to the destination KINROW_PRINTER names.
+  ChartCommandOutput(const ChartCommandOptions& options, std::ostream& out, FileSystem& files,
+                     Printer* printer = nullptr);
   ~ChartCommandOutput();
   ChartCommandOutput(const ChartCommandOutput&) = delete;
   ChartCommandOutput& operator=(const ChartCommandOutput&) = delete;
@@ -81,7 +83,7 @@ class ChartCommandOutput {
   static std::string asLocaleText(std::string_view chartFile);
 
  private:
-  void open(const ChartCommandOptions& options, std::ostream& out, FileSystem& files);
+  void open(const ChartCommandOptions& options, std::ostream& out, FileSystem& files, Printer* printer);
 
   struct Parts;
   std::unique_ptr<Parts> parts_;

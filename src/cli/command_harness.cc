@@ -115,6 +115,10 @@ CLI::Option* addPersonOption(CLI::App& command, std::optional<std::string>& who,
       });
 }
 
+CLI::Option* addVerboseOption(CLI::App& command, bool& verbose) {
+  return command.add_flag("--verbose", verbose, "list what reading a GEDCOM file repaired\nor left out");
+}
+
 std::optional<double> generationsValue(std::string_view text, GenerationRange range, bool fractions) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return std::nullopt;

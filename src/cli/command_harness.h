@@ -20,7 +20,8 @@
 //     and status 64, as CLI11 tells a command line it cannot parse; any
 //     other exception "kinrow: NAME: what it says" and status 1.
 //   - The files are the context's `files`: the machine's, names taken as
-//     typed (PosixFileSystem::withNativeNames); a test puts its own there.
+//     typed (PosixFileSystem::withNativeNames); a test puts its own there,
+//     and its own `printer` for --print.
 //
 // A command of its own file, `fan_command.cc`, with one line in
 // subcommands.cc:
@@ -70,6 +71,8 @@ struct CommandContext {
   std::ostream& out;
   std::ostream& err;
   FileSystem& files;
+  // Where --print sends a chart; null: the destination KINROW_PRINTER names.
+  Printer* printer = nullptr;
 };
 
 using CommandBody = std::function<int(CommandContext&)>;
@@ -122,6 +125,10 @@ extern const char* const BaseIndividualHelp;
 // a usage error.
 CLI::Option* addPersonOption(CLI::App& command, std::optional<std::string>& who,
                              const std::string& help = BaseIndividualHelp);
+
+// --verbose: what reading a GEDCOM SOURCE repaired or left out, listed on
+// standard error; one help text for every command that takes it.
+CLI::Option* addVerboseOption(CLI::App& command, bool& verbose);
 
 // -g,--generations N: a whole number from `least` to `most`; anything else
 // ("abc", "0", "10x", "2.5") a usage error naming the range.

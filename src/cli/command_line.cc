@@ -3,12 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <clocale>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 
+#include "cli/chart_source.h"
 #include "cli/dialogue_options.h"
 #include "cli/printable_stream.h"
 #include "cli/run_on_posix.h"
@@ -118,6 +117,8 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
   // a subcommand's help is about that subcommand.
   app.footer(std::string(Settings));
 
+  PosixFileSystem native = PosixFileSystem::withNativeNames();
+  FileSystem& files = environment.files != nullptr ? *environment.files : native;
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   // A data directory of a subcommand's name given alone ("kinrow family"
   // beside the sample's directory) opens the dialogue on it, as it did
@@ -126,8 +127,8 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
   if (arguments.size() == 1) {
     const std::vector<CLI::App*> named =
         app.get_subcommands([&arguments](CLI::App* sub) { return sub->get_name() == arguments[0]; });
-    std::error_code error;
-    if (!named.empty() && std::filesystem::is_directory(arguments[0], error)) reversed = {arguments[0], "--"};
+    if (!named.empty() && files.directoryAccess(arguments[0]) != DirectoryAccess::Missing)
+      reversed = {arguments[0], "--"};
   }
   try {
     app.parse(reversed);
@@ -142,14 +143,14 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandLineE
     environment.out << version.what() << '\n';
     return 0;
   } catch (const CLI::ParseError& error) {
-    environment.err << "kinrow: " << firstLine(error.what()) << '\n'
+    // CLI11 quotes the arguments it could not take as they were typed.
+    environment.err << "kinrow: " << shownArgument(firstLine(error.what())) << '\n'
                     << "Try '" << commandPath(chosenCommand(app)) << " --help' for more information.\n";
     return ExitUsage;
   }
   if (!action) return environment.runDialogue(options);
-  PosixFileSystem native = PosixFileSystem::withNativeNames();
-  CommandContext context{chosenCommand(app).get_name(), environment.out, environment.err,
-                         environment.files != nullptr ? *environment.files : native};
+  CommandContext context{chosenCommand(app).get_name(), environment.out, environment.err, files,
+                         environment.printer};
   return action(context);
 }
 

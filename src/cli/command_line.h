@@ -27,6 +27,8 @@ struct CommandLineEnvironment {
   // The files the subcommands work on; null: the machine's, names taken as
   // typed.
   FileSystem* files = nullptr;
+  // The printer of --print; null: the destination KINROW_PRINTER names.
+  Printer* printer = nullptr;
 };
 
 // Parses `arguments` (without the program name) and runs what they ask for:

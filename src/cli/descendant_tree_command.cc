@@ -4,7 +4,6 @@
 // SVG or PNG file for each page.
 #include <CLI/CLI.hpp>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -48,7 +47,6 @@ struct TreeOptions {
 int runTree(const TreeOptions& o, CommandContext& context) {
   const std::string form = outputExtension(o.output, TreeExtensions);
   const std::string extension = o.output.substr(o.output.size() - form.size());
-  const std::string stem = o.output.substr(0, o.output.size() - form.size());
 
   printing::PaperSize paper = printing::defaultPaperSize();
   const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
@@ -67,7 +65,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
   // The pages as the canvas takes them; the layout's own geometry is let
   // go once they are made (a tree of thousands of charts holds both twice).
   std::vector<bool> isChart;
-  int charts = 0;
+  int charts = 0, chartPages = 0;
   std::size_t persons = 0;
   picture::Picture picture;
   {
@@ -76,64 +74,35 @@ int runTree(const TreeOptions& o, CommandContext& context) {
         descendants::layOutDescendantTree(tree, report, page, canvas.measure(), style);
     for (const descendants::TreePage& p : document.pages) isChart.push_back(p.kind == descendants::TreePageKind::Chart);
     charts = document.charts;
+    chartPages = document.chartPages;
     persons = document.names.size();
     picture = descendants::treePicture(document);
   }
-  std::vector<std::string> written;
+  std::vector<std::string> written{o.output};
   if (form == ".pdf") {
     writePictureFile(context.files, o.output, o.source,
                                [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
-    written.push_back(o.output);
   } else {
     // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
     // for the index; a link goes to the file of the page holding its
     // destination.
-    std::vector<std::string> names;
-    int indexPage = 0;
-    for (std::size_t p = 0; p < isChart.size(); ++p) {
-      if (isChart[p]) {
-        names.push_back(p == 0 ? o.output : stem + "-" + std::to_string(p + 1) + extension);
-      } else {
-        ++indexPage;
-        names.push_back(stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension);
-      }
-    }
-    std::map<std::string, std::string> fileOf;
-    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
-      const std::size_t slash = names[p].find_last_of('/');
-      for (const picture::Destination& d : picture.pages[p].destinations)
-        fileOf[d.name] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
-    }
-    const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
-      const auto it = fileOf.find(destination);
-      return it == fileOf.end() ? std::string() : it->second + "#" + destination;
-    };
+    std::vector<bool> indexPage;
+    for (const bool chart : isChart) indexPage.push_back(!chart);
+    written = pageFileNames(o.output, extension, indexPage);
+    const printing::SvgLinkTarget target = linksAcrossFiles(written, picture);
     if (form == ".png") {
       const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, PngDpi);
       if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
         throw CommandFailure("a page of " + paperText + " is too large for a PNG image");
     }
-    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
-      const auto paint = [&, p](const printing::CanvasOutput& out) {
-        return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
-      };
-      try {
-        writePictureFile(context.files, names[p], o.source, paint);
-      } catch (const CommandFailure& failure) {
-        if (written.empty()) throw;
-        // What was put in place before stays: the user is told where.
-        throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
-                                              (written.size() == 1 ? " page was" : " pages were") +
-                                              " written before it, " + shownArgument(written.front()) + " first"});
-      }
-      written.push_back(names[p]);
-    }
+    writePageFiles(context.files, written, o.source, [&](std::size_t p, const printing::CanvasOutput& out) {
+      return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
+    });
   }
   std::ostream& summary = context.err;  // standard output carries only data
-  const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(charts);
-  summary << shownArgument(written.front());
-  if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " and " << indexPages
+  const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(chartPages);
+  summary << writtenFiles(written) << ": " << charts << (charts == 1 ? " chart" : " charts") << " on " << chartPages
+          << (chartPages == 1 ? " page" : " pages") << " and " << indexPages
           << (indexPages == 1 ? " page" : " pages") << " of the index (" << persons
           << (persons == 1 ? " person" : " persons") << ") on " << paperText << "\n";
   return 0;
@@ -149,17 +118,17 @@ void addDescendantTreeCommand(CLI::App& app, CommandAction& action) {
       "each descendant beside his or her spouses and their children under them, chart after chart with every "
       "continued family pointing to its chart, and an index of names follows. Each person is drawn in full once; "
       "every other place of the same person points there. OUT.pdf holds every chart and the index; OUT.svg and "
-      "OUT.png are chart 1, with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.",
+      "OUT.png are the first page, with OUT-2, OUT-3 ... for the other pages of charts and OUT-index for the index.",
       [o](CommandContext& context) { return runTree(*o, context); });
   addSourceOption(command, o->source);
   addPersonOption(command, o->who);
   addGenerationsOption(command, o->generations, {.least = 1, .most = descendants::MostGenerations},
                        "the generations, 1 to 53, the person's\nthe first (default: all)");
   addOutputOption(command, o->output, TreeExtensions,
-                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
+                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: page 1, then OUT-2 ...\nand OUT-index")
       ->required();
   addPaperOptions(command, o->paper, o->landscape);
-  command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, o->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -19,7 +19,6 @@
 #include "cli/locale_text.h"
 #include "cli/picture_file.h"
 #include "cli/subcommands.h"
-#include "io/put_in_place.h"
 #include "platform/system_paper.h"
 #include "printing/canvas.h"
 #include "printing/paper_size.h"
@@ -34,7 +33,7 @@ struct DescendantsOptions {
   std::string source;
   std::optional<std::string> who;
   int generations = descendants::MostGenerations;
-  std::string numbering = "daboville";
+  descendants::Numbering numbering = descendants::Numbering::DAboville;
   bool noSpouses = false;
   std::string output;
   std::string paper;
@@ -42,37 +41,12 @@ struct DescendantsOptions {
   bool verbose = false;
 };
 
-// Puts one file in place through the put-in-place, whole or not at all;
-// `write` hands its pieces to the function it is given and says whether
-// all went. Throws CommandFailure when it cannot. Whether the file was a
-// stream written in place (standard output itself) is returned.
-bool writeWhole(FileSystem& files, const std::string& name, const std::string& source,
-                const std::function<std::string(const descendants::ReportOutput&)>& write) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  const std::string problem = write([&out, &written](std::string_view piece) {
-    if (written.ok()) written = out.write(piece);
-    return written.ok();
-  });
-  if (!written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  if (!problem.empty()) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + problem);
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  return out.writesInPlace();
-}
-
 int runDescendants(const DescendantsOptions& o, CommandContext& context) {
-  const std::optional<descendants::Numbering> numbering = descendants::numberingNamed(o.numbering);
-  if (!numbering) throw UsageFailure("unknown numbering " + shownArgument(o.numbering) + "; one of " +
-                                     descendants::numberingNames());
   const std::string extension = outputExtension(o.output, ReportExtensions);
   const family::FamilyTree tree = readFamilySource(context.files, o.source, context.err, o.verbose);
   const family::PersonId root = chosenPerson(tree, o.who, shownArgument(o.source));
   const descendants::DescendantReport report =
-      descendants::buildReport(tree, root, descendants::ReportOptions{o.generations, *numbering});
+      descendants::buildReport(tree, root, descendants::ReportOptions{o.generations, o.numbering});
   const descendants::ParagraphOptions paragraphs{!o.noSpouses};
 
   if (o.output.empty()) {
@@ -96,16 +70,15 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
         descendants::layOutReport(tree, report, paragraphs, descendants::ReportPage{width, height}, canvas.measure());
     pages = std::to_string(picture.pages.size()) + (picture.pages.size() == 1 ? " page" : " pages") + " of " +
             paper.name + (o.landscape ? " landscape" : "") + ", ";
-    writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
-      const printing::CanvasResult painted = canvas.pdf(picture, out);
-      return painted.ok ? std::string() : painted.problem;
-    });
+    writePictureFile(context.files, o.output, o.source,
+                     [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
   } else {
     const bool html = extension == ".html";
-    writeWhole(context.files, o.output, o.source, [&](const descendants::ReportOutput& out) {
+    writePictureFile(context.files, o.output, o.source, [&](const printing::CanvasOutput& out) {
       const bool ok = html ? descendants::writeReportHtml(tree, report, paragraphs, out)
                            : descendants::writeReportText(tree, report, paragraphs, out);
-      return ok ? std::string() : std::string("the report could not be handed over");
+      return ok ? printing::CanvasResult{true, ""}
+                : printing::CanvasResult{false, "the report could not be handed over"};
     });
   }
   // The summary goes to standard error: standard output carries only
@@ -114,7 +87,7 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
   const int people = report.people();
   summary << shownArgument(o.output) << ": " << pages << people << (people == 1 ? " person" : " persons") << " in "
           << report.generations << (report.generations == 1 ? " generation" : " generations") << ", numbered "
-          << descendants::numberingName(*numbering) << "\n";
+          << descendants::numberingName(o.numbering) << "\n";
   return 0;
 }
 
@@ -133,12 +106,15 @@ void addDescendantsCommand(CLI::App& app, CommandAction& action) {
   addPersonOption(command, o->who);
   addGenerationsOption(command, o->generations, {.least = 1, .most = descendants::MostGenerations},
                        "the generations, 1 to 53, the person's\nthe first (default: all)");
-  command.add_option("--numbering", o->numbering, "the numbering, one of\n" + descendants::numberingNames() +
-                                                      "\n(default: daboville)")
+  // Checked once, by the option: a name it takes is a numbering.
+  command
+      .add_option_function<std::string>(
+          "--numbering", [o](const std::string& name) { o->numbering = *descendants::numberingNamed(name); },
+          "the numbering, one of\n" + descendants::numberingNames() + "\n(default: daboville)")
       ->type_name("SYSTEM")
       ->check([](const std::string& name) {
         return descendants::numberingNamed(name) ? std::string()
-                                                 : "unknown numbering " + name + "; one of " +
+                                                 : "unknown numbering " + shownArgument(name) + "; one of " +
                                                        descendants::numberingNames();
       });
   command.add_flag("--no-spouses", o->noSpouses, "leave out the spouses and marriages;\nthe children in one list");
@@ -146,7 +122,7 @@ void addDescendantsCommand(CLI::App& app, CommandAction& action) {
                   "OUT.txt: the text; OUT.html: one page,\nthe entries linked by number; OUT.pdf:\npages "
                   "(default: standard output)");
   addPaperOptions(command, o->paper, o->landscape);
-  command.add_flag("--verbose", o->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, o->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -99,19 +99,6 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 }
 
 
-// The file of page p (from 0) of an SVG or PNG document: OUT for the
-// first, OUT-2 ... for the others.
-std::string pageFileName(const std::string& output, const std::string& extension, std::size_t p) {
-  if (p == 0) return output;
-  return output.substr(0, output.size() - extension.size()) + "-" + std::to_string(p + 1) +
-         output.substr(output.size() - extension.size());
-}
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int runFamily(const FamilyArguments& a, CommandContext& context) {
   if (a.allFamilies && a.who) throw UsageFailure("family takes -p WHO or --all-families, not both");
   const std::string form = a.output.empty() ? std::string() : outputExtension(a.output, FamilyExtensions);
@@ -175,57 +162,37 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
 
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no family group sheet can be drawn: " + canvas.problem());
-  std::vector<std::size_t> firstPage;
   std::size_t sheetPages = 0;
   const picture::Picture picture = [&] {
     // Each page drawn as soon as it is laid out; the sheets' facts let go
     // once every page is.
     const family_sheet::PictureMeasure measure(canvas.measure());
     family_sheet::SheetPictureMaker maker(document, pageWidth, pageHeight);
-    firstPage = family_sheet::layOutSheets(document, pageWidth, pageHeight, measure,
-                                           [&](family_sheet::SheetPage&& page) {
-                                             sheetPages += page.kind == family_sheet::SheetPageKind::Sheet;
-                                             maker.add(std::move(page));
-                                           });
+    family_sheet::layOutSheets(document, pageWidth, pageHeight, measure, [&](family_sheet::SheetPage&& page) {
+      sheetPages += page.kind == family_sheet::SheetPageKind::Sheet;
+      maker.add(std::move(page));
+    });
     document = {};
     return maker.finish(measure);
   }();
   const std::size_t allPages = picture.pages.size();
-  std::vector<std::string> written;
+  std::vector<std::string> written{a.output};
   if (form == ".pdf") {
     writePictureFile(files, a.output, a.source, [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
-    written.push_back(a.output);
   } else {
+    // Every page OUT, OUT-2 ..., the index's too; a link of an SVG page
+    // opens the first page of its sheet, in its own file.
     const std::string extension = a.output.substr(a.output.size() - form.size());
-    // A link of an SVG page opens the page of its sheet, in its own file.
-    const printing::SvgLinkTarget target = [&](const std::string& destination) -> std::string {
-      for (std::size_t s = 0; s < firstPage.size(); ++s)
-        if (family_sheet::sheetDestination(static_cast<int>(s + 1)) == destination)
-          return baseName(pageFileName(a.output, extension, firstPage[s])) + "#" + destination;
-      return std::string();
-    };
-    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
-      const std::string name = pageFileName(a.output, extension, p);
-      const auto paint = [&, p](const printing::CanvasOutput& out) {
-        return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], a.dpi, out);
-      };
-      try {
-        writePictureFile(files, name, a.source, paint);
-      } catch (const CommandFailure& failure) {
-        if (written.empty()) throw;
-        // What was put in place before stays: the user is told where.
-        throw CommandFailure(failure.what(), {"kinrow: " + counted(written.size(), "page was", "pages were") +
-                                              " written before it, " + shownArgument(written.front()) + " first"});
-      }
-      written.push_back(name);
-    }
+    written = pageFileNames(a.output, extension, std::vector<bool>(allPages, false));
+    const printing::SvgLinkTarget target = linksAcrossFiles(written, picture);
+    writePageFiles(files, written, a.source, [&](std::size_t p, const printing::CanvasOutput& out) {
+      return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], a.dpi, out);
+    });
   }
   // Written into a stream (standard output itself, perhaps), the summary
   // goes to standard error, not into the picture.
   std::ostream& summary = context.err;  // standard output carries only data
-  summary << shownArgument(written.front());
-  if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": " << counted(sheets, "sheet", "sheets") << " on " << counted(sheetPages, "page", "pages");
+  summary << writtenFiles(written) << ": " << counted(sheets, "sheet", "sheets") << " on " << counted(sheetPages, "page", "pages");
   if (names > 0)
     summary << " and the index of " << counted(names, "name", "names") << " on "
             << counted(allPages - sheetPages, "page", "pages");
@@ -255,7 +222,7 @@ void addFamilyCommand(CLI::App& app, CommandAction& action) {
                   "OUT-2 ... (default: text on standard output)");
   addPaperOptions(command, a->paper, a->landscape);
   addDpiOption(command, a->dpi);
-  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, a->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -190,29 +190,18 @@ int runFan(const FanArguments& a, CommandContext& context) {
   }
 
   const picture::Picture picture = fan::fanPicture(*layout);
-  std::vector<std::string> written;
+  std::vector<std::string> written{a.output};
   FileSystem& files = context.files;
   if (format == Format::Pdf) {
     writePictureFile(files, a.output, a.source,
               [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
-    written.push_back(a.output);
   } else {
-    for (std::size_t p = 0; p < picture.pages.size(); ++p) {
-      const std::string name =
-          p == 0 ? a.output : stem + "-names" + (p > 1 ? "-" + std::to_string(p) : "") + extension;
-      const auto paint = [&, p](const printing::CanvasOutput& out) {
-        return format == Format::Svg ? canvas.svg(picture.pages[p], out) : canvas.png(picture.pages[p], a.dpi, out);
-      };
-      try {
-        writePictureFile(files, name, a.source, paint);
-      } catch (const CommandFailure& failure) {
-        if (written.empty()) throw;
-        throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
-                                              (written.size() == 1 ? " page was" : " pages were") +
-                                              " written before it, " + shownArgument(written.front()) + " first"});
-      }
-      written.push_back(name);
-    }
+    // The fan OUT, the list of names after it OUT-names, OUT-names-2 ...
+    for (std::size_t p = 1; p < picture.pages.size(); ++p)
+      written.push_back(stem + "-names" + (p > 1 ? "-" + std::to_string(p) : "") + extension);
+    writePageFiles(files, written, a.source, [&](std::size_t p, const printing::CanvasOutput& out) {
+      return format == Format::Svg ? canvas.svg(picture.pages[p], out) : canvas.png(picture.pages[p], a.dpi, out);
+    });
   }
   int known = 0;
   for (std::uint32_t n = 2; n <= ancestors.cells.size(); ++n)
@@ -220,9 +209,7 @@ int runFan(const FanArguments& a, CommandContext& context) {
   // Written into a stream (standard output itself, perhaps), the summary
   // goes to standard error, not into the picture.
   std::ostream& summary = context.err;  // standard output carries only data
-  summary << shownArgument(written.front());
-  if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-  summary << ": a fan of " << a.generations << " generations, " << known << (known == 1 ? " ancestor" : " ancestors")
+  summary << writtenFiles(written) << ": a fan of " << a.generations << " generations, " << known << (known == 1 ? " ancestor" : " ancestors")
           << " known";
   if (!layout->listed.empty()) {
     summary << ", " << layout->listed.size() << (layout->listed.size() == 1 ? " cell" : " cells")
@@ -273,7 +260,7 @@ void addFanCommand(CLI::App& app, CommandAction& action) {
         return paperNamed(name) || lower == "fit" ? std::string() : "unknown paper " + name;
       });
   addDpiOption(command, a->dpi);
-  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, a->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -73,7 +73,7 @@ void addFindCommand(CLI::App& app, CommandAction& action) {
   addSourceOption(command, options->source);
   command.add_option("NAME", options->name, "the name to look for");
   command.add_flag("--all", options->all, "list every person of SOURCE in RIN order");
-  command.add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, options->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -4,7 +4,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <map>
 #include <ostream>
 #include <memory>
 #include <optional>
@@ -51,11 +50,10 @@ enum class Format { Pdf, Svg, Png };
 
 const std::vector<std::string> PedigreeExtensions{".pdf", ".svg", ".png"};
 
-// The form of OUT, its extension (in the case given) and the name without it.
-Format formatOf(const std::string& output, std::string& stem, std::string& extension) {
+// The form of OUT and its extension (in the case given).
+Format formatOf(const std::string& output, std::string& extension) {
   const std::string form = outputExtension(output, PedigreeExtensions);
   extension = output.substr(output.size() - form.size());
-  stem = output.substr(0, output.size() - form.size());
   if (form == ".svg") return Format::Svg;
   if (form == ".png") return Format::Png;
   return Format::Pdf;
@@ -64,8 +62,8 @@ Format formatOf(const std::string& output, std::string& stem, std::string& exten
 
 
 int runPedigree(const PedigreeArguments& a, CommandContext& context) {
-  std::string stem, extension;
-  const Format format = formatOf(a.output, stem, extension);
+  std::string extension;
+  const Format format = formatOf(a.output, extension);
 
   printing::PaperSize paper = printing::defaultPaperSize();
   const std::string named = a.paper.empty() ? systemPaperName() : a.paper;
@@ -109,61 +107,31 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
     const pedigree::PedigreeDocument& document = layout.document();
     const std::size_t pages = layout.pageCount();
     const auto pageOf = [&layout, page](std::size_t p) { return pedigree::pedigreePage(layout.page(p), page); };
-    std::vector<std::string> written;
+    std::vector<std::string> written{a.output};
     if (format == Format::Pdf) {
       writePictureFile(files, a.output, a.source,
                 [&](const printing::CanvasOutput& out) {
                   return canvas.pdf(document.title, document.outline, pages, pageOf, out);
                 });
-      written.push_back(a.output);
     } else {
       // A file for each page: OUT, OUT-2 ... for the charts, OUT-index ...
       // for the index; a link goes to the file of the page holding its
       // destination.
-      std::vector<std::string> names;
-      int indexPage = 0;
-      for (std::size_t p = 0; p < pages; ++p) {
-        if (layout.kindOf(p) == pedigree::PageKind::Chart) {
-          names.push_back(p == 0 ? a.output : stem + "-" + std::to_string(p + 1) + extension);
-        } else {
-          ++indexPage;
-          names.push_back(stem + "-index" + (indexPage > 1 ? "-" + std::to_string(indexPage) : "") + extension);
-        }
-      }
-      std::map<std::string, std::string> fileOf;
-      for (std::size_t p = 0; p < pages; ++p) {
-        const std::size_t slash = names[p].find_last_of('/');
-        for (const std::string& d : layout.destinationsOf(p))
-          fileOf[d] = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
-      }
-      const printing::SvgLinkTarget target = [&fileOf](const std::string& destination) {
-        const auto it = fileOf.find(destination);
-        return it == fileOf.end() ? std::string() : it->second + "#" + destination;
-      };
-      for (std::size_t p = 0; p < pages; ++p) {
-        const auto paint = [&, p](const printing::CanvasOutput& out) {
-          return format == Format::Svg ? canvas.svg(pageOf(p), out, target) : canvas.png(pageOf(p), a.dpi, out);
-        };
-        try {
-          writePictureFile(files, names[p], a.source, paint);
-        } catch (const CommandFailure& failure) {
-          if (written.empty()) throw;
-          // What was put in place before stays: the user is told where.
-          throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(written.size()) +
-                                                (written.size() == 1 ? " page was" : " pages were") +
-                                                " written before it, " + shownArgument(written.front()) + " first"});
-        }
-        written.push_back(names[p]);
-      }
+      std::vector<bool> indexPage;
+      for (std::size_t p = 0; p < pages; ++p) indexPage.push_back(layout.kindOf(p) != pedigree::PageKind::Chart);
+      written = pageFileNames(a.output, extension, indexPage);
+      const printing::SvgLinkTarget target =
+          linksAcrossFiles(written, [&layout](std::size_t p) { return layout.destinationsOf(p); });
+      writePageFiles(files, written, a.source, [&](std::size_t p, const printing::CanvasOutput& out) {
+        return format == Format::Svg ? canvas.svg(pageOf(p), out, target) : canvas.png(pageOf(p), a.dpi, out);
+      });
     }
     // Written into a stream (standard output itself, perhaps), the summary
     // goes to standard error, not into the picture.
     std::ostream& summary = context.err;  // standard output carries only data
     const int charts = document.charts;
     const std::size_t indexPages = pages - static_cast<std::size_t>(document.chartPages);
-    summary << shownArgument(written.front());
-    if (written.size() > 1) summary << " ... " << shownArgument(written.back());
-    summary << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart << " generations";
+    summary << writtenFiles(written) << ": " << charts << (charts == 1 ? " chart" : " charts") << " of " << perChart << " generations";
     if (document.chartPages != charts)
       summary << " (" << document.chartPages << (document.chartPages == 1 ? " page)" : " pages)");
     summary << " and " << indexPages << (indexPages == 1 ? " page" : " pages") << " of the index ("
@@ -202,7 +170,7 @@ void addPedigreeCommand(CLI::App& app, CommandAction& action) {
       ->check(CLI::Range(2, 12));
   command.add_flag("--compact", a->compact, "leave out the boxes of unknown parents");
   addDpiOption(command, a->dpi);
-  command.add_flag("--verbose", a->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, a->verbose);
 }
 
 }  // namespace kinrow::cli

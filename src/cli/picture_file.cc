@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <map>
+#include <memory>
+
 #include "cli/command_failure.h"
 #include "cli/chart_source.h"
 #include "io/put_in_place.h"
@@ -69,6 +72,70 @@ void writePictureFile(FileSystem& files, const std::string& name, const std::str
     throw CommandFailure(shownArgument(name) + ": " + painted.problem);
   }
   if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
+}
+
+void writePageFiles(FileSystem& files, const std::vector<std::string>& names, const std::string& source,
+                    const std::function<printing::CanvasResult(std::size_t, const printing::CanvasOutput&)>& paintPage) {
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    try {
+      writePictureFile(files, names[p], source,
+                       [&paintPage, p](const printing::CanvasOutput& out) { return paintPage(p, out); });
+    } catch (const CommandFailure& failure) {
+      if (p == 0) throw;
+      // What was put in place before stays: the user is told where.
+      throw CommandFailure(failure.what(), {"kinrow: " + std::to_string(p) + (p == 1 ? " page was" : " pages were") +
+                                            " written before it, " + shownArgument(names.front()) + " first"});
+    }
+  }
+}
+
+std::vector<std::string> pageFileNames(const std::string& output, const std::string& extension,
+                                       const std::vector<bool>& indexPage) {
+  const std::string stem = output.substr(0, output.size() - extension.size());
+  std::vector<std::string> names;
+  names.reserve(indexPage.size());
+  int indexPages = 0;
+  for (std::size_t p = 0; p < indexPage.size(); ++p) {
+    if (!indexPage[p]) {
+      names.push_back(p == 0 ? output : stem + "-" + std::to_string(p + 1) + extension);
+    } else {
+      ++indexPages;
+      names.push_back(stem + "-index" + (indexPages > 1 ? "-" + std::to_string(indexPages) : "") + extension);
+    }
+  }
+  return names;
+}
+
+printing::SvgLinkTarget linksAcrossFiles(const std::vector<std::string>& names,
+                                         const std::function<std::vector<std::string>(std::size_t)>& destinationsOf) {
+  // The pages are written side by side: a link names its file without the
+  // directory.
+  auto fileOf = std::make_shared<std::map<std::string, std::string>>();
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    const std::size_t slash = names[p].find_last_of('/');
+    const std::string file = slash == std::string::npos ? names[p] : names[p].substr(slash + 1);
+    for (std::string& d : destinationsOf(p)) (*fileOf)[std::move(d)] = file;
+  }
+  return [fileOf](const std::string& destination) {
+    const auto it = fileOf->find(destination);
+    return it == fileOf->end() ? std::string() : it->second + "#" + destination;
+  };
+}
+
+printing::SvgLinkTarget linksAcrossFiles(const std::vector<std::string>& names, const picture::Picture& picture) {
+  return linksAcrossFiles(names, [&picture](std::size_t p) {
+    std::vector<std::string> destinations;
+    if (p < picture.pages.size())
+      for (const picture::Destination& d : picture.pages[p].destinations) destinations.push_back(d.name);
+    return destinations;
+  });
+}
+
+std::string writtenFiles(const std::vector<std::string>& written) {
+  if (written.empty()) return std::string();
+  std::string shown = shownArgument(written.front());
+  if (written.size() > 1) shown += " ... " + shownArgument(written.back());
+  return shown;
 }
 
 }  // namespace kinrow::cli

@@ -2,9 +2,12 @@
 // not at all, for every command that draws.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "picture/picture.h"
 #include "platform/platform.h"
 #include "printing/canvas.h"
 
@@ -20,6 +23,30 @@ namespace kinrow::cli {
 // reason when it cannot.
 void writePictureFile(FileSystem& files, const std::string& name, const std::string& source,
                       const std::function<printing::CanvasResult(const printing::CanvasOutput&)>& paint);
+
+// Paints a document a page to a file, page p into names[p], in order. When
+// a page after the first cannot be written, the pages put in place before
+// it stay, and the failure says how many there are and which came first.
+void writePageFiles(FileSystem& files, const std::vector<std::string>& names, const std::string& source,
+                    const std::function<printing::CanvasResult(std::size_t, const printing::CanvasOutput&)>& paintPage);
+
+// The files of a document's pages, a page to a file: OUT for the first,
+// OUT-2, OUT-3 ... after it by page number; an index page (indexPage[p]
+// true) OUT-index, OUT-index-2 ... by its place in the index. `extension`
+// is OUT's own, in the case given.
+std::vector<std::string> pageFileNames(const std::string& output, const std::string& extension,
+                                       const std::vector<bool>& indexPage);
+
+// The link target of SVG pages written a page to a file (`names`): a link
+// opens the file of the page holding its destination, beside its own.
+printing::SvgLinkTarget linksAcrossFiles(const std::vector<std::string>& names,
+                                         const std::function<std::vector<std::string>(std::size_t)>& destinationsOf);
+// The same for the pages of a picture, each holding its own destinations.
+printing::SvgLinkTarget linksAcrossFiles(const std::vector<std::string>& names, const picture::Picture& picture);
+
+// How a summary line names the files written: "OUT", or "OUT ... OUT-9"
+// from the first to the last.
+std::string writtenFiles(const std::vector<std::string>& written);
 
 // The paper names a drawing command knows, broken into lines of the help's
 // right column ("a3, a4, a5, ...").

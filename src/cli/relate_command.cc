@@ -16,9 +16,9 @@
 #include "cli/command_harness.h"
 #include "cli/family_source.h"
 #include "cli/person_line.h"
+#include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "family/relationship.h"
-#include "io/put_in_place.h"
 #include "printing/canvas.h"
 
 namespace kinrow::cli {
@@ -38,35 +38,17 @@ struct RelateOptions {
 
 const std::vector<std::string> RelateExtensions{".txt", ".json", ".pdf", ".svg", ".png"};
 
-// Writes `bytes` to OUT whole, or leaves OUT as it was.
-void writeWhole(FileSystem& files, const std::string& name, const std::string& source, const std::string& bytes) {
-  OutputWriter out(files, name, RunInputs{source}, OutputOptions{.refusePafNames = true});
-  Status written = out.open();
-  if (written.ok()) written = out.write(bytes);
-  if (!written.ok()) {
-    out.abandon();
-    throw CommandFailure(shownArgument(name) + ": " + written.reason());
-  }
-  if (written = out.commit(); !written.ok()) throw CommandFailure(shownArgument(name) + ": " + written.reason());
-}
-
 void drawPicture(FileSystem& files, const RelateOptions& options, const std::string& form,
                  const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
                  const family::Relatedness& found, relation::GreatsStyle style) {
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no picture can be drawn: " + canvas.problem());
   const picture::Picture drawn = relation::relationPicture(tree, a, b, found, style, canvas.measure());
-  std::string bytes;
-  const printing::CanvasOutput collect = [&bytes](std::string_view piece) {
-    bytes.append(piece);
-    return true;
-  };
-  printing::CanvasResult painted;
-  if (form == ".pdf") painted = canvas.pdf(drawn, collect);
-  else if (form == ".svg") painted = canvas.svg(drawn.pages.front(), collect);
-  else painted = canvas.png(drawn.pages.front(), 150, collect);
-  if (!painted.ok) throw CommandFailure(shownArgument(options.output) + ": " + painted.problem);
-  writeWhole(files, options.output, options.source, bytes);
+  writePictureFile(files, options.output, options.source, [&](const printing::CanvasOutput& out) {
+    if (form == ".pdf") return canvas.pdf(drawn, out);
+    if (form == ".svg") return canvas.svg(drawn.pages.front(), out);
+    return canvas.png(drawn.pages.front(), 150, out);
+  });
 }
 
 int runRelate(const RelateOptions& options, CommandContext& context) {
@@ -107,7 +89,11 @@ int runRelate(const RelateOptions& options, CommandContext& context) {
     }
     context.out << shownAnswer;
   }
-  else writeWhole(context.files, options.output, options.source, answer);
+  else
+    writePictureFile(context.files, options.output, options.source, [&answer](const printing::CanvasOutput& out) {
+      return out(answer) ? printing::CanvasResult{true, ""}
+                         : printing::CanvasResult{false, "the answer could not be handed over"};
+    });
   return 0;
 }
 
@@ -137,7 +123,7 @@ void addRelateCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, options->output, RelateExtensions,
                   "OUT.txt or OUT.json: the answer as text or JSON;\nOUT.pdf, OUT.svg, OUT.png: the two lines "
                   "drawn\nas boxes under the common ancestors");
-  command.add_flag("--verbose", options->verbose, "list what reading a GEDCOM file repaired\nor left out");
+  addVerboseOption(command, options->verbose);
 }
 
 }  // namespace kinrow::cli

@@ -166,6 +166,33 @@ std::string Date::text() const {
   return text;
 }
 
+namespace {
+
+std::string yearNumber(int year) { return year < 0 ? std::to_string(-year) + " BC" : std::to_string(year); }
+
+}  // namespace
+
+std::string Date::yearText() const {
+  const int year = this->year();
+  if (year == 0) return {};
+  const std::string first = yearNumber(year);
+  const int last = second.gregorianYear();
+  const bool range = kind == Kind::Between || kind == Kind::Period;
+  if (range && (last == 0 || last == year)) return first;
+  switch (kind) {
+    case Kind::About: return "Abt " + first;
+    case Kind::Calculated: return "Cal " + first;
+    case Kind::Estimated: return "Est " + first;
+    case Kind::Before: return "Bef " + first;
+    case Kind::After: return "Aft " + first;
+    case Kind::Between: return "Bet " + first + " and " + yearNumber(last);
+    case Kind::Period: return "From " + first + " to " + yearNumber(last);
+    case Kind::From: return "From " + first;
+    case Kind::To: return "To " + first;
+    default: return first;
+  }
+}
+
 std::vector<std::string> Place::jurisdictions() const {
   std::vector<std::string> parts;
   const std::string_view whole = text;
@@ -238,7 +265,24 @@ PersonId FamilyTree::byRin(int rin) const {
   return NoPerson;
 }
 
+void FamilyTree::indexCrossReferences() {
+  xrefOrder.resize(people.size());
+  for (std::size_t i = 0; i < people.size(); ++i) xrefOrder[i] = static_cast<PersonId>(i);
+  // The first of two people with one cross-reference (a damaged file) is
+  // the one found, as a search from the start finds it.
+  std::stable_sort(xrefOrder.begin(), xrefOrder.end(),
+                   [this](PersonId a, PersonId b) { return person(a).xref < person(b).xref; });
+}
+
 PersonId FamilyTree::byXref(std::string_view xref) const {
+  if (xref.empty()) return NoPerson;
+  if (!people.empty() && xrefOrder.size() == people.size()) {
+    const auto it = std::lower_bound(xrefOrder.begin(), xrefOrder.end(), xref, [this](PersonId p, std::string_view x) {
+      return p >= 0 && p < size() && std::string_view(person(p).xref) < x;
+    });
+    if (it != xrefOrder.end() && *it >= 0 && *it < size() && person(*it).xref == xref) return *it;
+    return NoPerson;
+  }
   for (std::size_t i = 0; i < people.size(); ++i)
     if (people[i].xref == xref) return static_cast<PersonId>(i);
   return NoPerson;

@@ -74,6 +74,13 @@ struct Date {
   // The date in the charts' style: "5 Jan 1850", "Abt 1850",
   // "Bet 1894 and 1895", "Aft 1939", "From 1850 to 1860", "(phrase)".
   std::string text() const;
+  // The date's year with its qualifier, the short form a list of children,
+  // a cell or a label shows: "1899", "Abt 1899", "Cal 1899", "Est 1899",
+  // "Bef 1900", "Aft 1939", "Bet 1894 and 1895", "From 1850 to 1860",
+  // "From 1850", "To 1860"; the Gregorian years, as year() gives them. A
+  // range within one year is that year ("Bet Jan and Mar 1899" is "1899").
+  // Empty when the date has no year (none, a phrase alone).
+  std::string yearText() const;
   // Whether every day the date names exists (31 FEB, 29 FEB 1900 do not).
   bool daysExist() const;
 };
@@ -163,6 +170,10 @@ struct Family {
 struct FamilyTree {
   std::vector<Person> people;    // in RIN order
   std::vector<Family> families;  // in record order
+  // Every person in the order of the cross-reference texts, for byXref:
+  // made by indexCrossReferences() (the readers call it), and used only
+  // while it holds as many people as the tree.
+  std::vector<PersonId> xrefOrder;
 
   int size() const { return static_cast<int>(people.size()); }
   const Person& person(PersonId id) const { return people[static_cast<std::size_t>(id)]; }
@@ -171,6 +182,8 @@ struct FamilyTree {
   // Look-ups; NoPerson when there is none.
   PersonId byRin(int rin) const;
   PersonId byXref(std::string_view xref) const;
+  // Orders xrefOrder afresh; again after people or their cross-references change.
+  void indexCrossReferences();
 
   // The partners of a person's birth family (NoPerson where none).
   PersonId father(PersonId id) const;  // partner1 of the birth family

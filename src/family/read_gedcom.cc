@@ -659,6 +659,7 @@ FamilyTree Reader::finish() {
   linkChildren();
   chooseBirthFamilies();
   reportRolesAndLoops();
+  tree_.indexCrossReferences();
   return std::move(tree_);
 }
 

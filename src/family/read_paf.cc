@@ -256,6 +256,7 @@ FamilyTree readPaf(RecordChannel& individuals, RecordChannel& marriages, RecordC
     auto it = std::find(list.begin(), list.end(), first);
     if (it != list.end() && it != list.begin()) std::rotate(list.begin(), it, it + 1);
   }
+  tree.indexCrossReferences();
   return tree;
 }
 

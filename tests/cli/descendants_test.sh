@@ -23,6 +23,9 @@ descendants "$family" -p @I1@
 cp "$WORK/out" "$WORK/by-xref.txt"
 grep -qx "1.1.10 Jo Able" "$WORK/out" || fail "no entry 1.1.10: $(head -40 "$WORK/out")"
 grep -qx "        Ned Gray, see no. 1.1.1.1" "$WORK/out" || fail "no pointer to Ned's entry"
+# A child's list keeps the qualifier of the date its entry gives.
+grep -qx "        1.3 Eve Able (b. Abt 1835)" "$WORK/out" || fail "Eve's list line: $(grep Eve "$WORK/out")"
+grep -qx "    b. Abt 1835" "$WORK/out" || fail "Eve's entry: $(grep -A1 "^1.3 Eve" "$WORK/out")"
 # The name with terminal controls in the file shows none.
 ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$WORK/out" || fail "a control byte reached standard output"
 grep -q "Kit.*Able" "$WORK/out" || fail "the name with controls is gone"

@@ -18,9 +18,9 @@ relate "$tree" "Dora Oak" "Dee Root"
 [ "$status" = 0 ] || fail "second cousins: status $status: $(cat "$WORK/err")"
 expected='Dora OAK is the second cousin of Dee ROOT
   Rufus ROOT (1800-) and Rose ROOT
-   1  Ann ROOT (1830-)   Ben ROOT
-   2  Carl OAK (1860-)   Cid ROOT
-   3  Dora OAK           Dee ROOT
+   1  Ann ROOT (1830-)       Ben ROOT
+   2  Carl OAK (Abt 1860-)   Cid ROOT
+   3  Dora OAK               Dee ROOT
 
 Coefficient of relationship: 1/32 (3.125%)'
 [ "$(cat "$WORK/out")" = "$expected" ] || fail "second cousins: $(cat "$WORK/out")"

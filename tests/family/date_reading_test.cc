@@ -113,6 +113,35 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"5 1850", K::Phrase, "(5 1850)", 0, 0, true},
         DateCase{"@#DROMAN@ 5 MAR 700", K::Phrase, "(@#DROMAN@ 5 MAR 700)", 0, 0, true}));
 
+// The year with its qualifier, as lists and cells show it.
+TEST(DateReading, TheYearTextKeepsTheQualifier) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5 JAN 1899", "1899"},
+      {"1899", "1899"},
+      {"ABT 1899", "Abt 1899"},
+      {"CAL 1899", "Cal 1899"},
+      {"EST 1899", "Est 1899"},
+      {"BEF 1 JUN 1900", "Bef 1900"},
+      {"AFT 1939", "Aft 1939"},
+      {"BET 1894 AND 1895", "Bet 1894 and 1895"},
+      {"BET JAN 1899 AND MAR 1899", "1899"},  // a range within one year is that year
+      {"FROM 1850 TO 3 MAR 1860", "From 1850 to 1860"},
+      {"FROM 1850", "From 1850"},
+      {"TO 1860", "To 1860"},
+      {"INT 1850 (about the time of the flood)", "1850"},
+      {"5 FEB 1720/21", "1721"},                 // the Gregorian year, as year() gives it
+      {"@#DJULIAN@ 25 DEC 1642", "1643"},
+      {"ABT @#DHEBREW@ 5600", "Abt 1839"},
+      {"BET 50 B.C. AND 44 B.C.", "Bet 50 BC and 44 BC"},
+      {"(the year of the flood)", ""},
+      {"", ""},
+  };
+  for (const auto& [value, shown] : cases) {
+    std::string problem;
+    EXPECT_EQ(readDate(value, problem).yearText(), shown) << value;
+  }
+}
+
 TEST(DateReading, AnEmptyValueIsNoDate) {
   std::string problem = "left over";
   const Date d = readDate("   ", problem);

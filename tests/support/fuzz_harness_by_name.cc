@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "support/commands_fuzz_target.h"
 #include "support/escp_fuzz_target.h"
 #include "support/fuzz_targets.h"
 #include "support/gedcom_fuzz_target.h"
@@ -17,6 +18,7 @@ std::optional<std::vector<std::string>> runFuzzHarness(const std::string& harnes
   if (harness == "escp_stream_fuzz") return fuzzEscpStream(data, input.size());
   if (harness == "pdf_pages_fuzz") return fuzzPdfPages(data, input.size());
   if (harness == "gedcom_reading_fuzz") return fuzzGedcomReading(data, input.size());
+  if (harness == "commands_fuzz") return fuzzCommands(data, input.size());
   return std::nullopt;
 }
 

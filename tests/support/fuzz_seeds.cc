@@ -1,5 +1,6 @@
 #include "support/fuzz_seeds.h"
 
+#include "support/commands_fuzz_target.h"
 #include "support/gedcom_fuzz_target.h"
 
 #include <limits>
@@ -204,7 +205,7 @@ std::vector<FuzzSeed> pdfPagesSeeds() {
 
 std::vector<std::string> fuzzHarnessNames() {
   return {"whole_run_fuzz",   "paf_reading_fuzz", "index_entries_fuzz",
-          "escp_stream_fuzz", "pdf_pages_fuzz",   "gedcom_reading_fuzz"};
+          "escp_stream_fuzz", "pdf_pages_fuzz",   "gedcom_reading_fuzz", "commands_fuzz"};
 }
 
 std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
@@ -214,6 +215,7 @@ std::vector<FuzzSeed> fuzzSeeds(const std::string& harness) {
   if (harness == "escp_stream_fuzz") return escpStreamSeeds();
   if (harness == "pdf_pages_fuzz") return pdfPagesSeeds();
   if (harness == "gedcom_reading_fuzz") return gedcomReadingSeeds();
+  if (harness == "commands_fuzz") return commandsSeeds();
   return {};
 }
 

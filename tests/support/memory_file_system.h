@@ -51,6 +51,8 @@ class MemoryFileSystem : public FileSystem {
   // Number of writes that changed the file (record writes, text writes).
   int writeCount(const std::string& path) const;
   bool hasDirectory(const std::string& path) const { return directoryExists(normalise(path)); }
+  // The directories, in lower case, in order.
+  std::vector<std::string> directoryNames() const { return {directories_.begin(), directories_.end()}; }
   // Whether any open of the file asked for write access.
   bool openedForWriting(const std::string& path) const;
   // Marks a directory as write-protected: nothing in it can be created,

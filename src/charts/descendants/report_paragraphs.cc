@@ -65,11 +65,11 @@ std::string lifeText(const Person& p) {
 std::string yearsText(const Person& p) {
   const Event* b = p.birthOrChristening();
   const Event* d = p.deathOrBurial();
-  const int born = b ? b->date.year() : 0;
-  const int died = d ? d->date.year() : 0;
-  if (born != 0 && died != 0) return std::to_string(born) + std::string(EnDash) + std::to_string(died);
-  if (born != 0) return eventLabel(b->kind) + " " + std::to_string(born);
-  if (died != 0) return eventLabel(d->kind) + " " + std::to_string(died);
+  const std::string born = b ? b->date.yearText() : std::string();
+  const std::string died = d ? d->date.yearText() : std::string();
+  if (!born.empty() && !died.empty()) return born + std::string(EnDash) + died;
+  if (!born.empty()) return eventLabel(b->kind) + " " + born;
+  if (!died.empty()) return eventLabel(d->kind) + " " + died;
   return "";
 }
 

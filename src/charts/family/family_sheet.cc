@@ -208,11 +208,11 @@ FamilySheet makeSheet(const FamilyTree& tree, FamilyId f, int number, const Shee
 std::string yearsOf(const Person& person) {
   const Event* birth = person.birthOrChristening();
   const Event* death = person.deathOrBurial();
-  const int born = birth ? birth->date.year() : 0;
-  const int died = death ? death->date.year() : 0;
-  if (born != 0 && died != 0) return std::to_string(born) + "-" + std::to_string(died);
-  if (born != 0) return "b. " + std::to_string(born);
-  if (died != 0) return "d. " + std::to_string(died);
+  const std::string born = birth ? birth->date.yearText() : "";
+  const std::string died = death ? death->date.yearText() : "";
+  if (!born.empty() && !died.empty()) return born + "-" + died;
+  if (!born.empty()) return "b. " + born;
+  if (!died.empty()) return "d. " + died;
   return {};
 }
 

@@ -32,7 +32,7 @@ struct EventFact {
 struct PersonRef {
   family::PersonId person = family::NoPerson;  // NoPerson: nobody recorded
   std::string name;   // the name whole ("Dr Daniel James Ashford Jr"); "(no name)" when none is recorded
-  std::string years;  // "1850-1920", "b. 1850", "d. 1920" or empty
+  std::string years;  // "1850-1920", "b. Abt 1850", "d. 1920" or empty
   int rin = 0;
   std::string xref;   // "@I12@", empty when the source has none
 
@@ -102,8 +102,8 @@ struct SheetDocument {
   std::vector<IndexEntry> index;  // empty unless asked for
 };
 
-// "1850-1920", "b. 1850", "d. 1920" or empty, from the birth (or
-// christening) and death (or burial) years.
+// "1850-1920", "b. Abt 1850", "d. Bef 1920" or empty, from the birth (or
+// christening) and death (or burial) years, each with its qualifier.
 std::string yearsOf(const family::Person& person);
 // The name whole, prefix and nickname included; "(no name)" without one.
 std::string wholeName(const family::Person& person);

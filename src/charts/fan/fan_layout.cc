@@ -39,10 +39,10 @@ double lineHeight(double size) { return size * (Ascent + Descent); }
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 double degreesOf(double radians) { return radians * 180 / std::numbers::pi; }
 
-std::string yearsText(int born, int died) {
-  if (born != 0 && died != 0) return std::to_string(born) + "\xE2\x80\x93" + std::to_string(died);
-  if (born != 0) return "b. " + std::to_string(born);
-  if (died != 0) return "d. " + std::to_string(died);
+std::string yearsText(const std::string& born, const std::string& died) {
+  if (!born.empty() && !died.empty()) return born + "\xE2\x80\x93" + died;
+  if (!born.empty()) return "b. " + born;
+  if (!died.empty()) return "d. " + died;
   return {};
 }
 
@@ -319,8 +319,9 @@ class Layout {
     if (t.birthPlace.empty() && t.deathPlace.empty()) return choices;
     const std::vector<std::string> births = placeForms(t.birthPlace), deaths = placeForms(t.deathPlace);
     const std::size_t forms = std::max(births.size(), deaths.size());
-    const auto event = [](const char* mark, int year, const std::vector<std::string>& places, std::size_t form) {
-      std::string text = year != 0 ? std::to_string(year) : std::string();
+    const auto event = [](const char* mark, const std::string& year, const std::vector<std::string>& places,
+                          std::size_t form) {
+      std::string text = year;
       if (!places.empty()) text = joinedWords(text.empty() ? text : text + ",", places[std::min(form, places.size() - 1)]);
       return text.empty() ? text : std::string(mark) + " " + text;
     };
@@ -828,8 +829,8 @@ PeopleTexts peopleTexts(const family::FamilyTree& tree, const FanAncestors& fan)
     if (t.name.empty()) t.name = "(no name)";
     const family::Event* birth = p.birthOrChristening();
     const family::Event* death = p.deathOrBurial();
-    t.birthYear = birth != nullptr ? birth->date.year() : 0;
-    t.deathYear = death != nullptr ? death->date.year() : 0;
+    t.birthYear = birth != nullptr ? birth->date.yearText() : std::string();
+    t.deathYear = death != nullptr ? death->date.yearText() : std::string();
     t.years = yearsText(t.birthYear, t.deathYear);
     if (birth != nullptr) t.birthPlace = picture::drawableText(birth->place.text);
     if (death != nullptr) t.deathPlace = picture::drawableText(death->place.text);

@@ -50,11 +50,11 @@ struct PersonTexts {
   std::string name;     // "Daniel James Ashford Jr"
   std::string given;    // "Daniel James"
   std::string surname;  // "Ashford Jr"
-  std::string years;    // "1850–1920", "b. 1850", "d. 1920" or empty
+  std::string years;    // "1850–1920", "b. Abt 1850", "d. 1920" or empty
   std::string birthPlace;  // the whole place, empty when none
   std::string deathPlace;
-  int birthYear = 0;       // 0 when none
-  int deathYear = 0;
+  std::string birthYear;   // the year with its qualifier ("Abt 1850"), empty when none
+  std::string deathYear;
 };
 
 using PeopleTexts = std::unordered_map<family::PersonId, PersonTexts>;

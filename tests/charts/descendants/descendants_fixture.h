@@ -6,7 +6,7 @@
 //   Bob Able m. Fay Gray:   eleven children, Ann (1850) ... Kit (1870)
 //   Cara Able m. Gil Gray:  Lou (1851), Max (1854)
 //       (Fay and Gil are sister and brother: two siblings married to two)
-//   Eve Able, no partner known:  Pat (1860)
+//   Eve Able (born about 1835), no partner known:  Pat (1860)
 //   Ann Able m. Lou Gray (first cousins):  Ned (1875), Ola (1877)
 //   Ned Gray m. Rita Ross:  Sam (1900)
 #pragma once
@@ -77,6 +77,13 @@ class TreeMaker {
     return e;
   }
 
+  // The person's birth date made "about" its year.
+  void birthAbout(PersonId id) {
+    family::Date& date = tree.people[static_cast<std::size_t>(id)].events.front().date;
+    date.kind = family::Date::Kind::About;
+    date.given = "ABT " + std::string(date.given.view());
+  }
+
   PersonId operator[](const std::string& given) const { return byName.at(given); }
 
   FamilyTree tree;
@@ -99,6 +106,7 @@ inline TreeMaker ableFamily() {
   const PersonId bob = m.person("Bob", "Able", Sex::Male, 1826, 1890);
   const PersonId cara = m.person("Cara", "Able", Sex::Female, 1828);
   const PersonId eve = m.person("Eve", "Able", Sex::Female, 1835);
+  m.birthAbout(eve);
   const PersonId hugh = m.person("Hugh", "Gray", Sex::Male, 1800);
   const PersonId iris = m.person("Iris", "Gray", Sex::Female, 1802);
   const PersonId fay = m.person("Fay", "Gray", Sex::Female, 1827);

@@ -49,7 +49,7 @@ TEST(DescendantReportText, TheRecordSystemsGiveTheLineOfDescentWithRaisedGenerat
   EXPECT_TRUE(hasLine(ngsq, "        +  5     i. Ann Able (b. 1850)")) << ngsq;
   EXPECT_TRUE(hasLine(ngsq, "          14     x. Jo Able, b. 1868")) << ngsq;
   EXPECT_TRUE(hasLine(ngsq, "          15    xi. Kit Able, b. 1870")) << ngsq;
-  EXPECT_TRUE(hasLine(ngsq, "        +  4   iii. Eve Able (b. 1835)")) << ngsq;  // places go on over marriages
+  EXPECT_TRUE(hasLine(ngsq, "        +  4   iii. Eve Able (b. Abt 1835)")) << ngsq;  // places go on over marriages
   EXPECT_TRUE(hasLine(ngsq, "Generation 4")) << ngsq;
   const std::string reg = textOf(m.tree, m["Adam"], Numbering::Register);
   EXPECT_TRUE(hasLine(reg, "7. Ned\u2074 Gray (Ann\u00b3, Bob\u00b2, Adam\u00b9)")) << reg;
@@ -79,7 +79,7 @@ TEST(DescendantReportText, AnEntryGivesTheLifeEachMarriageAndItsChildren) {
                       "        1.1 Bob Able (1826\u20131890)",
                       "        1.2 Cara Able (b. 1828)",
                       "    m. (2) Dora Dunn, 1833 (b. 1810)",
-                      "        1.3 Eve Able (b. 1835)",
+                      "        1.3 Eve Able (b. Abt 1835)",
                   }));
   EXPECT_EQ(lines[0], "Descendants of Adam Able");
   EXPECT_TRUE(hasLine(text, "    with an unknown partner")) << text;
@@ -90,7 +90,7 @@ TEST(DescendantReportText, AnEntryGivesTheLifeEachMarriageAndItsChildren) {
   EXPECT_EQ(alone.find("m. "), std::string::npos) << alone;
   EXPECT_EQ(alone.find("Bea Cole"), std::string::npos);
   EXPECT_TRUE(hasLine(alone, "    Children of Adam Able:")) << alone;
-  EXPECT_TRUE(hasLine(alone, "        +  4   iii. Eve Able (b. 1835)")) << alone;
+  EXPECT_TRUE(hasLine(alone, "        +  4   iii. Eve Able (b. Abt 1835)")) << alone;
   std::size_t headings = 0;
   for (std::size_t at = 0; (at = alone.find("Children of Adam Able", at)) != std::string::npos; ++at) ++headings;
   EXPECT_EQ(headings, 1u);

@@ -39,7 +39,7 @@ TEST(FamilySheet, ACoupleWithBothSetsOfParentsAndFiveChildren) {
   ASSERT_EQ(husband.parents.size(), 2u);
   EXPECT_EQ(husband.parents[0].role, "Father");
   EXPECT_EQ(personText(husband.parents[0].who), "John Ashford (1820-1890)");
-  EXPECT_EQ(personText(husband.parents[1].who), "Mary Brown (b. 1822)");
+  EXPECT_EQ(personText(husband.parents[1].who), "Mary Brown (b. Abt 1822)");
   EXPECT_EQ(husband.parents[0].sheet, 2);  // the parents' own family is sheet 2
   EXPECT_EQ(husband.parents[1].sheet, 2);
 

@@ -28,6 +28,12 @@ inline family::Date year(int y, int month = 0, int day = 0) {
   return d;
 }
 
+inline family::Date about(int y) {
+  family::Date d = year(y);
+  d.kind = family::Date::Kind::About;
+  return d;
+}
+
 class TreeBuilder {
  public:
   family::FamilyTree tree;
@@ -117,7 +123,7 @@ inline SmallTree smallTree() {
   b.event(t.margaret, EventKind::Death, year(1893));
   b.event(john, EventKind::Birth, year(1820));
   b.event(john, EventKind::Death, year(1890));
-  b.event(mary, EventKind::Birth, year(1822));
+  b.event(mary, EventKind::Birth, about(1822));
   b.event(william, EventKind::Birth, year(1825));
   b.event(william, EventKind::Death, year(1899));
   b.event(sarah, EventKind::Death, year(1900));

@@ -36,7 +36,7 @@ TEST(SheetText, TheSheetsOfOnePersonLineByLine) {
       "  Died          2 Mar 1920, York",
       "  Buried        6 Mar 1920",
       "  Father        John Ashford (1820-1890)",
-      "  Mother        Mary Brown (b. 1822)",
+      "  Mother        Mary Brown (b. Abt 1822)",
       "  Other spouse  Ann Smith, m. 1895, York, see sheet 2",
       "",
       "Wife      Margaret Clay                                              RIN 2, @I2@",

@@ -74,7 +74,8 @@ constexpr PageSize A4{595.276, 841.89};
 // A population of `generations` generations of `width` persons, each
 // person's parents a couple of the generation before drawn at random, so
 // lines run together as in a real village; names of many letters and
-// scripts, places of several jurisdictions. Person 0 is of the youngest.
+// scripts, places of several jurisdictions, dates with every qualifier.
+// Person 0 is of the youngest.
 FamilyTree population(int generations, int width, unsigned seed) {
   static const std::vector<std::string> givens{"Daniel",  "Élodie", "Åsa",   "Þórunn", "Mary Ann", "Jean-Baptiste",
                                                "Zoë",     "Ólafur", "Li",    "Rosalind Margaret", "Ngozi", "José"};
@@ -87,8 +88,16 @@ FamilyTree population(int generations, int width, unsigned seed) {
   for (int g = 0; g < generations; ++g) {
     for (int i = 0; i < width; ++i) {
       const int born = 2000 - 25 * g - static_cast<int>(random() % 10);
-      m.person(givens[random() % givens.size()], surnames[random() % surnames.size()], random() % 7 ? born : 0,
-               random() % 3 ? born + 60 : 0, places[random() % places.size()]);
+      const PersonId p = m.person(givens[random() % givens.size()], surnames[random() % surnames.size()],
+                                  random() % 7 ? born : 0, random() % 3 ? born + 60 : 0, places[random() % places.size()]);
+      // The qualifiers in turn, so the random choices stay as they were.
+      using K = family::Date::Kind;
+      static constexpr K kinds[] = {K::Exact, K::About, K::Before, K::Exact, K::After, K::Between, K::Estimated};
+      for (family::Event& e : m.tree.people[static_cast<std::size_t>(p)].events) {
+        if (!e.date.known()) continue;
+        e.date.kind = kinds[static_cast<std::size_t>(p + (e.kind == family::EventKind::Death ? 3 : 0)) % std::size(kinds)];
+        if (e.date.kind == K::Between) e.date.second.year = static_cast<std::int16_t>(e.date.first.year + 1);
+      }
     }
   }
   // Generation g's person i has parents 2k and 2k + 1 of generation g + 1
@@ -521,6 +530,25 @@ TEST(FanLayout, TextFromTheDataIsDrawable) {
   EXPECT_EQ(people.at(base).name.find('\x1b'), std::string::npos);
   EXPECT_EQ(people.at(base).birthPlace.find('\x01'), std::string::npos);
   EXPECT_EQ(people.at(base).years, "1900\xE2\x80\x93" "1950");
+}
+
+TEST(FanLayout, TheYearsKeepTheirQualifiers) {
+  TreeMaker m;
+  const PersonId base = m.person("Ann", "Gray", 1900, 1950);
+  const PersonId father = m.person("Tom", "Gray", 1870);
+  const PersonId mother = m.person("Eve", "Hall", 0, 1940);
+  m.parents(base, father, mother);
+  m.tree.people[static_cast<std::size_t>(base)].events[0].date.kind = family::Date::Kind::About;
+  m.tree.people[static_cast<std::size_t>(base)].events[1].date.kind = family::Date::Kind::Before;
+  family::Date& between = m.tree.people[static_cast<std::size_t>(father)].events[0].date;
+  between.kind = family::Date::Kind::Between;
+  between.second.year = 1871;
+  m.tree.people[static_cast<std::size_t>(mother)].events[0].date.kind = family::Date::Kind::After;
+  const PeopleTexts people = peopleTexts(m.tree, walkAncestors(m.tree, base, 2));
+  EXPECT_EQ(people.at(base).years, "Abt 1900\xE2\x80\x93" "Bef 1950");
+  EXPECT_EQ(people.at(base).birthYear, "Abt 1900");
+  EXPECT_EQ(people.at(father).years, "b. Bet 1870 and 1871");
+  EXPECT_EQ(people.at(mother).years, "d. Aft 1940");
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// libFuzzer entry point; the body is in tests/support/commands_fuzz_target.cc.
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/commands_fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto problems = kinrow::test::fuzzCommands(data, size);
+  if (problems.empty()) return 0;
+  for (const auto& problem : problems) std::fprintf(stderr, "broken promise: %s\n", problem.c_str());
+  std::abort();
+}
