@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   std::printf("@|kinrow descendant-tree of the same root from its GEDCOM file, once|%.1f s, %.0f MiB, %.0f MB of "
               "PDF, %s|-|-|-\n",
               tree.seconds, tree.peakMiB, static_cast<double>(fs::file_size(pdf)) / 1e6,
-              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.find(" on ") - colon - 2).c_str());
+              colon == std::string::npos ? "" : treeLine.substr(colon + 2, treeLine.rfind(" on ") - colon - 2).c_str());
   fs::remove_all(work);
   return 0;
 }

@@ -1,10 +1,10 @@
 // What a chart is written from and to, handed to the chart writers by the
 // dialogue and by the chart commands alike: the data set's files, the
-// chart's options and its sinks. The ancestor index is handed over beside
+// chart's options and its document. The ancestor index is handed over beside
 // it, as each chart reads it its own way.
 #pragma once
 
-#include "charts/chart_output.h"
+#include "charts/chart_document.h"
 #include "io/file_table.h"
 #include "io/locations.h"
 
@@ -25,7 +25,7 @@ class ChartFiles {
 
 struct ChartRun {
   ChartFiles& files;
-  ChartOutput& out;
+  ChartDocument& doc;
   bool printRinNumbers = false;
 };
 

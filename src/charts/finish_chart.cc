@@ -6,12 +6,7 @@ namespace kinrow {
 
 const char* const TrailerLine = "     Created by KINROW.EXE - charts from PAF data, read-only";
 
-void writeChartTrailer(ChartOutput& out) {
-  out.afterEmptyLineEverywhere(TrailerLine, Loc::TrailerFileGap, Loc::TrailerFile, Loc::TrailerPrinterGap,
-                               Loc::TrailerPrinter);
-  // The form feed ejects the last page; it takes no print column.
-  out.toPrinter("\f", Loc::TrailerFormFeed);
-}
+void writeChartTrailer(ChartDocument& doc) { doc.trailer(TrailerLine); }
 
 void resetChartPrinter(PrinterPort& printer) {
   // Condensed print off, left margin 0, line spacing 1/6 inch.
@@ -25,8 +20,10 @@ void resetChartPrinter(PrinterPort& printer) {
 Step finishChart(Session& session) { return finishChart(session, ChartRewrite()); }
 
 Step finishChart(Session& session, const ChartRewrite& rewrite) {
-  ChartOutput out = sessionChartOutput(session);
-  writeChartTrailer(out);
+  {
+    ChartDocument doc = sessionChartDocument(session);
+    writeChartTrailer(doc);
+  }
 
   RunState& state = session.state;
   if (state.printerUsed == "Y") {
@@ -46,7 +43,7 @@ Step finishChart(Session& session, const ChartRewrite& rewrite) {
   constexpr int MostRewrites = 100;
   for (int attempt = 0; rewrite && files.chartTextLost() && attempt < MostRewrites; ++attempt) {
     files.recreateText(Loc::TrailerRewriteChartFile);
-    ChartOutput fileOnly(nullptr, files.text(), nullptr);
+    ChartDocument fileOnly(nullptr, files.text(), nullptr);
     SessionChartFiles data(session);
     ChartRun run{data, fileOnly, state.printRinNumbers == "YES"};
     rewrite(run);

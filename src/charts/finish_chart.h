@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "charts/chart_output.h"
+#include "charts/chart_document.h"
 #include "charts/chart_run.h"
 #include "session/run_state.h"
 #include "session/step.h"
@@ -16,7 +16,7 @@ extern const char* const TrailerLine;
 
 // An empty line and the trailer line to each of the sinks; on the printer
 // a form feed follows.
-void writeChartTrailer(ChartOutput& out);
+void writeChartTrailer(ChartDocument& doc);
 // The codes that end a chart's printer job (condensed print off, margin
 // 0, line spacing 1/6 inch).
 void resetChartPrinter(PrinterPort& printer);

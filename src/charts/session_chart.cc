@@ -10,9 +10,9 @@ RecordChannel& SessionChartFiles::reopenMarriages(Loc closeAt, Loc openAt) {
                              RecordAccess::ReadOnly, openAt);
 }
 
-ChartOutput sessionChartOutput(Session& session) {
+ChartDocument sessionChartDocument(Session& session) {
   const OutputTarget& outputs = session.state.outputs;
-  return ChartOutput(&session.screen, outputs.disk ? session.files.text() : nullptr,
+  return ChartDocument(&session.screen, outputs.disk ? session.files.text() : nullptr,
                      outputs.printer ? &session.printer : nullptr);
 }
 

@@ -20,20 +20,20 @@ class SessionChartFiles final : public ChartFiles {
   Session& session_;
 };
 
-// The screen, the chart file when the disk switch is on and the printer
-// when the printer switch is on, as they are now: made after the chart
-// file is created.
-ChartOutput sessionChartOutput(Session& session);
+// The document on the screen, the chart file when the disk switch is on
+// and the printer when the printer switch is on, as they are now: made
+// after the chart file is created.
+ChartDocument sessionChartDocument(Session& session);
 
 // Everything a chart writer needs from the session.
 struct SessionChart {
   explicit SessionChart(Session& session)
-      : files(session), out(sessionChartOutput(session)), run{files, out, session.state.printRinNumbers == "YES"} {}
+      : files(session), doc(sessionChartDocument(session)), run{files, doc, session.state.printRinNumbers == "YES"} {}
   SessionChart(const SessionChart&) = delete;
   SessionChart& operator=(const SessionChart&) = delete;
 
   SessionChartFiles files;
-  ChartOutput out;
+  ChartDocument doc;
   ChartRun run;
 };
 

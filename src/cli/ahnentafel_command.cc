@@ -30,15 +30,15 @@ int runAhnentafel(const AhnentafelOptions& options, CommandContext& context) {
   RecordChannel& index = source.buildIndex(rin, options.generations, &context.err);
 
   SourceChartFiles chartFiles(source);
-  ChartOutput sinks(nullptr, output.chartFile(), output.printer());
-  ChartRun run{chartFiles, sinks, options.chart.rins};
+  ChartDocument doc(nullptr, output.chartFile(), output.printer());
+  ChartRun run{chartFiles, doc, options.chart.rins};
   if (PrinterPort* printer = output.printer()) {
     // Titled as the dialogue titles the job.
     output.setJobTitle("Ahnentafel chart of " + source.listing(rin).name + " (" + std::to_string(rin) + ")");
     selectAhnentafelPrinter(*printer);
   }
   writeAhnentafelChart(run, index, output.printer());
-  writeChartTrailer(sinks);
+  writeChartTrailer(doc);
   output.finish();
   return 0;
 }

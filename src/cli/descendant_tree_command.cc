@@ -65,7 +65,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
   // The pages as the canvas takes them; the layout's own geometry is let
   // go once they are made (a tree of thousands of charts holds both twice).
   std::vector<bool> isChart;
-  int charts = 0;
+  int charts = 0, chartPages = 0;
   std::size_t persons = 0;
   picture::Picture picture;
   {
@@ -74,6 +74,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
         descendants::layOutDescendantTree(tree, report, page, canvas.measure(), style);
     for (const descendants::TreePage& p : document.pages) isChart.push_back(p.kind == descendants::TreePageKind::Chart);
     charts = document.charts;
+    chartPages = document.chartPages;
     persons = document.names.size();
     picture = descendants::treePicture(document);
   }
@@ -99,8 +100,9 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     });
   }
   std::ostream& summary = context.err;  // standard output carries only data
-  const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(charts);
-  summary << writtenFiles(written) << ": " << charts << (charts == 1 ? " chart" : " charts") << " and " << indexPages
+  const std::size_t indexPages = isChart.size() - static_cast<std::size_t>(chartPages);
+  summary << writtenFiles(written) << ": " << charts << (charts == 1 ? " chart" : " charts") << " on " << chartPages
+          << (chartPages == 1 ? " page" : " pages") << " and " << indexPages
           << (indexPages == 1 ? " page" : " pages") << " of the index (" << persons
           << (persons == 1 ? " person" : " persons") << ") on " << paperText << "\n";
   return 0;
@@ -116,14 +118,14 @@ void addDescendantTreeCommand(CLI::App& app, CommandAction& action) {
       "each descendant beside his or her spouses and their children under them, chart after chart with every "
       "continued family pointing to its chart, and an index of names follows. Each person is drawn in full once; "
       "every other place of the same person points there. OUT.pdf holds every chart and the index; OUT.svg and "
-      "OUT.png are chart 1, with OUT-2, OUT-3 ... for the other charts and OUT-index for the index.",
+      "OUT.png are the first page, with OUT-2, OUT-3 ... for the other pages of charts and OUT-index for the index.",
       [o](CommandContext& context) { return runTree(*o, context); });
   addSourceOption(command, o->source);
   addPersonOption(command, o->who);
   addGenerationsOption(command, o->generations, {.least = 1, .most = descendants::MostGenerations},
                        "the generations, 1 to 53, the person's\nthe first (default: all)");
   addOutputOption(command, o->output, TreeExtensions,
-                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: chart 1, then OUT-2 ...\nand OUT-index")
+                  "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: page 1, then OUT-2 ...\nand OUT-index")
       ->required();
   addPaperOptions(command, o->paper, o->landscape);
   addVerboseOption(command, o->verbose);

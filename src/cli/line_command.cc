@@ -86,10 +86,10 @@ int runLine(const LineOptions& options, CommandContext& context) {
   const std::string title =
       centredTitle(options.title ? argumentAsCp437(*options.title) : from.name + " to " + to.name);
   SourceChartFiles chartFiles(source);
-  ChartOutput sinks(nullptr, output.chartFile(), output.printer());
-  ChartRun run{chartFiles, sinks, options.chart.rins};
+  ChartDocument doc(nullptr, output.chartFile(), output.printer());
+  ChartRun run{chartFiles, doc, options.chart.rins};
   DescendantChartText chart;
-  writeDescendantFileTitle(sinks, title);
+  writeDescendantFileTitle(doc, title);
   if (PrinterPort* printer = output.printer()) {
     // Titled as the dialogue titles the job.
     output.setJobTitle("Descendant line chart of " + from.name + " (" + std::to_string(ancestor) + ") to " + to.name +
@@ -101,8 +101,8 @@ int runLine(const LineOptions& options, CommandContext& context) {
   if (walk.end == WalkEnd::Exhausted)
     throw CommandFailure("the line from " + between + " to " + and_ + " breaks off in " + source.shownName() +
                          ": a spouse on it is missing from the ancestor index");
-  writeRelationshipStatement(sinks, chart, walk.generation);
-  writeChartTrailer(sinks);
+  writeRelationshipStatement(doc, chart, walk.generation);
+  writeChartTrailer(doc);
   output.finish();
   return 0;
 }

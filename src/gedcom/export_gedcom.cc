@@ -366,7 +366,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
                             : data.individuals.empty() && files.failureReason().empty()
                                 ? "INDIV2.DAT is empty"
                                 : "INDIV2.DAT cannot be read: " + files.failureReason();
-    err << prefix << directory << " holds no data set (" << why << "); nothing was written\n";
+    err << prefix << printableText(directory) << " holds no data set (" << why << "); nothing was written\n";
     return 1;
   }
   Reports reports;
@@ -397,7 +397,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     exported = exportGedcom(data, reports, sink);
   }
   std::string messages;
-  for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
+  for (const Report& r : reports.all()) messages += printableText(directory) + ": " + r.text + '\n';
   err << messages;
   if (toStandardOutput) {
     if (const int error = standardOutputError(out); error != 0) {
@@ -410,7 +410,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     written = output.commit();
   }
   if (!written.ok()) {
-    err << prefix << gedcomFile << ": cannot be written: " << written.reason()
+    err << prefix << printableText(gedcomFile) << ": cannot be written: " << written.reason()
         << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }

@@ -865,7 +865,7 @@ ImportedDataSet parseGedcomFile(FileSystem& files, const std::string& name, Repo
   if (files.openRecordFile(name, RecordAccess::ReadOnly, input) != IoStatus::Ok ||
       input->length(length) != IoStatus::Ok) {
     const std::string why = input ? input->failureReason() : files.failureReason();
-    unread = name + ": cannot be read" + (why.empty() ? "" : ": " + why);
+    unread = printableText(name) + ": cannot be read" + (why.empty() ? "" : ": " + why);
     return {};
   }
   GedcomFileParts parts(*input, length);
@@ -873,7 +873,7 @@ ImportedDataSet parseGedcomFile(FileSystem& files, const std::string& name, Repo
   bool refused = false;
   const std::string readProblem = parts.problem(refused);
   input->close();
-  if (refused) unread = name + ": " + readProblem;
+  if (refused) unread = printableText(name) + ": " + readProblem;
   else if (!readProblem.empty()) reports.add(0, readProblem, Reports::Always);
   return data;
 }
@@ -900,10 +900,10 @@ int runImport(FileSystem& files, const std::string& gedcomFile, const std::strin
   std::string unread;
   const ImportedDataSet data = parseGedcomFile(files, gedcomFile, reports, unread);
   if (!unread.empty()) return failed(unread);
-  if (data.notGedcom) return failed(gedcomFile + " is not a GEDCOM file (" + data.failure + ")");
+  if (data.notGedcom) return failed(printableText(gedcomFile) + " is not a GEDCOM file (" + data.failure + ")");
   std::string messages;
   for (const Report& r : reports.all()) {
-    messages += gedcomFile;
+    messages += printableText(gedcomFile);
     if (r.line > 0) messages += ":" + std::to_string(r.line);
     messages += ": " + r.text + '\n';
   }

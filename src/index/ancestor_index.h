@@ -220,14 +220,6 @@ class AncestorIndexSequence {
   // Entry i, counted from 1; each call asks for the entry after the one
   // before. An entry past the end reads as zero bytes, as does every entry
   // of a batch whose read failed: the next entry reads its batch again.
-  // The bytes of the entries from i on that are held already, to the end
-  // of the batch read last (empty when entry i is not held): a chart may
-  // go through them at once, then ask entry() for the one after.
-  std::span<const std::uint8_t> held(std::uint64_t i) const {
-    if (i < first_ || i - first_ >= held_) return {};
-    return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(i - first_) * AncestorIndexRecordLength,
-                                                         static_cast<std::size_t>(held_ - (i - first_)) * AncestorIndexRecordLength);
-  }
   AncestorIndexEntry entry(std::uint64_t i, Loc at) {
     if (i < first_ || i - first_ >= held_) {
       if (bytes_.empty()) bytes_.resize(Batch * AncestorIndexRecordLength);

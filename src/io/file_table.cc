@@ -29,6 +29,22 @@ class LentRecords final : public RecordFile {
   RecordFile& file_;
 };
 
+// The chart file's text, lent to its channel: the file table's writer
+// closes it and puts it in place.
+class LentText final : public TextFile {
+ public:
+  explicit LentText(TextFile& file) : file_(file) {}
+  IoStatus write(std::string_view bytes) override { return file_.write(bytes); }
+  IoStatus writeLine(std::string_view text) override { return file_.writeLine(text); }
+  IoStatus flush() override { return file_.flush(); }
+  IoStatus close() override { return IoStatus::Ok; }
+  std::string failureReason() const override { return file_.failureReason(); }
+  bool outOfSpace() const override { return file_.outOfSpace(); }
+
+ private:
+  TextFile& file_;
+};
+
 // A reason shown on a row of its own begins as a sentence does.
 std::string asSentence(std::string reason) {
   if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 32);
@@ -188,77 +204,85 @@ void FileTable::abandonOutput(FileSlot slot) {
 bool FileTable::close(FileSlot slot, Loc at) {
   // An output is closed and put in place as one step.
   if (outputs_[static_cast<std::size_t>(slot)]) return putInPlace(slot, at);
-  std::unique_ptr<RecordFile> recordFile;
-  std::unique_ptr<TextFile> textFile;
-  if (slot == FileSlot::ChartText) {
-    if (!text_) return true;
-    auto channel = std::move(text_);
-    textFile = channel->release();
-  } else {
-    auto& entry = records_[static_cast<std::size_t>(slot)];
-    if (!entry) return true;
-    auto channel = std::move(entry);
-    recordFile = channel->release();
-  }
-  const IoStatus status = recordFile ? recordFile->close() : textFile ? textFile->close() : IoStatus::Ok;
-  if (status == IoStatus::Other && textFile) {
-    // The chart file's last writes did not reach it: given up, as a failed
-    // write gives it up (made again from its start on Retry where the disk
-    // was full).
-    const std::string reason = textFile->failureReason();
-    const bool full = textFile->outOfSpace();
-    loseText(full);
-    handler_.handle(Failure{FailureKind::Other, at, reason, full});
-    return false;
-  }
-  if (status != IoStatus::Ok)
-    reportStatus(handler_, status, at, recordFile ? recordFile->failureReason() : textFile->failureReason());
+  if (slot == FileSlot::ChartText) return closeText(at);
+  auto& entry = records_[static_cast<std::size_t>(slot)];
+  if (!entry) return true;
+  auto channel = std::move(entry);
+  std::unique_ptr<RecordFile> recordFile = channel->release();
+  const IoStatus status = recordFile ? recordFile->close() : IoStatus::Ok;
+  if (status != IoStatus::Ok) reportStatus(handler_, status, at, recordFile->failureReason());
   return status == IoStatus::Ok;
 }
 
-namespace {
-
-// Whether `name` (its last component) is a file of a data set or of its
-// index, whatever data set it is of.
-bool isDataSetFileName(std::string_view name) {
-  const auto slash = name.find_last_of("/\\");
-  const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
-  if (isPafDataFileName(last)) return true;
-  for (std::string_view index : {IndexFileName, IndexOriginFileName})
-    if (sameNameIgnoringCase(last, index)) return true;
+bool FileTable::closeText(Loc at) {
+  if (!text_) return true;
+  text_.reset();
+  if (!textOutput_) return true;
+  OutputWriter& writer = *textOutput_;
+  const Status closed = writer.close();
+  if (!closed.ok()) {
+    // The chart file's last writes did not reach it: given up, as a failed
+    // write gives it up (made again from its start on Retry where the disk
+    // was full); the file of that name stays as it was.
+    const bool full = writer.text().outOfSpace();
+    loseText(full);
+    handler_.handle(Failure{closed.kind() == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at,
+                            closed.reason(), full});
+    return false;
+  }
+  // Whole: the chart takes the place of the file of its name.
+  auto done = std::move(textOutput_);
+  const Status committed = done->commit();
+  if (committed.ok()) return true;
+  reportStatus(handler_, committed.kind(), at, asSentence(committed.reason()));
   return false;
 }
 
-}  // namespace
+void FileTable::putTextInPlaceQuietly() {
+  text_.reset();
+  // What was written so far becomes the chart file: a chart that was
+  // stopped keeps it. One whose write failed has nothing to put there.
+  if (auto writer = std::move(textOutput_)) (void)writer->commit();
+}
 
 TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInputs& inputs) {
   if (text_) throw std::logic_error("the chart text file is created while one is still open");
-  std::unique_ptr<TextFile> file;
-  // The chart file is written under its name as the chart goes; it is
-  // never a file the chart reads, by whatever name or link.
-  // Nor a file of any data set or index, by its name or the name a link
-  // leads to.
-  OutputPlace place;
-  const bool dataSetFile =
-      isDataSetFileName(name) || (fs_.findOutputPlace(name, place, false).ok() && isDataSetFileName(place.path));
-  if (isRunInput(fs_, name, inputs) || dataSetFile) {
+  // The chart file is never a file the chart reads, by whatever name or
+  // link; nor a file of any data set or index, by its name or the name a
+  // link leads to (the writer looks at that where it makes the file).
+  if (isRunInput(fs_, name, inputs) || isDataSetFileName(name)) {
     text_ = std::make_unique<TextChannel>(nullptr, handler_);
     handler_.handle(Failure{FailureKind::Other, at, "It is one of the files this chart reads"});
     return *text_;
   }
-  IoStatus status = fs_.createTextFile(name, file);
-  if (status != IoStatus::Ok) file.reset();
+  // Written under a temporary name beside it, which becomes the chart
+  // file when the chart ends: a run killed on the way leaves the file of
+  // that name as it was, never emptied or cut. A FIFO or a device is
+  // written into, through the very file that was checked.
+  auto writer = std::make_unique<OutputWriter>(
+      fs_, name, inputs, OutputOptions{.form = OutputForm::Text,
+                                                 .refusePafNames = false,
+                                                 .matchExistingCase = true,
+                                                 .refuseDataSetFiles = true});
+  const Status opened = writer->open();
   textName_ = name;
   textInputs_ = inputs;
   textLost_ = false;
-  text_ = std::make_unique<TextChannel>(std::move(file), handler_, [this](bool full) { loseText(full); });
-  fail(status, at);
+  if (!opened.ok()) {
+    text_ = std::make_unique<TextChannel>(nullptr, handler_);
+    reportStatus(handler_, opened.kind(), at, asSentence(opened.reason()));
+    return *text_;
+  }
+  textOutput_ = std::move(writer);
+  text_ = std::make_unique<TextChannel>(std::make_unique<LentText>(textOutput_->text()), handler_,
+                                        [this](bool full) { loseText(full); });
   return *text_;
 }
 
 void FileTable::loseText(bool full) {
   textLost_ = full;
-  if (fs_.exists(textName_)) (void)fs_.remove(textName_);
+  // Only the temporary goes: the chart file of that name stays as it was.
+  textOutput_.reset();
 }
 
 TextChannel& FileTable::recreateText(Loc at) {
@@ -307,10 +331,7 @@ void FileTable::closeAllQuietly() {
     auto channel = std::move(entry);
     if (auto file = channel->release()) (void)file->close();
   }
-  if (text_) {
-    auto channel = std::move(text_);
-    if (auto file = channel->release()) (void)file->close();
-  }
+  putTextInPlaceQuietly();
 }
 
 void FileTable::closeQuietly(FileSlot slot) {
@@ -319,9 +340,7 @@ void FileTable::closeQuietly(FileSlot slot) {
     return;
   }
   if (slot == FileSlot::ChartText) {
-    if (!text_) return;
-    auto channel = std::move(text_);
-    if (auto file = channel->release()) (void)file->close();
+    putTextInPlaceQuietly();
     return;
   }
   auto& entry = records_[static_cast<std::size_t>(slot)];

@@ -163,14 +163,19 @@ class FileTable {
   // Drops the output in `slot`: the old file stays as it was.
   void abandonOutput(FileSlot slot);
 
-  // Creates (or empties) the chart text file in the ChartText slot, which
-  // must be free; it is written under its name as the chart goes. A name
-  // that stands for one of `inputs` (by any spelling or link) is refused
-  // at `at`.
+  // Starts the chart text file in the ChartText slot, which must be free.
+  // It is written under a temporary name beside it and takes the place of
+  // the file of its name (matched regardless of case; a link's target is
+  // replaced, with its mode) when the chart ends, however it ends: closed
+  // at the chart's end, or quietly on a way out, with what was written so
+  // far. Only a run that a signal ends leaves the old file as it was. A
+  // FIFO or a device is written into. A name that stands for one of
+  // `inputs` (by any spelling or link), or for a data set's file or an
+  // index, is refused at `at`.
   TextChannel& createText(const std::string& name, Loc at, const RunInputs& inputs = {});
   TextChannel* text() { return text_.get(); }
-  // A chart file whose write failed is removed at once (nothing cut is left
-  // under its name). For want of space the failure is one the run can go on
+  // A chart file whose write failed is given up at once: its temporary
+  // goes, and nothing cut is put under its name. For want of space the failure is one the run can go on
   // from: the chart goes on without it, and chartTextLost() tells its end to
   // write it again from the start, under the same name, with recreateText.
   bool chartTextLost() const { return textLost_; }
@@ -222,8 +227,12 @@ class FileTable {
   std::string textName_;
   RunInputs textInputs_;
   bool textLost_ = false;
+  // The chart file being written, put in place when it is closed.
+  std::unique_ptr<OutputWriter> textOutput_;
   // Gives up the chart file after a failed write; `full`: for want of space.
   void loseText(bool full);
+  bool closeText(Loc at);
+  void putTextInPlaceQuietly();
   // The outputs being written in their slots, put in place when closed.
   std::array<std::unique_ptr<OutputWriter>, FileSlotCount> outputs_{};
   std::unique_ptr<DirectoryLock> indexLock_;

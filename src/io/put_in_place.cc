@@ -37,6 +37,13 @@ bool isPafDataFileName(std::string_view name) {
   return false;
 }
 
+bool isDataSetFileName(std::string_view name) {
+  const std::string_view last = lastComponent(name);
+  for (const std::string& kept : dataSetFileNames())
+    if (sameNameIgnoringCase(last, kept)) return true;
+  return false;
+}
+
 bool isRunInput(FileSystem& files, const std::string& name, const RunInputs& inputs) {
   FileIdentity output;
   if (inputs.names().empty() || !files.identify(name, output)) return false;
@@ -74,6 +81,10 @@ Status OutputWriter::open() {
   }
   // A link to a data file is refused as the data file's own name is.
   if (options_.refusePafNames && isPafDataFileName(place_.path)) return refused("it is the name of a PAF data file");
+  // Looked at where the output is made, so a name that became a link to
+  // one since an earlier look is refused all the same.
+  if (options_.refuseDataSetFiles && (isDataSetFileName(name_) || isDataSetFileName(place_.path)))
+    return refused("it is one of the files this chart reads");
   if (place_.kind != PlaceKind::Missing && isOneOf(files_, place_.identity, inputs_))
     return refused("it is one of the files this run reads");
   std::unique_ptr<OutputFile> output;

@@ -1,9 +1,8 @@
 // The one way a finished output is put in place. Every finished file KINROW
 // writes (the index, the chart commands' files, each file of an import's
 // staged data set, the GEDCOM file of an export, the PDF of render) goes
-// through an OutputWriter. The dialogue's chart files are the exception: they
-// are written under their own names as the chart goes (the chart reads them
-// back), with the run's inputs refused there too (FileTable::createText).
+// through an OutputWriter, and so do the dialogue's chart files
+// (FileTable::createText), put in place however the chart ends.
 //
 //   OutputWriter out(files, name, RunInputs{input names...});
 //   Status status = out.open();       (on failure status.reason() says why;
@@ -65,7 +64,15 @@ struct OutputOptions {
   // there under the name in another case is the one replaced, as it is the
   // one the program reads.
   bool matchExistingCase = false;
+  // A chart file never takes the place of a file of a data set or of an
+  // index (dataSetFileNames(), in any case), of this data set or another,
+  // by its name or the name a link leads to where it is opened.
+  bool refuseDataSetFiles = false;
 };
+
+// Whether the last component of `name` is that of a data set's file or of
+// an index (dataSetFileNames()), in any case.
+bool isDataSetFileName(std::string_view name);
 
 // Whether the last component of `name` is that of a PAF data file, in any
 // case.

@@ -16,7 +16,6 @@
 
 #include "platform/status.h"
 #include "terminal/key.h"
-#include "text/lasting_line.h"
 
 namespace kinrow {
 
@@ -41,14 +40,6 @@ class Console {
   virtual std::optional<Key> takeKey() = 0;
   // Makes everything written so far visible.
   virtual void flush() {}
-  // Where lines are handed over by reference (text/lasting_line.h), each as
-  // writeLine of its bytes would write it; nullptr when this console takes
-  // whole lines only. The console takes what was put there before anything
-  // else it is asked, so the lines keep their place among the rest.
-  virtual LastingLines* lastingLines() { return nullptr; }
-  // The tails of the lines handed over by reference are about to go: the
-  // console copies now whatever of them it may still show.
-  virtual void releaseLasting() {}
 };
 
 // One open file of fixed-length records, addressed by byte offset. Reads of

@@ -251,6 +251,30 @@ bool followLinks(std::string& path) {
   return false;
 }
 
+// The entries of `directory` named `prefix`<process>-XXXXXX (a temporary
+// of a run, its process number in its name) whose process is no longer
+// alive: what a run that was killed (SIGKILL, a power cut) left.
+std::vector<std::string> leftByEndedRuns(const std::string& directory, const std::string& prefix) {
+  std::vector<std::string> ended;
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return ended;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string entryName = entry->d_name;
+    if (entryName.rfind(prefix, 0) != 0) continue;
+    const std::string rest = entryName.substr(prefix.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
+    bool digits = true;
+    for (std::size_t i = 0; i < dash; ++i) digits = digits && rest[i] >= '0' && rest[i] <= '9';
+    if (!digits || dash > 9) continue;
+    const pid_t process = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    if (process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH) continue;
+    ended.push_back(directory + "/" + entryName);
+  }
+  ::closedir(listing);
+  return ended;
+}
+
 // The mode a new file gets: read and write for all, less the umask.
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);
@@ -414,9 +438,22 @@ Status PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, co
   }
   if (place.kind != PlaceKind::Missing && place.kind != PlaceKind::Regular) return systemFailure(EINVAL);
   // A name of its own for each run, so two runs never write one file.
+  // Without a stem it is .NAME.<process>-XXXXXX: what a run that was
+  // killed left beside the file is known as its, and the next output of
+  // that name removes it.
   const std::string suffix = temporaryStem.empty() ? "" : ".tmp";
-  const std::string pattern = directoryPart(place.path) + "/" +
-                              (temporaryStem.empty() ? "." + lastPart(place.path) : temporaryStem) + ".XXXXXX" + suffix;
+  const std::string directory = directoryPart(place.path);
+  std::string pattern;
+  if (temporaryStem.empty()) {
+    const std::string prefix = "." + lastPart(place.path) + ".";
+    for (const std::string& left : leftByEndedRuns(directory, prefix)) {
+      struct stat info;
+      if (::lstat(left.c_str(), &info) == 0 && S_ISREG(info.st_mode)) (void)::unlink(left.c_str());
+    }
+    pattern = directory + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+  } else {
+    pattern = directory + "/" + temporaryStem + ".XXXXXX" + suffix;
+  }
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd;
@@ -492,25 +529,7 @@ void PosixFileSystem::removeTemporaryDirectoriesOfEndedRuns(const std::string& n
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const auto slash = path.rfind('/');
   const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : resolveExistingCase(path.substr(0, slash)));
-  const std::string prefix = "." + lastPart(path) + ".";
-  DIR* directory = ::opendir(parent.c_str());
-  if (directory == nullptr) return;
-  std::vector<std::string> ended;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string entryName = entry->d_name;
-    if (entryName.rfind(prefix, 0) != 0) continue;
-    // .NAME.<process>-XXXXXX, the process no longer there.
-    const std::string rest = entryName.substr(prefix.size());
-    const auto dash = rest.find('-');
-    if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
-    bool digits = true;
-    for (std::size_t i = 0; i < dash; ++i) digits = digits && rest[i] >= '0' && rest[i] <= '9';
-    if (!digits || dash > 9) continue;
-    const pid_t process = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-    if (process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH) continue;
-    ended.push_back(parent + "/" + entryName);
-  }
-  ::closedir(directory);
+  const std::vector<std::string> ended = leftByEndedRuns(parent, "." + lastPart(path) + ".");
   for (const std::string& left : ended) {
     struct stat info;
     if (::lstat(left.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;

@@ -12,6 +12,7 @@
 
 #include "platform/ordered_writer.h"
 #include "terminal/key_decoder.h"
+#include "terminal/lasting_line.h"
 #include "platform/platform.h"
 #include "terminal/screen_model.h"
 #include "terminal/screen_transcript.h"
@@ -19,7 +20,7 @@
 
 namespace kinrow {
 
-class TerminalConsole final : public Console, private LastingLines {
+class TerminalConsole final : public Console, public LastingLineScreen, private LastingLines {
  public:
   struct Options {
     // Whether the keys come from a terminal (read as they come, a lone ESC

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "terminal/screen_model.h"
-#include "text/lasting_line.h"
+#include "terminal/lasting_line.h"
 
 namespace kinrow {
 

@@ -18,10 +18,12 @@ tree() {  # ARGS...: status in $status, output in $WORK/out, messages in $WORK/e
 
 tree "$family" -p "Able, Adam" -o "$WORK/tree.pdf" --paper a4
 [ "$status" = 0 ] || fail "descendant-tree ended with $status: $(cat "$WORK/err")"
-grep -q "tree.pdf: [0-9]* charts and 1 page of the index (26 persons) on a4" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
+# The family's charts share one page of A4, the index a page of its own.
+grep -q "tree.pdf: [0-9]* charts on 1 page and 1 page of the index (26 persons) on a4" "$WORK/err" || fail "summary: $(cat "$WORK/err")"
 charts=$(sed -n 's/.*tree.pdf: \([0-9]*\) charts.*/\1/p' "$WORK/err")
+[ "$charts" -gt 1 ] || fail "the family is $charts chart"
 pages=$(pdfinfo "$WORK/tree.pdf" | awk '/^Pages:/ {print $2}')
-[ "$pages" = $((charts + 1)) ] || fail "the PDF has $pages pages for $charts charts"
+[ "$pages" = 2 ] || fail "the PDF has $pages pages for $charts charts on one"
 qpdf --check "$WORK/tree.pdf" >"$WORK/check" || fail "qpdf: $(cat "$WORK/check")"
 pdftotext -layout "$WORK/tree.pdf" "$WORK/tree.txt"
 grep -q "Chart 1 of $charts" "$WORK/tree.txt" || fail "chart 1 has no number"
@@ -35,13 +37,14 @@ grep -q "/Subtype /Link" "$WORK/tree.qdf" || fail "the PDF has no links"
 grep -q "/Outlines" "$WORK/tree.qdf" || fail "the PDF has no outline"
 ! LC_ALL=C grep -q $'\x1b' "$WORK/tree.txt" || fail "a control byte of a name reached the PDF"
 
-# SVG: a file a page, real text, links to the other files.
-tree "$family" -o "$WORK/tree.svg"
+# SVG: a file a page (A5 takes three for the charts), real text, links to the other files.
+tree "$family" -o "$WORK/tree.svg" --paper a5
 [ "$status" = 0 ] || fail "-o tree.svg ended with $status: $(cat "$WORK/err")"
 [ -f "$WORK/tree-2.svg" ] && [ -f "$WORK/tree-index.svg" ] || fail "the SVG pages: $(ls "$WORK")"
 xmllint --noout "$WORK/tree.svg" "$WORK/tree-2.svg" "$WORK/tree-index.svg" || fail "an SVG page does not parse"
 grep -q "<text[^>]*>[^<]*Adam Able" "$WORK/tree.svg" || fail "the SVG has no text of the names"
-grep -q 'href="tree-2.svg#chart-2"' "$WORK/tree.svg" || fail "the SVG does not link to chart 2"
+grep -q 'href="tree-2.svg#chart-[0-9]*"' "$WORK/tree.svg" || fail "the SVG does not link to a chart of page 2"
+grep -q 'id="chart-1"' "$WORK/tree.svg" && grep -q 'id="chart-2"' "$WORK/tree.svg" || fail "page 1 does not hold charts 1 and 2"
 rsvg-convert "$WORK/tree.svg" -o "$WORK/tree-svg.png" || fail "rsvg-convert refused the SVG"
 
 # PNG pages.

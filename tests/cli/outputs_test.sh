@@ -194,6 +194,7 @@ if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
   [ -n "$asked" ] || fail "full disk: no Abort/Retry: $(tail -5 "$WORK/full.out")"
   grep -q '^No space left on device' "$WORK/full.out" || fail "full disk: no reason: $(tail -6 "$WORK/full.out")"
   [ ! -e "$full/AHNENTAF.TXT" ] || fail "full disk: a cut chart file is left while the program waits"
+  ! ls -A "$full" | grep -q '^\.AHNENTAF\.TXT\.' || fail "full disk: the cut chart's temporary is left while the program waits"
   rm "$full/filler"
   printf 'RQK' >&$to
   exec {to}>&-

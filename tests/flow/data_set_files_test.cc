@@ -258,7 +258,9 @@ TEST(PlainReasons, TheSystemsWordsFollowTheMessage) {
     } else {
       s.fs.setFailureReason(c.reason);
       s.fs.setFault([](const Operation& op) {
-        return op.kind == OpKind::WriteText && op.path.ends_with("AHNENTAF.TXT") ? IoStatus::Other : IoStatus::Ok;
+        // A write of the chart file's text, under whatever name it is written.
+        return op.kind == OpKind::WriteText && op.path.find("AHNENTAF.TXT") != std::string::npos ? IoStatus::Other
+                                                                                           : IoStatus::Ok;
       });
     }
     // Index over two generations, the Ahnentafel chart to disk or printer.

@@ -213,9 +213,18 @@ struct Injection {
 };
 
 // The file a step works on; the two chart files are one, as the steps that
-// end a chart serve both.
+// end a chart serve both, and a chart file's text is written under a
+// temporary name that begins with the file's.
 std::string fileOfStep(const std::string& path) {
-  return path == AhnentafelFile || path == DescendantFile ? "the chart file" : path;
+  return path.rfind(AhnentafelFile, 0) == 0 || path.rfind(DescendantFile, 0) == 0 ? "the chart file" : path;
+}
+
+// What a step does: the kind of its operation. A chart file is closed and
+// then renamed into place, the two one step of closing it.
+std::string kindOfStep(const Operation& op) {
+  const bool chartFile = fileOfStep(op.path) == "the chart file";
+  if (chartFile && (op.kind == OpKind::CloseText || op.kind == OpKind::Rename)) return "close";
+  return "kind " + std::to_string(static_cast<int>(op.kind));
 }
 
 std::vector<Injection> injections() {
@@ -229,7 +238,7 @@ std::vector<Injection> injections() {
       out.push_back({Target::File, op.sequence, status,
                      "operation " + std::to_string(op.sequence) + " (kind " + std::to_string(static_cast<int>(op.kind)) +
                          ") on " + op.path,
-                     "kind " + std::to_string(static_cast<int>(op.kind)) + " on " + fileOfStep(op.path)});
+                     kindOfStep(op) + " on " + fileOfStep(op.path)});
   }
   for (int n = 0; n < clean.printerWrites; ++n)
     for (IoStatus status : {IoStatus::DeviceFault, IoStatus::Other})

@@ -391,7 +391,11 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   }
   if (status == cli::ExitUsage && changed) problems.push_back("a usage error changed the files");
 
-  if (status == 0 && !dialogue) {
+  // -h anywhere, or --version, shows a text in place of the run.
+  const std::string shown = out.str();
+  const bool helpOrVersion = shown.rfind("Usage: kinrow", 0) == 0 || shown.find("\nUsage: kinrow") != std::string::npos ||
+                             shown == std::string("kinrow ") + KINROW_VERSION + "\n";
+  if (status == 0 && !dialogue && !helpOrVersion) {
     const std::optional<std::string> output = lastOutput(arguments);
     if (output && command != "export" && command != "import" && subcommandNames().count(command) > 0) {
       if (!files->exists(*output)) {

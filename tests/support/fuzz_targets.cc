@@ -371,12 +371,18 @@ void printEntries(Session& session, RecordChannel& index, std::vector<std::strin
   AncestorIndexReader reader(index);
   const std::uint64_t count = std::min(reader.entryCount(Loc::IndexReadForChart), PrintedEntryCap);
   SessionChart sessionChart(session);
-  AhnentafelPages pages;
-  AhnentafelPeople people;
+  const AhnentafelPages& pages = sessionChart.doc.printerSink().ahnentafelPages();
+  AhnentafelPeople people(sessionChart.run);
   DescendantChartText chart;
   for (std::uint64_t i = 1; i <= count; ++i) {
     const AncestorIndexEntry entry = reader.entry(i, Loc::IndexReadForChart);
-    writeAhnentafelEntry(sessionChart.run, entry, pages, i % 2 == 0 ? &people : nullptr);
+    if (i % 2 == 0) {
+      writeAhnentafelEntry(sessionChart.run, entry, people);
+    } else {
+      // Every other entry loads its individual afresh.
+      AhnentafelPeople fresh(sessionChart.run);
+      writeAhnentafelEntry(sessionChart.run, entry, fresh);
+    }
     if (pages.lineCount < 0 || pages.lineCount > AhnentafelPageLines + 8)
       problems.push_back("printer page line count " + std::to_string(pages.lineCount));
     DescendantEntryRequest request;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <string>
 
 #include "charts/ahnentafel/ahnentafel_entry.h"
@@ -72,49 +71,25 @@ void titleAhnentafelJob(ChartRun& run, const AncestorIndexEntry& base, PrinterPo
   printerJob.titleJob("Ahnentafel chart of " + person.summary.fullName() + " (" + std::to_string(*rin) + ")");
 }
 
-// On the screen alone: the entries from k on, in one pass over the index
-// bytes held, as long as each is what most entries are, an ancestor other
-// than the base person in the current generation with a plain RIN whose
-// texts are loaded (writeAhnentafelScreenEntry for each); the number of
-// the first entry left to the walk, or k when there is none.
-std::uint64_t writeCommonScreenEntries(std::span<const std::uint8_t> held, std::uint64_t k,
-                                       std::int64_t generationLimit, const AhnentafelPeople& people,
-                                       LastingLines& lines) {
-  const std::size_t count = held.size() / AncestorIndexRecordLength;
-  const std::uint8_t* bytes = held.data();
-  const auto limit = static_cast<double>(generationLimit);
-  std::size_t j = 0;
-  for (; j < count; ++j, bytes += AncestorIndexRecordLength) {
-    const AncestorIndexEntry entry = decodeIndexEntry(bytes);
-    const double number = entry.ahnentafelNumber;
-    if (!(number >= 2 && number < limit)) break;
-    const auto whole = static_cast<std::int64_t>(number);
-    if (static_cast<double>(whole) != number) break;
-    const std::int32_t rin = plainIndexRin(entry.rin);
-    if (rin == 0) break;
-    const AhnentafelPeople::ScreenTexts* person = people.loadedScreenTexts(rin);
-    if (person == nullptr) break;
-    LastingLine* const to = lines.room(2);
-    to[0] = LastingLine{whole, person->afterNumber, person->afterNumberSize};
-    std::size_t added = 1;
-    if (person->eventSize != 0) to[added++] = LastingLine{-1, person->event, person->eventSize};
-    lines.added(added);
-  }
-  return k + j;
+// The banner of each generation, made once, where it stays for the
+// program's run: the screen may show the banners by reference.
+const std::string& bannerOf(int generation) {
+  static const std::array<std::string, LastGeneration + 1> banners = [] {
+    std::array<std::string, LastGeneration + 1> made;
+    for (int g = 1; g <= LastGeneration; ++g) made[static_cast<std::size_t>(g)] = generationBanner(g);
+    return made;
+  }();
+  return banners[static_cast<std::size_t>(generation)];
 }
 
 }  // namespace
 
 void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* printerJob) {
-  ChartOutput& out = run.out;
+  ChartDocument& doc = run.doc;
   int generation = 1;
-  AhnentafelPages pages;
-  AhnentafelPeople people;
-  // The banners shown, each where it stays for the chart.
-  std::array<std::string, LastGeneration + 1> banners;
-  // The screen may show the entries' texts and the banners by reference;
-  // it is done with them before they go.
-  const ChartOutput::LastingScope lastingLines(out);
+  // Made before the entries and gone after them: the screen may show the
+  // entries' texts by reference until the people go.
+  AhnentafelPeople people(run);
 
   if (printerJob) {
     // Condensed print, left margin 10, line spacing 1/8 inch, right margin
@@ -127,76 +102,34 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
                         Loc::AhnentafelPrinterSetup);
   }
 
-  const std::string firstBanner = generationBanner(1);
-  if (out.printer()) {
-    out.toPrinter("", Loc::AhnentafelHeadingPrinterTop1);
-    out.toPrinter("", Loc::AhnentafelHeadingPrinterTop2);
-    out.toPrinter("", Loc::AhnentafelHeadingPrinterTop3);
-    out.toPrinter(TitleLine, Loc::AhnentafelHeadingPrinter);
-    out.toPrinter("", Loc::AhnentafelHeadingPrinterGap);
-    out.toPrinter(firstBanner, Loc::AhnentafelHeadingPrinterBanner);
-    pages.lineCount = 7;
-  }
-  out.toFile(TitleLine, Loc::AhnentafelHeadingFile);
-  out.toFile("", Loc::AhnentafelHeadingFileGap);
-  out.toFile(firstBanner, Loc::AhnentafelHeadingFileBanner);
-  out.toScreen(TitleLine);
-  out.toScreen("");
-  out.toScreen(firstBanner);
+  doc.ahnentafelHeading(TitleLine, bannerOf(1));
 
-  // On the screen alone, when it takes lines by reference, every entry but
-  // the base person's is two lines at most, handed over so.
-  LastingLines* const screenLines = !out.disk() && !out.printer() ? out.screenLines() : nullptr;
   const std::uint64_t entries = AncestorIndexReader(indexFile).entryCount(Loc::AhnentafelIndexLength);
   AncestorIndexSequence index(indexFile);
   // Each generation's first number, 2 to the power g.
   std::int64_t generationLimit = 2;
   for (std::uint64_t k = 1; k <= entries; ++k) {
-    if (screenLines) {
-      // Most entries in one pass; the walk below takes the first that is
-      // not one of them, and reads the index on.
-      const std::span<const std::uint8_t> held = index.held(k);
-      const std::size_t left = static_cast<std::size_t>(
-          std::min<std::uint64_t>(held.size() / AncestorIndexRecordLength, entries - k + 1));
-      k = writeCommonScreenEntries(held.first(left * AncestorIndexRecordLength), k, generationLimit, people, *screenLines);
-      if (k > entries) break;
-    }
     const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
     // An AhnentafelNumber the walk can place is a whole number from 1 up
     // to below 2 to the power 53. A damaged entry (NaN, infinite,
     // negative, a fraction) starts no generation and prints nothing.
     const std::int64_t number = wholeAhnentafelNumber(entry.ahnentafelNumber);
-    if (number == 0) continue;
-    if (number >= generationLimit) {
+    if (number == 0) [[unlikely]]
+      continue;
+    if (number >= generationLimit) [[unlikely]] {
       ++generation;
       if (generation > LastGeneration) break;
       generationLimit *= 2;
-      std::string& banner = banners[static_cast<std::size_t>(generation)];
-      banner = generationBanner(generation);
-      out.toScreenLasting(-1, "");
-      out.toScreenLasting(-1, banner);
-      if (out.printer()) {
-        out.toPrinter("", Loc::AhnentafelBannerPrinterGap);
-        out.toPrinter(banner, Loc::AhnentafelBannerPrinter);
-        ++pages.lineCount;
-      }
-      out.toFile("", Loc::AhnentafelBannerFileGap);
-      out.toFile(banner, Loc::AhnentafelBannerFile);
+      doc.generationBanner(bannerOf(generation));
     }
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
-    if (number < generationLimit) {
-      if (screenLines && number != 1) {
-        writeAhnentafelScreenEntry(run, number, entry.rin, people);
-      } else {
-        writeAhnentafelEntry(run, entry, pages, &people);
-      }
-    }
-    if (printerJob && entry.ahnentafelNumber == 1) titleAhnentafelJob(run, entry, *printerJob);
+    if (number < generationLimit) [[likely]]
+      writeAhnentafelEntry(run, entry, people);
+    if (printerJob && number == 1) titleAhnentafelJob(run, entry, *printerJob);
   }
 
-  out.afterEmptyLineEverywhere(EndLine, Loc::AhnentafelEndLineFileGap, Loc::AhnentafelEndLineFile,
-                               Loc::AhnentafelEndLinePrinterGap, Loc::AhnentafelEndLinePrinter);
+  doc.ahnentafelEnd(EndLine);
 }
 
 Step runAhnentafelChart(Session& session) {

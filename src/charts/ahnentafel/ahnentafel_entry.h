@@ -1,15 +1,15 @@
 // One ancestor of the Ahnentafel chart: the main line with the
 // AhnentafelNumber, the name, the RIN and the birth or christening, the line
 // of the death or burial under it, and for the base person the spouse of
-// the person's marriage. The printer's pages are kept here: a page that is
-// full after an entry is closed with a form feed and the next one numbered.
+// the person's marriage. A printer page that is full after an entry is
+// closed with a form feed and the next one numbered (chart_sinks.h).
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
-#include <memory>
 #include <vector>
 
 #include "charts/chart_run.h"
@@ -17,27 +17,19 @@
 
 namespace kinrow {
 
-// The printer's page as the chart run and its entries share it.
-struct AhnentafelPages {
-  int lineCount = 0;   // lines printed on the current printer page
-  int pageNumber = 2;  // the number the next page will carry
-};
-
-// A page is full once an entry leaves more lines than this on it.
-constexpr int AhnentafelPageLines = 72;
-
 // The texts of the individuals one chart run has printed, by RIN. An index
 // of many entries names the same individuals again and again (every line
 // of descent through a common ancestor repeats that ancestor's ancestors),
 // and the PAF files do not change while a chart runs, so each individual
 // is loaded once per run. Only the individuals printed are kept, so a short
-// chart costs no more than its own people. The texts stay where they are
-// until the people go: the screen may show them by reference
-// (ChartOutput::toScreenLasting).
+// chart costs no more than its own people.
+//
+// The texts stay where they are until the people go, so the screen may
+// show them by reference (ScreenSink::lastingLine); the people release the
+// run's screen before they go, however the chart ends.
 class AhnentafelPeople {
  public:
-  struct Texts {
-    bool loaded = false;
+  struct Person {
     std::string afterNumber;  // two blanks, the name, the RIN text, the birth or christening
     std::string event;        // the event line, or empty
     // Neither text holds a control from data, so no line made of them needs
@@ -46,39 +38,22 @@ class AhnentafelPeople {
     int spouseFamily = 0;
     char sex = 0;
   };
-  // The texts of `rin` (1 to 65535), loaded on first use.
-  const Texts& texts(ChartRun& run, std::int64_t rin) {
-    if (textsOfRin_) {
-      const Texts* known = textsOfRin_[static_cast<std::size_t>(rin)];
-      if (known != nullptr && known->loaded) return *known;
+
+  explicit AhnentafelPeople(ChartRun& run) : run_(run) {}
+  ~AhnentafelPeople() { run_.doc.screen().release(); }
+  AhnentafelPeople(const AhnentafelPeople&) = delete;
+  AhnentafelPeople& operator=(const AhnentafelPeople&) = delete;
+
+  // The texts of `rin` (1 to 65535), loaded from the run's files on first
+  // use.
+  const Person& person(std::int64_t rin) {
+    if (byRin_) {
+      const Person* known = byRin_[static_cast<std::size_t>(rin)];
+      if (known != nullptr) [[likely]]
+        return *known;
     }
-    return load(run, rin);
+    return load(rin);
   }
-  // The two texts as a chart on the screen alone takes them, where they
-  // are in the Texts; afterNumber is null before the individual is loaded.
-  struct ScreenTexts {
-    const char* afterNumber = nullptr;
-    std::uint32_t afterNumberSize = 0;
-    std::uint32_t eventSize = 0;
-    const char* event = nullptr;
-  };
-  // ScreenTexts of `rin` (1 to 65535), loaded on first use: one lookup of
-  // 24 bytes per entry, held by RIN, so an entry reaches its texts without
-  // going through its Texts.
-  const ScreenTexts& screenTexts(ChartRun& run, std::int64_t rin) {
-    const auto at = static_cast<std::size_t>(rin);
-    if (screenTexts_ && screenTexts_[at].afterNumber != nullptr) return screenTexts_[at];
-    load(run, rin);
-    return screenTexts_[at];
-  }
-  // ScreenTexts of `rin` (1 to 65535) when loaded already, else null.
-  const ScreenTexts* loadedScreenTexts(std::int64_t rin) const {
-    if (!screenTexts_) return nullptr;
-    const ScreenTexts& texts = screenTexts_[static_cast<std::size_t>(rin)];
-    return texts.afterNumber != nullptr ? &texts : nullptr;
-  }
-  // Room for building one line at a time.
-  std::string& lineBuffer() { return line_; }
 
  private:
   static constexpr std::size_t BlockSize = 256;
@@ -86,45 +61,41 @@ class AhnentafelPeople {
     void operator()(void* memory) const { std::free(memory); }
   };
 
-  const Texts& load(ChartRun& run, std::int64_t rin);
+  const Person& load(std::int64_t rin);
 
+  ChartRun& run_;
   // Where each RIN's texts are, or null before it is printed: an array
-  // lookup per entry rather than a hash, and room for only the
-  // individuals printed, in blocks that never move. The arrays by RIN are
-  // zeroed memory from calloc: the pages of RINs never printed are never
-  // touched.
-  std::unique_ptr<Texts*[], Free> textsOfRin_;
-  std::vector<std::unique_ptr<Texts[]>> blocks_;
+  // lookup per entry rather than a hash, and room for only the individuals
+  // printed, in blocks that never move. The array is zeroed memory from
+  // calloc: the pages of RINs never printed are never touched.
+  std::unique_ptr<Person*[], Free> byRin_;
+  std::vector<std::unique_ptr<Person[]>> blocks_;
   std::size_t usedInLastBlock_ = BlockSize;
-  std::unique_ptr<ScreenTexts[], Free> screenTexts_;
-  std::string line_;
 };
 
-// Prints the entry to the run's sinks: the screen, the chart file and the
-// printer. Reads INDIV2.DAT and NAME2.DAT, and MARR2.DAT (opened afresh
-// where the run's files do that) for the base person's spouse. An entry whose
-// RIN names no individual (individualRecordOfIndexRin) prints nothing. Without
-// `people` every entry loads its individual afresh. With them, the screen
-// may keep references to their texts until the run's ChartOutput releases
-// its screen lines.
-void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPages& pages,
-                          AhnentafelPeople* people = nullptr);
+// The base person's spouse (the marriage `spouseFamily`, read from
+// MARR2.DAT opened afresh where the run's files do that). False when the
+// marriage names no spouse: then the entry ends without a page check.
+bool writeAhnentafelSpouse(ChartRun& run, int spouseFamily, char baseSex);
 
-// The entry of an ancestor other than the base person (its AhnentafelNumber
-// the whole number `ahnentafelNumber` above 1, its RIN `indexRin`) when the
-// chart goes to the screen alone: as writeAhnentafelEntry with `people`, in
-// line, its lines handed to the screen by reference.
-inline void writeAhnentafelScreenEntry(ChartRun& run, std::int64_t ahnentafelNumber, float indexRin,
-                                       AhnentafelPeople& people) {
-  std::int64_t rin = plainIndexRin(indexRin);
-  if (rin == 0) {
-    const std::optional<std::int64_t> named = individualRecordOfIndexRin(indexRin);
+// Prints the entry to the run's document: the screen, the chart file and
+// the printer. Reads INDIV2.DAT and NAME2.DAT through `people`, and
+// MARR2.DAT for the base person's spouse. An entry whose RIN names no
+// individual (individualRecordOfIndexRin) prints nothing.
+inline void writeAhnentafelEntry(ChartRun& run, const AncestorIndexEntry& entry, AhnentafelPeople& people) {
+  std::int64_t rin = plainIndexRin(entry.rin);
+  if (rin == 0) [[unlikely]] {
+    const std::optional<std::int64_t> named = individualRecordOfIndexRin(entry.rin);
     if (!named) return;
     rin = *named;
   }
-  const AhnentafelPeople::ScreenTexts& person = people.screenTexts(run, rin);
-  run.out.toScreenLasting(ahnentafelNumber, std::string_view(person.afterNumber, person.afterNumberSize));
-  if (person.eventSize != 0) run.out.toScreenLasting(-1, std::string_view(person.event, person.eventSize));
+  const AhnentafelPeople::Person& person = people.person(rin);
+  run.doc.ahnentafelEntry(entry.ahnentafelNumber, wholeAhnentafelNumber(entry.ahnentafelNumber), person.afterNumber,
+                          person.event, person.controlFree);
+  if (entry.ahnentafelNumber == 1 && person.spouseFamily > 0) [[unlikely]] {
+    if (!writeAhnentafelSpouse(run, person.spouseFamily, person.sex)) return;
+  }
+  run.doc.ahnentafelPageCheck();
 }
 
 }  // namespace kinrow

@@ -90,8 +90,8 @@ std::string askTitle(Session& session) {
   screen.tabToColumn(15);
   screen.print("Enter Title of Chart : ");
   const std::string title = centredTitle(screen.readLine());
-  ChartOutput out = sessionChartOutput(session);
-  writeDescendantFileTitle(out, title);
+  ChartDocument doc = sessionChartDocument(session);
+  writeDescendantFileTitle(doc, title);
   return title;
 }
 
@@ -124,10 +124,7 @@ void setUpPrinter(Session& session, DescendantChartText& chart, const std::strin
 
 }  // namespace
 
-void writeDescendantFileTitle(ChartOutput& out, const std::string& title) {
-  out.toFile(title, Loc::DescendantWriteTitle);
-  out.toFile(" ", Loc::DescendantWriteTitleBlank);
-}
+void writeDescendantFileTitle(ChartDocument& doc, const std::string& title) { doc.lineTitle(title); }
 
 void setUpDescendantPrinter(PrinterPort& printer, DescendantChartText& chart, const std::string& title) {
   printer.setWidth(ChartPrinterWidth);
@@ -194,13 +191,13 @@ Step runDescendantChartBetween(Session& session, double ancestorRin, double desc
   const WalkResult walk =
       walkDescentLine(parts.run, session.state.lastMarriage, chart, index, entryCount, check, descendantRin);
   if (walk.end == WalkEnd::Exhausted) return reenterOrQuit(session);
-  writeRelationshipStatement(parts.out, chart, walk.generation);
+  writeRelationshipStatement(parts.doc, chart, walk.generation);
   return finishChart(session, [&](ChartRun& fileOnly) {
     LastMarriage marriage = marriageBefore;
     DescendantChartText again = chartBefore;
-    writeDescendantFileTitle(fileOnly.out, title);
+    writeDescendantFileTitle(fileOnly.doc, title);
     const WalkResult rewalk = walkDescentLine(fileOnly, marriage, again, index, entryCount, check, descendantRin);
-    writeRelationshipStatement(fileOnly.out, again, rewalk.generation);
+    writeRelationshipStatement(fileOnly.doc, again, rewalk.generation);
   });
 }
 

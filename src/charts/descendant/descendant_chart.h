@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "charts/chart_output.h"
+#include "charts/chart_document.h"
 #include "charts/descendant/descendant_entry.h"
 #include "session/run_state.h"
 #include "session/step.h"
@@ -23,7 +23,7 @@ Step runDescendantChart(Session& session);
 Step runDescendantChartBetween(Session& session, double ancestorRin, double descendantRin);
 
 // The chart file's title lines: the centred title and a line of one blank.
-void writeDescendantFileTitle(ChartOutput& out, const std::string& centredTitle);
+void writeDescendantFileTitle(ChartDocument& doc, const std::string& centredTitle);
 
 // The printer's set-up of a descendant chart: 93 columns, 12 characters per
 // inch, two empty lines, the centred title and an empty line (five lines

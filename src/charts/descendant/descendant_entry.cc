@@ -14,11 +14,6 @@ namespace kinrow {
 
 namespace {
 
-// Column of the place on the screen's event lines; in the file and on the
-// printer the date part is filled with blanks to this length.
-constexpr int ScreenPlaceColumn = 38;
-constexpr std::size_t FileDatePartLength = 40;
-
 std::string withoutLeadingSeparators(const std::string& given) {
   const std::size_t start = given.find_first_not_of(", ");
   return start == std::string::npos ? std::string() : given.substr(start);
@@ -55,7 +50,7 @@ std::string joinMarriagePlace(const std::array<std::string, 4>& levels) {
 class EntryWriter {
  public:
   EntryWriter(ChartRun& run, LastMarriage& marriage, DescendantChartText& chart, const DescendantEntryRequest& request)
-      : run_(run), out_(run.out), marriage_(marriage), chart_(chart), request_(request) {}
+      : run_(run), doc_(run.doc), marriage_(marriage), chart_(chart), request_(request) {}
 
   PersonEntryReport write() {
     RecordChannel& individuals = run_.files.individuals();
@@ -90,7 +85,7 @@ class EntryWriter {
     LastMarriage& marriage = marriage_;
     if (!marriage.dateText.empty()) {
       if (!isPerson) writeEventLine({"Marr:", marriage.dateText, joinMarriagePlace(marriage.placeTexts)});
-      toFileAndPrinter("", Loc::DescendantMarriageEndFile, Loc::DescendantMarriageEndPrinter);
+      chart_.printerLines += doc_.lineMarriageEnd();
     }
 
     PersonEntryReport report;
@@ -111,58 +106,21 @@ class EntryWriter {
   }
 
  private:
-  void toFileAndPrinter(const std::string& line, Loc fileAt, Loc printerAt) {
-    out_.toFile(line, fileAt);
-    if (out_.printer()) {
-      out_.toPrinter(line, printerAt);
-      ++chart_.printerLines;
-    }
-  }
-
   void writeNameLine(const std::string& name, const std::string& rin) {
-    Screen* screen = out_.screen();
-    const int indent = request_.eventIndent;
-    if (screen) screen->lineEnd();
+    const std::string nameAndRin = name + rin;
     if (request_.kind == EntryKind::Person) {
-      if (screen) {
-        screen->setColour(NormalColour);
-        screen->printNumber(request_.generation);
-        screen->print("> ");
-        screen->setColour(HighlightColour);
-        screen->print(name + rin, true);
-        screen->setColour(NormalColour);
-      }
-      toFileAndPrinter(std::string(5, ' ') + digitsText(request_.generation) + "> " + name + rin,
-                       Loc::DescendantEntryFile, Loc::DescendantEntryPrinter);
+      chart_.printerLines += doc_.linePerson(request_.generation, nameAndRin);
     } else {
-      if (screen) {
-        screen->setColour(NormalColour);
-        screen->tabToColumn(indent - 2);
-        screen->print("Spouse: " + name + rin, true);
-      }
-      // The ancestor's spouse line starts with a carriage return of its own.
-      const std::string start = request_.generation == 1 ? "\r" : "";
-      toFileAndPrinter(start + std::string(static_cast<std::size_t>(indent + 1), ' ') + "Spouse:  " + name + rin,
-                       Loc::DescendantEntryFile, Loc::DescendantEntryPrinter);
+      chart_.printerLines += doc_.lineSpouse(request_.generation, request_.eventIndent, nameAndRin);
     }
   }
 
   void writeEventLine(const EventLine& event) {
-    const int indent = request_.eventIndent;
-    if (Screen* screen = out_.screen()) {
-      screen->tabToColumn(indent);
-      screen->print(event.label + event.date);
-      screen->tabToColumn(ScreenPlaceColumn);
-      screen->print(event.place, true);
-    }
-
-    std::string line = std::string(static_cast<std::size_t>(indent + 3), ' ') + event.label + event.date;
-    if (line.size() < FileDatePartLength) line.append(FileDatePartLength - line.size(), ' ');
-    toFileAndPrinter(line + event.place, Loc::DescendantEventFile, Loc::DescendantEventPrinter);
+    chart_.printerLines += doc_.lineEvent(request_.eventIndent, event.label, event.date, event.place);
   }
 
   ChartRun& run_;
-  ChartOutput& out_;
+  ChartDocument& doc_;
   LastMarriage& marriage_;
   DescendantChartText& chart_;
   const DescendantEntryRequest& request_;

@@ -10,7 +10,6 @@ namespace kinrow {
 namespace {
 
 constexpr int PageFullLines = 52;
-constexpr int LinesAfterPageBreak = 4;
 
 // Whether two RINs (an index entry's, a chosen one) name one individual:
 // the same record by the one rule of index RINs.
@@ -145,11 +144,7 @@ class Walk {
 
   Next generationStep() {
     if (sameIndividual(currentRin_, descendantRin_) || current_ == 1) return Next::Complete;
-    if (PrinterPort* printer = run_.out.printerPort(); printer && chart_.printerLines > PageFullLines) {
-      printer->line("\f", Loc::DescendantPageBreak);
-      for (int i = 0; i < LinesAfterPageBreak; ++i) printer->line("", Loc::DescendantPageBreakLines);
-      chart_.printerLines = LinesAfterPageBreak;
-    }
+    if (run_.doc.printer() && chart_.printerLines > PageFullLines) chart_.printerLines = run_.doc.linePageBreak();
     current_ = std::floor(current_ / 2);
     ++generation_;
     if (generation_ > 9) indent_ = 9;

@@ -16,21 +16,9 @@ std::string relationWords(int generation, char ancestorSex) {
   return numberText(generation - 3) + " ggrand" + parent + " of ";
 }
 
-void writeRelationshipStatement(ChartOutput& out, const DescendantChartText& chart, int generation) {
-  const std::string sentence =
-      chart.ancestorName + " is the " + relationWords(generation, chart.ancestorSex) + chart.descendantName;
-  if (Screen* screen = out.screen()) {
-    screen->setColour(NormalColour);
-    screen->lineEnd();
-    screen->tabToColumn(6);
-    screen->print(sentence, true);
-  }
-
-  const std::string line = std::string(6, ' ') + sentence;
-  out.toFile("", Loc::DescendantStatementGapFile);
-  out.toFile(line, Loc::DescendantStatementFile);
-  out.toPrinter("", Loc::DescendantStatementGapPrinter);
-  out.toPrinter(line, Loc::DescendantStatementPrinter);
+void writeRelationshipStatement(ChartDocument& doc, const DescendantChartText& chart, int generation) {
+  doc.lineStatement(chart.ancestorName + " is the " + relationWords(generation, chart.ancestorSex) +
+                    chart.descendantName);
 }
 
 }  // namespace kinrow
@@ -38,8 +26,8 @@ void writeRelationshipStatement(ChartOutput& out, const DescendantChartText& cha
 namespace kinrow {
 
 void writeRelationshipStatement(Session& session, const DescendantChartText& chart, int generation) {
-  ChartOutput out = sessionChartOutput(session);
-  writeRelationshipStatement(out, chart, generation);
+  ChartDocument doc = sessionChartDocument(session);
+  writeRelationshipStatement(doc, chart, generation);
 }
 
 }  // namespace kinrow

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "charts/descendant/descendant_entry.h"
-#include "charts/chart_output.h"
+#include "charts/chart_document.h"
 #include "session/run_state.h"
 
 namespace kinrow {
@@ -19,7 +19,7 @@ std::string relationWords(int generation, char ancestorSex);
 // Writes the sentence to the screen at column 6 and, after an empty line,
 // to the chart file and the printer as the output switches say. The printer
 // lines are not counted.
-void writeRelationshipStatement(ChartOutput& out, const DescendantChartText& chart, int generation);
+void writeRelationshipStatement(ChartDocument& doc, const DescendantChartText& chart, int generation);
 // The same to the dialogue's sinks, as its output switches say.
 void writeRelationshipStatement(Session& session, const DescendantChartText& chart, int generation);
 

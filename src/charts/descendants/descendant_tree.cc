@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "charts/descendants/report_paragraphs.h"
 
@@ -19,19 +20,70 @@ using picture::Rect;
 
 constexpr double Margin = 24;
 constexpr double HeadingSize = 8;
-constexpr double HeadingBand = 20;  // the heading's band above the chart area
+constexpr double HeadingBand = 20;  // a chart's heading above its rows
 constexpr double FontSize = 6;
 constexpr double LineHeight = FontSize * 1.2;
 constexpr double PadX = FontSize * 0.5;
 constexpr double PadY = FontSize * 0.3;
-constexpr int BoxLines = 5;
 constexpr double BoxWidth = 80;
-constexpr double BoxHeight = BoxLines * LineHeight + 2 * PadY;
+constexpr double Room = BoxWidth - 2 * PadX;  // the width of a box's text
+constexpr int UsualLines = 2;      // a name and a fact: the first guess of a chart's rows
 constexpr double SpouseGap = 6;    // between a descendant and a spouse, or two spouses
 constexpr double SiblingGap = 10;  // between two children's strips
 constexpr double RowGap = 30;      // between two generations' rows: the lines run here
 constexpr double IndexSize = 7;
 constexpr double IndexColumnGap = 18;
+
+double boxHeight(int lines) { return lines * LineHeight + 2 * PadY; }
+
+std::size_t letterLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// The text in lines no wider than `room`, broken where a line may break
+// and nowhere else, so a surname is never cut; only a word wider than the
+// room on its own (not even broken after its hyphens) is broken between
+// its letters, line after line, so that no letter of it is lost.
+std::vector<std::string> wholeLines(const picture::TextMeasure& measure, std::string_view utf8, double room,
+                                    const Font& font) {
+  const std::string text = picture::drawableText(utf8);
+  std::vector<std::string> lines;
+  std::string run;  // the words that break as they are
+  const auto flush = [&] {
+    for (std::string& line : measure.wrap(run, room, font)) lines.push_back(std::move(line));
+    run.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    std::string word = text.substr(start, end - start);
+    at = end;
+    if (measure.width(word, font) > room) {
+      std::string again;
+      for (const std::string& piece : measure.wrap(word, room, font)) again += piece;
+      if (again != word) {
+        flush();
+        const double ellipsis = measure.width(picture::Ellipsis, font);
+        while (measure.width(word, font) > room) {
+          // The most whole letters that fit: those that fit with an
+          // ellipsis in the room and the ellipsis's width more.
+          std::string head = measure.fit(word, room + ellipsis, font);
+          if (head.ends_with(picture::Ellipsis)) head.resize(head.size() - picture::Ellipsis.size());
+          if (measure.width(head, font) > room) head = measure.fit(word, room, font);
+          if (head.ends_with(picture::Ellipsis)) head.resize(head.size() - picture::Ellipsis.size());
+          if (head.empty()) head = word.substr(0, letterLength(static_cast<unsigned char>(word[0])));
+          lines.push_back(head);
+          word.erase(0, head.size());
+        }
+      }
+    }
+    if (word.empty()) continue;
+    if (!run.empty()) run += ' ';
+    run += word;
+  }
+  if (!run.empty()) flush();
+  return lines;
+}
 
 // One child of an entry: its own place (drawn in full below) or a place
 // that points to the full one.
@@ -42,8 +94,24 @@ struct ChildSlot {
   int marriage = 0;  // of the parent's marriages
 };
 
+// A height on a chart, known once its rows' heights are: the top of a row,
+// a share of its height and an offset.
+struct RowY {
+  int row = 0;
+  double share = 0;
+  double offset = 0;
+};
+
+struct PlannedSegment {
+  double fromX = 0;
+  RowY fromY;
+  double toX = 0;
+  RowY toY;
+};
+
 struct PlannedBox {
-  Rect rect;
+  double x = 0;
+  int row = 0;
   TreeBoxKind kind = TreeBoxKind::Descendant;
   PersonId person = family::NoPerson;
   int entry = NoEntry;        // a descendant's
@@ -58,10 +126,24 @@ struct PlannedChart {
   int number = 0;
   int root = 0;  // entry
   int from = 0, to = 0;  // the root's children drawn here
-  int rows = 0;
   BoxPlace origin;  // where the root stands before (0 for chart 1)
   std::vector<PlannedBox> boxes;
-  std::vector<TreeSegment> lines;
+  std::vector<PlannedSegment> lines;
+  std::vector<double> rowHeights;  // of the rows it uses
+
+  // The height of its band on a page: the heading and the rows.
+  double height() const {
+    double h = HeadingBand;
+    for (double r : rowHeights) h += r;
+    return h + RowGap * static_cast<double>(std::max<std::size_t>(rowHeights.size(), 1) - 1);
+  }
+};
+
+// One line of a box's text.
+struct BoxLine {
+  std::string text;
+  bool bold = false;
+  std::string link;  // the destination it points to, empty when none
 };
 
 std::string yearsOf(const family::Person& p) {
@@ -91,40 +173,64 @@ std::string eventLine(const char* label, const family::Event* e) {
   return text.empty() ? "" : std::string(label) + " " + text;
 }
 
+std::string placeText(BoxPlace p) { return "chart " + std::to_string(p.chart) + ", no. " + std::to_string(p.local); }
+
 class Layout {
  public:
   Layout(const FamilyTree& tree, const DescendantReport& report, TreePageSize page, const picture::TextMeasure& measure,
          const pedigree::NameStyle& style)
       : tree_(tree), report_(report), page_(page), measure_(measure), style_(style) {
     width_ = page.width - 2 * Margin;
+    room_ = page.height - 2 * Margin;
     top_ = Margin + HeadingBand;
-    // Two rows at the least (no paper is so small that it holds fewer),
-    // so a family always goes on below its parents.
-    rows_ = std::clamp(static_cast<int>((page.height - Margin - top_ + RowGap) / (BoxHeight + RowGap)), 2, 60);
+    // Two rows at the least, so a family always goes on below its
+    // parents: no box is ever taller than half a page.
+    mostLines_ = std::max(1, static_cast<int>(((room_ - HeadingBand - RowGap) / 2 - 2 * PadY) / LineHeight));
+    rows_ = std::clamp(static_cast<int>((room_ - HeadingBand + RowGap) / (boxHeight(UsualLines) + RowGap)), 2, 60);
     maxSpouses_ = std::max(0, static_cast<int>((width_ - BoxWidth) / (BoxWidth + SpouseGap)));
     children_.resize(report.entries.size());
+    std::size_t places = 1;
     for (std::size_t e = 0; e < report.entries.size(); ++e) {
+      descendants_.insert(report.entries[e].person);
       int m = 0;
       for (const MarriagePlace& mp : report.entries[e].marriages) {
         for (const ChildPlace& c : mp.children)
           children_[e].push_back(ChildSlot{c.here && c.entry != NoEntry, c.entry, c.person, m});
+        places += 2 + mp.children.size();
         ++m;
       }
+      ++places;
     }
+    // A number no chart's and no box's number exceeds: a "see" line is
+    // planned with as many digits, so the line it gets is never longer.
+    std::string nines;
+    for (std::size_t n = 2 * places; n > 0; n /= 10) nines += '9';
+    seeBound_ = BoxPlace{std::stoi(nines), std::stoi(nines)};
   }
 
   TreeDocument run() {
     TreeDocument doc;
     doc.page = page_;
     doc.boxWidth = BoxWidth;
-    doc.boxHeight = BoxHeight;
     doc.fontSize = FontSize;
     if (report_.entries.empty()) return doc;
     doc.title = "Descendants of " + nameOf(report_.root);
     plan();
     resolve();
     doc.charts = static_cast<int>(charts_.size());
-    for (const PlannedChart& c : charts_) doc.pages.push_back(chartPage(c, doc.title));
+    // Each chart's rows as tall as the boxes drawn in them need (never
+    // taller than planned), then as many charts on a page as fit.
+    for (PlannedChart& c : charts_) c.rowHeights = rowHeights(c, false);
+    std::size_t next = 0;
+    while (next < charts_.size()) {
+      std::size_t end = next + 1;
+      double used = charts_[next].height();
+      while (end < charts_.size() && used + RowGap + charts_[end].height() <= room_ + 1e-6)
+        used += RowGap + charts_[end++].height();
+      doc.pages.push_back(chartPage(next, end, doc.title));
+      next = end;
+    }
+    doc.chartPages = static_cast<int>(doc.pages.size());
     doc.names = index();
     indexPages(doc);
     return doc;
@@ -196,6 +302,18 @@ class Layout {
     return charts_.back().number;
   }
 
+  // The most rows of `heights` that fit a page's height under a heading.
+  int rowsFitting(const std::vector<double>& heights) const {
+    double used = HeadingBand;
+    int rows = 0;
+    for (double h : heights) {
+      if (used + h + (rows > 0 ? RowGap : 0) > room_ + 1e-6) break;
+      used += h + (rows > 0 ? RowGap : 0);
+      ++rows;
+    }
+    return rows;
+  }
+
   void plan() {
     enqueue(0, 0, BoxPlace{});
     for (std::size_t i = 0; i < charts_.size(); ++i) {
@@ -215,38 +333,86 @@ class Layout {
           widths_.clear();
         }
       }
-      // As many generations as the page holds; while the chart is too
-      // wide, the widest family on it goes on on a chart of its own.
-      const int rows = to > c.from ? rows_ : 1;
+      c.to = to;
+      // As many generations as the page holds: the rows are guessed, the
+      // chart laid out, and laid out again with fewer rows while its
+      // boxes' text makes it taller than the page.
+      int rows = to > c.from ? rows_ : 1;
       for (;;) {
-        widths_.clear();
-        widest_.clear();
-        if (rangeWidth(root, rows, c.from, to) <= width_) break;
-        const auto most = std::max_element(widest_.begin(), widest_.end());
-        if (most == widest_.end()) break;
-        collapsed_.insert(most->second);
-      }
-      widths_.clear();
-      charts_[i].to = to;
-      charts_[i].rows = rows;
-      const double w = rangeWidth(root, rows, c.from, to);
-      const double x0 = Margin + (width_ - w) / 2;
-      chart_ = i;
-      const int rootBox = place(root, x0, 0, rows, c.from, to, true);
-      // The root's later children go on on a chart of their own.
-      if (to < all) {
-        const int next = enqueue(root, to, BoxPlace{charts_[i].number, rootBox + 1});
-        charts_[i].boxes[static_cast<std::size_t>(rootBox)].continuedOn = next;
+        const std::size_t queued = charts_.size();
+        const std::size_t spouses = spousesDrawn_.size();
+        layOutChart(i, rows);
+        const std::vector<double> heights = rowHeights(c, true);
+        const int fitting = rowsFitting(heights);
+        if (fitting >= static_cast<int>(heights.size()) || rows <= 2) break;
+        while (charts_.size() > queued) charts_.pop_back();
+        while (spousesDrawn_.size() > spouses) {
+          firstSpouse_.erase(spousesDrawn_.back());
+          spousesDrawn_.pop_back();
+        }
+        c.boxes.clear();
+        c.lines.clear();
+        rows = std::clamp(fitting, 2, rows - 1);
       }
     }
   }
 
-  double rowTop(int row) const { return top_ + row * (BoxHeight + RowGap); }
+  // The chart's boxes and lines over `rows` rows, its families going on
+  // on charts of their own (queued) where the width or the rows run out.
+  void layOutChart(std::size_t i, int rows) {
+    PlannedChart& c = charts_[i];
+    const int root = c.root;
+    collapsed_.clear();
+    // While the chart is too wide, the widest family on it goes on on a
+    // chart of its own.
+    for (;;) {
+      widths_.clear();
+      widest_.clear();
+      if (rangeWidth(root, rows, c.from, c.to) <= width_) break;
+      const auto most = std::max_element(widest_.begin(), widest_.end());
+      if (most == widest_.end()) break;
+      collapsed_.insert(most->second);
+    }
+    widths_.clear();
+    const double w = rangeWidth(root, rows, c.from, c.to);
+    const double x0 = Margin + (width_ - w) / 2;
+    chart_ = i;
+    const int rootBox = place(root, x0, 0, rows, c.from, c.to, true);
+    // The root's later children go on on a chart of their own.
+    if (c.to < childCount(root)) {
+      const int next = enqueue(root, c.to, BoxPlace{c.number, rootBox + 1});
+      c.boxes[static_cast<std::size_t>(rootBox)].continuedOn = next;
+    }
+  }
+
+  // The height of each row the chart uses: its tallest box's. Planned, a
+  // "see" line is measured with the most digits it can have; drawn, with
+  // its own.
+  std::vector<double> rowHeights(const PlannedChart& c, bool planned) const {
+    std::vector<double> heights;
+    for (std::size_t b = 0; b < c.boxes.size(); ++b) {
+      const PlannedBox& box = c.boxes[b];
+      if (heights.size() <= static_cast<std::size_t>(box.row)) heights.resize(static_cast<std::size_t>(box.row) + 1, 0);
+      const int lines = static_cast<int>(boxLines(c, box, static_cast<int>(b) + 1, planned).size());
+      heights[static_cast<std::size_t>(box.row)] = std::max(heights[static_cast<std::size_t>(box.row)], boxHeight(lines));
+    }
+    return heights;
+  }
 
   int addBox(PlannedBox box) {
     std::vector<PlannedBox>& boxes = charts_[chart_].boxes;
     boxes.push_back(std::move(box));
     return static_cast<int>(boxes.size()) - 1;
+  }
+
+  // A spouse drawn in full where first met; every later place of the same
+  // person, and every place of a descendant beside a spouse, points to the
+  // full one.
+  TreeBoxKind spouseKind(PersonId person, int box) {
+    if (descendants_.count(person) > 0) return TreeBoxKind::Reference;
+    if (!firstSpouse_.emplace(person, BoxPlace{charts_[chart_].number, box + 1}).second) return TreeBoxKind::Reference;
+    spousesDrawn_.push_back(person);
+    return TreeBoxKind::Spouse;
   }
 
   // Places the entry's block at `row` in the strip from x0, and below it
@@ -255,9 +421,9 @@ class Layout {
     const ReportEntry& entry = report_.entries[static_cast<std::size_t>(e)];
     const double w = chartRoot ? rangeWidth(e, rowsLeft, from, to) : width(e, rowsLeft);
     const double bx = x0 + (w - blockWidth(e)) / 2;
-    const double y = rowTop(row);
     PlannedBox d;
-    d.rect = Rect{bx, y, BoxWidth, BoxHeight};
+    d.x = bx;
+    d.row = row;
     d.person = entry.person;
     d.entry = e;
     d.kind = chartRoot && charts_[chart_].origin.chart > 0 ? TreeBoxKind::Continued : TreeBoxKind::Descendant;
@@ -266,34 +432,32 @@ class Layout {
     for (std::size_t m = 0; m < slots.size(); ++m)
       d.spousesLeftOut += slots[m] < 0 && entry.marriages[m].spouse != family::NoPerson;
     const int dBox = addBox(d);
-    std::vector<int> spouseBox(slots.size(), -1);
+    std::vector<PlannedSegment>& lines = charts_[chart_].lines;
+    const auto segment = [&lines](double x1, RowY y1, double x2, RowY y2) { lines.push_back({x1, y1, x2, y2}); };
+    const int spouses = spouseCount(e);
+    const double bracketStep = std::min(3.0, 9.0 / std::max(1, spouses));
+    std::vector<double> spouseX(slots.size(), 0);
     for (std::size_t m = 0; m < slots.size(); ++m) {
       if (slots[m] < 0) continue;
       PlannedBox s;
-      s.rect = Rect{bx + (slots[m] + 1) * (BoxWidth + SpouseGap), y, BoxWidth, BoxHeight};
+      s.x = bx + (slots[m] + 1) * (BoxWidth + SpouseGap);
+      s.row = row;
       s.person = entry.marriages[m].spouse;
-      s.kind = TreeBoxKind::Spouse;
       s.marriage = static_cast<int>(m);
       s.descendantBox = dBox;
-      spouseBox[m] = addBox(s);
-    }
-    // The marriage lines: the first spouse across the gap at mid-height,
-    // each later one by a bracket under the boxes between.
-    const Rect dr = d.rect;
-    const int spouses = spouseCount(e);
-    const double bracketStep = std::min(3.0, 9.0 / std::max(1, spouses));
-    std::vector<TreeSegment>& lines = charts_[chart_].lines;
-    for (std::size_t m = 0; m < slots.size(); ++m) {
-      if (slots[m] < 0) continue;
-      const Rect sr = charts_[chart_].boxes[static_cast<std::size_t>(spouseBox[m])].rect;
+      s.kind = spouseKind(s.person, static_cast<int>(charts_[chart_].boxes.size()));
+      spouseX[m] = s.x;
+      addBox(s);
+      // The marriage lines: the first spouse across the gap at
+      // mid-height, each later one by a bracket under the boxes between.
       if (slots[m] == 0) {
-        lines.push_back({{dr.right(), dr.y + dr.height / 2}, {sr.x, sr.y + sr.height / 2}});
+        segment(bx + BoxWidth, RowY{row, 0.5, 0}, s.x, RowY{row, 0.5, 0});
       } else {
-        const double by = dr.bottom() + bracketStep * slots[m];
-        const double dx = dr.x + dr.width / 2, sx = sr.x + sr.width / 2;
-        lines.push_back({{dx, dr.bottom()}, {dx, by}});
-        lines.push_back({{dx, by}, {sx, by}});
-        lines.push_back({{sx, by}, {sx, sr.bottom()}});
+        const RowY by{row, 1, bracketStep * slots[m]};
+        const double dx = bx + BoxWidth / 2, sx = s.x + BoxWidth / 2;
+        segment(dx, RowY{row, 1, 0}, dx, by);
+        segment(dx, by, sx, by);
+        segment(sx, by, sx, RowY{row, 1, 0});
       }
     }
 
@@ -320,15 +484,16 @@ class Layout {
       const double cwk = childWidth(c, rowsLeft - 1);
       if (c.full) {
         const int box = place(c.entry, cx, row + 1, rowsLeft - 1, 0, 0, false);
-        placed.push_back({c.marriage, charts_[chart_].boxes[static_cast<std::size_t>(box)].rect.x + BoxWidth / 2});
+        placed.push_back({c.marriage, charts_[chart_].boxes[static_cast<std::size_t>(box)].x + BoxWidth / 2});
       } else {
         PlannedBox r;
-        r.rect = Rect{cx + (cwk - BoxWidth) / 2, rowTop(row + 1), BoxWidth, BoxHeight};
+        r.x = cx + (cwk - BoxWidth) / 2;
+        r.row = row + 1;
         r.person = c.person;
         r.kind = TreeBoxKind::Reference;
         r.entry = c.entry;
         addBox(r);
-        placed.push_back({c.marriage, r.rect.x + BoxWidth / 2});
+        placed.push_back({c.marriage, r.x + BoxWidth / 2});
       }
       cx += cwk + SiblingGap;
     }
@@ -337,56 +502,99 @@ class Layout {
     for (const Placed& p : placed)
       if (std::find(groups.begin(), groups.end(), p.marriage) == groups.end()) groups.push_back(p.marriage);
     const double barStep = std::min(4.0, 12.0 / static_cast<double>(groups.size()));
-    const double childTop = rowTop(row + 1);
+    const RowY childTop{row + 1, 0, 0};
     for (std::size_t g = 0; g < groups.size(); ++g) {
       const int m = groups[g];
-      const double barY = childTop - 4 - barStep * static_cast<double>(groups.size() - 1 - g);
-      double dropX, dropY;
-      if (slots[static_cast<std::size_t>(m)] == 0) {
-        const Rect sr = charts_[chart_].boxes[static_cast<std::size_t>(spouseBox[static_cast<std::size_t>(m)])].rect;
-        dropX = (dr.right() + sr.x) / 2;
-        dropY = dr.y + dr.height / 2;
-      } else if (slots[static_cast<std::size_t>(m)] > 0) {
-        const Rect sr = charts_[chart_].boxes[static_cast<std::size_t>(spouseBox[static_cast<std::size_t>(m)])].rect;
-        dropX = sr.x - SpouseGap / 2;
-        dropY = dr.bottom() + bracketStep * slots[static_cast<std::size_t>(m)];
+      const RowY barY{row + 1, 0, -4 - barStep * static_cast<double>(groups.size() - 1 - g)};
+      double dropX;
+      RowY dropY;
+      const int slot = slots[static_cast<std::size_t>(m)];
+      if (slot == 0) {
+        dropX = (bx + BoxWidth + spouseX[static_cast<std::size_t>(m)]) / 2;
+        dropY = RowY{row, 0.5, 0};
+      } else if (slot > 0) {
+        dropX = spouseX[static_cast<std::size_t>(m)] - SpouseGap / 2;
+        dropY = RowY{row, 1, bracketStep * slot};
       } else {
-        dropX = dr.x + dr.width / 4;
-        dropY = dr.bottom();
+        dropX = bx + BoxWidth / 4;
+        dropY = RowY{row, 1, 0};
       }
       double left = dropX, right = dropX;
       for (const Placed& p : placed)
         if (p.marriage == m) {
           left = std::min(left, p.centre);
           right = std::max(right, p.centre);
-          lines.push_back({{p.centre, barY}, {p.centre, childTop}});
+          segment(p.centre, barY, p.centre, childTop);
         }
-      lines.push_back({{dropX, dropY}, {dropX, barY}});
-      if (right > left) lines.push_back({{left, barY}, {right, barY}});
+      segment(dropX, dropY, dropX, barY);
+      if (right > left) segment(left, barY, right, barY);
     }
     return dBox;
   }
 
   // Where each person stands in full: a descendant at the report's own
-  // place, anyone else at the first place drawn. Every other place points
-  // there.
+  // place, a spouse at the first place drawn. Every other place points there.
   void resolve() {
-    std::unordered_map<PersonId, BoxPlace> full;
     for (const PlannedChart& c : charts_)
       for (std::size_t b = 0; b < c.boxes.size(); ++b)
-        if (c.boxes[b].kind == TreeBoxKind::Descendant) full[c.boxes[b].person] = BoxPlace{c.number, static_cast<int>(b) + 1};
-    for (PlannedChart& c : charts_)
-      for (std::size_t b = 0; b < c.boxes.size(); ++b) {
-        PlannedBox& box = c.boxes[b];
-        if (box.kind != TreeBoxKind::Spouse) continue;
-        const auto it = full.find(box.person);
-        if (it == full.end()) full[box.person] = BoxPlace{c.number, static_cast<int>(b) + 1};
-        else box.kind = TreeBoxKind::Reference;
-      }
-    full_ = std::move(full);
+        if (c.boxes[b].kind == TreeBoxKind::Descendant || c.boxes[b].kind == TreeBoxKind::Spouse)
+          full_.emplace(c.boxes[b].person, BoxPlace{c.number, static_cast<int>(b) + 1});
   }
 
-  TreeText text(const std::string& content, double x, double baseline, Font font, double room, int box) {
+  // The lines of a box: the name whole, the facts, where it goes on or
+  // comes from. `planned`: before every full place is known, a "see"
+  // line with the most digits it can have.
+  std::vector<BoxLine> boxLines(const PlannedChart& c, const PlannedBox& pb, int local, bool planned) const {
+    const Font bold{FontSize, true}, plain{FontSize, false};
+    const family::Person& p = tree_.person(pb.person);
+    std::vector<BoxLine> name, facts, links;
+    for (std::string& line : wholeLines(measure_, std::to_string(local) + ". " + nameOf(pb.person), Room, bold))
+      name.push_back({std::move(line), true, ""});
+    const auto link = [&](const std::string& text, const std::string& to) {
+      for (std::string& line : wholeLines(measure_, text, Room, plain)) links.push_back({std::move(line), false, to});
+    };
+    const auto fact = [&](const std::string& text) {
+      for (std::string& line : wholeLines(measure_, text, Room, plain)) facts.push_back({std::move(line), false, ""});
+    };
+    if (pb.kind == TreeBoxKind::Reference) {
+      const BoxPlace see = planned ? seeBound_ : full_.at(pb.person);
+      link("see " + placeText(see), boxDestination(see));
+    } else {
+      for (const std::string& f : {eventLine("b.", p.birthOrChristening()), eventLine("d.", p.deathOrBurial())})
+        if (!f.empty()) fact(f);
+      if (pb.spousesLeftOut > 0)
+        fact("and " + std::to_string(pb.spousesLeftOut) + (pb.spousesLeftOut == 1 ? " spouse more" : " spouses more"));
+      if (pb.marriage >= 0) {
+        const int entry = c.boxes[static_cast<std::size_t>(pb.descendantBox)].entry;
+        const family::Family& fam =
+            tree_.family(report_.entries[static_cast<std::size_t>(entry)].marriages[static_cast<std::size_t>(pb.marriage)].family);
+        const std::string m = eventLine("m.", fam.event(family::EventKind::Marriage));
+        if (!m.empty()) fact(m);
+      }
+      // A chart's top person whose later children go on: both lines.
+      if (pb.kind == TreeBoxKind::Continued) link("from " + placeText(pb.from), boxDestination(pb.from));
+      if (pb.continuedOn > 0)
+        link("continued on chart " + std::to_string(pb.continuedOn), chartDestination(pb.continuedOn));
+    }
+    // A box is never taller than half a page: beyond that the facts go
+    // from the last, then the name's last lines, the last kept ending in
+    // an ellipsis.
+    while (name.size() + facts.size() + links.size() > static_cast<std::size_t>(mostLines_) && !facts.empty())
+      facts.pop_back();
+    const std::size_t nameRoom =
+        std::max<std::size_t>(1, static_cast<std::size_t>(mostLines_) - std::min(links.size(), static_cast<std::size_t>(mostLines_ - 1)));
+    if (name.size() > nameRoom) {
+      name.resize(nameRoom);
+      name.back().text = measure_.fit(name.back().text + std::string(picture::Ellipsis), Room, bold);
+    }
+    while (name.size() + links.size() > static_cast<std::size_t>(mostLines_) && !links.empty()) links.pop_back();
+    std::vector<BoxLine> lines = std::move(name);
+    for (BoxLine& l : facts) lines.push_back(std::move(l));
+    for (BoxLine& l : links) lines.push_back(std::move(l));
+    return lines;
+  }
+
+  TreeText text(const std::string& content, double x, double baseline, Font font, double room, int box) const {
     TreeText t;
     t.text = measure_.fit(content, room, font);
     t.at = {x, baseline};
@@ -396,7 +604,7 @@ class Layout {
     return t;
   }
 
-  void heading(TreePage& page, const std::string& left, const std::string& right) {
+  void heading(TreePage& page, const std::string& left, const std::string& right) const {
     const double baseline = Margin + HeadingSize * picture::Ascent;
     const Font bold{HeadingSize, true}, plain{HeadingSize, false};
     TreeText r = text(right, 0, baseline, plain, width_ * 0.35, -1);
@@ -405,106 +613,70 @@ class Layout {
     page.texts.push_back(std::move(r));
   }
 
-  static std::string place(BoxPlace p) { return "chart " + std::to_string(p.chart) + ", no. " + std::to_string(p.local); }
-
-  TreePage chartPage(const PlannedChart& c, const std::string& title) {
+  // The page of charts [first, end), one under the other: the first under
+  // the page's heading, each further one under a rule with its number.
+  TreePage chartPage(std::size_t first, std::size_t end, const std::string& title) const {
     TreePage page;
     page.kind = TreePageKind::Chart;
-    page.chart = c.number;
-    page.outline = "Chart " + std::to_string(c.number) + ": " + nameOf(report_.entries[static_cast<std::size_t>(c.root)].person);
-    heading(page, title, "Chart " + std::to_string(c.number) + " of " + std::to_string(charts_.size()));
-    page.destinations.push_back(picture::Destination{chartDestination(c.number), {0, 0}});
-    page.lines = c.lines;
-    const Font bold{FontSize, true}, plain{FontSize, false};
-    const double room = BoxWidth - 2 * PadX;
+    const std::string of = " of " + std::to_string(charts_.size());
+    double top = Margin;
+    for (std::size_t i = first; i < end; ++i) {
+      const PlannedChart& c = charts_[i];
+      page.charts.push_back(c.number);
+      page.outline.push_back("Chart " + std::to_string(c.number) + ": " +
+                             nameOf(report_.entries[static_cast<std::size_t>(c.root)].person));
+      const std::string number = "Chart " + std::to_string(c.number) + of;
+      if (i == first) {
+        heading(page, title, number);
+      } else {
+        page.lines.push_back(TreeSegment{{Margin, top + 2}, {page_.width - Margin, top + 2}});
+        TreeText r = text(number, 0, top + 4 + HeadingSize * picture::Ascent, Font{HeadingSize, false}, width_, -1);
+        r.at.x = page_.width - Margin - r.width;
+        page.texts.push_back(std::move(r));
+      }
+      page.destinations.push_back(picture::Destination{chartDestination(c.number), {0, top}});
+      band(page, c, top + HeadingBand);
+      top += c.height() + RowGap;
+    }
+    return page;
+  }
+
+  // A chart's boxes, lines and texts with its first row at `top`.
+  void band(TreePage& page, const PlannedChart& c, double top) const {
+    std::vector<double> rowTop;
+    for (double h : c.rowHeights) {
+      rowTop.push_back(top);
+      top += h + RowGap;
+    }
+    const auto y = [&](const RowY& at) {
+      const std::size_t r = static_cast<std::size_t>(at.row);
+      return rowTop[r] + at.share * c.rowHeights[r] + at.offset;
+    };
+    for (const PlannedSegment& s : c.lines) page.lines.push_back(TreeSegment{{s.fromX, y(s.fromY)}, {s.toX, y(s.toY)}});
     for (std::size_t b = 0; b < c.boxes.size(); ++b) {
       const PlannedBox& pb = c.boxes[b];
       const BoxPlace here{c.number, static_cast<int>(b) + 1};
       TreeBox box;
-      box.rect = pb.rect;
+      box.rect = Rect{pb.x, rowTop[static_cast<std::size_t>(pb.row)], BoxWidth, c.rowHeights[static_cast<std::size_t>(pb.row)]};
+      box.chart = c.number;
       box.kind = pb.kind;
       box.person = pb.person;
       box.local = here.local;
       box.continuedOn = pb.continuedOn;
       if (pb.kind == TreeBoxKind::Reference) box.see = full_.at(pb.person);
       if (pb.kind == TreeBoxKind::Continued) box.see = pb.from;
-      page.destinations.push_back(picture::Destination{boxDestination(here), {pb.rect.x, pb.rect.y}});
-
-      // The lines of the box: the name (over two lines when it needs them
-      // and there is room), the facts, where it goes on or comes from.
-      const family::Person& p = tree_.person(pb.person);
-      const std::string number = std::to_string(here.local) + ". ";
-      std::vector<std::string> facts;
-      std::string link, linkTo, secondLink, secondTo;
-      if (pb.kind == TreeBoxKind::Reference) {
-        link = "see " + place(box.see);
-        linkTo = boxDestination(box.see);
-      } else {
-        for (const std::string& f : {eventLine("b.", p.birthOrChristening()), eventLine("d.", p.deathOrBurial())})
-          if (!f.empty()) facts.push_back(f);
-        if (pb.spousesLeftOut > 0)
-          facts.push_back("and " + std::to_string(pb.spousesLeftOut) +
-                          (pb.spousesLeftOut == 1 ? " spouse more" : " spouses more"));
-        if (pb.marriage >= 0) {
-          const family::Family& fam =
-              tree_.family(report_.entries[static_cast<std::size_t>(c.boxes[static_cast<std::size_t>(pb.descendantBox)].entry)]
-                               .marriages[static_cast<std::size_t>(pb.marriage)]
-                               .family);
-          const std::string m = eventLine("m.", fam.event(family::EventKind::Marriage));
-          if (!m.empty()) facts.push_back(m);
-        }
-        if (pb.kind == TreeBoxKind::Continued) {
-          link = "from " + place(pb.from);
-          linkTo = boxDestination(pb.from);
-        }
-        if (pb.continuedOn > 0) {
-          // A chart's top person whose later children go on: both lines.
-          if (!link.empty()) {
-            secondLink = std::move(link);
-            secondTo = std::move(linkTo);
-          }
-          link = "continued on chart " + std::to_string(pb.continuedOn);
-          linkTo = chartDestination(pb.continuedOn);
-        }
-      }
-      const int links = (link.empty() ? 0 : 1) + (secondLink.empty() ? 0 : 1);
-      const int reserved = static_cast<int>(facts.size()) + links;
-      std::vector<std::string> nameLines;
-      const std::string name = nameOf(pb.person);
-      const double numberWidth = measure_.width(number, bold);
-      if (measure_.width(name, bold) + numberWidth <= room || reserved >= BoxLines - 1) {
-        nameLines.push_back(number + measure_.fit(name, room - numberWidth, bold));
-      } else {
-        const std::vector<std::string> wrapped = measure_.wrap(number + name, room, bold);
-        nameLines.push_back(wrapped.empty() ? number : wrapped[0]);
-        if (wrapped.size() > 1) {
-          std::string rest;
-          for (std::size_t i = 1; i < wrapped.size(); ++i) rest += (i > 1 ? " " : "") + wrapped[i];
-          nameLines.push_back(rest);
-        }
-      }
+      page.destinations.push_back(picture::Destination{boxDestination(here), {box.rect.x, box.rect.y}});
       const int index = static_cast<int>(page.boxes.size());
-      int line = 0;
-      const auto baseline = [&](int l) { return pb.rect.y + PadY + FontSize * picture::Ascent + l * LineHeight; };
-      for (const std::string& n : nameLines) {
-        page.texts.push_back(text(n, pb.rect.x + PadX, baseline(line), bold, room, index));
-        ++line;
-      }
-      for (const std::string& f : facts) {
-        if (line >= BoxLines - links) break;
-        page.texts.push_back(text(f, pb.rect.x + PadX, baseline(line), plain, room, index));
-        ++line;
-      }
-      for (const auto& [shown, to] : {std::pair{secondLink, secondTo}, std::pair{link, linkTo}}) {
-        if (shown.empty()) continue;
-        TreeText t = text(shown, pb.rect.x + PadX, baseline(line), plain, room, index);
-        page.links.push_back(picture::Link{Rect{t.at.x, t.at.y - FontSize * picture::Ascent, t.width, LineHeight}, to});
+      double baseline = box.rect.y + PadY + FontSize * picture::Ascent;
+      for (const BoxLine& line : boxLines(c, pb, here.local, false)) {
+        TreeText t = text(line.text, box.rect.x + PadX, baseline, Font{FontSize, line.bold}, Room, index);
+        if (!line.link.empty())
+          page.links.push_back(picture::Link{Rect{t.at.x, t.at.y - FontSize * picture::Ascent, t.width, LineHeight}, line.link});
         page.texts.push_back(std::move(t));
-        ++line;
+        baseline += LineHeight;
       }
       page.boxes.push_back(std::move(box));
     }
-    return page;
   }
 
   std::vector<TreeIndexEntry> index() const {
@@ -554,7 +726,7 @@ class Layout {
       std::vector<std::pair<std::string, std::string>> words;
       if (!entry.years.empty()) words.push_back({"(" + entry.years + ")", ""});
       for (std::size_t i = 0; i < entry.places.size(); ++i)
-        words.push_back({place(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""), boxDestination(entry.places[i])});
+        words.push_back({placeText(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""), boxDestination(entry.places[i])});
       for (const auto& [word, link] : words) {
         const double w = measure_.width(word, plain);
         if (x + space + w > columnWidth && x > indent) {
@@ -572,7 +744,7 @@ class Layout {
     for (std::size_t p = 0; p < pages; ++p) {
       TreePage page;
       page.kind = TreePageKind::Index;
-      page.outline = "Index of names";
+      page.outline = {"Index of names"};
       heading(page, doc.title, pages == 1 ? "Index of names"
                                           : "Index of names, page " + std::to_string(p + 1) + " of " + std::to_string(pages));
       for (std::size_t i = p * perPage; i < std::min(lines.size(), (p + 1) * perPage); ++i) {
@@ -596,14 +768,18 @@ class Layout {
   TreePageSize page_;
   const picture::TextMeasure& measure_;
   const pedigree::NameStyle& style_;
-  double width_ = 0, top_ = 0;
-  int rows_ = 1, maxSpouses_ = 0;
+  double width_ = 0, room_ = 0, top_ = 0;  // the width and height within the margins; the index's top
+  int rows_ = 1, maxSpouses_ = 0, mostLines_ = 1;
+  BoxPlace seeBound_;
   std::vector<std::vector<ChildSlot>> children_;
   std::unordered_map<std::int64_t, double> widths_;
   std::set<int> collapsed_;                    // on the chart being made
   std::vector<std::pair<double, int>> widest_;  // the families' widths below them, as measured
   std::deque<PlannedChart> charts_;
   std::size_t chart_ = 0;
+  std::unordered_set<PersonId> descendants_;
+  std::unordered_map<PersonId, BoxPlace> firstSpouse_;  // each spouse's full place as planned
+  std::vector<PersonId> spousesDrawn_;                  // in the order planned, to take back
   std::unordered_map<PersonId, BoxPlace> full_;
 };
 
@@ -647,11 +823,12 @@ picture::Picture treePicture(const TreeDocument& document) {
     p.links = page.links;
     p.destinations = page.destinations;
     if (page.kind == TreePageKind::Chart) {
-      out.outline.push_back(picture::OutlineEntry{page.outline, chartDestination(page.chart), 0});
+      for (std::size_t c = 0; c < page.charts.size() && c < page.outline.size(); ++c)
+        out.outline.push_back(picture::OutlineEntry{page.outline[c], chartDestination(page.charts[c]), 0});
     } else if (!indexListed) {
       const std::string name = "index";
       p.destinations.push_back(picture::Destination{name, {0, 0}});
-      out.outline.push_back(picture::OutlineEntry{page.outline, name, 0});
+      out.outline.push_back(picture::OutlineEntry{page.outline.front(), name, 0});
       indexListed = true;
     }
     out.pages.push_back(std::move(p));

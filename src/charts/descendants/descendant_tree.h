@@ -1,12 +1,17 @@
 // The descendants of one person drawn as a tree: the person at the top,
 // each generation a row below, each descendant side by side with his or
-// her spouses and their children under them, joined by lines. Chart after
-// chart: a chart holds as many generations as fit the page's height and
-// width; a person in its last row whose children are known goes on as the
-// top of a chart of his or her own ("continued on chart 7" there, "from
-// chart 2" on chart 7), and a family too wide for one chart goes on with
-// its later children on the next, so no box is ever cut at a page's edge.
-// Charts are numbered in the order a reader turns to them.
+// her spouses and their children under them, joined by lines. A box is as
+// tall as its text needs, the boxes of a row as tall as its tallest: the
+// name whole, broken between words (a word wider than the box between its
+// letters, none lost), the facts and the references under it.
+//
+// Chart after chart: a chart holds as many generations as fit the page's
+// height and width; a person in its last row whose children are known goes
+// on as the top of a chart of his or her own ("continued on chart 7"
+// there, "from chart 2" on chart 7), and a family too wide for one chart
+// goes on with its later children on the next, so no box is ever cut at a
+// page's edge. Charts are numbered in the order a reader turns to them,
+// and as many of them share a page, one under the other, as fit it.
 //
 // Every person is drawn in full once. A descendant stands in full where
 // the descendant report (depth first) enters him or her; every other place
@@ -64,6 +69,7 @@ struct TreeSegment {
 
 struct TreeBox {
   picture::Rect rect;
+  int chart = 0;  // the chart it stands on
   TreeBoxKind kind = TreeBoxKind::Descendant;
   family::PersonId person = family::NoPerson;
   int local = 0;
@@ -75,13 +81,13 @@ enum class TreePageKind { Chart, Index };
 
 struct TreePage {
   TreePageKind kind = TreePageKind::Chart;
-  int chart = 0;
+  std::vector<int> charts;  // the charts on it, from the top; none on an index page
   std::vector<TreeBox> boxes;
   std::vector<TreeSegment> lines;
   std::vector<TreeText> texts;
   std::vector<picture::Link> links;
   std::vector<picture::Destination> destinations;
-  std::string outline;  // "Chart 3: Bob Able"
+  std::vector<std::string> outline;  // an entry for each chart ("Chart 3: Bob Able"), or "Index of names"
 };
 
 struct TreeIndexEntry {
@@ -95,10 +101,11 @@ struct TreeDocument {
   TreePageSize page;
   std::string title;  // "Descendants of Adam Able"
   int charts = 0;
-  std::vector<TreePage> pages;  // the charts, then the index
+  std::vector<TreePage> pages;  // the charts' pages, then the index's
   std::vector<TreeIndexEntry> names;
+  int chartPages = 0;  // the pages holding the charts, before the index's
   // The sizes the chart pages were laid out at.
-  double boxWidth = 0, boxHeight = 0, fontSize = 0;
+  double boxWidth = 0, fontSize = 0;
 };
 
 // `report` is the depth-first report (daboville numbering) of the person;

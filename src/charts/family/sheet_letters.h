@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_columns.h"
+
 namespace kinrow::family_sheet {
 
 // The next character of `text` from `at`, which moves past it; a byte that
@@ -18,11 +20,9 @@ char32_t nextLetter(std::string_view text, std::size_t& at);
 // malformed byte as "?", so nothing from a data set steers what shows it.
 std::string shownText(std::string_view utf8);
 
-// The columns a character takes on a terminal: 0 for a combining mark, 2
-// for the wide letters of Chinese, Japanese and Korean, else 1.
-int letterColumns(char32_t letter);
-// The columns of a shown text.
-int textColumns(std::string_view utf8);
+// The columns a character and a shown text take on a terminal.
+using kinrow::letterColumns;
+using kinrow::textColumns;
 
 // The text broken into lines of at most `columns` columns, at blanks; a
 // word longer than a line is cut between letters. Empty for an empty text.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "family/name_keys.h"
+#include "text/text_columns.h"
 #include "text/text_encoding.h"
 
 namespace kinrow::relation {
@@ -33,15 +34,6 @@ std::string cleaned(const std::string& text) {
     else appendUtf8(out, cp);
   }
   return out;
-}
-
-int columnsOf(char32_t c) {
-  if ((c >= 0x300 && c <= 0x36F) || (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F)) return 0;
-  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) || (c >= 0xAC00 && c <= 0xD7A3) ||
-      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x20000 && c <= 0x3FFFD))
-    return 2;
-  return 1;
 }
 
 std::string jsonString(const std::string& text) {
@@ -81,7 +73,7 @@ std::string percentText(double percent) {
 }
 
 std::string padded(const std::string& text, int width) {
-  return text + std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ');
+  return text + std::string(static_cast<std::size_t>(std::max(0, width - textColumns(text))), ' ');
 }
 
 // The name of a common ancestor, or what the family implies.
@@ -104,7 +96,7 @@ void appendLines(std::string& out, const FamilyTree& tree, const Relationship& r
     for (PersonId p : first.lineToA) left.push_back(personLabel(tree, p));
     for (PersonId p : first.lineToB) right.push_back(personLabel(tree, p));
     int width = 0;
-    for (const std::string& s : left) width = std::max(width, displayWidth(s));
+    for (const std::string& s : left) width = std::max(width, textColumns(s));
     const std::size_t rows = std::max(left.size(), right.size());
     for (std::size_t row = 0; row < rows; ++row) {
       char number[32];
@@ -133,12 +125,6 @@ std::string generationsText(const std::vector<std::pair<int, family::PathCount>>
 }
 
 }  // namespace
-
-int displayWidth(const std::string& text) {
-  int width = 0;
-  for (std::size_t i = 0; i < text.size();) width += columnsOf(nextCodePoint(text, i));
-  return width;
-}
 
 std::string sentenceName(const FamilyTree& tree, PersonId person) {
   const family::Name* name = tree.person(person).name();

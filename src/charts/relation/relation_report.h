@@ -33,8 +33,4 @@ std::string relationText(const family::FamilyTree& tree, family::PersonId a, fam
 std::string relationJson(const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
                          const family::Relatedness& found, GreatsStyle style, bool everyShared);
 
-// The columns a UTF-8 text takes on a terminal: wide East Asian letters
-// two, combining marks none.
-int displayWidth(const std::string& text);
-
 }  // namespace kinrow::relation

@@ -23,8 +23,10 @@ std::vector<std::string> entryLines(AhnentafelFixture& f, double ahnentafelNumbe
                Loc::AhnentafelOpenNames);
   f.files.createText("C:\\PAF\\AHNENTAF.TXT", Loc::AhnentafelCreateChartFile);
   SessionChart chart(f.session);
-  AhnentafelPages pages;
-  writeAhnentafelEntry(chart.run, AncestorIndexEntry{ahnentafelNumber, rin}, pages);
+  {
+    AhnentafelPeople people(chart.run);
+    writeAhnentafelEntry(chart.run, AncestorIndexEntry{ahnentafelNumber, rin}, people);
+  }
   f.files.closeAllQuietly();
   return linesOf(f.chartFile());
 }

@@ -55,8 +55,10 @@ struct EntryFixture : SessionFixture {
                Loc::DescendantOpenNames);
     if (disk) files.createText(DataPath + "DESCDAT.TXT", Loc::DescendantCreateChartFile);
   }
+  // The chart file as the chart's end leaves it: the entries written so
+  // far, put in place under its name.
   std::string chartFile() {
-    files.flushQuietly();
+    files.close(FileSlot::ChartText, Loc::DescendantEndCloseChartText);
     return fs.text(DataDir + "/DESCDAT.TXT");
   }
 };

@@ -55,7 +55,8 @@ TEST(RelationshipStatement, ScreenFileAndPrinterLines) {
     EXPECT_EQ(f.console.screen().rowText(2), std::string(80, ' '));
     EXPECT_EQ(f.console.screen().rowText(3).substr(0, 5 + sentence.size()), "     " + sentence);
     EXPECT_EQ(f.console.screen().cell(3, 6).foreground, NormalColour);
-    f.files.flushQuietly();
+    // The chart file as the chart's end leaves it.
+    f.files.close(FileSlot::ChartText, Loc::DescendantEndCloseChartText);
     EXPECT_EQ(f.fs.text("C:/PAF/DESCDAT.TXT"), disk ? "\r\n      " + sentence + "\r\n" : "");
     // No page break before it, and it is not counted.
     EXPECT_EQ(f.capture.bytes(), disk ? "\r\n      " + sentence + "\r\n" : "");

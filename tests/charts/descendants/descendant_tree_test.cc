@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "charts/descendants/descendants_fixture.h"
+#include "printing/canvas.h"
 
 namespace kinrow::descendants {
 namespace {
@@ -54,28 +56,40 @@ void checkTree(const TreeMaker& m, PersonId root, const TreeDocument& doc, int g
   const DescendantReport report = buildReport(m.tree, root, ReportOptions{generations, Numbering::DAboville});
   std::map<PersonId, std::vector<BoxPlace>> full;  // places drawn in full
   std::map<PersonId, std::set<std::pair<int, int>>> everywhere;
-  int chartPages = 0;
+  std::map<std::pair<int, int>, const TreeBox*> at;  // (chart, no.)
+  int chartPages = 0, charts = 0;
+  const double lineHeight = doc.fontSize * 1.2;
   for (const TreePage& page : doc.pages) {
     if (page.kind != TreePageKind::Chart) continue;
     ++chartPages;
-    EXPECT_EQ(page.chart, chartPages);
-    ASSERT_FALSE(page.boxes.empty()) << "chart " << page.chart << " is blank";
+    ASSERT_FALSE(page.charts.empty()) << "page " << chartPages << " holds no chart";
+    EXPECT_EQ(page.outline.size(), page.charts.size());
+    std::map<int, int> boxesOf;  // of each chart on the page
+    for (int chart : page.charts) EXPECT_EQ(chart, ++charts);
+    std::map<std::pair<int, double>, double> spareBelow;  // a row's least room under its text
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
       const TreeBox& b = page.boxes[i];
-      EXPECT_EQ(b.local, static_cast<int>(i) + 1);
+      EXPECT_TRUE(std::count(page.charts.begin(), page.charts.end(), b.chart)) << "box of chart " << b.chart;
+      EXPECT_EQ(b.local, ++boxesOf[b.chart]);
       // Inside the page, never at its edge.
       EXPECT_GE(b.rect.x, 0 + 10);
-      EXPECT_LE(b.rect.right(), doc.page.width - 10) << "chart " << page.chart << " box " << b.local;
+      EXPECT_LE(b.rect.right(), doc.page.width - 10) << "chart " << b.chart << " box " << b.local;
       EXPECT_GE(b.rect.y, 0 + 10);
-      EXPECT_LE(b.rect.bottom(), doc.page.height - 10) << "chart " << page.chart << " box " << b.local;
+      EXPECT_LE(b.rect.bottom(), doc.page.height - 10) << "chart " << b.chart << " box " << b.local;
+      // No two boxes of a page overlap, of one chart or of two.
       for (std::size_t j = i + 1; j < page.boxes.size(); ++j)
-        EXPECT_FALSE(overlap(b.rect, page.boxes[j].rect)) << "chart " << page.chart << ": " << b.local << " and " << j + 1;
+        EXPECT_FALSE(overlap(b.rect, page.boxes[j].rect)) << "chart " << b.chart << ": " << b.local << " and "
+                                                           << page.boxes[j].chart << "/" << page.boxes[j].local;
       for (const TreeSegment& s : page.lines)
-        EXPECT_FALSE(crosses(s, b.rect)) << "chart " << page.chart << ": a line through box " << b.local;
-      everywhere[b.person].insert({page.chart, b.local});
+        EXPECT_FALSE(crosses(s, b.rect)) << "chart " << b.chart << ": a line through box " << b.local;
+      everywhere[b.person].insert({b.chart, b.local});
+      at[{b.chart, b.local}] = &b;
       if (b.kind == TreeBoxKind::Descendant || b.kind == TreeBoxKind::Spouse)
-        full[b.person].push_back(BoxPlace{page.chart, b.local});
+        full[b.person].push_back(BoxPlace{b.chart, b.local});
+      spareBelow.emplace(std::pair{b.chart, b.rect.y}, b.rect.height);
     }
+    for (int chart : page.charts) EXPECT_GT(boxesOf[chart], 0) << "chart " << chart << " is blank";
+    std::map<int, double> lastBaseline;
     for (const TreeText& t : page.texts) {
       if (t.box < 0) continue;
       const picture::Rect& r = page.boxes[static_cast<std::size_t>(t.box)].rect;
@@ -83,34 +97,43 @@ void checkTree(const TreeMaker& m, PersonId root, const TreeDocument& doc, int g
       EXPECT_LE(t.at.x + t.width, r.right() + Slack) << t.text;
       EXPECT_GE(t.at.y - t.font.size * picture::Ascent, r.y - Slack) << t.text;
       EXPECT_LE(t.at.y + t.font.size * picture::Descent, r.bottom() + Slack) << t.text;
+      lastBaseline[t.box] = std::max(lastBaseline[t.box], t.at.y);
     }
+    // A box as tall as its text needs: in every row the tallest box's text
+    // reaches down to less than a line above its bottom.
+    for (const auto& [box, baseline] : lastBaseline) {
+      const TreeBox& b = page.boxes[static_cast<std::size_t>(box)];
+      double& spare = spareBelow[{b.chart, b.rect.y}];
+      spare = std::min(spare, b.rect.bottom() - baseline - doc.fontSize * picture::Descent);
+    }
+    for (const auto& [row, spare] : spareBelow)
+      EXPECT_LT(spare, lineHeight) << "chart " << row.first << ": a row with an empty line in every box";
   }
-  EXPECT_EQ(chartPages, doc.charts);
+  EXPECT_EQ(charts, doc.charts);
+  EXPECT_EQ(chartPages, doc.chartPages);
   // Each person in full once: every descendant of the report, every spouse.
   for (const ReportEntry& e : report.entries) EXPECT_EQ(full[e.person].size(), 1u) << m.tree.person(e.person).names[0].given;
   for (const auto& [person, places] : full) EXPECT_EQ(places.size(), 1u) << m.tree.person(person).names[0].given;
   // Every other place points to the full one, or back to where a chart
   // goes on from; every "continued on" to a chart whose top is that person.
-  const auto boxAt = [&doc](BoxPlace p) -> const TreeBox& {
-    return doc.pages[static_cast<std::size_t>(p.chart - 1)].boxes[static_cast<std::size_t>(p.local - 1)];
-  };
-  for (const TreePage& page : doc.pages) {
-    if (page.kind != TreePageKind::Chart) continue;
-    for (const TreeBox& b : page.boxes) {
-      if (b.kind == TreeBoxKind::Reference) {
-        ASSERT_EQ(full[b.person].size(), 1u);
-        EXPECT_EQ(b.see, full[b.person].front());
-      }
-      if (b.kind == TreeBoxKind::Continued) {
-        EXPECT_EQ(boxAt(b.see).person, b.person);
-      }
-      if (b.continuedOn > 0) {
-        ASSERT_LE(b.continuedOn, doc.charts);
-        const TreeBox& top = doc.pages[static_cast<std::size_t>(b.continuedOn - 1)].boxes.front();
-        EXPECT_EQ(top.kind, TreeBoxKind::Continued);
-        EXPECT_EQ(top.person, b.person);
-        EXPECT_EQ(top.see, (BoxPlace{page.chart, b.local}));
-      }
+  for (const auto& [where, box] : at) {
+    const TreeBox& b = *box;
+    if (b.kind == TreeBoxKind::Reference) {
+      ASSERT_EQ(full[b.person].size(), 1u);
+      EXPECT_EQ(b.see, full[b.person].front());
+    }
+    if (b.kind == TreeBoxKind::Continued) {
+      const auto seen = at.find({b.see.chart, b.see.local});
+      ASSERT_NE(seen, at.end());
+      EXPECT_EQ(seen->second->person, b.person);
+    }
+    if (b.continuedOn > 0) {
+      const auto next = at.find({b.continuedOn, 1});
+      ASSERT_NE(next, at.end()) << b.continuedOn;
+      const TreeBox& top = *next->second;
+      EXPECT_EQ(top.kind, TreeBoxKind::Continued);
+      EXPECT_EQ(top.person, b.person);
+      EXPECT_EQ(top.see, (BoxPlace{b.chart, b.local}));
     }
   }
   // The index names everyone drawn, with every place.
@@ -125,7 +148,7 @@ void checkTree(const TreeMaker& m, PersonId root, const TreeDocument& doc, int g
     }
   }
   EXPECT_EQ(indexed.size(), everywhere.size());
-  EXPECT_EQ(doc.pages.size() - static_cast<std::size_t>(doc.charts) >= 1, true);
+  EXPECT_GE(doc.pages.size(), static_cast<std::size_t>(doc.chartPages) + 1);
 }
 
 // A person with four children, each married with ten children of his or
@@ -145,6 +168,123 @@ TreeMaker wideFamily() {
     m.family(children[static_cast<std::size_t>(c)], spouse, grandchildren, 1849);
   }
   return m;
+}
+
+const printing::Canvas& canvas() {
+  static const printing::Canvas c;
+  return c;
+}
+
+// Names longer than a box's line, words that break after a hyphen, a word
+// wider than a whole box, places that need two lines.
+TreeMaker longNames() {
+  TreeMaker m;
+  const PersonId root = m.person("Bartholomew Zebediah", "Montgomery-Fitzwilliam", Sex::Male, 1820, 1890,
+                                 "Saint-Jean-sur-Richelieu, Quebec");
+  const PersonId wife = m.person("Maria Theresia", "Hohenzollern-Sigmaringen", Sex::Female, 1822, 0, "Sigmaringen");
+  const PersonId a = m.person("Hubert Blaine", "Wolfeschlegelsteinhausenbergerdorff", Sex::Male, 1845);
+  const PersonId b = m.person("Ann", "Lee", Sex::Female, 1847);
+  const PersonId c = m.person("Christopher Alexander Maximilian", "Montgomery-Fitzwilliam", Sex::Male, 1849);
+  m.family(root, wife, {a, b, c}, 1844, "Boston");
+  const PersonId s = m.person("Anna-Lena", "Vanderbilt-Rockefeller", Sex::Female, 1850);
+  m.family(a, s, {m.person("Sue", "Wolfeschlegelsteinhausenbergerdorff", Sex::Female, 1870)}, 1869);
+  return m;
+}
+
+// The letters of a text, blanks left out.
+std::string lettersOf(const std::string& text) {
+  std::string letters;
+  for (char ch : text)
+    if (ch != ' ') letters += ch;
+  return letters;
+}
+
+TEST(DescendantTree, FamiliesKeepEveryRuleOnEveryPaperInEitherMeasure) {
+  ASSERT_TRUE(canvas().ready()) << canvas().problem();
+  const FixedMeasure fixed;
+  struct Family {
+    const char* name;
+    TreeMaker (*make)();
+  };
+  for (const Family& f : {Family{"able", ableFamily}, Family{"long names", longNames}}) {
+    const TreeMaker m = f.make();
+    for (const picture::TextMeasure* measure : {static_cast<const picture::TextMeasure*>(&fixed), &canvas().measure()})
+      for (TreePageSize page : {A4, A4Landscape, TreePageSize{419.53, 595.276} /* A5 */, TreePageSize{1190.55, 841.89}}) {
+        SCOPED_TRACE(std::string(f.name) + (measure == &fixed ? ", fixed widths, " : ", the canvas's fonts, ") +
+                     std::to_string(page.width));
+        const DescendantReport report = buildReport(m.tree, 0, ReportOptions{MostGenerations, Numbering::DAboville});
+        checkTree(m, 0, layOutDescendantTree(m.tree, report, page, *measure));
+      }
+  }
+}
+
+TEST(DescendantTree, ANameIsWholeInItsBoxBrokenBetweenWordsOrAfterAHyphen) {
+  ASSERT_TRUE(canvas().ready()) << canvas().problem();
+  const TreeMaker m = longNames();
+  const DescendantReport report = buildReport(m.tree, 0, ReportOptions{MostGenerations, Numbering::DAboville});
+  const TreeDocument doc = layOutDescendantTree(m.tree, report, A4, canvas().measure());
+  int checked = 0;
+  for (const TreePage& page : doc.pages) {
+    if (page.kind != TreePageKind::Chart) continue;
+    for (std::size_t b = 0; b < page.boxes.size(); ++b) {
+      const TreeBox& box = page.boxes[b];
+      std::vector<std::string> nameLines, all;
+      for (const TreeText& t : page.texts)
+        if (t.box == static_cast<int>(b)) {
+          all.push_back(t.text);
+          if (t.font.bold) nameLines.push_back(t.text);
+        }
+      const std::string name = std::to_string(box.local) + ". " + m.tree.person(box.person).names[0].full();
+      std::string joined;
+      for (const std::string& line : nameLines) joined += line;
+      // Every letter kept, nothing shortened, no blank added after a hyphen.
+      EXPECT_EQ(lettersOf(joined), lettersOf(name)) << name;
+      for (const std::string& line : all) {
+        EXPECT_EQ(line.find(picture::Ellipsis), std::string::npos) << line;
+        EXPECT_EQ(line.find("- "), std::string::npos) << line;
+        EXPECT_FALSE(line.starts_with(" ") || line.ends_with(" ")) << "[" << line << "]";
+      }
+      // A name longer than a line breaks where a line may: between words
+      // or after a hyphen.
+      for (std::size_t i = 0; i + 1 < nameLines.size(); ++i) {
+        const bool atBlank = name.find(nameLines[i] + " " + nameLines[i + 1].substr(0, 1)) != std::string::npos;
+        const bool afterHyphen = nameLines[i].ends_with("-") && name.find(nameLines[i] + nameLines[i + 1]) != std::string::npos;
+        // A word wider than the box: as many letters on the line as fit.
+        const bool wordTooWide =
+            lettersOf(nameLines[i]) == nameLines[i] &&
+            canvas().measure().width(nameLines[i] + nameLines[i + 1].substr(0, 1), picture::Font{doc.fontSize, true}) >
+                doc.boxWidth - doc.fontSize;
+        EXPECT_TRUE(atBlank || afterHyphen || wordTooWide) << nameLines[i] << " | " << nameLines[i + 1];
+      }
+      checked += nameLines.size() > 2;
+    }
+  }
+  EXPECT_GT(checked, 3);  // the long names did take three lines and more
+}
+
+TEST(DescendantTree, TallBoxesTakeFewerRowsAndAChartNeverPassesThePage) {
+  // Thirty generations of one line, each name of many words, on A5: the
+  // rows a chart holds are as many as its boxes' heights let fit.
+  TreeMaker m;
+  PersonId parent = m.person("Albrecht Bartholomäus Casimir Dietrich", "Eberhard-Friedrichshafen", Sex::Male, 1000);
+  for (int g = 1; g < 30; ++g) {
+    const PersonId child = m.person("Albrecht Bartholomäus Casimir Dietrich " + std::to_string(g),
+                                    "Eberhard-Friedrichshafen", Sex::Male, 1000 + 25 * g, 1060 + 25 * g, "Friedrichshafen");
+    m.family(parent, family::NoPerson, {child});
+    parent = child;
+  }
+  // And one name too long for half a page: its box is cut to that, with an ellipsis.
+  std::string endless;
+  for (int w = 0; w < 120; ++w) endless += "Name" + std::to_string(w) + " ";
+  m.family(parent, family::NoPerson, {m.person(endless, "Last", Sex::Female, 1800)});
+  const TreePageSize a5{419.53, 595.276};
+  const TreeDocument doc = drawn(m, 0, a5);
+  checkTree(m, 0, doc);
+  EXPECT_GT(doc.charts, 3);
+  bool cut = false;
+  for (const TreePage& page : doc.pages)
+    for (const TreeText& t : page.texts) cut = cut || (t.box >= 0 && t.text.ends_with(picture::Ellipsis));
+  EXPECT_TRUE(cut);
 }
 
 TEST(DescendantTree, TheHandMadeFamilyKeepsEveryRuleOnEveryPaper) {
@@ -193,6 +333,8 @@ TEST(DescendantTree, AWideFamilyGoesOnOverChartsNeverPastAnEdge) {
     }
     EXPECT_GT(continued, 4);
     EXPECT_EQ(links, continued);  // every "continued on chart" is a link
+    // Charts share pages: fewer pages than charts.
+    EXPECT_LT(doc.chartPages, doc.charts);
     int grandchildren = 0;
     for (const TreePage& p : doc.pages)
       for (const TreeBox& b : p.boxes) grandchildren += b.kind == TreeBoxKind::Descendant && m.tree.person(b.person).names[0].given[0] == 'G';

@@ -1,4 +1,4 @@
-#include "text/lasting_line.h"
+#include "terminal/lasting_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-// A line handed to the screen by reference: its text is made only if it is
-// ever shown. A chart scrolling a million lines past an 80x25 screen shows
-// the last few thousand of them; the rest need no bytes of their own.
+// A line handed to the terminal by reference: its text is made only if it
+// is ever shown. A chart scrolling a million lines past an 80x25 screen
+// shows the last few thousand of them; the rest need no bytes of their own.
 //
 // The line is `tail`, after a whole number when it has one, written as
 // numberText writes it (a blank, then the digits). The bytes of `tail` stay
 // where they are, unchanged, until whoever took the line is told that they
-// go (Console::releaseLasting).
+// go (LastingLineScreen::releaseLasting).
 #pragma once
 
 #include <array>
@@ -139,6 +139,27 @@ class LastingLines {
  private:
   std::array<LastingLine, Capacity> lines_{};
   std::size_t count_ = 0;
+};
+
+// A screen that takes lines by reference besides its Console operations:
+// the terminal that keeps its history. A chart's screen finds it behind
+// its console, and nothing else of the program sees it.
+class LastingLineScreen {
+ public:
+  // Where lines are handed over, each as the console's writeLine of its
+  // bytes would write it; nullptr when this screen takes whole lines only
+  // after all. What was put there is taken before anything else the
+  // screen is asked, so the lines keep their place among the rest.
+  virtual LastingLines* lastingLines() = 0;
+  // The tails of the lines handed over are about to go: the screen copies
+  // now whatever of them it may still show.
+  virtual void releaseLasting() = 0;
+
+ protected:
+  LastingLineScreen() = default;
+  ~LastingLineScreen() = default;
+  LastingLineScreen(const LastingLineScreen&) = delete;
+  LastingLineScreen& operator=(const LastingLineScreen&) = delete;
 };
 
 }  // namespace kinrow
