@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -263,7 +262,6 @@ class Canvas::Fonts : public picture::TextMeasure {
       return shaped_.insert(std::move(node)).position->second;
     }
     if (holders_ == 0) keepShapedWithinBounds();
-    if (std::getenv("KINROW_PROBE")) { static long misses = 0; if (++misses % 10000 == 0) fprintf(stderr, "miss %ld size %zu glyphs %zu\n", misses, shaped_.size(), shapedGlyphs_); }
     ShapedWord made;
     made.text = std::string(word);
     PangoLayout* layout = set(word, font);
