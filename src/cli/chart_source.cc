@@ -107,9 +107,13 @@ std::string argumentAsCp437(const std::string& native) {
 
 std::string shownArgument(std::string_view native) {
   std::string shown(native);
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127) c = '?';
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto code = static_cast<unsigned char>(shown[i]);
+    if (code < 32 || code == 127) shown[i] = '?';
+    // A C1 control in UTF-8 (U+0080 to U+009F: CSI is U+009B), which a
+    // UTF-8 terminal obeys as the one-byte control, is one "?".
+    const auto next = i + 1 < shown.size() ? static_cast<unsigned char>(shown[i + 1]) : 0;
+    if (code == 0xC2 && next >= 0x80 && next <= 0x9F) shown.replace(i, 2, "?");
   }
   return shown;
 }

@@ -43,7 +43,8 @@ class FileFailureHandler final : public FailureHandler {
 // code page 437 text a data set holds: letters code page 437 lacks lose
 // their accents as the GEDCOM import makes them lose them.
 std::string argumentAsCp437(const std::string& native);
-// A text for a message: control characters of an argument shown as "?".
+// A text for a message: control characters of an argument shown as "?",
+// those below 32, DEL and the 8-bit ones written in UTF-8.
 std::string shownArgument(std::string_view native);
 
 // One individual of a source as a command lists it: the RIN, the GEDCOM

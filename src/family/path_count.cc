@@ -81,6 +81,29 @@ PathCount& PathCount::operator+=(const PathCount& other) {
   return *this;
 }
 
+bool PathCount::subtract(const PathCount& other) {
+  if (*this < other) {
+    assign({});
+    return false;
+  }
+  if (big_.empty()) {
+    small_ -= other.small_;  // other is small too
+    return true;
+  }
+  Limbs x = big_;
+  const Limbs y = other.limbs();
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::int64_t d = static_cast<std::int64_t>(x[i]) - (i < y.size() ? y[i] : 0) - borrow;
+    borrow = d < 0 ? 1 : 0;
+    if (d < 0) d += std::int64_t{1} << 32;
+    x[i] = static_cast<std::uint32_t>(d);
+    if (borrow == 0 && i >= y.size()) break;
+  }
+  assign(std::move(x));
+  return true;
+}
+
 PathCount operator*(const PathCount& x, const PathCount& y) {
   constexpr std::uint64_t Half = 0xFFFFFFFFu;
   if (x.big_.empty() && y.big_.empty() && x.small_ <= Half && y.small_ <= Half) return PathCount(x.small_ * y.small_);
@@ -201,6 +224,25 @@ void HalvesSum::add(const PathCount& count, int length) {
   const int twos = std::min(numerator_.trailingZeros(), exponent_);
   numerator_.shiftRight(twos);
   exponent_ -= twos;
+}
+
+bool HalvesSum::subtract(const HalvesSum& other) {
+  if (other.isZero()) return true;
+  PathCount mine = numerator_, theirs = other.numerator_;
+  const int exponent = std::max(exponent_, other.exponent_);
+  mine.shiftLeft(exponent - exponent_);
+  theirs.shiftLeft(exponent - other.exponent_);
+  const bool enough = mine.subtract(theirs);
+  numerator_ = PathCount();
+  exponent_ = 0;
+  add(mine, exponent);
+  return enough;
+}
+
+HalvesSum operator*(const HalvesSum& x, const HalvesSum& y) {
+  HalvesSum product;
+  product.add(x.numerator_ * y.numerator_, x.exponent_ + y.exponent_);
+  return product;
 }
 
 std::string HalvesSum::text() const {

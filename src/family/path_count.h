@@ -18,6 +18,8 @@ class PathCount {
 
   bool isZero() const { return big_.empty() && small_ == 0; }
   PathCount& operator+=(const PathCount& other);
+  // Takes `other` away; a larger `other` leaves zero (returns false).
+  bool subtract(const PathCount& other);
   friend PathCount operator+(PathCount x, const PathCount& y) { return x += y; }
   friend PathCount operator*(const PathCount& x, const PathCount& y);
   PathCount& shiftLeft(int bits);
@@ -51,6 +53,13 @@ class HalvesSum {
  public:
   // Adds count * (1/2)^length.
   void add(const PathCount& count, int length);
+  void add(const HalvesSum& other) { add(other.numerator_, other.exponent_); }
+  // Takes `other` away; a larger `other` leaves zero (returns false).
+  bool subtract(const HalvesSum& other);
+  friend HalvesSum operator*(const HalvesSum& x, const HalvesSum& y);
+  friend bool operator==(const HalvesSum& x, const HalvesSum& y) {
+    return x.exponent_ == y.exponent_ && x.numerator_ == y.numerator_;
+  }
   const PathCount& numerator() const { return numerator_; }
   int exponent() const { return exponent_; }
   bool isZero() const { return numerator_.isZero(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -92,19 +93,29 @@ Ancestry ancestryOf(const ParentLinks& links, PersonId start, std::int64_t& visi
   return ancestry;
 }
 
-// Where a side's walk reached a node: the generation, the lines of each
-// descent, the first person the line came up from.
+// Where a walk reached a node: the generation, the lines of each descent,
+// and for each descent the first child a line of it came up from, with
+// that child's descent, so that one such line can be followed down again.
 struct Reach {
   int level = 0;
   Counts counts;
-  Node child = -1;
+  std::array<Node, DescentKinds> child{-1, -1, -1};
+  std::array<std::uint8_t, DescentKinds> childDescent{};
   std::int32_t next = -1;  // the node's next reach in the table
 };
 
-// Every reach of a side's walk, by node.
+// Every reach of a walk, by node. Made once and cleared for the next walk
+// by the nodes it touched, so that many short walks on a large tree cost
+// what they reach, not the tree.
 class ReachTable {
  public:
-  void reset(std::size_t nodes) { head_.assign(nodes, -1); }
+  void reset(std::size_t nodes) {
+    if (head_.size() != nodes) head_.assign(nodes, -1);
+    else
+      for (Node n : nodes_) head_[static_cast<std::size_t>(n)] = -1;
+    nodes_.clear();
+    all_.clear();
+  }
   void add(Node node, Reach reach) {
     std::int32_t& head = head_[static_cast<std::size_t>(node)];
     if (head < 0) nodes_.push_back(node);
@@ -121,6 +132,24 @@ class ReachTable {
     for (std::int32_t i = head_[static_cast<std::size_t>(node)]; i >= 0; i = all_[static_cast<std::size_t>(i)].next)
       visit(all_[static_cast<std::size_t>(i)]);
   }
+  const Reach* at(Node node, int level) const {
+    const Reach* found = nullptr;
+    each(node, [&](const Reach& r) {
+      if (r.level == level) found = &r;
+    });
+    return found;
+  }
+  // The lines of one descent that reach `node` at `level`.
+  PathCount count(Node node, int level, int descent) const {
+    const Reach* r = at(node, level);
+    return r ? r->counts[static_cast<std::size_t>(descent)] : PathCount();
+  }
+  // Blood lines to `node`, each weighed (1/2) to its length.
+  HalvesSum bloodWeight(Node node) const {
+    HalvesSum sum;
+    each(node, [&](const Reach& r) { sum.add(r.counts[0], r.level); });
+    return sum;
+  }
   // The nodes in the order first reached.
   const std::vector<Node>& nodes() const { return nodes_; }
 
@@ -130,11 +159,83 @@ class ReachTable {
   std::vector<Node> nodes_;
 };
 
+// Walks up from `start` level by level through the links `cut` leaves,
+// each node of a level with the number of lines of descent that reach it
+// at that level: lines are counted, never listed, so a pedigree that
+// collapses on itself costs its nodes and levels, not its paths. A line
+// goes no further than a node `stops` names (that node is still reached);
+// with `bloodOnly` only links by birth are followed. `slot` is all -1 by
+// node, and is left so.
+template <class Stop>
+void walkUp(const ParentLinks& links, const std::unordered_set<std::uint64_t>& cut, Node start, Stop stops,
+            bool bloodOnly, ReachTable& table, std::vector<std::int32_t>& slot, std::int64_t& visited) {
+  table.reset(links.nodes());
+  std::vector<std::pair<Node, Reach>> level, next;
+  Reach first;
+  first.counts[0] = PathCount(1);
+  level.emplace_back(start, std::move(first));
+  std::vector<Edge> edges;
+  for (int generation = 0; !level.empty(); ++generation) {
+    next.clear();
+    for (auto& [node, reach] : level) {
+      ++visited;
+      reach.level = generation;
+      if (node == start || !stops(node)) {
+        upEdges(links, cut, node, edges);
+        for (const Edge& e : edges) {
+          if (bloodOnly && e.descent != Descent::Blood) continue;
+          std::int32_t& at = slot[static_cast<std::size_t>(e.to)];
+          if (at < 0) {
+            at = static_cast<std::int32_t>(next.size());
+            next.emplace_back(e.to, Reach{});
+          }
+          Reach& up = next[static_cast<std::size_t>(at)].second;
+          for (int k = 0; k < DescentKinds; ++k) {
+            const PathCount& c = reach.counts[static_cast<std::size_t>(k)];
+            if (c.isZero()) continue;
+            const auto into = static_cast<std::size_t>(joined(static_cast<Descent>(k), e.descent));
+            if (up.child[into] < 0) {
+              up.child[into] = node;
+              up.childDescent[into] = static_cast<std::uint8_t>(k);
+            }
+            up.counts[into] += c;
+          }
+        }
+      }
+      table.add(node, std::move(reach));
+    }
+    for (const auto& entry : next) slot[static_cast<std::size_t>(entry.first)] = -1;
+    std::swap(level, next);
+  }
+}
+
 // One search between two people by blood, on their ancestries.
+//
+// A common ancestor is a person both descend from, A or B himself when he
+// is the other's ancestor. A pair of lines, one down to A and one down to
+// B, joins them through a common ancestor C when the two share no one but
+// C. Such a pair tells a relationship of its own when one of its lines
+// at least runs through no other common ancestor: otherwise both lines
+// pass a nearer meeting, and what it tells is told there. A line that runs
+// through no other common ancestor is "clean": the walk that stops at every
+// meeting counts those. A clean line to A meets no line to B on the way,
+// for the persons on it are no ancestors of B; only A himself can be on a
+// line to B, when A is B's ancestor. So the pairs that tell C's
+// relationship are the clean lines to A with the lines to B that avoid A,
+// and the clean lines to B with the lines to A that avoid B, the pairs of
+// two clean lines counted once.
+//
+// The coefficient adds the telling pairs by birth. A pair whose lines both
+// pass a nearer common ancestor (the pedigree collapsing above the
+// meetings, again and again in an endogamous tree) is left out: it is
+// reached through those nearer meetings on both sides, and counting such
+// pairs without listing them takes every common ancestor against every
+// other, some 28,000 squared for two people of a closed population of
+// 65,000. So the figure stays a sum over the relationships told.
 class BloodSearch {
  public:
   BloodSearch(const FamilyTree& tree, const ParentLinks& links, PersonId a, const Ancestry& ofA, PersonId b,
-              const Ancestry& ofB, bool everyShared, std::int64_t& visited)
+              const Ancestry& ofB, bool everyShared, HalvesSum* coefficient, std::int64_t& visited)
       : tree_(tree), links_(links), n_(tree.size()), visited_(visited) {
     start_[0] = a;
     start_[1] = b;
@@ -146,23 +247,41 @@ class BloodSearch {
     bool meet = false;
     for (std::size_t i = 0; i < x.size() && !meet; ++i) meet = x[i] != 0 && y[i] != 0;
     if (!meet) return;
-    walk(0, !everyShared);
-    walk(1, !everyShared);
+    slot_.assign(links_.nodes(), -1);
+    auto common = [this](Node node) { return isCommon(node); };
+    auto never = [](Node) { return false; };
+    for (int side = 0; side < 2; ++side) {
+      const auto s = static_cast<std::size_t>(side);
+      const Node other = start_[1 - s];
+      walkUp(links_, ancestry_[s]->cut, start_[s], never, false, all_[s], slot_, visited_);
+      walkUp(links_, ancestry_[s]->cut, start_[s], common, false, clean_[s], slot_, visited_);
+      // The lines that avoid the other person differ from all lines only
+      // when he is this side's ancestor.
+      avoidsOther_[s] = &all_[s];
+      if (isCommon(other)) {
+        walkUp(links_, ancestry_[s]->cut, start_[s], [other](Node node) { return node == other; }, false, avoiding_[s],
+               slot_, visited_);
+        avoidsOther_[s] = &avoiding_[s];
+      }
+    }
+    if (coefficient) addCoefficient(*coefficient);
     if (everyShared) collectShared();
   }
 
   bool isAncestorOfA(Node node) const { return ancestry_[0]->mark[static_cast<std::size_t>(node)] != 0; }
   bool isAncestorOfB(Node node) const { return ancestry_[1]->mark[static_cast<std::size_t>(node)] != 0; }
 
-  std::vector<Relationship> relationships(HalvesSum* coefficient) const;
+  std::vector<Relationship> relationships() const;
   std::vector<SharedAncestor> shared() const { return shared_; }
 
  private:
   bool isCommon(Node node) const { return isAncestorOfA(node) && isAncestorOfB(node); }
   Node unrecorded(FamilyId family, int slot) const { return n_ + 2 * family + slot; }
-  void walk(int side, bool stopAtMeetings);
+  void addCoefficient(HalvesSum& coefficient);
   void collectShared();
-  std::vector<PersonId> lineDown(int side, Node from, int level) const;
+  // The pairs of lines of descents `da` (to A) and `db` (to B) and lengths
+  // a and b that join A and B at `node` and tell its relationship.
+  PathCount tellingPairs(Node node, int a, int b, int da, int db) const;
   CommonAncestor ancestorAt(Node node, int a, int b, Descent descent) const;
   Node partnerIn(Node node, FamilyId family) const;
 
@@ -172,8 +291,10 @@ class BloodSearch {
   std::int64_t& visited_;
   std::array<PersonId, 2> start_{};
   std::array<const Ancestry*, 2> ancestry_{};
-  // Every node a side's walk reached, with the generations and counts.
-  std::array<ReachTable, 2> reached_;
+  // By side: every line up; the clean lines; the lines that avoid the
+  // other person (all_ unless he is this side's ancestor).
+  std::array<ReachTable, 2> all_, clean_, avoiding_;
+  std::array<const ReachTable*, 2> avoidsOther_{};
   std::vector<std::int32_t> slot_;  // a node's place in the next level of a walk, -1 when none
   std::vector<SharedAncestor> shared_;
 };
@@ -185,66 +306,42 @@ bool descendsFrom(const FamilyTree& tree, const Ancestry& ancestry, FamilyId fam
   return false;
 }
 
-void BloodSearch::walk(int side, bool stopAtMeetings) {
-  // Level by level, each node of a level with the number of lines of
-  // descent that reach it at that level. A line stops at the first
-  // ancestor of the other side it reaches: what lies above is reached
-  // through that meeting.
-  const std::size_t s = static_cast<std::size_t>(side);
-  const Node start = start_[s];
-  reached_[s].reset(links_.nodes());
-  slot_.assign(links_.nodes(), -1);
-  std::vector<std::pair<Node, Reach>> level;
-  Reach first;
-  first.counts[0] = PathCount(1);
-  level.emplace_back(start, std::move(first));
-  std::vector<Edge> edges;
-  for (int generation = 0; !level.empty(); ++generation) {
-    std::vector<std::pair<Node, Reach>> next;
-    for (auto& [node, reach] : level) {
-      ++visited_;
-      reach.level = generation;
-      const bool stops = stopAtMeetings && node != start && isCommon(node);
-      if (!stops) {
-        upEdges(links_, ancestry_[s]->cut, node, edges);
-        for (const Edge& e : edges) {
-          std::int32_t& at = slot_[static_cast<std::size_t>(e.to)];
-          if (at < 0) {
-            at = static_cast<std::int32_t>(next.size());
-            next.emplace_back(e.to, Reach{});
-            next.back().second.child = node;
-          }
-          Reach& up = next[static_cast<std::size_t>(at)].second;
-          for (int k = 0; k < DescentKinds; ++k)
-            if (!reach.counts[static_cast<std::size_t>(k)].isZero())
-              up.counts[static_cast<std::size_t>(joined(static_cast<Descent>(k), e.descent))] +=
-                  reach.counts[static_cast<std::size_t>(k)];
-        }
-      }
-      // The counts are kept where the other side can meet them; elsewhere
-      // the way down alone, for the lines drawn.
-      if (isCommon(node) || node == start || !stopAtMeetings) reached_[s].add(node, std::move(reach));
-      else reached_[s].add(node, Reach{reach.level, {}, reach.child, -1});
-    }
-    for (const auto& entry : next) slot_[static_cast<std::size_t>(entry.first)] = -1;
-    level = std::move(next);
-  }
-}
-
-std::vector<PersonId> BloodSearch::lineDown(int side, Node from, int level) const {
+// One line of descent from `node` at `level` of a walk down to where it
+// began, following the first child each descent came up from.
+std::vector<PersonId> lineDown(const ReachTable& table, Node node, int level, int descent) {
   std::vector<PersonId> line;
-  const auto& reached = reached_[static_cast<std::size_t>(side)];
-  Node node = from;
   for (int l = level; l > 0; --l) {
-    Node child = -1;
-    reached.each(node, [&](const Reach& r) {
-      if (r.level == l) child = r.child;
-    });
+    const Reach* r = table.at(node, l);
+    if (!r) break;
+    const Node child = r->child[static_cast<std::size_t>(descent)];
     if (child < 0) break;
+    descent = r->childDescent[static_cast<std::size_t>(descent)];
     line.push_back(child);
     node = child;
   }
   return line;
+}
+
+PathCount BloodSearch::tellingPairs(Node node, int a, int b, int da, int db) const {
+  const PathCount cleanA = clean_[0].count(node, a, da), cleanB = clean_[1].count(node, b, db);
+  if (cleanA.isZero() && cleanB.isZero()) return PathCount();
+  PathCount pairs = cleanA * avoidsOther_[1]->count(node, b, db) + avoidsOther_[0]->count(node, a, da) * cleanB;
+  pairs.subtract(cleanA * cleanB);
+  return pairs;
+}
+
+void BloodSearch::addCoefficient(HalvesSum& coefficient) {
+  // The telling pairs by blood, each weighed (1/2) to its length, summed
+  // by the weighed counts of each side's lines: the clean lines to A with
+  // the lines to B that avoid A, the clean lines to B with the lines to A
+  // that avoid B, less the pairs of clean lines counted twice.
+  for (Node node : all_[0].nodes()) {
+    if (!isCommon(node) || !all_[1].has(node) || (!clean_[0].has(node) && !clean_[1].has(node))) continue;
+    const HalvesSum cleanA = clean_[0].bloodWeight(node), cleanB = clean_[1].bloodWeight(node);
+    coefficient.add(cleanA * avoidsOther_[1]->bloodWeight(node));
+    coefficient.add(avoidsOther_[0]->bloodWeight(node) * cleanB);
+    coefficient.subtract(cleanA * cleanB);
+  }
 }
 
 Node BloodSearch::partnerIn(Node node, FamilyId family) const {
@@ -263,19 +360,25 @@ CommonAncestor BloodSearch::ancestorAt(Node node, int a, int b, Descent descent)
   } else {
     c.family = (node - n_) / 2;
   }
-  for (int side = 0; side < 2; ++side) {
-    const auto& reached = reached_[static_cast<std::size_t>(side)];
-    PathCount& paths = side == 0 ? c.pathsFromA : c.pathsFromB;
-    reached.each(node, [&](const Reach& r) {
-      if (r.level == (side == 0 ? a : b)) paths += r.counts[static_cast<std::size_t>(descent)];
-    });
-  }
-  c.lineToA = lineDown(0, node, a);
-  c.lineToB = lineDown(1, node, b);
+  // The lines drawn are one telling pair: a clean line to one side with a
+  // line to the other that avoids him.
+  bool drawn = false;
+  for (int da = 0; da < DescentKinds; ++da)
+    for (int db = 0; db < DescentKinds; ++db) {
+      if (joined(static_cast<Descent>(da), static_cast<Descent>(db)) != descent) continue;
+      const PathCount pairs = tellingPairs(node, a, b, da, db);
+      if (pairs.isZero()) continue;
+      c.pairs += pairs;
+      if (drawn) continue;
+      drawn = true;
+      const bool cleanToA = !clean_[0].count(node, a, da).isZero() && !avoidsOther_[1]->count(node, b, db).isZero();
+      c.lineToA = lineDown(cleanToA ? clean_[0] : *avoidsOther_[0], node, a, da);
+      c.lineToB = lineDown(cleanToA ? *avoidsOther_[1] : clean_[1], node, b, db);
+    }
   return c;
 }
 
-std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) const {
+std::vector<Relationship> BloodSearch::relationships() const {
   // The meetings, by the generations on each side and how the lines run.
   struct Meeting {
     Node node;
@@ -283,21 +386,22 @@ std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) con
     Descent descent;
   };
   std::vector<Meeting> meetings;
-  for (Node node : reached_[0].nodes()) {
-    if (!isCommon(node) || !reached_[1].has(node)) continue;
-    reached_[0].each(node, [&](const Reach& ra) {
-      reached_[1].each(node, [&](const Reach& rb) {
+  auto meet = [&](Node node, const ReachTable& fromA, const ReachTable& fromB) {
+    fromA.each(node, [&](const Reach& ra) {
+      fromB.each(node, [&](const Reach& rb) {
         for (int da = 0; da < DescentKinds; ++da)
-          for (int db = 0; db < DescentKinds; ++db) {
-            const PathCount& ca = ra.counts[static_cast<std::size_t>(da)];
-            const PathCount& cb = rb.counts[static_cast<std::size_t>(db)];
-            if (ca.isZero() || cb.isZero()) continue;
-            const Descent d = joined(static_cast<Descent>(da), static_cast<Descent>(db));
-            if (d == Descent::Blood && coefficient) coefficient->add(ca * cb, ra.level + rb.level);
-            meetings.push_back({node, ra.level, rb.level, d});
-          }
+          for (int db = 0; db < DescentKinds; ++db)
+            if (!ra.counts[static_cast<std::size_t>(da)].isZero() && !rb.counts[static_cast<std::size_t>(db)].isZero())
+              meetings.push_back({node, ra.level, rb.level, joined(static_cast<Descent>(da), static_cast<Descent>(db))});
       });
     });
+  };
+  for (Node node : all_[0].nodes()) {
+    if (!isCommon(node) || !all_[1].has(node)) continue;
+    // A pair tells where one of its lines is clean (all counts being whole
+    // numbers, the pairs of two clean lines taken out cannot undo that).
+    meet(node, clean_[0], *avoidsOther_[1]);
+    meet(node, *avoidsOther_[0], clean_[1]);
   }
   // One meeting for each node, generations and descent (the counts of the
   // sides' descents were split above).
@@ -364,18 +468,18 @@ std::vector<Relationship> BloodSearch::relationships(HalvesSum* coefficient) con
 }
 
 void BloodSearch::collectShared() {
-  for (Node node : reached_[0].nodes()) {
+  for (Node node : all_[0].nodes()) {
     if (node == start_[0] && node == start_[1]) continue;
-    if (!reached_[1].has(node)) continue;
+    if (!all_[1].has(node)) continue;
     SharedAncestor s;
     if (node < n_) s.person = node;
     else s.family = (node - n_) / 2;
     for (int side = 0; side < 2; ++side) {
       auto& into = side == 0 ? s.fromA : s.fromB;
-      reached_[static_cast<std::size_t>(side)].each(node, [&](const Reach& r) {
-        PathCount all;
-        for (const PathCount& c : r.counts) all += c;
-        into.emplace_back(r.level, all);
+      all_[static_cast<std::size_t>(side)].each(node, [&](const Reach& r) {
+        PathCount every;
+        for (const PathCount& c : r.counts) every += c;
+        into.emplace_back(r.level, every);
       });
       std::sort(into.begin(), into.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     }
@@ -397,6 +501,119 @@ void addByMarriage(std::vector<Relationship>& into, std::vector<Relationship> fo
     r.through = through;
     into.push_back(std::move(r));
   }
+}
+
+// When a date's day can have been at the earliest and at the latest, as
+// day numbers; none where the date leaves that side open. "Abt", "Cal" and
+// "Est" are taken as five years either way.
+constexpr int RoughYears = 5;
+
+std::int64_t firstDayOf(DatePoint point) { return point.dayNumber(); }
+
+std::int64_t lastDayOf(DatePoint point) {
+  const bool ours = point.calendar == Calendar::Gregorian || point.calendar == Calendar::Julian;
+  if (point.month == 0) {
+    if (!ours) return point.dayNumber() + 385;  // the longest year of any calendar
+    point.dualYear = 0;
+    point.year = static_cast<std::int16_t>(point.year == -1 ? 1 : point.year + 1);
+    return point.dayNumber() - 1;
+  }
+  if (point.day == 0) {
+    if (!ours || point.month == 12) return point.dayNumber() + 30;
+    point.month = static_cast<std::int16_t>(point.month + 1);
+    return point.dayNumber() - 1;
+  }
+  return point.dayNumber();
+}
+
+DatePoint yearsAway(DatePoint point, int years) {
+  point.year = static_cast<std::int16_t>(point.year + years);
+  if (point.dualYear != 0) point.dualYear = static_cast<std::int16_t>(point.dualYear + years);
+  return point;
+}
+
+std::optional<std::int64_t> earliestDay(const Date& date) {
+  if (!date.first.known()) return std::nullopt;
+  switch (date.kind) {
+    case Date::Kind::Exact:
+    case Date::Kind::Interpreted:
+    case Date::Kind::After:
+    case Date::Kind::Between:
+    case Date::Kind::Period:
+    case Date::Kind::From:
+      return firstDayOf(date.first);
+    case Date::Kind::About:
+    case Date::Kind::Calculated:
+    case Date::Kind::Estimated:
+      return firstDayOf(yearsAway(date.first, -RoughYears));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::int64_t> latestDay(const Date& date) {
+  if (!date.first.known()) return std::nullopt;
+  switch (date.kind) {
+    case Date::Kind::Exact:
+    case Date::Kind::Interpreted:
+    case Date::Kind::Before:
+    case Date::Kind::To:
+      return lastDayOf(date.first);
+    case Date::Kind::Between:
+    case Date::Kind::Period:
+      return date.second.known() ? std::optional<std::int64_t>(lastDayOf(date.second)) : std::nullopt;
+    case Date::Kind::About:
+    case Date::Kind::Calculated:
+    case Date::Kind::Estimated:
+      return lastDayOf(yearsAway(date.first, RoughYears));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::int64_t> latestDayOf(const Event* event) {
+  return event ? latestDay(event->date) : std::nullopt;
+}
+
+// Whether the dates say that the marriage `family` and the life of
+// `person` never overlapped: it ended (a partner's death, a divorce)
+// before he was born, or began after he died. Dates that are missing or
+// too rough to tell leave it possible.
+bool marriageMissedLife(const FamilyTree& tree, FamilyId family, PersonId person) {
+  const Family& f = tree.family(family);
+  const Person& p = tree.person(person);
+  // A christening says only that the birth was no later.
+  const Event* birth = p.event(EventKind::Birth);
+  if (const std::optional<std::int64_t> born = birth ? earliestDay(birth->date) : std::nullopt) {
+    std::optional<std::int64_t> ended = latestDayOf(f.event(EventKind::Divorce));
+    for (PersonId partner : {f.partner1, f.partner2}) {
+      if (partner == NoPerson || partner < 0 || partner >= tree.size()) continue;
+      // A burial is no earlier than the death.
+      const std::optional<std::int64_t> died = latestDayOf(tree.person(partner).deathOrBurial());
+      if (died && (!ended || *died < *ended)) ended = died;
+    }
+    if (ended && *ended < *born) return true;
+  }
+  const Event* married = f.event(EventKind::Marriage);
+  const std::optional<std::int64_t> began = married ? earliestDay(married->date) : std::nullopt;
+  const std::optional<std::int64_t> died = latestDayOf(p.deathOrBurial());
+  return began && died && *died < *began;
+}
+
+// A partner of one's ancestor is a step-parent (step-grandparent ...) only
+// through a marriage that was one in the life of the ancestor's child on
+// the line: a man who died before the child was born was never his
+// stepfather. `found` is what a search by blood found from the partner
+// (`partnerIsB`: from A to B's partner) in `family`; the step relations
+// whose marriage missed that child's life are left out.
+std::vector<Relationship> stepsInTheirTime(const FamilyTree& tree, std::vector<Relationship> found, FamilyId family,
+                                           bool partnerIsB) {
+  std::erase_if(found, [&](const Relationship& r) {
+    if ((partnerIsB ? r.b : r.a) != 0 || r.ancestors.empty()) return false;
+    const std::vector<PersonId>& line = partnerIsB ? r.ancestors.front().lineToA : r.ancestors.front().lineToB;
+    return !line.empty() && line.front() != NoPerson && marriageMissedLife(tree, family, line.front());
+  });
+  return found;
 }
 
 std::vector<PersonId> parentsOf(const FamilyTree& tree, PersonId person) {
@@ -456,8 +673,7 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
     Relationship self;
     CommonAncestor c;
     c.person = a;
-    c.pathsFromA = PathCount(1);
-    c.pathsFromB = PathCount(1);
+    c.pairs = PathCount(1);
     self.ancestors.push_back(std::move(c));
     result.relationships.push_back(std::move(self));
     result.coefficient.add(PathCount(1), 0);
@@ -466,14 +682,10 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
   const Ancestry ofA = ancestryOf(links, a, result.visited, result.loops);
   const Ancestry ofB = ancestryOf(links, b, result.visited, result.loops);
   {
-    const BloodSearch blood(tree, links, a, ofA, b, ofB, false, result.visited);
-    result.relationships = blood.relationships(&result.coefficient);
-  }
-  if (options.everySharedAncestor) {
-    // A second walk that goes on past the meetings counts every line to
-    // every ancestor of both.
-    const BloodSearch every(tree, links, a, ofA, b, ofB, true, result.visited);
-    result.sharedAncestors = every.shared();
+    const BloodSearch blood(tree, links, a, ofA, b, ofB, options.everySharedAncestor, &result.coefficient,
+                            result.visited);
+    result.relationships = blood.relationships();
+    if (options.everySharedAncestor) result.sharedAncestors = blood.shared();
   }
 
   // One marriage away: the partners of each, and step siblings. A loop
@@ -495,8 +707,8 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
     // partner's relationship is told by blood.
     if (descendsFrom(tree, ofB, f)) continue;
     const Ancestry ofX = ancestryOf(links, x, result.visited, partnersLoops);
-    const BloodSearch search(tree, links, x, ofX, b, ofB, false, result.visited);
-    addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfA, x);
+    const BloodSearch search(tree, links, x, ofX, b, ofB, false, nullptr, result.visited);
+    addByMarriage(married, stepsInTheirTime(tree, search.relationships(), f, false), MarriageLink::SpouseOfA, x);
   }
   for (FamilyId f : tree.person(b).spouseFamilies) {
     if (!validFamily(tree, f)) continue;
@@ -504,8 +716,8 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
     if (y == NoPerson || y == a) continue;
     if (descendsFrom(tree, ofA, f)) continue;
     const Ancestry ofY = ancestryOf(links, y, result.visited, partnersLoops);
-    const BloodSearch search(tree, links, a, ofA, y, ofY, false, result.visited);
-    addByMarriage(married, search.relationships(nullptr), MarriageLink::SpouseOfB, y);
+    const BloodSearch search(tree, links, a, ofA, y, ofY, false, nullptr, result.visited);
+    addByMarriage(married, stepsInTheirTime(tree, search.relationships(), f, true), MarriageLink::SpouseOfB, y);
   }
   // Step siblings: a parent of A is the partner of a parent of B in another
   // family, and the two have no parent in common.
@@ -519,6 +731,9 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
         if (!validFamily(tree, f) || found) continue;
         const PersonId q = tree.family(f).otherPartner(p);
         if (q == NoPerson || std::find(parentsB.begin(), parentsB.end(), q) == parentsB.end()) continue;
+        // Their parents' marriage makes them step siblings only if it was
+        // a marriage in the lifetime of each.
+        if (marriageMissedLife(tree, f, a) || marriageMissedLife(tree, f, b)) continue;
         Relationship step;
         step.a = 1;
         step.b = 1;
@@ -537,12 +752,13 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
   for (Relationship& r : married) result.relationships.push_back(std::move(r));
 
   // The nearest first: fewer generations, blood before marriage, full
-  // before half, birth before adoption.
+  // before half, birth before adoption, more common ancestors (a couple)
+  // before fewer.
   std::stable_sort(result.relationships.begin(), result.relationships.end(),
                    [](const Relationship& x, const Relationship& y) {
                      auto key = [](const Relationship& r) {
                        return std::make_tuple(r.a + r.b + (r.byMarriage() ? 1 : 0), r.byMarriage(), r.half,
-                                              static_cast<int>(r.descent), r.a);
+                                              static_cast<int>(r.descent), -static_cast<int>(r.ancestors.size()), r.a);
                      };
                      return key(x) < key(y);
                    });

@@ -22,13 +22,13 @@ namespace kinrow::family {
 // or a fostering somewhere (a fostering before an adoption).
 enum class Descent : std::uint8_t { Blood, Adoption, Foster };
 
-// An ancestor whom the two lines reach, and where they meet only.
+// An ancestor in whom a line down to A and a line down to B meet, and
+// meet only there, one of them running through no nearer common ancestor.
 struct CommonAncestor {
   PersonId person = NoPerson;  // NoPerson: the partner `family` implies but does not record
   FamilyId family = NoFamily;  // that family, for an unrecorded partner
-  PathCount pathsFromA;        // lines of descent of the relationship's length that meet only here
-  PathCount pathsFromB;
-  std::vector<PersonId> lineToA;  // from the ancestor's child down to A; empty when the ancestor is A
+  PathCount pairs;             // such pairs of lines, of the relationship's generations
+  std::vector<PersonId> lineToA;  // one such pair: from the ancestor's child down to A; empty when the ancestor is A
   std::vector<PersonId> lineToB;
 };
 
@@ -107,7 +107,9 @@ struct RelationshipOptions {
 struct Relatedness {
   std::vector<Relationship> relationships;  // the nearest first; empty when not related
   // The sum, over the pairs of lines of descent by birth that join A and B
-  // in a common ancestor and meet only there, of (1/2) to their length.
+  // in a common ancestor and meet only there, of (1/2) to their length;
+  // a pair whose two lines both pass a nearer common ancestor is told by
+  // those nearer meetings and is not added.
   HalvesSum coefficient;
   std::vector<AncestorLoop> loops;
   std::vector<SharedAncestor> sharedAncestors;  // with everySharedAncestor, the nearest first

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <memory>
 #include <ostream>
 
@@ -366,14 +367,25 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
                             : data.individuals.empty() && files.failureReason().empty()
                                 ? "INDIV2.DAT is empty"
                                 : "INDIV2.DAT cannot be read: " + files.failureReason();
-    err << prefix << directory << " holds no data set (" << why << "); nothing was written\n";
+    err << prefix << printableText(directory) << " holds no data set (" << why << "); nothing was written\n";
     return 1;
   }
   Reports reports;
-  if (!readWholeFile(files, fileInDirectory(directory, MarriagesFileName), data.marriages))
-    reports.add(0, "no MARR2.DAT: no families are written");
-  if (!readWholeFile(files, fileInDirectory(directory, NamesFileName), data.names))
-    reports.add(0, "no NAME2.DAT: no names or places are written");
+  // A file that is missing leaves its part out; one that is there and
+  // cannot be read ends the export, never taken for a missing one.
+  for (const auto& [name, bytes, without] :
+       {std::tuple{MarriagesFileName, &data.marriages, "no families are written"},
+        std::tuple{NamesFileName, &data.names, "no names or places are written"}}) {
+    const std::string file = fileInDirectory(directory, name);
+    if (readWholeFile(files, file, *bytes)) continue;
+    if (files.exists(file)) {
+      const std::string why = files.failureReason();
+      err << prefix << printableText(file) << ": cannot be read" << (why.empty() ? "" : ": " + why)
+          << "; nothing was written\n";
+      return 1;
+    }
+    reports.add(0, "no " + std::string(name) + ": " + without);
+  }
   // The data set's own files are inputs: the GEDCOM file is never one of
   // them, nor any file of a PAF data file's name.
   OutputWriter output(files, gedcomFile,
@@ -397,7 +409,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     exported = exportGedcom(data, reports, sink);
   }
   std::string messages;
-  for (const Report& r : reports.all()) messages += directory + ": " + r.text + '\n';
+  for (const Report& r : reports.all()) messages += printableText(directory) + ": " + r.text + '\n';
   err << messages;
   if (toStandardOutput) {
     if (const int error = standardOutputError(out); error != 0) {
@@ -410,7 +422,7 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     written = output.commit();
   }
   if (!written.ok()) {
-    err << prefix << gedcomFile << ": cannot be written: " << written.reason()
+    err << prefix << printableText(gedcomFile) << ": cannot be written: " << written.reason()
         << (output.writesInPlace() ? "\n" : "; nothing was written\n");
     return 1;
   }

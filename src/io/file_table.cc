@@ -33,9 +33,16 @@ class LentRecords final : public RecordFile {
 // closes it and puts it in place.
 class LentText final : public TextFile {
  public:
-  explicit LentText(TextFile& file) : file_(file) {}
-  IoStatus write(std::string_view bytes) override { return file_.write(bytes); }
-  IoStatus writeLine(std::string_view text) override { return file_.writeLine(text); }
+  // `wrote` is set once anything was written.
+  LentText(TextFile& file, bool& wrote) : file_(file), wrote_(wrote) {}
+  IoStatus write(std::string_view bytes) override {
+    wrote_ = wrote_ || !bytes.empty();
+    return file_.write(bytes);
+  }
+  IoStatus writeLine(std::string_view text) override {
+    wrote_ = true;
+    return file_.writeLine(text);
+  }
   IoStatus flush() override { return file_.flush(); }
   IoStatus close() override { return IoStatus::Ok; }
   std::string failureReason() const override { return file_.failureReason(); }
@@ -43,6 +50,7 @@ class LentText final : public TextFile {
 
  private:
   TextFile& file_;
+  bool& wrote_;
 };
 
 // A reason shown on a row of its own begins as a sentence does.
@@ -241,8 +249,11 @@ bool FileTable::closeText(Loc at) {
 void FileTable::putTextInPlaceQuietly() {
   text_.reset();
   // What was written so far becomes the chart file: a chart that was
-  // stopped keeps it. One whose write failed has nothing to put there.
-  if (auto writer = std::move(textOutput_)) (void)writer->commit();
+  // stopped keeps it. One whose write failed, or that was stopped before
+  // it wrote anything, has nothing to put there: the file of its name
+  // stays as it was.
+  auto writer = std::move(textOutput_);
+  if (writer && textWritten_) (void)writer->commit();
 }
 
 TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInputs& inputs) {
@@ -274,7 +285,8 @@ TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInp
     return *text_;
   }
   textOutput_ = std::move(writer);
-  text_ = std::make_unique<TextChannel>(std::make_unique<LentText>(textOutput_->text()), handler_,
+  textWritten_ = false;
+  text_ = std::make_unique<TextChannel>(std::make_unique<LentText>(textOutput_->text(), textWritten_), handler_,
                                         [this](bool full) { loseText(full); });
   return *text_;
 }

@@ -168,7 +168,8 @@ class FileTable {
   // the file of its name (matched regardless of case; a link's target is
   // replaced, with its mode) when the chart ends, however it ends: closed
   // at the chart's end, or quietly on a way out, with what was written so
-  // far. Only a run that a signal ends leaves the old file as it was. A
+  // far (a chart stopped before its first line leaves the old file). Only
+  // a run that a signal ends leaves the old file as it was. A
   // FIFO or a device is written into. A name that stands for one of
   // `inputs` (by any spelling or link), or for a data set's file or an
   // index, is refused at `at`.
@@ -229,6 +230,7 @@ class FileTable {
   bool textLost_ = false;
   // The chart file being written, put in place when it is closed.
   std::unique_ptr<OutputWriter> textOutput_;
+  bool textWritten_ = false;  // a line of the chart file was written
   // Gives up the chart file after a failed write; `full`: for want of space.
   void loseText(bool full);
   bool closeText(Loc at);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "io/put_in_place.h"
+#include "platform/printable_text.h"
 
 namespace kinrow {
 
@@ -40,7 +41,7 @@ Status writeWhole(FileSystem& files, const std::string& name, std::string_view b
   Status status = out.open();
   if (status.ok()) status = out.write(bytes);
   if (status.ok()) status = out.commit();
-  if (!status.ok()) return Status::failed(name + ": cannot be written: " + status.reason(), status.kind());
+  if (!status.ok()) return Status::failed(printableText(name) + ": cannot be written: " + status.reason(), status.kind());
   return status;
 }
 
@@ -61,7 +62,7 @@ std::string firstLineOf(FileSystem& files, const std::string& name) {
 }  // namespace
 
 StagedDataSet::StagedDataSet(FileSystem& files, std::string directory)
-    : files_(files), directory_(std::move(directory)) {}
+    : files_(files), directory_(std::move(directory)), shown_(printableText(directory_)) {}
 
 StagedDataSet::~StagedDataSet() { abandon(); }
 
@@ -70,7 +71,7 @@ Status StagedDataSet::prepare() {
   // never write one data set and no run uses an index of it meanwhile.
   existed_ = files_.directoryAccess(directory_) != DirectoryAccess::Missing;
   if (existed_ && files_.lockDirectory(directory_, lock_) == LockStatus::HeldElsewhere)
-    return Status::failed(directory_ + " is in use by another KINROW (an import, or a run using its index)");
+    return Status::failed(shown_ + " is in use by another KINROW (an import, or a run using its index)");
   // What a data set cut short left: complete when its INDIV2.DAT got in,
   // else the files it had moved in are taken out again. Either way the
   // marker and the staging directory go.
@@ -82,10 +83,10 @@ Status StagedDataSet::prepare() {
   if (existed_ && files_.exists(marker)) {
     const std::string staging = firstLineOf(files_, marker);
     if (files_.exists(fileInDirectory(directory_, IndividualsFileName))) {
-      note_ = "an import into " + directory_ + " that was cut short had put its data set in place; its marker was removed";
+      note_ = "an import into " + shown_ + " that was cut short had put its data set in place; its marker was removed";
     } else {
       for (std::string_view name : Files) removeIfThere(files_, fileInDirectory(directory_, name));
-      note_ = "the files of an import into " + directory_ + " that was cut short were removed";
+      note_ = "the files of an import into " + shown_ + " that was cut short were removed";
     }
     if (!staging.empty()) removeStaging(files_, staging);
     // Whatever index is there was made before the import began: it names
@@ -94,10 +95,10 @@ Status StagedDataSet::prepare() {
     (void)files_.remove(marker);
   }
   if (holdsDataSet(files_, directory_))
-    return Status::failed(directory_ + " already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT)");
+    return Status::failed(shown_ + " already holds a data set (INDIV2.DAT, MARR2.DAT or NAME2.DAT)");
   for (std::string_view name : Files) {
     if (files_.exists(fileInDirectory(directory_, name)))
-      return Status::failed(directory_ + " holds a " + std::string(name) +
+      return Status::failed(shown_ + " holds a " + std::string(name) +
                             " this import did not write, which it does not replace");
   }
   return Status::done();
@@ -122,12 +123,12 @@ Status StagedDataSet::stage(const Contents& contents) {
     made = files_.makeTemporaryDirectory(fileInDirectory(directory_, ".kinrow-import"), staging_);
     if (made != IoStatus::Ok) {
       staging_.clear();
-      return Status::failed("cannot make a directory beside or inside " + directory_ + ": " +
+      return Status::failed("cannot make a directory beside or inside " + shown_ + ": " +
                             reasonOf(files_, besideWhy.empty() ? "it cannot be made" : besideWhy.c_str()));
     }
   } else if (made != IoStatus::Ok) {
     staging_.clear();
-    return Status::failed("cannot make a directory beside " + directory_ + ": " +
+    return Status::failed("cannot make a directory beside " + shown_ + ": " +
                           reasonOf(files_, "it cannot be made"));
   }
   for (std::size_t i = 0; i < Files.size(); ++i) {
@@ -148,8 +149,8 @@ Status StagedDataSet::moveIn() {
     }
     const std::string why = reasonOf(files_, "it cannot be renamed");
     if (files_.directoryAccess(directory_) != DirectoryAccess::Missing)
-      return Status::failed(directory_ + " was made by another run while this one worked");
-    return Status::failed("cannot put the data set in place as " + directory_ + ": " + why);
+      return Status::failed(shown_ + " was made by another run while this one worked");
+    return Status::failed("cannot put the data set in place as " + shown_ + ": " + why);
   }
   const std::string marker = fileInDirectory(directory_, UnfinishedMarker);
   files_.holdTemporary(marker);

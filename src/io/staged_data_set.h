@@ -64,6 +64,7 @@ class StagedDataSet {
 
   FileSystem& files_;
   std::string directory_;
+  std::string shown_;  // the directory's name as messages show it
   bool existed_ = false;
   std::unique_ptr<DirectoryLock> lock_;
   std::string note_;

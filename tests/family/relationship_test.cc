@@ -3,8 +3,12 @@
 // numbers, then a pedigree that collapses on itself in every generation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "charts/relation/relation_report.h"
@@ -160,8 +164,9 @@ TEST(Relationship, EveryShapeOfTheHandMadeFamily) {
       {"Pip", "Otto", "Pip ORR is the adoptive son of Otto ORR", 1, 0, "0"},
       {"Pip", "Pam", "Pip ORR is the brother (by adoption) of Pam ORR", 1, 1, "0"},
       {"Quy", "Rex", "Quy PYE is the first cousin (by adoption) of Rex ORR", 2, 2, "0"},
-      // The loop is cut, and the two are still brother and sister.
-      {"Zed", "Zoe", "Zed WU is the brother of Zoe WU", 1, 1, "1/2"},
+      // The loop is cut, and the two are still brother and sister; from
+      // Zoe's side, where Zed is her father's father, a quarter more.
+      {"Zed", "Zoe", "Zed WU is the brother of Zoe WU", 1, 1, "3/4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " and " + c.b);
@@ -275,6 +280,253 @@ TEST(Relationship, AGreatUncleWhoMarriedTheGreatAuntIsBoth) {
             "Gil HAY is the great-nephew by marriage of Cal HAY");
 }
 
+// First cousins Dan and Hana, grandchildren of Frank and Fran, have a
+// daughter Ivy; Finn is Dan's son by his first wife Gwen. Dan is Ivy's
+// father and, through Hana, her first cousin once removed; Finn is her
+// half-brother and, through Hana, her second cousin.
+TreeMaker cousinsMarried() {
+  TreeMaker t;
+  for (auto [given, sex] : std::vector<std::pair<const char*, Sex>>{{"Frank", M}, {"Fran", F}, {"Adam", M}, {"Ada", F},
+                                                                     {"Gail", F}, {"Gil", M}, {"Dan", M}, {"Hana", F},
+                                                                     {"Gwen", F}, {"Finn", M}, {"Ivy", F}})
+    t.person(given, "Marsh", sex);
+  t.family(t["Frank"], t["Fran"], std::vector<PersonId>{t["Adam"], t["Gail"]});
+  t.family(t["Adam"], t["Ada"], std::vector<PersonId>{t["Dan"]});
+  t.family(t["Gil"], t["Gail"], std::vector<PersonId>{t["Hana"]});
+  t.family(t["Dan"], t["Gwen"], std::vector<PersonId>{t["Finn"]});
+  t.family(t["Dan"], t["Hana"], std::vector<PersonId>{t["Ivy"]});
+  return t;
+}
+
+std::vector<std::string> sentencesOf(const TreeMaker& t, const std::string& a, const std::string& b) {
+  std::vector<std::string> out;
+  for (const Relationship& r : relate(t.tree, t[a], t[b]).relationships)
+    out.push_back(relation::relationshipSentence(t.tree, t[a], t[b], r, GreatsStyle::Ordinal));
+  return out;
+}
+
+TEST(Relationship, AChildOfCousinsIsRelatedToHerFatherTwice) {
+  const TreeMaker t = cousinsMarried();
+  struct Pair {
+    const char* a;
+    const char* b;
+    std::vector<std::string> sentences;
+    const char* coefficient;
+  };
+  const std::vector<Pair> pairs = {
+      // 1/2 as his daughter, and 2 x (1/2)^5 through Frank and Fran.
+      {"Ivy", "Dan", {"Ivy MARSH is the daughter of Dan MARSH", "Ivy MARSH is the first cousin once removed of Dan MARSH"},
+       "9/16"},
+      {"Dan", "Ivy", {"Dan MARSH is the father of Ivy MARSH", "Dan MARSH is the first cousin once removed of Ivy MARSH"},
+       "9/16"},
+      // 1/4 through Dan, and 2 x (1/2)^6 through Frank and Fran.
+      {"Ivy", "Finn", {"Ivy MARSH is the half-sister of Finn MARSH", "Ivy MARSH is the second cousin of Finn MARSH"},
+       "9/32"},
+      {"Finn", "Ivy", {"Finn MARSH is the half-brother of Ivy MARSH", "Finn MARSH is the second cousin of Ivy MARSH"},
+       "9/32"},
+      // Adam is Ivy's grandfather and, through Hana, her great-uncle.
+      {"Adam", "Ivy", {"Adam MARSH is the grandfather of Ivy MARSH", "Adam MARSH is the great-uncle of Ivy MARSH"}, "3/8"},
+      // Frank reaches Ivy by two lines that meet in her; one meeting, two lines.
+      {"Frank", "Ivy", {"Frank MARSH is the great-grandfather of Ivy MARSH"}, "1/4"},
+      // Nothing above Dan's own parents joins Dan and Finn a second time by
+      // blood; Dan's wife Hana is Finn's cousin.
+      {"Dan", "Finn", {"Dan MARSH is the father of Finn MARSH", "Dan MARSH is the first cousin once removed by marriage of Finn MARSH"}, "1/2"},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.a) + " and " + p.b);
+    EXPECT_EQ(sentencesOf(t, p.a, p.b), p.sentences);
+    EXPECT_EQ(relate(t.tree, t[p.a], t[p.b]).coefficient.text(), p.coefficient);
+  }
+  // The lines drawn for the second relationship run through Hana, where
+  // they meet no line of the other side.
+  const Relatedness r = relate(t.tree, t["Ivy"], t["Dan"]);
+  ASSERT_EQ(r.relationships.size(), 2u);
+  const Relationship& cousins = r.relationships[1];
+  EXPECT_EQ(cousins.a, 3);
+  EXPECT_EQ(cousins.b, 2);
+  EXPECT_FALSE(cousins.half);
+  ASSERT_EQ(cousins.ancestors.size(), 2u);
+  EXPECT_EQ(cousins.ancestors[0].person, t["Frank"]);
+  EXPECT_EQ(cousins.ancestors[0].lineToA, (std::vector<PersonId>{t["Gail"], t["Hana"], t["Ivy"]}));
+  EXPECT_EQ(cousins.ancestors[0].lineToB, (std::vector<PersonId>{t["Adam"], t["Dan"]}));
+  EXPECT_EQ(cousins.ancestors[0].pairs, PathCount(1));
+}
+
+// The sum and the meetings by listing every line up from A and from B: the
+// definition itself, for trees small enough to list. A pair counts when its
+// two lines meet only at the top and one of them passes no other common
+// ancestor.
+struct Listed {
+  std::string coefficient;
+  std::set<std::tuple<PersonId, int, int>> meetings;  // the ancestor, a, b of each telling pair
+};
+
+Listed byListing(const FamilyTree& tree, PersonId a, PersonId b) {
+  auto linesUp = [&](PersonId from) {
+    std::vector<std::vector<PersonId>> lines;
+    std::vector<PersonId> line{from};
+    std::function<void()> grow = [&] {
+      lines.push_back(line);
+      for (FamilyId f : tree.person(line.back()).parentFamilies)
+        for (PersonId p : {tree.family(f).partner1, tree.family(f).partner2}) {
+          line.push_back(p);
+          grow();
+          line.pop_back();
+        }
+    };
+    grow();
+    return lines;
+  };
+  const auto fromA = linesUp(a), fromB = linesUp(b);
+  std::set<PersonId> ofA, ofB;
+  for (const auto& l : fromA) ofA.insert(l.back());
+  for (const auto& l : fromB) ofB.insert(l.back());
+  auto common = [&](PersonId p) { return ofA.count(p) && ofB.count(p); };
+  // A line clean: no common ancestor between its two ends.
+  auto clean = [&](const std::vector<PersonId>& l) {
+    for (std::size_t i = 1; i + 1 < l.size(); ++i)
+      if (common(l[i])) return false;
+    return true;
+  };
+  Listed out;
+  HalvesSum sum;
+  for (const auto& p : fromA)
+    for (const auto& q : fromB) {
+      if (p.back() != q.back()) continue;
+      bool apart = true;
+      for (std::size_t i = 0; i + 1 < p.size() && apart; ++i)
+        for (std::size_t j = 0; j + 1 < q.size() && apart; ++j) apart = p[i] != q[j];
+      if (!apart) continue;
+      if (!clean(p) && !clean(q)) continue;
+      const int la = static_cast<int>(p.size()) - 1, lb = static_cast<int>(q.size()) - 1;
+      sum.add(PathCount(1), la + lb);
+      out.meetings.insert({p.back(), la, lb});
+    }
+  out.coefficient = sum.text();
+  return out;
+}
+
+// A small closed population: each generation's children come of couples of
+// the generation before, any of them married more than once, cousins and
+// half-siblings marrying.
+TreeMaker closedPopulation(std::mt19937& random) {
+  TreeMaker t;
+  std::vector<PersonId> previous;
+  for (int i = 0; i < 4; ++i) previous.push_back(t.person("G0p" + std::to_string(i), "Pop", i % 2 ? F : M));
+  for (int g = 1; g <= 5; ++g) {
+    std::vector<PersonId> men, women;
+    for (PersonId p : previous) (t.tree.person(p).sex == M ? men : women).push_back(p);
+    std::vector<PersonId> born;
+    const int couples = 2 + static_cast<int>(random() % 2);
+    for (int c = 0; c < couples; ++c) {
+      const PersonId father = men[random() % men.size()], mother = women[random() % women.size()];
+      std::vector<PersonId> children;
+      for (int k = 0; k < 2; ++k) {
+        const PersonId child = t.person("G" + std::to_string(g) + "c" + std::to_string(born.size()), "Pop",
+                                        born.size() % 2 ? F : M);
+        children.push_back(child);
+        born.push_back(child);
+      }
+      t.family(father, mother, children);
+    }
+    previous = born;
+  }
+  return t;
+}
+
+TEST(Relationship, TheSearchAgreesWithEveryLineListed) {
+  std::mt19937 random(1934);
+  int inbred = 0;
+  for (int round = 0; round < 60; ++round) {
+    const TreeMaker t = closedPopulation(random);
+    for (int k = 0; k < 20; ++k) {
+      const PersonId a = static_cast<PersonId>(random() % static_cast<unsigned>(t.tree.size()));
+      const PersonId b = static_cast<PersonId>(random() % static_cast<unsigned>(t.tree.size()));
+      if (a == b) continue;
+      SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(a) + " and " + std::to_string(b));
+      const Listed listed = byListing(t.tree, a, b);
+      const Relatedness found = relate(t.tree, a, b);
+      EXPECT_EQ(found.coefficient.text(), listed.coefficient);
+      std::set<std::tuple<PersonId, int, int>> meetings;
+      for (const Relationship& r : found.relationships)
+        if (!r.byMarriage())
+          for (const CommonAncestor& c : r.ancestors) meetings.insert({c.person, r.a, r.b});
+      EXPECT_EQ(meetings, listed.meetings);
+      std::size_t blood = 0;
+      for (const Relationship& r : found.relationships) blood += r.byMarriage() ? 0 : 1;
+      if (blood > 1) ++inbred;
+    }
+  }
+  // The populations are small enough that many pairs are related twice.
+  EXPECT_GT(inbred, 50);
+}
+
+Event dated(EventKind kind, Date::Kind rough, int year) {
+  Event e;
+  e.kind = kind;
+  e.date.kind = rough;
+  e.date.first.year = static_cast<std::int16_t>(year);
+  return e;
+}
+
+// Mae's husbands: Sam, who died in 1895 before her son Cy was born; Fred,
+// Cy's father; Tom, married in 1905, who died in 1930, with a son Tim by
+// his first wife; Ugo, of whom nothing is dated. Sam had a son Sid.
+TEST(Relationship, StepRelationsNeedAMarriageInTheChildsLifetime) {
+  TreeMaker t;
+  for (auto [given, sex] : std::vector<std::pair<const char*, Sex>>{{"Mae", F}, {"Sam", M}, {"Sue", F}, {"Sid", M},
+                                                                     {"Fred", M}, {"Cy", M}, {"Tom", M}, {"Tess", F},
+                                                                     {"Tim", M}, {"Ugo", M}, {"Uma", F}, {"Ulf", M}})
+    t.person(given, "Step", sex);
+  t.family(t["Sam"], t["Sue"], std::vector<PersonId>{t["Sid"]});
+  const FamilyId samAndMae = t.family(t["Sam"], t["Mae"], std::vector<PersonId>{});
+  t.family(t["Fred"], t["Mae"], std::vector<PersonId>{t["Cy"]});
+  t.family(t["Tom"], t["Tess"], std::vector<PersonId>{t["Tim"]});
+  const FamilyId tomAndMae = t.family(t["Tom"], t["Mae"], std::vector<PersonId>{});
+  t.family(t["Ugo"], t["Uma"], std::vector<PersonId>{t["Ulf"]});
+  t.family(t["Ugo"], t["Mae"], std::vector<PersonId>{});
+  auto add = [&](const std::string& who, Event e) { t.tree.people[static_cast<std::size_t>(t[who])].events.push_back(e); };
+  t.tree.families[static_cast<std::size_t>(samAndMae)].events.push_back(dated(EventKind::Marriage, Date::Kind::Exact, 1890));
+  add("Sam", dated(EventKind::Death, Date::Kind::Exact, 1895));
+  add("Cy", dated(EventKind::Birth, Date::Kind::Exact, 1898));
+  add("Fred", dated(EventKind::Death, Date::Kind::Exact, 1900));
+  t.tree.families[static_cast<std::size_t>(tomAndMae)].events.push_back(dated(EventKind::Marriage, Date::Kind::Exact, 1905));
+  add("Tom", dated(EventKind::Death, Date::Kind::Exact, 1930));
+  const std::vector<std::tuple<const char*, const char*, std::vector<std::string>>> cases = {
+      // Died before the birth: none.
+      {"Sam", "Cy", {}},
+      {"Cy", "Sam", {}},
+      {"Sid", "Cy", {}},
+      // Died after it: stepfather, stepson, stepbrother.
+      {"Tom", "Cy", {"Tom STEP is the stepfather of Cy STEP"}},
+      {"Cy", "Tom", {"Cy STEP is the stepson of Tom STEP"}},
+      {"Tim", "Cy", {"Tim STEP is the stepbrother of Cy STEP"}},
+      // Nothing dated: as the marriages say.
+      {"Ugo", "Cy", {"Ugo STEP is the stepfather of Cy STEP"}},
+      {"Ulf", "Cy", {"Ulf STEP is the stepbrother of Cy STEP"}},
+      // Whatever the dates, a marriage is a marriage.
+      {"Sam", "Mae", {"Sam STEP is the husband of Mae STEP"}},
+  };
+  for (const auto& [a, b, sentences] : cases) {
+    SCOPED_TRACE(std::string(a) + " and " + b);
+    EXPECT_EQ(sentencesOf(t, a, b), sentences);
+  }
+
+  // A date too rough to tell keeps the step relation: Sam's death about
+  // 1895 may be up to five years later, after Cy's birth in 1898, but not
+  // by "Bef 1896".
+  auto& samsDeath = t.tree.people[static_cast<std::size_t>(t["Sam"])].events.front().date;
+  samsDeath.kind = Date::Kind::About;
+  EXPECT_EQ(sentencesOf(t, "Sam", "Cy"), (std::vector<std::string>{"Sam STEP is the stepfather of Cy STEP"}));
+  samsDeath.kind = Date::Kind::Before;
+  samsDeath.first.year = 1896;
+  EXPECT_TRUE(sentencesOf(t, "Sam", "Cy").empty());
+  // A marriage after the child's death made no stepson either.
+  add("Cy", dated(EventKind::Death, Date::Kind::Exact, 1903));
+  EXPECT_TRUE(sentencesOf(t, "Tom", "Cy").empty());
+  EXPECT_TRUE(sentencesOf(t, "Tim", "Cy").empty());
+}
+
 TEST(RelationWords, NumbersAndOrdinalsByRule) {
   const std::vector<std::pair<int, const char*>> ordinals = {
       {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
@@ -353,34 +605,40 @@ TreeMaker ladder(int generations) {
 }
 
 TEST(Relationship, TheLadderIsDoubleFirstCousinsWithBoundedWork) {
-  for (int generations : {1, 20, 40}) {
+  for (int generations : {1, 3, 6, 20, 40}) {
     SCOPED_TRACE(generations);
     const TreeMaker t = ladder(generations);
     const PersonId a = t["Last"], b = t["Lasting"];
+    if (generations <= 6) {
+      EXPECT_EQ(byListing(t.tree, a, b).coefficient, "1/4");
+    }
     const Relatedness near = relate(t.tree, a, b);
-    ASSERT_FALSE(near.relationships.empty());
+    // The four grandparents are the one relationship: everything above
+    // them is reached through them on both sides.
+    ASSERT_EQ(near.relationships.size(), 1u);
     EXPECT_EQ(relation::relationshipTerm(near.relationships[0], M, GreatsStyle::Ordinal), "double first cousin");
     EXPECT_EQ(near.coefficient.text(), "1/4");
-    // Each person at most a few times: the two ancestries, the walks that
-    // stop where they meet, and one search for each partner.
+    // Each person a few times: the two ancestries, the walks of each side
+    // (every line, the clean lines), one search for each partner; where the
+    // lines number 2^(generations - 1) a side.
     EXPECT_LE(near.visited, 8 * t.tree.size() + 40);
 
     const Relatedness all = relate(t.tree, a, b, {.everySharedAncestor = true});
     EXPECT_EQ(relation::relationshipTerm(all.relationships[0], M, GreatsStyle::Ordinal), "double first cousin");
     EXPECT_EQ(all.coefficient.text(), "1/4");
-    EXPECT_LE(all.visited, 16 * t.tree.size() + 80);
+    EXPECT_LE(all.visited, 8 * t.tree.size() + 40);
     // The first couples are everyone's ancestors by 2^(generations-1)
     // lines from each side at generation + 1: counted, not listed.
-    PathCount expected(1);
-    expected.shiftLeft(generations - 1);
+    PathCount lines(1);
+    lines.shiftLeft(generations - 1);
     bool foundFirst = false;
     for (const SharedAncestor& s : all.sharedAncestors)
       if (s.person == t["X0m"]) {
         foundFirst = true;
         ASSERT_EQ(s.fromA.size(), 1u);
         EXPECT_EQ(s.fromA[0].first, generations + 1);
-        EXPECT_EQ(s.fromA[0].second, expected);
-        EXPECT_EQ(s.fromB[0].second, expected);
+        EXPECT_EQ(s.fromA[0].second, lines);
+        EXPECT_EQ(s.fromB[0].second, lines);
       }
     EXPECT_TRUE(foundFirst);
   }

@@ -20,6 +20,14 @@ const std::string DataDir = "C:/PAF";
 // Eve and her parents John and Mary.
 void putFamily(Scenario& s) { eveAndHerParents().writeTo(s.fs, DataDir); }
 
+// Whether the chart file `file` was begun: its text created under its own
+// name or under a temporary whose name begins with it.
+bool chartFileBegun(const MemoryFileSystem& fs, const std::string& file) {
+  for (const Operation& op : fs.log())
+    if (op.kind == OpKind::CreateText && op.path.rfind(file, 0) == 0) return true;
+  return false;
+}
+
 // Every operation of the run on a file of `directory` that changes it.
 std::vector<std::string> changesIn(const MemoryFileSystem& fs, const std::string& directory) {
   std::vector<std::string> out;
@@ -132,8 +140,10 @@ TEST(WorkDirectory, TheDescendantChartAnnouncesItsFileThere) {
       "d");
   s.runUntilInputEnds();  // at the title prompt
   EXPECT_NE(s.findRow("Disk File will be /tmp/work/DESCDAT.TXT"), 0) << s.screenText();
-  EXPECT_TRUE(s.fs.hasFile("/tmp/work/DESCDAT.TXT"));
-  EXPECT_FALSE(s.fs.hasFile(DataDir + "/DESCDAT.TXT"));
+  // The chart file was begun there (under its temporary, which the keys
+  // running out before its first line take away again), not beside the data.
+  EXPECT_TRUE(chartFileBegun(s.fs, "/tmp/work/DESCDAT.TXT"));
+  EXPECT_FALSE(chartFileBegun(s.fs, DataDir + "/DESCDAT.TXT"));
 }
 
 TEST(WorkDirectory, ThatCannotBeUsedIsNamed) {
@@ -307,7 +317,7 @@ TEST(DataPathShown, TheChartFileIsAnnouncedWithTheSeparatorTyped) {
       "d");
   s.runUntilInputEnds();  // at the title prompt
   EXPECT_NE(s.findRow("Disk File will be C:/PAF/DESCDAT.TXT"), 0) << s.screenText();
-  EXPECT_TRUE(s.fs.hasFile(DataDir + "/DESCDAT.TXT"));
+  EXPECT_TRUE(chartFileBegun(s.fs, DataDir + "/DESCDAT.TXT"));
 }
 
 }  // namespace

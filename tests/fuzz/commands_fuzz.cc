@@ -4,6 +4,11 @@
 
 #include "support/commands_fuzz_target.h"
 
+// What the painting libraries keep for the life of the process, as the
+// sanitizer preset leaves it out (tests/lsan.supp): fontconfig's parsed
+// configuration, cairo's PDF link bookkeeping.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto problems = kinrow::test::fuzzCommands(data, size);
   if (problems.empty()) return 0;

@@ -124,5 +124,38 @@ TEST(ChartFileInPlace, AStoppedChartKeepsWhatWasWrittenInPlaceOfTheOlderFile) {
   }
 }
 
+// The keys running out while the descendant chart waits: at its title
+// (nothing written yet) the older file stays; at the printer's prompt,
+// after the title went to the file, the title is what the file keeps.
+TEST(ChartFileInPlace, TheKeysRunningOutMidChartKeepWhatWasWrittenOrTheOlderFile) {
+  const Chart& descendant = Charts[1];
+  const std::string clean = cleanChart(descendant);
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool keepsOlder;
+  };
+  const Case cases[] = {
+      {"at the title", "DY4\rY1\rYD", true},
+      {"at the printer's prompt", "DY4\rY1\rYBFamily line\r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    eveToHerGrandfather().writeTo(s.fs, Dir);
+    s.fs.putFile(descendant.file, Older);
+    s.type(Build + c.keys);
+    s.runUntilInputEnds();
+    const std::string kept = s.fs.text(descendant.file);
+    if (c.keepsOlder) {
+      EXPECT_EQ(kept, Older);
+    } else {
+      EXPECT_NE(kept.find("Family line"), std::string::npos) << kept;
+      EXPECT_EQ(clean.substr(0, kept.size()), kept);
+    }
+    EXPECT_TRUE(temporariesOf(s.fs, descendant.file).empty());
+  }
+}
+
 }  // namespace
 }  // namespace kinrow::test
