@@ -49,8 +49,7 @@ class ChartDocument {
   void ahnentafelEntry(double number, std::int64_t whole, std::string_view lastingTail, std::string_view lastingEvent,
                        bool controlFree) {
     if (!file_.on() && !printer_.on()) [[likely]] {
-      screen_.ahnentafelMainLine(number, whole, lastingTail);
-      screen_.ahnentafelEventLine(lastingEvent);
+      screen_.ahnentafelEntry(number, whole, lastingTail, lastingEvent);
       return;
     }
     ahnentafelEntryEverywhere(number, whole, lastingTail, lastingEvent, controlFree);
@@ -63,7 +62,9 @@ class ChartDocument {
     printer_.ahnentafelPerson(AhnentafelLines::Spouse, first, event, false);
   }
   // After an entry: the printer's page closed when it is full.
-  void ahnentafelPageCheck() { printer_.ahnentafelPageCheck(); }
+  void ahnentafelPageCheck() {
+    if (printer_.on()) printer_.ahnentafelPageCheck();
+  }
   // An empty line and the chart's end line.
   void ahnentafelEnd(std::string_view endLine) {
     screen_.endLine(endLine);

@@ -37,6 +37,12 @@ ScreenSink::ScreenSink(Screen* screen) : screen_(screen) {
   if (byReference_) lasting_ = byReference_->lastingLines();
 }
 
+void ScreenSink::ahnentafelEntryOtherwise(double number, std::int64_t whole, std::string_view tail,
+                                          std::string_view event) {
+  ahnentafelMainLine(number, whole, tail);
+  ahnentafelEventLine(event);
+}
+
 void ScreenSink::wholeLine(std::int64_t number, std::string_view tail) {
   whole_.clear();
   appendLastingLine(whole_, LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())});

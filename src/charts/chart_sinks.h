@@ -83,6 +83,22 @@ class ScreenSink {
   void ahnentafelEventLine(std::string_view lastingEvent) {
     if (!lastingEvent.empty()) lastingLine(-1, lastingEvent);
   }
+  // Both, one after the other: most of a long chart's lines, handed over
+  // two at a time.
+  void ahnentafelEntry(double number, std::int64_t whole, std::string_view lastingTail,
+                       std::string_view lastingEvent) {
+    if (lasting_ && whole != 0) [[likely]] {
+      handed_ = true;
+      LastingLine* const to = lasting_->room(2);
+      to[0] = LastingLine{whole, lastingTail.data(), static_cast<std::uint32_t>(lastingTail.size())};
+      std::size_t added = 1;
+      if (!lastingEvent.empty())
+        to[added++] = LastingLine{-1, lastingEvent.data(), static_cast<std::uint32_t>(lastingEvent.size())};
+      lasting_->added(added);
+      return;
+    }
+    ahnentafelEntryOtherwise(number, whole, lastingTail, lastingEvent);
+  }
   // A spouse's lines, made for the entry alone.
   void ahnentafelSpouse(std::string_view first, std::string_view event) {
     line(first);
@@ -100,6 +116,7 @@ class ScreenSink {
   void lineStatement(std::string_view sentence);
 
  private:
+  void ahnentafelEntryOtherwise(double number, std::int64_t whole, std::string_view tail, std::string_view event);
   void wholeLine(std::int64_t number, std::string_view tail);
   void fractionLine(double number, std::string_view tail);
 

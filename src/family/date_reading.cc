@@ -2,9 +2,17 @@
 
 #include <array>
 
+#include "gedcom/date_words.h"
+
 namespace kinrow::family {
 
 namespace {
+
+using gedcom::allDigits;
+using gedcom::digitsNumber;
+using gedcom::FrenchMonths;
+using gedcom::GregorianMonths;
+using gedcom::HebrewMonths;
 
 constexpr std::size_t MaxTokens = 16;
 
@@ -17,24 +25,20 @@ struct Tokens {
 };
 
 void tokenize(std::string_view text, Tokens& t) {
-  t.upper.assign(text);
-  for (char& c : t.upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  t.upper = gedcom::dateCapitals(text);
   const std::string_view u = t.upper;
   std::size_t i = 0;
-  while (i < u.size()) {
-    while (i < u.size() && (u[i] == ' ' || u[i] == '\t' || u[i] == '\n' || u[i] == '\r')) ++i;
-    std::size_t j = i;
-    while (j < u.size() && u[j] != ' ' && u[j] != '\t' && u[j] != '\n' && u[j] != '\r') ++j;
-    if (j == i) break;
-    std::string_view word = u.substr(i, j - i);
+  while (true) {
+    std::string_view word = gedcom::nextDateWord(u, i);
+    if (word.empty()) break;
     // "@#DFRENCH R@" is one calendar escape with a blank inside.
-    if (word == "@#DFRENCH" && j < u.size()) {
-      std::size_t k = j;
+    if (word == "@#DFRENCH" && i < u.size()) {
+      const std::size_t start = i - word.size();
+      std::size_t k = i;
       while (k < u.size() && (u[k] == ' ' || u[k] == '\t')) ++k;
       if (u.substr(k, 2) == "R@") {
-        word = u.substr(i, k + 2 - i);
-        j = k + 2;
+        word = u.substr(start, k + 2 - start);
+        i = k + 2;
       }
     }
     if (t.count == MaxTokens) {
@@ -42,32 +46,12 @@ void tokenize(std::string_view text, Tokens& t) {
       return;
     }
     t.words[t.count++] = word;
-    i = j;
   }
 }
 
-bool allDigits(std::string_view t) {
-  if (t.empty()) return false;
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-int number(std::string_view t) {
-  int n = 0;
-  for (char c : t) n = n * 10 + (c - '0');
-  return n;
-}
-
-constexpr std::array<std::string_view, 12> GregorianMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<std::string_view, 12> GregorianMonthWords = {
     "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER",
     "DECEMBER"};
-constexpr std::array<std::string_view, 13> HebrewMonths = {"TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS",
-                                                           "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
-constexpr std::array<std::string_view, 13> FrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
-                                                           "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
 
 // What reading a value found beside the standard's forms.
 struct Notes {
@@ -136,7 +120,7 @@ bool readPoint(const Tokens& t, std::size_t begin, std::size_t end, DatePoint& p
   if (yearAt > i + 2) return false;
   if (yearAt == i + 2) {
     if (!allDigits(t.words[i]) || t.words[i].size() > 2) return false;
-    p.day = number(t.words[i]);
+    p.day = digitsNumber(t.words[i]);
     p.month = monthOf(t.words[i + 1], p.calendar, notes);
     if (p.month == 0) return false;
     // Day 0 is no day the calendar has; the point keeps its month.
@@ -149,7 +133,7 @@ bool readPoint(const Tokens& t, std::size_t begin, std::size_t end, DatePoint& p
   const std::size_t slash = y.find('/');
   const std::string_view main = y.substr(0, slash);
   if (!allDigits(main) || main.size() > 4) return false;
-  p.year = number(main);
+  p.year = digitsNumber(main);
   if (p.year == 0) return false;
   if (slash != std::string_view::npos) {
     const std::string_view dual = y.substr(slash + 1);
@@ -158,7 +142,7 @@ bool readPoint(const Tokens& t, std::size_t begin, std::size_t end, DatePoint& p
       return false;
     int scale = 1;
     for (std::size_t k = 0; k < dual.size(); ++k) scale *= 10;
-    int second = p.year - p.year % scale + number(dual);
+    int second = p.year - p.year % scale + digitsNumber(dual);
     if (second <= p.year) second += scale;
     if (second > 9999 + 1) return false;
     p.dualYear = second;
@@ -254,7 +238,7 @@ bool readCommonForm(std::string_view v, DatePoint& p) {
   };
   std::size_t end = digitsFrom(0);
   if (end > 0 && end <= 2 && end < v.size() && v[end] == ' ') {
-    p.day = number(v.substr(0, end));
+    p.day = digitsNumber(v.substr(0, end));
     if (p.day == 0) return false;
     i = end + 1;
   }
@@ -271,7 +255,7 @@ bool readCommonForm(std::string_view v, DatePoint& p) {
   if (p.day != 0 && p.month == 0) return false;
   end = digitsFrom(i);
   if (end == i || end - i > 4 || end != v.size()) return false;
-  p.year = number(v.substr(i));
+  p.year = digitsNumber(v.substr(i));
   return p.year != 0;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <memory>
 #include <ostream>
 
@@ -370,10 +371,21 @@ int runExport(FileSystem& files, const std::string& directory, const std::string
     return 1;
   }
   Reports reports;
-  if (!readWholeFile(files, fileInDirectory(directory, MarriagesFileName), data.marriages))
-    reports.add(0, "no MARR2.DAT: no families are written");
-  if (!readWholeFile(files, fileInDirectory(directory, NamesFileName), data.names))
-    reports.add(0, "no NAME2.DAT: no names or places are written");
+  // A file that is missing leaves its part out; one that is there and
+  // cannot be read ends the export, never taken for a missing one.
+  for (const auto& [name, bytes, without] :
+       {std::tuple{MarriagesFileName, &data.marriages, "no families are written"},
+        std::tuple{NamesFileName, &data.names, "no names or places are written"}}) {
+    const std::string file = fileInDirectory(directory, name);
+    if (readWholeFile(files, file, *bytes)) continue;
+    if (files.exists(file)) {
+      const std::string why = files.failureReason();
+      err << prefix << printableText(file) << ": cannot be read" << (why.empty() ? "" : ": " + why)
+          << "; nothing was written\n";
+      return 1;
+    }
+    reports.add(0, "no " + std::string(name) + ": " + without);
+  }
   // The data set's own files are inputs: the GEDCOM file is never one of
   // them, nor any file of a PAF data file's name.
   OutputWriter output(files, gedcomFile,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gedcom/calendars.h"
+#include "gedcom/date_words.h"
 #include "paf/decode_date.h"
 
 namespace kinrow::gedcom {
@@ -12,13 +13,6 @@ namespace kinrow::gedcom {
 namespace {
 
 enum class Calendar { Gregorian, Julian, Hebrew, French, Unknown };
-
-constexpr std::array<std::string_view, 12> GregorianMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-constexpr std::array<std::string_view, 13> HebrewMonths = {"TSH", "CSH", "KSL", "TVT", "SHV", "ADR", "ADS",
-                                                           "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
-constexpr std::array<std::string_view, 13> FrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
-                                                           "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
 
 struct SimpleDate {
   Calendar calendar = Calendar::Gregorian;
@@ -31,20 +25,10 @@ using Tokens = std::vector<std::string>;
 
 Tokens tokenize(std::string_view text) {
   Tokens tokens;
-  std::string current;
-  auto flush = [&] {
-    if (!current.empty()) tokens.push_back(current);
-    current.clear();
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      flush();
-      continue;
-    }
-    current += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
-  flush();
+  const std::string upper = dateCapitals(text);
+  std::size_t at = 0;
+  for (std::string_view word = nextDateWord(upper, at); !word.empty(); word = nextDateWord(upper, at))
+    tokens.emplace_back(word);
   // People write the keywords with a full stop ("AFT. 1939", "Abt."): the
   // word is the keyword all the same.
   for (std::string& token : tokens) {
@@ -61,22 +45,6 @@ Tokens tokenize(std::string_view text) {
     }
   }
   return tokens;
-}
-
-bool allDigits(std::string_view t) {
-  if (t.empty()) return false;
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-int number(std::string_view t) {
-  int n = 0;
-  for (char c : t) {
-    if (n > 100000) return 100000;
-    n = n * 10 + (c - '0');
-  }
-  return n;
 }
 
 int monthIndex(std::string_view token, Calendar calendar) {
@@ -99,13 +67,13 @@ bool readYear(std::string_view token, int& year, int& offset) {
   const std::size_t slash = token.find('/');
   const std::string_view main = token.substr(0, slash);
   if (!allDigits(main) || main.size() > 5) return false;
-  year = number(main);
+  year = digitsNumber(main);
   if (slash == std::string_view::npos) return true;
   const std::string_view dual = token.substr(slash + 1);
   if (!allDigits(dual) || dual.size() > 4) return false;
   int scale = 1;
   for (std::size_t i = 0; i < dual.size(); ++i) scale *= 10;
-  int second = year - year % scale + number(dual);
+  int second = year - year % scale + digitsNumber(dual);
   if (second <= year) second += scale;
   offset = second - year;
   return true;
@@ -129,7 +97,7 @@ bool readSimple(const Tokens& t, std::size_t begin, std::size_t end, SimpleDate&
   if (i < end && end > i + 1 && end - i <= 4) {
     // Day and month before the year.
     if (allDigits(t[i]) && i + 1 < end && monthIndex(t[i + 1], date.calendar) != 0) {
-      date.day = number(t[i]);
+      date.day = digitsNumber(t[i]);
       date.dayGiven = true;
       date.month = monthIndex(t[i + 1], date.calendar);
       i += 2;
@@ -257,16 +225,16 @@ bool readPrintedForm(const Tokens& t, PafDateFields& f) {
     else if (t[i] == "ABT") f.qualifier = Qualifier::About, ++i;
     else if (t[i] == "AFT") f.qualifier = Qualifier::After, ++i;
   }
-  if (i + 1 < t.size() && allDigits(t[i]) && t[i].size() <= 2) f.day = number(t[i]), ++i;
+  if (i + 1 < t.size() && allDigits(t[i]) && t[i].size() <= 2) f.day = digitsNumber(t[i]), ++i;
   if (i < t.size() && monthIndex(t[i], Calendar::Gregorian) != 0) f.month = monthIndex(t[i], Calendar::Gregorian), ++i;
   if (i + 1 != t.size()) return false;
   const std::string& y = t[i];
   const std::size_t slash = y.find('/');
   if (!allDigits(y.substr(0, slash))) return false;
-  f.year = number(y.substr(0, slash));
+  f.year = digitsNumber(y.substr(0, slash));
   if (slash != std::string::npos) {
     if (!allDigits(y.substr(slash + 1))) return false;
-    f.secondYearOffset = number(y.substr(slash + 1)) - f.year;
+    f.secondYearOffset = digitsNumber(y.substr(slash + 1)) - f.year;
     if (f.secondYearOffset < 1 || f.secondYearOffset > 255) return false;
   }
   return f.year >= 1 && f.year <= 4095 && f.day <= 31;
@@ -283,8 +251,8 @@ DateReading yearOfPhrase(std::string_view text, std::string_view what) {
     std::size_t j = i;
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
     const std::string_view digits = text.substr(i, j - i);
-    if (digits.size() >= 3 && digits.size() <= 4 && number(digits) >= 1 && number(digits) <= 4095) {
-      r.fields.year = number(digits);
+    if (digits.size() >= 3 && digits.size() <= 4 && digitsNumber(digits) >= 1 && digitsNumber(digits) <= 4095) {
+      r.fields.year = digitsNumber(digits);
       r.fields.qualifier = Qualifier::About;
       r.note = std::string(what) + ", stored as about its year";
       return r;
@@ -330,7 +298,7 @@ bool readCommonForm(std::string_view v, PafDateFields& f) {
   std::size_t end = digitsFrom(i);
   bool dayGiven = false;
   if (end > i && end - i <= 2 && end < v.size() && v[end] == ' ') {
-    f.day = number(v.substr(i, end - i));
+    f.day = digitsNumber(v.substr(i, end - i));
     dayGiven = true;
     i = end + 1;
   }
@@ -345,7 +313,7 @@ bool readCommonForm(std::string_view v, PafDateFields& f) {
   if (f.day != 0 && !month) return false;
   end = digitsFrom(i);
   if (end == i || end - i > 4 || end != v.size()) return false;
-  f.year = number(v.substr(i));
+  f.year = digitsNumber(v.substr(i));
   if (f.year < 1 || f.year > 4095) return false;
   // A day its month does not have is for the full reading, which reports it.
   return !dayGiven || (f.day >= 1 && f.day <= gregorianMonthDays(f.year, f.month));

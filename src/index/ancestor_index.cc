@@ -278,4 +278,12 @@ AncestorIndexReader::Found AncestorIndexReader::lastNumbered(std::uint64_t from,
   return {};
 }
 
+AncestorIndexEntry AncestorIndexSequence::readBatch(std::uint64_t i, Loc at) {
+  if (bytes_.empty()) bytes_.resize(Batch * AncestorIndexRecordLength);
+  first_ = i;
+  held_ = index_.read(static_cast<std::int64_t>(i) - 1, bytes_, at) ? Batch : 0;
+  if (held_ == 0) return AncestorIndexEntry{};
+  return decodeIndexEntry(bytes_.data());
+}
+
 }  // namespace kinrow

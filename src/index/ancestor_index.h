@@ -221,16 +221,15 @@ class AncestorIndexSequence {
   // before. An entry past the end reads as zero bytes, as does every entry
   // of a batch whose read failed: the next entry reads its batch again.
   AncestorIndexEntry entry(std::uint64_t i, Loc at) {
-    if (i < first_ || i - first_ >= held_) {
-      if (bytes_.empty()) bytes_.resize(Batch * AncestorIndexRecordLength);
-      first_ = i;
-      held_ = index_.read(static_cast<std::int64_t>(i) - 1, bytes_, at) ? Batch : 0;
-      if (held_ == 0) return AncestorIndexEntry{};
-    }
+    if (i < first_ || i - first_ >= held_) [[unlikely]]
+      return readBatch(i, at);
     return decodeIndexEntry(bytes_.data() + (i - first_) * AncestorIndexRecordLength);
   }
 
  private:
+  // Entry i from the batch read from it on.
+  AncestorIndexEntry readBatch(std::uint64_t i, Loc at);
+
   RecordChannel& index_;
   std::vector<std::uint8_t> bytes_;
   std::uint64_t first_ = 0;

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"FRENCH_R 18 BRUM 8", K::Exact, "18 Brumaire an VIII", gregorian(1799, 11, 9), 1799, false},
         DateCase{"@#DFRENCH R@ 6 COMP 3", K::Exact, "6 jour compl\u00e9mentaire an III", gregorian(1795, 9, 22), 1795,
                  false},
+        // Words in any case, apart by blanks, tabs or line ends.
+        DateCase{"@#dfrench\tr@  1 vend 1", K::Exact, "1 Vend\u00e9miaire an I", gregorian(1792, 9, 22), 1792, false},
+        DateCase{"abt\t5 jan\r\n1850", K::About, "Abt 5 Jan 1850", gregorian(1850, 1, 5), 1850, false},
         DateCase{"ABT @#DJULIAN@ 1700", K::About, "Abt 1700 (Julian)", gregorian(1700, 1, 11), 1700, false},
         DateCase{"BET @#DJULIAN@ 1700 AND 1710", K::Between, "Bet 1700 and 1710 (Julian)", gregorian(1700, 1, 11), 1700,
                  false},
@@ -111,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"0", K::Phrase, "(0)", 0, 0, true},
         DateCase{"BET 1850", K::Phrase, "(BET 1850)", 0, 0, true},
         DateCase{"5 1850", K::Phrase, "(5 1850)", 0, 0, true},
-        DateCase{"@#DROMAN@ 5 MAR 700", K::Phrase, "(@#DROMAN@ 5 MAR 700)", 0, 0, true}));
+        DateCase{"@#DROMAN@ 5 MAR 700", K::Phrase, "(@#DROMAN@ 5 MAR 700)", 0, 0, true},
+        DateCase{"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17", K::Phrase, "(1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17)", 0,
+                 0, true}));
 
 // The year with its qualifier, as lists and cells show it.
 TEST(DateReading, TheYearTextKeepsTheQualifier) {

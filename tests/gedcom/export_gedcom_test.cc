@@ -149,5 +149,33 @@ TEST(GedcomExport, TheFileIsWrittenUnderATemporaryNameAndErrorsLeaveNothing) {
   EXPECT_EQ(err2.str(), "kinrow: /nowhere holds no data set (no INDIV2.DAT); nothing was written\n");
 }
 
+// A data set's file that is there and cannot be read is no missing one:
+// the export fails and writes nothing, where a missing MARR2.DAT or
+// NAME2.DAT only leaves its part out.
+TEST(ExportCommand, AFileThatCannotBeReadEndsTheExport) {
+  for (const std::string name : {"MARR2.DAT", "NAME2.DAT"}) {
+    test::MemoryFileSystem fs;
+    PafBuilder b;
+    const int adam = b.person('M', "Adam");
+    const int eve = b.person('F', "Eve");
+    b.family(adam, eve);
+    b.writeTo(fs, "/d");
+    fs.setFailureReason("Input/output error");
+    fs.setFault([&name](const test::Operation& op) {
+      return op.kind == test::OpKind::Read && op.path == "/d/" + name ? IoStatus::Other : IoStatus::Ok;
+    });
+    std::ostringstream out, err;
+    EXPECT_EQ(runExport(fs, "/d", "/out.ged", out, err), 1) << name;
+    EXPECT_EQ(err.str(), "kinrow: /d/" + name + ": cannot be read: Input/output error; nothing was written\n");
+    EXPECT_FALSE(fs.hasFile("/out.ged")) << name;
+
+    fs.setFault(nullptr);
+    ASSERT_EQ(fs.remove("/d/" + name), IoStatus::Ok);
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runExport(fs, "/d", "/out.ged", out2, err2), 0) << err2.str();
+    EXPECT_NE(err2.str().find("/d: no " + name + ": "), std::string::npos) << err2.str();
+  }
+}
+
 }  // namespace
 }  // namespace kinrow::gedcom

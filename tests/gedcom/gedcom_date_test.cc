@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"@#DFRENCH R@ 18 BRUM 8", " 9 Nov 1799", true},
                     DateCase{"FRENCH_R 6 COMP 11", " 23 Sep 1803", true},
                     DateCase{"@#DFRENCH R@ 10", " Abt 1802", true},
+                    // Words in any case, apart by blanks, tabs or line ends.
+                    DateCase{"@#dfrench\tr@  1 germ 10", " 22 Mar 1802", true},
+                    DateCase{"abt\t5 jan\r\n1850", " Abt 5 Jan 1850", false},
                     // Days that do not exist keep the month and the year.
                     DateCase{"31 FEB 1850", " Feb 1850", true},
                     DateCase{"29 FEB 1900", " Feb 1900", true},
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"Easter 1848", " Abt 1848", true},
                     // No date.
                     DateCase{"", "", false}, DateCase{"(unknown)", "", true}, DateCase{"44 B.C.", "", true},
-                    DateCase{"5000", "", true}, DateCase{"BET 1850", " Abt 1850", true}));
+                    DateCase{"5000", "", true}, DateCase{"(Bef 5 Feb 99999999999)", "", true}, DateCase{"BET 1850", " Abt 1850", true}));
 
 TEST(ReadGedcomDateYears, EveryYearTheFieldHoldsIsStoredAndPrinted) {
   for (const char* value : {"1 Jan 2020", "2024", "4095"}) {

@@ -114,10 +114,33 @@ const std::map<std::string, std::string>& startingFiles() {
   return files;
 }
 
-std::unique_ptr<MemoryFileSystem> startingFileSystem(const std::optional<std::string>& gedcom) {
+// What an input gives besides the command line; an empty piece keeps the
+// harness's own.
+struct Pieces {
+  std::string faults;
+  std::string gedcom;
+  std::string individuals, marriages, names;
+};
+
+Pieces piecesOf(std::string_view rest) {
+  std::vector<std::string> parts;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(FuzzSeparator);
+    parts.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + FuzzSeparator.size());
+  }
+  parts.resize(5);
+  return {parts[0], parts[1], parts[2], parts[3], parts[4]};
+}
+
+std::unique_ptr<MemoryFileSystem> startingFileSystem(const Pieces& pieces) {
   auto files = std::make_unique<MemoryFileSystem>();
   for (const auto& [name, bytes] : startingFiles()) files->putFile(name, bytes);
-  if (gedcom) files->putFile(GedcomFile, *gedcom);
+  if (!pieces.gedcom.empty()) files->putFile(GedcomFile, pieces.gedcom);
+  if (!pieces.individuals.empty()) files->putFile(std::string(PafDirectory) + "/INDIV2.DAT", pieces.individuals);
+  if (!pieces.marriages.empty()) files->putFile(std::string(PafDirectory) + "/MARR2.DAT", pieces.marriages);
+  if (!pieces.names.empty()) files->putFile(std::string(PafDirectory) + "/NAME2.DAT", pieces.names);
   files->addDirectory("/empty");
   // A directory of an output's name, and one where nothing can be written.
   files->addDirectory("/out/dir.pdf");
@@ -292,6 +315,81 @@ bool controlIn(std::string_view text) {
   return false;
 }
 
+// One run of a command line, with what it started from.
+struct Run {
+  std::unique_ptr<MemoryFileSystem> files;
+  std::map<std::string, std::string> before;  // every file, by name
+  std::vector<std::string> directoriesBefore;
+  CapturePrinter printer;
+  int status = 0;
+  std::string out, err;
+  bool dialogue = false;
+  std::optional<Operation> failedOperation;  // the injected fault, when the run met it
+  bool failedPrinterWrite = false;
+};
+
+std::unique_ptr<Run> runOnce(const std::vector<std::string>& arguments, const Pieces& pieces, bool faults) {
+  auto run = std::make_unique<Run>();
+  run->files = startingFileSystem(pieces);
+  MemoryFileSystem& files = *run->files;
+  for (const std::string& name : files.fileNames()) run->before[name] = files.text(name);
+  run->directoriesBefore = files.directoryNames();
+  // The faults: bytes 0-1 the file operation to fail (little-endian, from
+  // the first of the run), byte 2 its kind (even a device fault, odd any
+  // other); bytes 3-4 a printer write to refuse.
+  const auto faultByte = [&pieces](std::size_t i) { return static_cast<unsigned char>(pieces.faults[i]); };
+  if (faults && pieces.faults.size() >= 3) {
+    const std::size_t failing = files.operationCount() + (faultByte(0) | faultByte(1) << 8);
+    const IoStatus kind = faultByte(2) % 2 == 0 ? IoStatus::DeviceFault : IoStatus::Other;
+    Run* r = run.get();
+    files.setFault([failing, kind, r](const Operation& op) {
+      if (op.sequence != failing) return IoStatus::Ok;
+      r->failedOperation = op;
+      return kind;
+    });
+    files.setFailureReason("Input/output error");
+  }
+  if (faults && pieces.faults.size() >= 5) {
+    const int refused = faultByte(3) | faultByte(4) << 8;
+    Run* r = run.get();
+    run->printer.setFault([refused, r](int number, std::string_view) {
+      if (number != refused) return IoStatus::Ok;
+      r->failedPrinterWrite = true;
+      return IoStatus::DeviceFault;
+    });
+    run->printer.setFailureReason("printer not ready");
+  }
+  std::ostringstream out, err;
+  cli::CommandLineEnvironment environment{out, err, [r = run.get()](const ProgramOptions&) {
+                                            r->dialogue = true;
+                                            return 0;
+                                          }};
+  environment.files = &files;
+  environment.printer = &run->printer;
+  run->status = cli::runCommandLine(arguments, environment);
+  run->out = out.str();
+  run->err = err.str();
+  return run;
+}
+
+std::string operationName(const Operation& op) {
+  static const char* const kinds[] = {"open",   "read",  "write", "length", "close", "create",
+                                      "write",  "flush", "close", "remove", "rename"};
+  return std::string(kinds[static_cast<int>(op.kind)]) + " of " + op.path;
+}
+
+// A PDF's bytes without the time it was made, which two runs need not share.
+std::string withoutDates(std::string text) {
+  for (const std::string_view key : {"/CreationDate (", "/ModDate ("}) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const std::size_t end = text.find(')', at);
+      if (end == std::string::npos) break;
+      text.erase(at, end - at);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string commandsFuzzInput(const std::vector<std::string>& arguments) {
@@ -307,27 +405,20 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   std::vector<std::string> problems;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t separator = input.find(FuzzSeparator);
-  std::optional<std::string> gedcom;
-  if (separator != std::string_view::npos) gedcom = std::string(input.substr(separator + FuzzSeparator.size()));
+  const Pieces pieces =
+      piecesOf(separator == std::string_view::npos ? std::string_view() : input.substr(separator + FuzzSeparator.size()));
   std::vector<std::string> arguments = splitArguments(input.substr(0, separator));
   keepPaintingSmall(arguments);
 
-  std::unique_ptr<MemoryFileSystem> files = startingFileSystem(gedcom);
-  std::map<std::string, std::string> before;
-  for (const std::string& name : files->fileNames()) before[name] = files->text(name);
-  const std::vector<std::string> directoriesBefore = files->directoryNames();
-
-  CapturePrinter printer;
-  std::ostringstream out, err;
-  bool dialogue = false;
-  cli::CommandLineEnvironment environment{out, err, [&dialogue](const ProgramOptions&) {
-                                            dialogue = true;
-                                            return 0;
-                                          }};
-  environment.files = files.get();
-  environment.printer = &printer;
-  const int status = cli::runCommandLine(arguments, environment);
-  const std::string said = err.str();
+  const std::unique_ptr<Run> run = runOnce(arguments, pieces, true);
+  MemoryFileSystem* files = run->files.get();
+  const std::map<std::string, std::string>& before = run->before;
+  const std::vector<std::string>& directoriesBefore = run->directoriesBefore;
+  const CapturePrinter& printer = run->printer;
+  const int status = run->status;
+  const bool dialogue = run->dialogue;
+  const std::string& said = run->err;
+  const std::string& shown = run->out;
 
   std::string command;
   for (const std::string& a : arguments) {
@@ -341,7 +432,7 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   if (std::getenv("KINROW_SHOW_COMMAND_RUN") != nullptr) {
     std::fprintf(stderr, "kinrow");
     for (const std::string& a : arguments) std::fprintf(stderr, " [%s]", a.c_str());
-    std::fprintf(stderr, "\nstatus %d, %zu bytes on standard output\n%s", status, out.str().size(), said.c_str());
+    std::fprintf(stderr, "\nstatus %d, %zu bytes on standard output\n%s", status, shown.size(), said.c_str());
     for (const std::string& name : files->fileNames())
       if (before.count(name) == 0 || before.at(name) != files->text(name))
         std::fprintf(stderr, "written: %s (%zu bytes)\n", name.c_str(), files->text(name).size());
@@ -352,7 +443,7 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   if (status != 0 && said.rfind("kinrow: ", 0) != 0 && said.find("\nkinrow: ") == std::string::npos)
     problems.push_back("status " + std::to_string(status) + " with no message: " + said);
   if (controlIn(said)) problems.push_back("a control character on standard error: " + said);
-  if (status == cli::ExitUsage && !out.str().empty()) problems.push_back("a usage error wrote on standard output");
+  if (status == cli::ExitUsage && !shown.empty()) problems.push_back("a usage error wrote on standard output");
   if (files->openFiles() != 0) problems.push_back(std::to_string(files->openFiles()) + " files left open");
   if (!files->heldTemporaries().empty()) problems.push_back("a temporary still held: " + *files->heldTemporaries().begin());
 
@@ -392,7 +483,6 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   if (status == cli::ExitUsage && changed) problems.push_back("a usage error changed the files");
 
   // -h anywhere, or --version, shows a text in place of the run.
-  const std::string shown = out.str();
   const bool helpOrVersion = shown.rfind("Usage: kinrow", 0) == 0 || shown.find("\nUsage: kinrow") != std::string::npos ||
                              shown == std::string("kinrow ") + KINROW_VERSION + "\n";
   if (status == 0 && !dialogue && !helpOrVersion) {
@@ -405,8 +495,25 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
         if (!why.empty()) problems.push_back(*output + ": after status 0 it " + why);
       }
     }
-    if (!changed && out.str().empty() && printer.bytes().empty() && said.empty())
+    if (!changed && shown.empty() && printer.bytes().empty() && said.empty())
       problems.push_back("status 0 and nothing made: no file, no output, no printing");
+  }
+  // A fault the run met and got over must not show in what it made: the
+  // same command line without the fault makes the same.
+  if (status == 0 && (run->failedOperation || run->failedPrinterWrite)) {
+    const std::unique_ptr<Run> clean = runOnce(arguments, pieces, false);
+    const std::string fault = run->failedOperation ? "a failed " + operationName(*run->failedOperation)
+                                                   : std::string("a refused printer write");
+    if (clean->status != 0 || clean->out != shown || clean->printer.bytes() != printer.bytes())
+      problems.push_back(fault + " went unnoticed: status 0, and the output is not what the run without it made");
+    const std::vector<std::string> names = files->fileNames();
+    if (names != clean->files->fileNames()) {
+      problems.push_back(fault + " went unnoticed: status 0, and the files are not those of the run without it");
+    } else {
+      for (const std::string& name : names)
+        if (withoutDates(files->text(name)) != withoutDates(clean->files->text(name)))
+          problems.push_back(fault + " went unnoticed: status 0, and " + name + " is not what the run without it made");
+    }
   }
   return problems;
 }
@@ -457,10 +564,35 @@ std::vector<FuzzSeed> commandsSeeds() {
   add("who_of_controls", {"descendants", ged, "-p", "\x1b[2J\x9b" "1m", "-o", "/out/d.txt"});
   add("help", {"family", "--help"});
   add("directory_alone", {"family"});
-  add("gedcom_given",
-      {"pedigree", ged, "-o", "/out/g.pdf"});
-  seeds.back().bytes += std::string(FuzzSeparator) +
-                        "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMC @F1@\n0 @F1@ FAM\n1 CHIL @I1@\n1 HUSB @I1@\n0 TRLR\n";
+  // A tree of the input's own, a data set of its own, a fault.
+  const std::string separator(FuzzSeparator);
+  const std::string ownFather =
+      "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMC @F1@\n1 FAMS @F1@\n0 @F1@ FAM\n1 CHIL @I1@\n1 HUSB @I1@\n0 TRLR\n";
+  for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"own_father_pedigree", {"pedigree", ged, "-o", "/out/g.pdf"}},
+           {"own_father_fan", {"fan", ged, "-o", "/out/g.svg"}},
+           {"own_father_descendants", {"descendant-tree", ged, "-o", "/out/g.pdf"}},
+           {"own_father_relate", {"relate", ged, "1", "1"}},
+           {"own_father_line", {"line", ged, "--from", "1", "--to", "1"}},
+       }) {
+    add(name, arguments);
+    seeds.back().bytes += separator + separator + ownFather;
+  }
+  const PafFiles family = pafFamily();
+  add("data_set_given", {"family", paf, "-p", "2", "-o", "/out/f.txt"});
+  seeds.back().bytes += separator + separator + separator + asText(family.individuals) + separator +
+                        asText(family.marriages) + separator + asText(family.names);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> faulted = {
+      {"fault_in_pedigree", {"pedigree", paf, "-o", "/out/p.svg"}},
+      {"fault_in_import", {"import", ged, "/out/new"}},
+      {"fault_in_export", {"export", paf, "/out/old.txt"}},
+      {"fault_in_chart", {"ahnentafel", paf, "-o", "/out/old.txt", "--print"}},
+      {"fault_in_report", {"descendants", paf, "-p", "8", "-o", "/out/d.html"}},
+  };
+  for (const auto& [name, arguments] : faulted) {
+    add(name, arguments);
+    seeds.back().bytes += separator + std::string("\x06\x00\x01\x03\x00", 5);
+  }
   return seeds;
 }
 

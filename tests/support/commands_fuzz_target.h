@@ -16,9 +16,11 @@
 namespace kinrow::test {
 
 // The input is the arguments after "kinrow", each ended by a NUL byte (an
-// argument holds any other byte, as on a real command line); after
-// FuzzSeparator, when it is there, the bytes of the GEDCOM file /g/tree.ged
-// in place of the usual one.
+// argument holds any other byte, as on a real command line), then, each
+// after FuzzSeparator, the faults to inject (a file operation and a printer
+// write to fail), the bytes of the GEDCOM file /g/tree.ged and of the PAF
+// data set's INDIV2.DAT, MARR2.DAT and NAME2.DAT; a piece that is empty or
+// not there leaves the harness's own.
 //
 // After the run: the status is 0, 1 or 64, and anything but 0 said why on
 // standard error, "kinrow: " first; standard error holds no control

@@ -82,6 +82,32 @@ const std::string& bannerOf(int generation) {
   return banners[static_cast<std::size_t>(generation)];
 }
 
+// The next generation, its banner shown and its numbers' end doubled;
+// false past the last.
+[[gnu::noinline]] bool startGeneration(ChartDocument& doc, int& generation, std::int64_t& generationLimit) {
+  ++generation;
+  if (generation > LastGeneration) return false;
+  generationLimit *= 2;
+  doc.generationBanner(bannerOf(generation));
+  return true;
+}
+
+// The entries from k on as long as each is what nearly every entry is, an
+// ancestor of the current generation (numbers below `generationLimit`)
+// other than the base person; the number of the first entry left. A loop
+// of its own, short, so that a long chart's entries cost little more than
+// their lines.
+[[gnu::noinline]] std::uint64_t writeGenerationEntries(ChartRun& run, AncestorIndexSequence& index, std::uint64_t k,
+                                     std::uint64_t entries, std::int64_t generationLimit, AhnentafelPeople& people) {
+  for (; k <= entries; ++k) {
+    const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
+    const std::int64_t number = wholeAhnentafelNumber(entry.ahnentafelNumber);
+    if (number < 2 || number >= generationLimit) break;
+    writeAhnentafelEntry(run, entry, number, people);
+  }
+  return k;
+}
+
 }  // namespace
 
 void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* printerJob) {
@@ -109,6 +135,8 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
   // Each generation's first number, 2 to the power g.
   std::int64_t generationLimit = 2;
   for (std::uint64_t k = 1; k <= entries; ++k) {
+    k = writeGenerationEntries(run, index, k, entries, generationLimit, people);
+    if (k > entries) break;
     const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
     // An AhnentafelNumber the walk can place is a whole number from 1 up
     // to below 2 to the power 53. A damaged entry (NaN, infinite,
@@ -117,15 +145,12 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
     if (number == 0) [[unlikely]]
       continue;
     if (number >= generationLimit) [[unlikely]] {
-      ++generation;
-      if (generation > LastGeneration) break;
-      generationLimit *= 2;
-      doc.generationBanner(bannerOf(generation));
+      if (!startGeneration(doc, generation, generationLimit)) break;
     }
     // An index with a generation missing leaves numbers beyond this
     // generation; such an entry is passed over.
     if (number < generationLimit) [[likely]]
-      writeAhnentafelEntry(run, entry, people);
+      writeAhnentafelEntry(run, entry, number, people);
     if (printerJob && number == 1) titleAhnentafelJob(run, entry, *printerJob);
   }
 

@@ -1,6 +1,7 @@
 #include "charts/ahnentafel/ahnentafel_entry.h"
 
 #include <charconv>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -108,36 +109,41 @@ std::string eventLine(const PersonSummary& s) {
   return line;
 }
 
-void loadTexts(ChartRun& run, std::int64_t rin, AhnentafelPeople::Person& texts) {
-  const LoadedIndividual person = loadIndividual(run.files.individuals(), run.files.names(), rin);
-  texts.afterNumber = mainLineTail(person.summary, rinText(run, rin));
-  texts.event = eventLine(person.summary);
-  // Both texts begin with blanks (or are empty), so neither meets the
-  // exceptions of a line's own controls: what holdsDataControl finds in
-  // them is what it would find in every line made of them.
-  texts.controlFree = !holdsDataControl(texts.afterNumber) && !holdsDataControl(texts.event);
-  texts.spouseFamily = person.record.spouseFamily;
-  texts.sex = person.record.sex;
-}
-
 }  // namespace
 
 const AhnentafelPeople::Person& AhnentafelPeople::load(std::int64_t rin) {
   if (!byRin_) {
-    byRin_.reset(static_cast<Person**>(std::calloc(65536, sizeof(Person*))));
-    if (!byRin_) throw std::bad_alloc();
+    // A person to each 32 bytes, at a boundary of 64 so none spans two
+    // cache lines.
+    constexpr std::size_t Align = 64;
+    memory_.reset(std::calloc(65536 * sizeof(Person) + Align, 1));
+    if (!memory_) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(memory_.get());
+    byRin_ = reinterpret_cast<Person*>((at + Align - 1) / Align * Align);
   }
   if (usedInLastBlock_ == BlockSize) {
-    blocks_.push_back(std::make_unique<Person[]>(BlockSize));
+    blocks_.push_back(std::make_unique<Texts[]>(BlockSize));
     usedInLastBlock_ = 0;
   }
+  const LoadedIndividual loaded = loadIndividual(run_.files.individuals(), run_.files.names(), rin);
   // Known by its RIN only once whole: a load that fails leaves its room to
   // the next.
-  Person& person = blocks_.back()[usedInLastBlock_];
-  person = Person{};
-  loadTexts(run_, rin, person);
+  Texts& texts = blocks_.back()[usedInLastBlock_];
+  texts.afterNumber = mainLineTail(loaded.summary, rinText(run_, rin));
+  texts.event = eventLine(loaded.summary);
   ++usedInLastBlock_;
-  byRin_[static_cast<std::size_t>(rin)] = &person;
+  Person& person = byRin_[static_cast<std::size_t>(rin)];
+  person.event = texts.event.data();
+  person.afterNumberSize = static_cast<std::uint32_t>(texts.afterNumber.size());
+  person.eventSize = static_cast<std::uint32_t>(texts.event.size());
+  person.spouseFamily = loaded.record.spouseFamily;
+  person.sex = loaded.record.sex;
+  // Both texts begin with blanks (or are empty), so neither meets the
+  // exceptions of a line's own controls: what holdsDataControl finds in
+  // them is what it would find in every line made of them.
+  person.controlFree = !holdsDataControl(texts.afterNumber) && !holdsDataControl(texts.event);
+  // Last: the person counts as loaded from here on.
+  person.afterNumber = texts.afterNumber.data();
   return person;
 }
 

@@ -67,18 +67,33 @@ void buildDataSet(MemoryFileSystem& fs) {
 }
 
 // The terminal bytes of the chart; `failAtRecord`, when not 0, is an
-// INDIV2.DAT record whose first read fails as a device fault.
-std::string chartBytes(bool wholeLines, std::int64_t failAtRecord) {
+// INDIV2.DAT record whose first read fails as a device fault; the output
+// key `outputs` chooses the screen alone (N), the chart file too (D) or the
+// file and the printer (B); `failAtChartWrite`, when not 0, is the write of
+// the chart file that fails once as a device fault.
+std::string chartBytes(bool wholeLines, std::int64_t failAtRecord, char outputs = 'N', int failAtChartWrite = 0) {
   TempDirectory dir;
-  { std::FILE* keys = std::fopen(dir.at("keys").c_str(), "wb"); std::fputs("NR", keys); std::fclose(keys); }
+  {
+    std::FILE* keys = std::fopen(dir.at("keys").c_str(), "wb");
+    std::fputc(outputs, keys);
+    std::fputs("R", keys);
+    std::fclose(keys);
+  }
   const int in = ::open(dir.at("keys").c_str(), O_RDONLY);
   const int out = ::open(dir.at("screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   {
     MemoryFileSystem fs;
     buildDataSet(fs);
     bool failed = false;
+    int chartWrites = 0;
     fs.setFault([&](const Operation& op) {
-      if (failAtRecord == 0 || failed || op.kind != OpKind::Read || op.path.find("INDIV2.DAT") == std::string::npos ||
+      if (failed) return IoStatus::Ok;
+      if (op.kind == OpKind::WriteText && op.path.find("AHNENTAF.TXT") != std::string::npos &&
+          ++chartWrites == failAtChartWrite) {
+        failed = true;
+        return IoStatus::DeviceFault;
+      }
+      if (failAtRecord == 0 || op.kind != OpKind::Read || op.path.find("INDIV2.DAT") == std::string::npos ||
           op.offset != static_cast<std::uint64_t>(failAtRecord) * IndividualRecordLength)
         return IoStatus::Ok;
       failed = true;
@@ -97,7 +112,7 @@ std::string chartBytes(bool wholeLines, std::int64_t failAtRecord) {
     parts.state.printRinNumbers = "YES";
     runAhnentafelChart(parts.session);
     terminal.finish();
-    EXPECT_EQ(failed, failAtRecord != 0);
+    EXPECT_EQ(failed, failAtRecord != 0 || failAtChartWrite != 0);
   }
   ::close(in);
   ::close(out);
@@ -111,6 +126,34 @@ TEST(AhnentafelScreen, LinesByReferenceShowWhatWholeLinesShow) {
     // The last rows of the chart reach the terminal's history.
     EXPECT_GT(whole.size(), 300000u);
     if (failAt) {
+      EXPECT_NE(whole.find("Device I/O error."), std::string::npos);
+    }
+    EXPECT_TRUE(whole == byReference) << "whole lines " << whole.size() << " bytes, by reference "
+                                      << byReference.size();
+  }
+}
+
+// With the chart file and the printer too, the screen still takes the
+// entries' lines by reference: a failure of the file or of a read shows
+// its screen over the very lines whole lines would have left there.
+TEST(AhnentafelScreen, LinesByReferenceBesideTheFileAndThePrinterShowWhatWholeLinesShow) {
+  struct Case {
+    const char* what;
+    char outputs;
+    std::int64_t failAtRecord;
+    int failAtChartWrite;
+  };
+  const Case cases[] = {
+      {"the chart file", 'D', 0, 0},
+      {"the chart file, a write of it that fails once", 'D', 0, 3},
+      {"the file and the printer, a read that fails once", 'B', 700, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string whole = chartBytes(true, c.failAtRecord, c.outputs, c.failAtChartWrite);
+    const std::string byReference = chartBytes(false, c.failAtRecord, c.outputs, c.failAtChartWrite);
+    EXPECT_GT(whole.size(), 300000u);
+    if (c.failAtRecord != 0 || c.failAtChartWrite != 0) {
       EXPECT_NE(whole.find("Device I/O error."), std::string::npos);
     }
     EXPECT_TRUE(whole == byReference) << "whole lines " << whole.size() << " bytes, by reference "
