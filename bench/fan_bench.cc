@@ -3,23 +3,24 @@
 // the data set of 65,000 persons whose parents are couples of the
 // generation before drawn at random (gedcom_bench makes it), so lines run
 // together and the fan collapses; and the same straight from its GEDCOM
-// file, against Gramps' fan chart report of the same person from the same
-// file (`gramps -C T -i FILE.ged -a report -p name=fan_chart`, its limit of
-// 11 generations, in a home of its own, importing the file first as it
-// must), where Gramps is installed. The page is made to the fan's measure
+// file (read each run), against Gramps' fan chart report of the same person
+// (`gramps -O TREE -a report -p name=fan_chart`, its limit of 11
+// generations) alone, on the tree Gramps holds of the same file, whose
+// import is made once and kept (process_run.h), where Gramps is installed. The page is made to the fan's measure
 // (--paper fit), as twelve generations need.
 //
 // Each figure: the median wall and CPU time, the peak memory and the PDF's
 // bytes.
 //
 //   fan_bench [RUNS]    RUNS runs of each kinrow figure (default 7), medians;
-//                       Gramps runs once
+//                       Gramps three times, or once when slow
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,8 @@ Figure measure(const fs::path& program, const fs::path& source, const fs::path& 
                int runs) {
   const ProcessRun r = bench::medianRun(
       {program.string(), "fan", source.string(), "-g", "12", "-o", pdf.string(), "--paper", "fit"},
-      ProcessFiles("/dev/null", summary.string(), "/dev/null"), runs);
-  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, static_cast<double>(fs::file_size(pdf)), ""};
-  std::ifstream in(summary);
-  std::getline(in, f.summary);
-  return f;
+      ProcessFiles("/dev/null", summary.string(), summary.string()), runs);
+  return Figure{r.seconds, r.cpuSeconds, r.peakMiB, static_cast<double>(fs::file_size(pdf)), bench::summaryLine(summary)};
 }
 
 void print(const char* label, const Figure& f) {
@@ -70,22 +68,21 @@ int main(int argc, char** argv) {
   std::printf("%s\n", fromGedcom.summary.c_str());
 
   std::string anchor = "gramps is not installed", ratio = "-";
-  if (bench::hasCommand("gramps")) {
-    const fs::path home = root / "gramps-home";
-    fs::create_directories(home);
+  if (const std::optional<bench::GrampsTree> gramps = bench::grampsTree(file)) {
     const fs::path report = root / "gramps.pdf";
-    const ProcessRun g = bench::runProcess(
-        {"gramps", "-y", "-C", "T", "-i", file.string(), "-a", "report", "-p",
-         "name=fan_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=11"},
-        ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
-    const bool made = fs::exists(report);
-    std::printf("%-40s %8.3f s %8.3f s CPU %7.1f MiB%s\n", "gramps -a report fan_chart, 11 generations (once)",
-                g.seconds, g.cpuSeconds, g.peakMiB, made ? "" : " (no report written)");
-    char text[96];
-    std::snprintf(text, sizeof text, "Gramps fan_chart of 11 generations %.2f s, %.0f MiB%s", g.seconds, g.peakMiB,
-                  made ? "" : " (no report)");
+    const bench::GrampsFigure g = bench::measureGrampsReport(
+        *gramps, "name=fan_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=11", root / "gramps.log");
+    const bool named = bench::reportNames(report, bench::gedcomSurname(file, "@I1@"));
+    std::printf("%-40s %8.3f s %8.3f s CPU %7.1f MiB, %d run%s, %s\n", "gramps -O TREE -a report fan_chart, 11 gen.",
+                g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs, g.runs == 1 ? "" : "s (medians)",
+                named ? "its PDF names the person" : "ITS PDF DOES NOT NAME THE PERSON");
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Gramps' fan_chart of 11 generations (its limit) alone on the tree it holds (its import not "
+                  "counted), %.2f s, %.0f MiB, %s%s",
+                  g.run.seconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
     anchor = text;
-    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / fromGedcom.seconds);
+    std::snprintf(text, sizeof text, "%.1fx faster", g.run.seconds / fromGedcom.seconds);
     ratio = text;
   }
   std::printf("@|kinrow fan, 65000 persons with collapse, 12 generations|%.3f s (CPU %.3f s), %.1f MiB, %.0f KB|-|-|"

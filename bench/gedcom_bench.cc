@@ -115,17 +115,6 @@ ProcessRun medianRun(const std::vector<ProcessRun>& runs) {
   return {medianOf(&ProcessRun::seconds), medianOf(&ProcessRun::cpuSeconds), medianOf(&ProcessRun::peakMiB)};
 }
 
-std::uint64_t hashOf(const fs::path& file) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  std::uint64_t hash = 1469598103934665603ull;
-  if (in == nullptr) return hash;
-  std::vector<unsigned char> bytes(1 << 16);
-  for (std::size_t got; (got = std::fread(bytes.data(), 1, bytes.size(), in)) > 0;)
-    for (std::size_t i = 0; i < got; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  std::fclose(in);
-  return hash;
-}
-
 // The machine as the figures depend on it: its name, processor and cores.
 std::string machine() {
   char host[256] = {};
@@ -153,7 +142,7 @@ struct GrampsFigure {
 };
 
 GrampsFigure grampsImport(const fs::path& file, const fs::path& root, const fs::path& cache, bool fresh) {
-  const std::string key = std::to_string(hashOf(file)) + " " + machine();
+  const std::string key = std::to_string(bench::fileHash(file)) + " " + machine();
   if (!fresh) {
     std::FILE* in = std::fopen(cache.c_str(), "r");
     if (in != nullptr) {

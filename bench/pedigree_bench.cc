@@ -4,9 +4,9 @@
 //     random (gedcom_bench makes it), so lines run together and the
 //     pedigree collapses; and the same straight from its GEDCOM file,
 //     against Gramps' Ancestor Tree report of the same person and
-//     generations from the same file (`gramps -C T -i FILE.ged -a report -p
-//     name=ancestor_chart`, in a home of its own, importing the file first
-//     as it must), where Gramps is installed;
+//     generations (`gramps -O TREE -a report -p name=ancestor_chart`) on the
+//     tree Gramps holds of the same file, its report alone: the import is
+//     made once and kept (process_run.h), where Gramps is installed;
 //   - the same from the GEDCOM file as SVG pages, against its PDF, and
 //     through all 53 generations of the collapsing tree;
 //   - `kinrow pedigree DIR -g 30 -o OUT.pdf` over a line of 53 generations
@@ -15,7 +15,7 @@
 // chart and the peak memory.
 //
 //   pedigree_bench [RUNS]    RUNS runs of each kinrow figure (default 7),
-//                            medians; Gramps runs once
+//                            medians; Gramps three times, or once when slow
 //   pedigree_bench DIR       only makes the line of 53 generations in DIR
 #include <unistd.h>
 
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,20 +75,13 @@ struct Figure {
   double bytes = 0;
 };
 
-// The charts the summary line names ("OUT.pdf: 12 charts of 5 ...").
-int chartsOf(const fs::path& summary) {
-  const std::string text = bench::fileText(summary);
-  const std::size_t colon = text.find(": ");
-  return colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 2);
-}
-
 Figure measure(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& pdf,
                const fs::path& summary, int runs, std::uintmax_t (*size)(const fs::path&) = nullptr) {
   std::vector<std::string> argv{program.string(), "pedigree"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.insert(argv.end(), {"-o", pdf.string(), "--paper", "a4"});
-  const ProcessRun r = bench::medianRun(argv, ProcessFiles("/dev/null", summary.string(), "/dev/null"), runs);
-  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, chartsOf(summary), 0};
+  const ProcessRun r = bench::medianRun(argv, ProcessFiles("/dev/null", summary.string(), summary.string()), runs);
+  Figure f{r.seconds, r.cpuSeconds, r.peakMiB, static_cast<int>(bench::summaryCount(summary)), 0};
   f.bytes = static_cast<double>(size != nullptr ? size(pdf) : fs::file_size(pdf));
   return f;
 }
@@ -137,22 +131,22 @@ int main(int argc, char** argv) {
   print("kinrow pedigree LINE -g 30 (53 generations)", onLine);
 
   std::string anchor = "gramps is not installed", ratio = "-";
-  if (bench::hasCommand("gramps")) {
-    const fs::path home = root / "gramps-home";
-    fs::create_directories(home);
+  if (const std::optional<bench::GrampsTree> gramps = bench::grampsTree(file)) {
     const fs::path report = root / "gramps.pdf";
-    const ProcessRun g = bench::runProcess(
-        {"gramps", "-y", "-C", "T", "-i", file.string(), "-a", "report", "-p",
-         "name=ancestor_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=10,papers=A4"},
-        ProcessFiles("/dev/null", "/dev/null", "/dev/null", home.string()));
-    const bool made = fs::exists(report);
-    std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB%s\n", "gramps -C -i -a report ancestor_chart (once)", g.seconds,
-                g.cpuSeconds, g.peakMiB, made ? "" : " (no report written)");
-    char text[96];
-    std::snprintf(text, sizeof text, "Gramps ancestor_chart %.2f s, %.0f MiB%s", g.seconds, g.peakMiB,
-                  made ? "" : " (no report)");
+    const bench::GrampsFigure g = bench::measureGrampsReport(
+        *gramps, "name=ancestor_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=10,papers=A4",
+        root / "gramps.log");
+    const bool named = bench::reportNames(report, bench::gedcomSurname(file, "@I1@"));
+    std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB, %d run%s, %s\n", "gramps -O TREE -a report ancestor_chart",
+                g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs, g.runs == 1 ? "" : "s (medians)",
+                named ? "its PDF names the person" : "ITS PDF DOES NOT NAME THE PERSON");
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Gramps' ancestor_chart alone on the tree it holds (its import of the file not counted), %.2f s, "
+                  "%.0f MiB, %s%s",
+                  g.run.seconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
     anchor = text;
-    std::snprintf(text, sizeof text, "%.0fx faster", g.seconds / fromGedcom.seconds);
+    std::snprintf(text, sizeof text, "%.0fx faster", g.run.seconds / fromGedcom.seconds);
     ratio = text;
   }
 
@@ -160,7 +154,8 @@ int main(int argc, char** argv) {
               "charts/s, %.0f bytes/chart|-|-|< 0.5 s, < 64 MiB\n",
               onData.seconds, onData.peakMiB, onData.charts, onData.charts / onData.seconds,
               onData.bytes / std::max(1, onData.charts));
-  std::printf("@|kinrow pedigree from the GEDCOM file, 10 generations|%.3f s, %.1f MiB|%s|%s|< 0.5 s, >= 100x faster\n",
+  std::printf("@|kinrow pedigree from the GEDCOM file (read each run), 10 generations|%.3f s, %.1f MiB|%s|%s|< 0.3 s, < 64 "
+              "MiB\n",
               fromGedcom.seconds, fromGedcom.peakMiB, anchor.c_str(), ratio.c_str());
   std::printf("@|kinrow pedigree from the GEDCOM file, 10 generations, SVG pages|%.3f s, %.1f MiB, %d charts|the same "
               "as PDF %.3f s|%.2f|<= 1.0\n",

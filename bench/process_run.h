@@ -2,7 +2,9 @@
 // of repeated figures.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +24,7 @@ struct ProcessFiles {
 
   std::string input = "/dev/null";
   std::string output = "/dev/null";  // created or emptied
-  std::string error;                 // empty: the benchmark's own standard error
+  std::string error;                 // empty: the benchmark's own standard error; the output's name: with it
   std::string home;                  // non-empty: HOME for the process
 };
 
@@ -30,6 +32,10 @@ struct ProcessFiles {
 // given and waits for it. A process that cannot start or that does not end
 // with status 0 ends the benchmark with a message.
 ProcessRun runProcess(const std::vector<std::string>& argv, const ProcessFiles& files = {});
+
+// The same, ended when it has run `limitSeconds`: then none.
+std::optional<ProcessRun> runProcessWithin(const std::vector<std::string>& argv, const ProcessFiles& files,
+                                           double limitSeconds);
 
 // Standard input, output and error all /dev/null.
 inline const ProcessFiles Quiet{"/dev/null", "/dev/null", "/dev/null"};
@@ -68,7 +74,57 @@ std::string fileText(const std::filesystem::path& file);
 // `stem` and this process's id; a left-over one of the same name is removed.
 std::filesystem::path freshDirectory(const std::string& stem);
 
+// A command's summary, the last line it wrote (after any report of the
+// source's reading): "OUT.pdf: 104 charts of ...". summaryCount is the
+// number after its first ": ", 0 when there is none.
+std::string summaryLine(const std::filesystem::path& file);
+long summaryCount(const std::filesystem::path& file);
+
 // Whether a command of this name is found on PATH.
 bool hasCommand(const std::string& name);
+
+// A 64-bit FNV-1a hash of a file's bytes.
+std::uint64_t fileHash(const std::filesystem::path& file);
+
+// Gramps, the peer some rows are measured against, in a home of its own:
+// the tree its import made from a GEDCOM file. The import takes minutes, so
+// the tree is made once and kept between runs in bench-cache/gramps/ beside
+// this benchmark, under the file's hash and size: a changed file is
+// imported again, and a tree whose import did not finish is made anew.
+struct GrampsTree {
+  std::filesystem::path home;       // HOME for every Gramps run on the tree
+  std::filesystem::path directory;  // the tree's own directory, for scripts
+  std::string name;                 // the tree's name, for `gramps -O`
+  ProcessRun import;                // the import that made the tree
+  std::string importedWhen;         // when it ran ("2027-01-04 19:00 UTC")
+};
+
+// The tree of `gedcom`, kept or made now (the import's output in the
+// benchmark's log); none where Gramps is not installed.
+std::optional<GrampsTree> grampsTree(const std::filesystem::path& gedcom);
+
+// `gramps -y -O TREE -a report -p OPTIONS` on the tree, its messages to
+// `log`: the report alone, on the tree Gramps holds; none when it was still
+// running after `limitSeconds` and was ended.
+std::optional<ProcessRun> runGrampsReport(const GrampsTree& tree, const std::string& options,
+                                          const std::filesystem::path& log, double limitSeconds);
+
+// Gramps' report runs, timed as whole processes: three where the first
+// took under `quick` seconds, else that one; the figures are medians. A
+// run that passes `limitSeconds` is ended: the report did not finish.
+struct GrampsFigure {
+  ProcessRun run;
+  int runs = 0;
+  bool finished = true;
+};
+GrampsFigure measureGrampsReport(const GrampsTree& tree, const std::string& options, const std::filesystem::path& log,
+                                 double limitSeconds = 1800, double quick = 30);
+
+// Whether a report Gramps wrote (text, or PDF through pdftotext) holds
+// `word`, case set aside: that it is a real report of the person asked for.
+bool reportNames(const std::filesystem::path& report, const std::string& word);
+
+// The surname of a GEDCOM file's INDI `xref` ("@I1@"), from its first NAME.
+std::string gedcomSurname(const std::filesystem::path& gedcom, const std::string& xref);
 
 }  // namespace kinrow::bench

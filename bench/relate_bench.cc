@@ -2,6 +2,12 @@
 // GEDCOM file) and on ladders of pedigree collapse:
 //   - 1,000 random related pairs of the set, the library call on the tree
 //     read once: pairs a second, the slowest pair, the work done;
+//   - the same pairs through Gramps' relationship calculator
+//     (gramps.gen.relationship, its get_one_relationship, through Debian's
+//     Python) on the tree Gramps holds of the same file, its import made
+//     once and kept, where Gramps is installed: pairs a second of the
+//     calculator alone, the tree opened and the persons fetched first, over
+//     the pairs it does in five minutes;
 //   - whole processes straight from the GEDCOM file, a pair each run;
 //   - the ladder (two families whose son and daughter marry crosswise in
 //     every generation) at 10, 20 and 30 generations, `relate --all`
@@ -16,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -94,6 +101,53 @@ void writeLadder(const fs::path& file, int generations) {
   std::ofstream(file) << g.str();
 }
 
+// Gramps' calculator over the pairs of a file, a pair a line: each person's
+// cross-reference, given names and surname, then the generations from each
+// up to the nearest common ancestors that KINROW found, tab separated.
+// Gramps' import made @I12@ its I0012; the names are checked against its
+// own. Its search goes up 15 generations (its default depth), so the pairs
+// KINROW found related within that many are counted apart. It writes the
+// pairs done, the seconds the calculator took, the pairs it named a
+// relationship for, the names that agree, the pairs within its depth and
+// those of them it named, then a few of its answers. It stops after five
+// minutes: the figure is of the pairs it did.
+const char* const GrampsRelate = R"py(
+import os, sys, time
+os.environ["LANGUAGE"] = "en"
+tree, pairs_file, out_file = sys.argv[1:4]
+from gramps.gen.db.utils import make_database
+from gramps.gen.relationship import get_relationship_calculator
+db = make_database(open(os.path.join(tree, "database.txt")).read().strip())
+db.load(tree)
+agree = near = near_named = 0
+def person(xref, given, surname):
+    global agree
+    p = db.get_person_from_gramps_id("I%04d" % int(xref.strip("@")[1:]))
+    if p is not None and p.get_primary_name().get_first_name() == given and p.get_primary_name().get_surname() == surname:
+        agree += 1
+    return p
+pairs = []
+for line in open(pairs_file, encoding="utf-8"):
+    f = line.rstrip("\n").split("\t")
+    pairs.append((f[0], f[3], person(*f[0:3]), person(*f[3:6]), max(int(f[6]), int(f[7])) <= 15))
+calc = get_relationship_calculator()
+terms = []
+start = time.perf_counter()
+for a, b, p, q, within in pairs:
+    terms.append(calc.get_one_relationship(db, p, q) if p is not None and q is not None else "")
+    if within:
+        near += 1
+        near_named += 1 if terms[-1] else 0
+    if time.perf_counter() - start > 300:
+        break
+seconds = time.perf_counter() - start
+with open(out_file, "w", encoding="utf-8") as out:
+    out.write("%d %.6f %d %d %d %d\n" % (len(terms), seconds, sum(1 for t in terms if t), agree, near, near_named))
+    for (a, b, p, q, within), t in list(zip(pairs, terms))[:5]:
+        out.write("%s to %s: %r\n" % (a, b, t))
+db.close()
+)py";
+
 family::FamilyTree readTree(const fs::path& file) {
   PosixFileSystem files = PosixFileSystem::withNativeNames();
   std::ostringstream ignored;
@@ -143,6 +197,51 @@ int main(int argc, char** argv) {
               pairs.size(), tried, total, perSecond, slowest, static_cast<double>(relationships) / static_cast<double>(pairs.size()),
               static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())), static_cast<long long>(mostVisited));
 
+  // Gramps' calculator on the same pairs, in the tree it holds.
+  std::string grampsAnchor = "gramps is not installed", grampsRatio = "-";
+  if (const std::optional<bench::GrampsTree> gramps = bench::grampsTree(file)) {
+    const fs::path script = root / "gramps_relate.py", pairFile = root / "pairs.txt", answers = root / "gramps.txt";
+    std::ofstream(script) << GrampsRelate;
+    {
+      std::ofstream out(pairFile);
+      auto person = [&](int id) {
+        const family::Person& p = tree.person(id);
+        return p.xref + "\t" + (p.name() ? p.name()->given.str() : "") + "\t" +
+               (p.name() ? p.name()->surname.str() : "");
+      };
+      for (const auto& [a, b] : pairs) {
+        // The nearest relationship's generations, as the calculator's depth counts them.
+        const family::Relationship nearest = family::relate(tree, links, a, b).relationships.front();
+        out << person(a) << "\t" << person(b) << "\t" << nearest.a << "\t" << nearest.b << "\n";
+      }
+    }
+    const ProcessRun g = bench::runProcess({"/usr/bin/python3", script.string(), gramps->directory.string(),
+                                            pairFile.string(), answers.string()},
+                                           ProcessFiles("/dev/null", (root / "gramps.log").string(),
+                                                        (root / "gramps.log").string(), gramps->home.string()));
+    std::ifstream in(answers);
+    long done = 0, named = 0, agree = 0, near = 0, nearNamed = 0;
+    double seconds = 0;
+    in >> done >> seconds >> named >> agree >> near >> nearNamed;
+    std::string line;
+    std::getline(in, line);
+    std::printf("Gramps' get_one_relationship over %ld of the pairs: %.3f s of the calculator (the process %.1f s, "
+                "%.0f MiB), %ld pairs named, %ld of %ld names agree with Gramps' tree; %ld of the pairs are related within "
+                "its depth of 15 generations, %ld of them named\n",
+                done, seconds, g.seconds, g.peakMiB, named, agree, 2 * static_cast<long>(pairs.size()), near, nearNamed);
+    while (std::getline(in, line)) std::printf("  Gramps: %s\n", line.c_str());
+    const double grampsPerSecond = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    char text[384];
+    std::snprintf(text, sizeof text,
+                  "Gramps' relationship calculator (get_one_relationship) on the same pairs in the tree it holds, its "
+                  "import not counted: %.2f pairs/s over %ld pairs in %.0f s, %ld named (%ld of the %ld within its "
+                  "depth of 15 generations)",
+                  grampsPerSecond, done, seconds, named, nearNamed, near);
+    grampsAnchor = text;
+    std::snprintf(text, sizeof text, "%.0fx faster", grampsPerSecond > 0 ? perSecond / grampsPerSecond : 0);
+    grampsRatio = text;
+  }
+
   // Whole processes from the GEDCOM file, a different pair each run.
   std::vector<ProcessRun> processes;
   for (int i = 0; i < runs && static_cast<std::size_t>(i) < pairs.size(); ++i) {
@@ -155,8 +254,9 @@ int main(int argc, char** argv) {
   std::printf("%-48s %9.3f s\n", "kinrow relate FILE.ged A B (median)", processSeconds);
 
   std::printf("@|kinrow relate, 1000 random related pairs of 65000 persons, in the library|%.0f pairs/s, slowest %.4f s, "
-              "%lld persons looked at a pair|none|-|measured\n",
-              perSecond, slowest, static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())));
+              "%lld persons looked at a pair|%s|%s|measured\n",
+              perSecond, slowest, static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())),
+              grampsAnchor.c_str(), grampsRatio.c_str());
   std::printf("@|kinrow relate FILE.ged A B, 65000 persons, whole process|%.3f s|none|-|< 0.3 s\n", processSeconds);
 
   bool ok = !pairs.empty();

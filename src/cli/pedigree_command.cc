@@ -88,16 +88,22 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
 
   FileSystem& files = context.files;
   {
-    const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
-    const family::PersonId base = chosenPerson(tree, a.who, shownArgument(a.source));
-    pedigree::PlanOptions options;
-    options.generationsPerChart = perChart;
-    options.generations = a.generations;
-    options.compact = a.compact;
-    const pedigree::PedigreePlan plan = pedigree::planFromTree(tree, base, options);
-    if (plan.charts.empty()) throw CommandFailure("nobody to draw in " + shownArgument(a.source));
-    const pedigree::PeopleFacts people =
-        pedigree::factsFromTree(plan, tree, pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment()));
+    pedigree::PedigreePlan plan;
+    pedigree::PeopleFacts people;
+    {
+      // The tree is let go once the plan and the texts of the people drawn
+      // are made, before the pages: the fonts and pages then reuse its
+      // memory instead of adding to it.
+      const family::FamilyTree tree = readFamilySource(files, a.source, context.err, a.verbose);
+      const family::PersonId base = chosenPerson(tree, a.who, shownArgument(a.source));
+      pedigree::PlanOptions options;
+      options.generationsPerChart = perChart;
+      options.generations = a.generations;
+      options.compact = a.compact;
+      plan = pedigree::planFromTree(tree, base, options);
+      if (plan.charts.empty()) throw CommandFailure("nobody to draw in " + shownArgument(a.source));
+      people = pedigree::factsFromTree(plan, tree, pedigree::NameStyle::unicode(family::collationLocaleOfEnvironment()));
+    }
 
     const printing::Canvas canvas;
     if (!canvas.ready()) throw CommandFailure("no pedigree can be drawn: " + canvas.problem());
