@@ -8,6 +8,7 @@
 #include "cli/command_failure.h"
 #include "cli/chart_source.h"
 #include "io/put_in_place.h"
+#include "platform/system_paper.h"
 #include "printing/paper_size.h"
 
 namespace kinrow::cli {
@@ -49,6 +50,26 @@ void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape) {
         return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
       });
   command.add_flag("--landscape", landscape, "the paper on its side");
+}
+
+printing::PaperSize paperOrSystem(const std::string& name) {
+  return printing::paperSizeNamed(name.empty() ? systemPaperName() : name).value_or(printing::defaultPaperSize());
+}
+
+ChosenPaper chosenPaper(const std::string& name, bool landscape) {
+  ChosenPaper chosen{paperOrSystem(name), 0, 0, ""};
+  chosen.width = chosen.paper.widthPoints;
+  chosen.height = chosen.paper.heightPoints;
+  if (landscape != (chosen.width > chosen.height)) std::swap(chosen.width, chosen.height);
+  chosen.text = chosen.paper.name + (landscape ? " landscape" : "");
+  return chosen;
+}
+
+void refuseTooLargePng(double width, double height, double dpi, const std::string& paperText) {
+  const auto [across, down] = printing::Canvas::pixelSize(width, height, dpi);
+  if (across > printing::Canvas::MostPixels || down > printing::Canvas::MostPixels)
+    throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(dpi)) +
+                         " dpi is too large for a PNG image");
 }
 
 void addDpiOption(CLI::App& command, double& dpi) {

@@ -10,6 +10,7 @@
 #include "picture/picture.h"
 #include "platform/platform.h"
 #include "printing/canvas.h"
+#include "printing/paper_size.h"
 
 namespace CLI {
 class App;
@@ -55,6 +56,24 @@ std::string paperNamesForHelp();
 // --paper NAME (one the printing knows) and --landscape, as every drawing
 // command takes them.
 void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape);
+
+// The paper named (one the printing knows), else the system's setting
+// (PAPERSIZE, its configuration), else A4.
+printing::PaperSize paperOrSystem(const std::string& name);
+
+// The page --paper and --landscape choose: the paper, its measures turned
+// on its side with --landscape, and how a message names it ("A4", "Letter
+// landscape").
+struct ChosenPaper {
+  printing::PaperSize paper;
+  double width = 0, height = 0;  // points
+  std::string text;
+};
+ChosenPaper chosenPaper(const std::string& name, bool landscape);
+
+// Refuses a page of `width` by `height` points that is too large for a PNG
+// image at `dpi`: "a page of A4 at 600 dpi is too large for a PNG image".
+void refuseTooLargePng(double width, double height, double dpi, const std::string& paperText);
 
 // --dpi DPI, the resolution of PNG pages.
 constexpr double LeastDpi = 36;
