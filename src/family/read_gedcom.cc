@@ -8,6 +8,7 @@
 #include "family/date_reading.h"
 #include "family/text_pool.h"
 #include "gedcom/ancestor_loops.h"
+#include "text/trimmed.h"
 
 namespace kinrow::family {
 
@@ -16,14 +17,8 @@ namespace {
 using gedcom::GedcomLine;
 using gedcom::GedcomReader;
 using gedcom::GedcomRecord;
+using gedcom::quotedText;
 using gedcom::Reports;
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // The words of a text joined by one blank: the text itself when it is so
 // already, as nearly every text is, else the joined words in `scratch`.
@@ -46,17 +41,6 @@ std::string_view singleBlanks(std::string_view text, std::string& scratch) {
     i = j;
   }
   return scratch;
-}
-
-// A text from the file as a report quotes it: whole when it is of a
-// length a name or a place has, else its first 60 bytes (never half a
-// UTF-8 character) and how long it is.
-std::string quoted(std::string_view text) {
-  constexpr std::size_t Longest = 80, Part = 60;
-  if (text.size() <= Longest) return "\"" + std::string(text) + "\"";
-  std::size_t cut = Part;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -381,20 +365,9 @@ void Reader::person(const GedcomRecord& record) {
 void Reader::name(const GedcomRecord& record, std::size_t at, std::size_t end, Person& p) {
   const GedcomLine& line = record.lines[at];
   const std::string_view value = line.value;
-  std::string_view given = value, surname, suffix;
-  const std::size_t open = value.find('/');
-  if (open != std::string_view::npos) {
-    given = value.substr(0, open);
-    const std::size_t close = value.find('/', open + 1);
-    if (close == std::string_view::npos) {
-      surname = value.substr(open + 1);
-      reports_.add(line.lineNumber, "name " + quoted(value) + " has no closing \"/\": the surname is read as " +
-                                        quoted(trimmed(surname)));
-    } else {
-      surname = value.substr(open + 1, close - open - 1);
-      suffix = value.substr(close + 1);
-    }
-  }
+  const gedcom::NameValue parts = gedcom::splitNameValue(value, line.lineNumber, reports_);
+  std::string_view given = parts.given;
+  const std::string_view surname = parts.surname, suffix = parts.suffix;
   Name& n = p.names.emplace_back();
   std::string_view givn, surn, spfx, npfx, nsfx, nick;
   for (std::size_t j = at + 1; j < end; ++j) {
@@ -494,7 +467,7 @@ void Reader::family(const GedcomRecord& record) {
     const std::uint32_t code = tagCode(line.tag);
     if (code == tagCode("HUSB") || code == tagCode("WIFE")) {
       Reference& slot = code == tagCode("HUSB") ? partners.husband : partners.wife;
-      if (slot.line() != 0) reports_.add(line.lineNumber, "a further " + line.tag + " " + quoted(trimmed(line.value)) +
+      if (slot.line() != 0) reports_.add(line.lineNumber, "a further " + line.tag + " " + quotedText(trimmed(line.value)) +
                                                             " left out (the first is kept)");
       else slot = Reference(id, xrefs_.id(trimmed(line.value)), line.lineNumber);
     } else if (code == tagCode("CHIL")) {

@@ -29,17 +29,6 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first);
 }
 
-// Whether a piece's first character that counts starts a positive number,
-// which the charts read as no text.
-bool isPositiveNumber(std::string_view text) {
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if ((c < '0' || c > '9') && c != '+' && c != '-' && c != '.') return false;
-    break;
-  }
-  return numericValue(text) > 0;
-}
-
 // NAME2.DAT's pieces as UTF-8, each decoded once: what the loader reads
 // of a piece (nothing for piece 0, a piece past the end, all zeros or a
 // positive number; else the text without its padding), leading blanks

@@ -67,20 +67,6 @@ std::vector<std::string_view> words(std::string_view text) {
   return out;
 }
 
-// A text from the file as a report quotes it: whole when it is of a
-// length a name or a place has, else its first 60 bytes (never half a
-// UTF-8 character) and how long it is, so a damaged file's megabyte-long
-// name makes a report of one line.
-constexpr std::size_t LongestQuoted = 80;
-constexpr std::size_t QuotedPart = 60;
-
-std::string quoted(std::string_view text) {
-  if (text.size() <= LongestQuoted) return "\"" + std::string(text) + "\"";
-  std::size_t cut = QuotedPart;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
-}
-
 std::string lowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -175,13 +161,13 @@ std::string Importer::pieceText(std::string_view utf8, std::string_view what, Ma
   std::string text(trimmed(converted.bytes));
   if (converted.changes > 0) {
     made.changes += converted.changes;
-    made.notes.push_back(std::string(what) + " " + quoted(source) + " written as " + quoted(cp437ToUtf8(text)) +
+    made.notes.push_back(std::string(what) + " " + quotedText(source) + " written as " + quotedText(cp437ToUtf8(text)) +
                            " (code page 437 lacks " + std::to_string(converted.changes) + " of its characters)");
   }
   if (text.size() > PieceTextLength) {
     const std::string cut(trimmed(std::string_view(text).substr(0, PieceTextLength)));
-    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " cut to 17 characters: " +
-                           quoted(cp437ToUtf8(cut)));
+    made.notes.push_back(std::string(what) + " " + quotedText(cp437ToUtf8(text)) + " cut to 17 characters: " +
+                           quotedText(cp437ToUtf8(cut)));
     text = cut;
   }
   return text;
@@ -222,11 +208,11 @@ Importer::MadePiece Importer::makePiece(std::string_view utf8, std::string_view 
     auto [it, added] = spellings_.emplace(key, text);
     if (!key.empty() && !added && it->second != text) {
       if (search == Search::Surname && unknown(it->second) != unknown(text)) {
-        made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " and " + quoted(cp437ToUtf8(it->second)) +
+        made.notes.push_back(std::string(what) + " " + quotedText(cp437ToUtf8(text)) + " and " + quotedText(cp437ToUtf8(it->second)) +
                                " are one name to the name search, which finds only those with the spelling met first");
       } else {
-        made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " stored as " +
-                               quoted(cp437ToUtf8(it->second)) +
+        made.notes.push_back(std::string(what) + " " + quotedText(cp437ToUtf8(text)) + " stored as " +
+                               quotedText(cp437ToUtf8(it->second)) +
                                ", the spelling met first (the name search holds them as one)");
         text = it->second;
       }
@@ -234,17 +220,17 @@ Importer::MadePiece Importer::makePiece(std::string_view utf8, std::string_view 
   }
   if (const auto last = static_cast<unsigned char>(text.back()); last > 127 && isPiecePadding(last)) {
     const std::string shown = trimPieceText(text);
-    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " ends in signs the charts do not print: " +
-                           quoted(cp437ToUtf8(shown)));
+    made.notes.push_back(std::string(what) + " " + quotedText(cp437ToUtf8(text)) + " ends in signs the charts do not print: " +
+                           quotedText(cp437ToUtf8(shown)));
   }
   std::string stored = text;
   stored.resize(PieceTextLength, ' ');
   if (numericValue(stored) > 0)
-    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) +
+    made.notes.push_back(std::string(what) + " " + quotedText(cp437ToUtf8(text)) +
                            " begins with a number, which the charts read as no text");
   made.number = search == Search::No ? writer_.piece(text) : writer_.searchedPiece(text);
   if (made.number == 0)
-    made.notes.push_back(std::string(what) + " " + quoted(cp437ToUtf8(text)) + " left out: NAME2.DAT holds no more than " +
+    made.notes.push_back(std::string(what) + " " + quotedText(cp437ToUtf8(text)) + " left out: NAME2.DAT holds no more than " +
                            std::to_string(MaxPieceNumber - 1) + " pieces");
   return made;
 }
@@ -279,16 +265,16 @@ Importer::MadePlace Importer::makePlace(std::string_view utf8) {
     std::size_t characters = 0;
     for (unsigned char c : joined) characters += (c & 0xC0) != 0x80 ? 1 : 0;
     if (characters <= PieceTextLength) {
-      made.notes.push_back("place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
-                           " levels; " + quoted(joined) + " is kept as the first of four");
+      made.notes.push_back("place " + quotedText(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
+                           " levels; " + quotedText(joined) + " is kept as the first of four");
       return makePlaceOfLevels({joined, std::string(levels[levels.size() - 3]), std::string(levels[levels.size() - 2]),
                                 std::string(levels.back())},
                                std::move(made));
     }
     std::string dropped;
     for (std::size_t i = 0; i + 4 < levels.size(); ++i) dropped += (i ? ", " : "") + std::string(levels[i]);
-    made.notes.push_back("place " + quoted(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
-                         " levels; the last four are kept, " + quoted(dropped) + " is left out");
+    made.notes.push_back("place " + quotedText(trimmed(utf8)) + " has " + std::to_string(levels.size()) +
+                         " levels; the last four are kept, " + quotedText(dropped) + " is left out");
     levels.erase(levels.begin(), levels.end() - 4);
   }
   return makePlaceOfLevels(std::vector<std::string>(levels.begin(), levels.end()), std::move(made));
@@ -325,7 +311,7 @@ void Importer::event(const GedcomRecord& record, std::size_t index, PafDate& whe
     return;
   }
   if (levels.size() > 4) {
-    reports_.add(record.lines[placeLine].lineNumber, "place " + quoted(record.lines[placeLine].value) + " has " +
+    reports_.add(record.lines[placeLine].lineNumber, "place " + quotedText(record.lines[placeLine].value) + " has " +
                                                      std::to_string(levels.size()) +
                                                      " _LEVEL lines; the first four are kept");
     levels.resize(4);
@@ -339,22 +325,8 @@ void Importer::event(const GedcomRecord& record, std::size_t index, PafDate& whe
 void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRecord& r) {
   const GedcomLine& line = record.lines[index];
   const std::string_view value = line.value;
-  std::string_view given = value, surname, suffix;
-  const std::size_t open = value.find('/');
-  if (open != std::string_view::npos) {
-    given = value.substr(0, open);
-    const std::size_t close = value.find('/', open + 1);
-    if (close == std::string_view::npos) {
-      surname = value.substr(open + 1);
-      reports_.add(line.lineNumber, "name " + quoted(value) + " has no closing \"/\": the surname is read as " +
-                                        quoted(trimmed(surname)));
-    } else {
-      surname = value.substr(open + 1, close - open - 1);
-      suffix = trimmed(value.substr(close + 1));
-    }
-  }
-  given = trimmed(given);
-  surname = trimmed(surname);
+  const NameValue parts = splitNameValue(value, line.lineNumber, reports_);
+  std::string_view given = trimmed(parts.given), surname = trimmed(parts.surname), suffix = trimmed(parts.suffix);
   const std::size_t givn = record.child(index, "GIVN");
   if (given.empty() && record.has(givn)) given = trimmed(record.lines[givn].value);
   const std::size_t surn = record.child(index, "SURN");
@@ -363,7 +335,7 @@ void Importer::name(const GedcomRecord& record, std::size_t index, IndividualRec
     surname = trimmed(surname.substr(0, surname.find(',')));  // the first of a list of surnames
   }
   if (!suffix.empty())
-    reports_.add(line.lineNumber, "name suffix " + quoted(suffix) + " left out (a data set has no place for it)");
+    reports_.add(line.lineNumber, "name suffix " + quotedText(suffix) + " left out (a data set has no place for it)");
 
   r.surnamePiece = piece(surname, line.lineNumber, Role::Surname);
   const std::vector<std::string_view> pieces = words(given);
@@ -424,7 +396,7 @@ void Importer::individual(const GedcomRecord& record) {
     const std::string_view tag = line.tag;
     if (tag == "NAME") {
       if (named) {
-        reports_.add(line.lineNumber, "a further NAME " + quoted(line.value) + " left out (the first is kept)");
+        reports_.add(line.lineNumber, "a further NAME " + quotedText(line.value) + " left out (the first is kept)");
         continue;
       }
       named = true;
@@ -435,7 +407,7 @@ void Importer::individual(const GedcomRecord& record) {
       std::string_view v = line.value;
       if (const std::size_t end = v.find('\n'); end != std::string_view::npos) {
         v = v.substr(0, end);
-        reports_.add(line.lineNumber, "SEX continued on further lines (CONT): the first line's " + quoted(trimmed(v)) +
+        reports_.add(line.lineNumber, "SEX continued on further lines (CONT): the first line's " + quotedText(trimmed(v)) +
                                           " is taken");
       }
       v = trimmed(v);

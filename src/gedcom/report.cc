@@ -2,7 +2,34 @@
 
 #include <ostream>
 
+#include "text/trimmed.h"
+
 namespace kinrow::gedcom {
+
+std::string quotedText(std::string_view text) {
+  constexpr std::size_t Longest = 80, Part = 60;
+  if (text.size() <= Longest) return "\"" + std::string(text) + "\"";
+  std::size_t cut = Part;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+NameValue splitNameValue(std::string_view value, int line, Reports& reports) {
+  NameValue parts{value, {}, {}};
+  const std::size_t open = value.find('/');
+  if (open == std::string_view::npos) return parts;
+  parts.given = value.substr(0, open);
+  const std::size_t close = value.find('/', open + 1);
+  if (close == std::string_view::npos) {
+    parts.surname = value.substr(open + 1);
+    reports.add(line, "name " + quotedText(value) + " has no closing \"/\": the surname is read as " +
+                          quotedText(trimmed(parts.surname)));
+  } else {
+    parts.surname = value.substr(open + 1, close - open - 1);
+    parts.suffix = value.substr(close + 1);
+  }
+  return parts;
+}
 
 void Reports::add(int line, std::string_view text, bool always) {
   std::string clean(text);

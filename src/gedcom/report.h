@@ -9,6 +9,8 @@
 
 namespace kinrow::gedcom {
 
+class Reports;
+
 struct Report {
   int line = 0;  // 1-based line of the GEDCOM file; 0 for the file as a whole
   std::string text;
@@ -16,6 +18,20 @@ struct Report {
   // otherwise only counted.
   bool always = false;
 };
+
+// A text from the file as a report quotes it: whole when it is of a
+// length a name or a place has, else its first 60 bytes (never half a
+// UTF-8 character) and how long it is, so a damaged file's megabyte-long
+// name makes a report of one line.
+std::string quotedText(std::string_view text);
+
+// A NAME value, "given /surname/ suffix", in its three parts as they stand,
+// blanks and all. A surname with no closing "/" runs to the end of the
+// value, and a report of line `line` says so.
+struct NameValue {
+  std::string_view given, surname, suffix;
+};
+NameValue splitNameValue(std::string_view value, int line, Reports& reports);
 
 class Reports {
  public:

@@ -12,18 +12,6 @@ namespace kinrow {
 
 namespace {
 
-// numericValue(text) > 0. A text whose first character that counts (blanks,
-// tabs and line ends do not) cannot start a number reads as 0 without the
-// full conversion; most pieces are names and leave here.
-bool isPositiveNumber(std::string_view text) {
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if ((c < '0' || c > '9') && c != '+' && c != '-' && c != '.') return false;
-    break;
-  }
-  return numericValue(text) > 0;
-}
-
 // Reads pieces into one buffer; each text stays valid until the next read.
 class PieceReader {
  public:

@@ -10,6 +10,7 @@
 #include "printing/cairo_stream.h"
 #include "printing/pdf_libraries.h"
 #include "printing/svg_page.h"
+#include "text/text_encoding.h"
 
 namespace kinrow::printing {
 
@@ -66,6 +67,7 @@ class Canvas::Fonts : public picture::TextMeasure {
     }
   }
   ~Fonts() override {
+    releaseShaped();
     for (PangoFontDescription* face : faces_)
       if (face != nullptr) lib_.pango_font_description_free(face);
     if (layout_ != nullptr) lib_.g_object_unref(layout_);
@@ -111,17 +113,9 @@ class Canvas::Fonts : public picture::TextMeasure {
   }
 
   double wordWidth(std::string_view word, const picture::Font& font) const {
-    std::string key;
-    key.reserve(word.size() + sizeof(double) + 1);
-    key.append(reinterpret_cast<const char*>(&font.size), sizeof font.size);
-    key.push_back(font.bold ? 'b' : 'r');
-    key.append(word);
-    if (const auto known = widths_.find(key); known != widths_.end()) return known->second;
-    const std::string text = picture::drawableText(word);
-    const double w = logicalWidth(set(text, font));
-    if (widths_.size() >= MostWidthsKept) widths_.clear();
-    widths_.emplace(std::move(key), w);
-    return w;
+    const bool asIs = std::all_of(word.begin(), word.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+    if (asIs) return shaped(word, font).width;
+    return shaped(picture::drawableText(word), font).width;
   }
 
   std::vector<std::string> wrap(std::string_view utf8, double room, const picture::Font& font) const override {
@@ -238,6 +232,153 @@ class Canvas::Fonts : public picture::TextMeasure {
     return total;
   }
 
+  // The glyphs of one word as Pango shapes it, in runs of one font each,
+  // with the bytes of the word each run stands for: what cairo is handed to
+  // draw the word and to keep its text in a PDF.
+  struct ShapedRun {
+    cairo_scaled_font_t* font = nullptr;  // a reference of the word's own
+    std::size_t firstGlyph = 0, glyphs = 0, firstCluster = 0, clusters = 0, firstByte = 0, bytes = 0;
+  };
+  struct ShapedWord {
+    bool plain = false;  // false: drawn through a layout of its whole line
+    double width = 0;
+    std::string text;
+    std::vector<cairo_glyph_t> glyphs;  // x from the word's start, y from the baseline
+    std::vector<cairo_text_cluster_t> clusters;
+    std::vector<ShapedRun> runs;
+  };
+
+  // The word (drawable, without a blank) shaped once, however many lines
+  // and pages it stands in: a pedigree of thousands of pages repeats its
+  // names, dates and places over and over.
+  const ShapedWord& shaped(std::string_view word, const picture::Font& font) const {
+    const WordView view{font.size, font.bold, word};
+    if (const auto known = shaped_.find(view); known != shaped_.end()) return known->second;
+    if (const auto kept = older_.find(view); kept != older_.end()) {
+      // Still in use: back among the words of the day. Its place in
+      // memory stays, so a painter holding it is not disturbed.
+      auto node = older_.extract(kept);
+      shapedGlyphs_ += node.mapped().glyphs.size() + 1;
+      return shaped_.insert(std::move(node)).position->second;
+    }
+    if (holders_ == 0) keepShapedWithinBounds();
+    ShapedWord made;
+    made.text = std::string(word);
+    PangoLayout* layout = set(word, font);
+    made.width = logicalWidth(layout);
+    const PangoLayoutLine* line = lib_.pango_layout_get_line_readonly(layout, 0);
+    made.plain = line != nullptr;
+    int x = 0;
+    for (const GSList* l = made.plain ? line->runs : nullptr; l != nullptr && made.plain; l = l->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(l->data);
+      const PangoItem* item = run->item;
+      const PangoGlyphString* g = run->glyphs;
+      cairo_scaled_font_t* face =
+          item->analysis.font == nullptr
+              ? nullptr
+              : lib_.pango_cairo_font_get_scaled_font(reinterpret_cast<PangoCairoFont*>(item->analysis.font));
+      // Right-to-left runs, and letters no font has (which Pango draws as
+      // boxes of their code), are left to Pango's own drawing.
+      if (face == nullptr || item->analysis.level % 2 != 0) {
+        made.plain = false;
+        break;
+      }
+      ShapedRun r;
+      r.font = lib_.cairo_scaled_font_reference(face);
+      r.firstGlyph = made.glyphs.size();
+      r.firstCluster = made.clusters.size();
+      r.firstByte = static_cast<std::size_t>(item->offset);
+      r.bytes = static_cast<std::size_t>(item->length);
+      made.runs.push_back(r);
+      for (int i = 0; i < g->num_glyphs && made.plain;) {
+        // A cluster: the glyphs of one start in the text, in order.
+        const int start = g->log_clusters[i];
+        int end = i;
+        cairo_text_cluster_t cluster{0, 0};
+        for (; end < g->num_glyphs && g->log_clusters[end] == start; ++end) {
+          const PangoGlyphInfo& info = g->glyphs[end];
+          if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 && info.glyph != PANGO_GLYPH_EMPTY) made.plain = false;
+          if (info.glyph != PANGO_GLYPH_EMPTY) {
+            made.glyphs.push_back(cairo_glyph_t{info.glyph, points(x + info.geometry.x_offset), points(info.geometry.y_offset)});
+            ++cluster.num_glyphs;
+          }
+          x += info.geometry.width;
+        }
+        const int next = end < g->num_glyphs ? g->log_clusters[end] : item->length;
+        if (next <= start) made.plain = false;
+        cluster.num_bytes = next - start;
+        made.clusters.push_back(cluster);
+        i = end;
+      }
+      made.runs.back().glyphs = made.glyphs.size() - r.firstGlyph;
+      made.runs.back().clusters = made.clusters.size() - r.firstCluster;
+    }
+    shapedGlyphs_ += made.glyphs.size() + 1;
+    WordKey key{font.size, font.bold, std::string(word)};
+    return shaped_.emplace(std::move(key), std::move(made)).first->second;
+  }
+
+  // While a painter holds words it gathered, none is let go.
+  void hold() const { ++holders_; }
+  void release() const { --holders_; }
+
+  // The words shaped since the last bound was reached and those of the
+  // time before: when the new ones hold this many glyphs, the older ones
+  // not asked for again are let go (at a point where no drawing holds on to
+  // them), so the words every page has stay and memory stays bounded.
+  void keepShapedWithinBounds() const {
+    if (shapedGlyphs_ < MostShapedGlyphs) return;
+    release(older_);
+    older_ = std::move(shaped_);
+    shaped_.clear();
+    shapedGlyphs_ = 0;
+  }
+
+ private:
+  struct WordView {
+    double size;
+    bool bold;
+    std::string_view text;
+  };
+  struct WordKey {
+    double size;
+    bool bold;
+    std::string text;
+  };
+  struct WordKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const WordView& k) const {
+      return std::hash<std::string_view>{}(k.text) ^ (std::hash<double>{}(k.size) * 31 + (k.bold ? 1 : 0));
+    }
+    std::size_t operator()(const WordKey& k) const { return (*this)(WordView{k.size, k.bold, k.text}); }
+  };
+  struct WordKeyEqual {
+    using is_transparent = void;
+    static WordView view(const WordKey& k) { return WordView{k.size, k.bold, k.text}; }
+    static const WordView& view(const WordView& k) { return k; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const WordView x = view(a), y = view(b);
+      return x.size == y.size && x.bold == y.bold && x.text == y.text;
+    }
+  };
+  using ShapedWords = std::unordered_map<WordKey, ShapedWord, WordKeyHash, WordKeyEqual>;
+  void release(ShapedWords& words) const {
+    for (auto& [key, word] : words)
+      for (const ShapedRun& run : word.runs) lib_.cairo_scaled_font_destroy(run.font);
+    words.clear();
+  }
+  void releaseShaped() const {
+    release(shaped_);
+    release(older_);
+    shapedGlyphs_ = 0;
+  }
+
+  static constexpr std::size_t MostShapedGlyphs = 1 << 16;
+  mutable ShapedWords shaped_, older_;
+  mutable std::size_t shapedGlyphs_ = 0;  // of shaped_
+  mutable int holders_ = 0;
+
  private:
   static std::size_t utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -248,10 +389,7 @@ class Canvas::Fonts : public picture::TextMeasure {
     return points(logical.width);
   }
 
-  static constexpr std::size_t MostWidthsKept = 1 << 18;
-
   const PdfLibraries& lib_;
-  mutable std::unordered_map<std::string, double> widths_;
   PangoFontMap* map_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
@@ -265,10 +403,25 @@ namespace {
 
 class PagePainter {
  public:
-  PagePainter(const PdfLibraries& lib, const Canvas::Fonts& fonts, cairo_t* cr) : lib_(lib), fonts_(fonts), cr_(cr) {}
+  PagePainter(const PdfLibraries& lib, const Canvas::Fonts& fonts, cairo_t* cr) : lib_(lib), fonts_(fonts), cr_(cr) {
+    fonts_.keepShapedWithinBounds();
+    fonts_.hold();
+  }
+
+  PagePainter(const PagePainter&) = delete;
+  PagePainter& operator=(const PagePainter&) = delete;
+  ~PagePainter() {
+    dropGroups();
+    fonts_.release();
+  }
 
   void paint(const picture::Page& page, bool withLinks) {
-    for (const picture::Item& item : page.items) std::visit([this](const auto& i) { draw(i); }, item);
+    for (const picture::Item& item : page.items) {
+      if (const auto* text = std::get_if<picture::Text>(&item); text != nullptr && gather(*text)) continue;
+      flush();
+      std::visit([this](const auto& i) { draw(i); }, item);
+    }
+    flush();
     if (!withLinks) return;
     for (const picture::Destination& d : page.destinations) {
       const std::string attributes = "name='" + d.name + "' x=" + number(d.at.x) + " y=" + number(d.at.y);
@@ -285,6 +438,113 @@ class PagePainter {
   }
 
  private:
+  // The glyphs of one font gathered from texts that follow one another on
+  // the page, in one colour, handed to cairo at once: a box's lines, a
+  // column of the index. Texts do not overlap, so drawing those of one
+  // font before those of the next changes nothing on the page, and cairo
+  // and the PDF it writes deal with a few calls a page instead of one for
+  // each word.
+  struct GlyphGroup {
+    cairo_scaled_font_t* font = nullptr;  // referenced while gathered
+    std::string text;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+  };
+
+  // Takes a horizontal text whose words Pango shaped without help from
+  // their neighbours into the groups; false when it must be drawn by
+  // itself (turned, or right-to-left, where the order of words is the
+  // line's as a whole).
+  bool gather(const picture::Text& text) {
+    if (text.angle != 0) return false;
+    if (text.text.empty()) return true;
+    const std::string drawable = picture::drawableText(text.text);
+    if (!leftToRightOnly(drawable)) return false;
+    words_.clear();
+    double width = 0;
+    for (std::size_t at = 0; at <= drawable.size();) {
+      const std::size_t blank = std::min(drawable.find(' ', at), drawable.size());
+      if (blank > at) {
+        const auto& word = fonts_.shaped(std::string_view(drawable).substr(at, blank - at), text.font);
+        if (!word.plain) return false;
+        words_.push_back(&word);
+        width += word.width;
+      }
+      if (blank < drawable.size()) {
+        const auto& space = fonts_.shaped(" ", text.font);
+        if (!space.plain) return false;
+        words_.push_back(&space);
+        width += space.width;
+      }
+      at = blank + 1;
+    }
+    if (!groups_.empty() && !(groupColour_ == text.colour)) flush();
+    groupColour_ = text.colour;
+    const double w = text.width >= 0 ? text.width : width;
+    double x = text.at.x - (text.anchor == picture::Anchor::Start ? 0 : text.anchor == picture::Anchor::Middle ? w / 2 : w);
+    for (const auto* word : words_) {
+      for (const auto& run : word->runs) {
+        GlyphGroup& group = groupOf(run.font);
+        group.text.append(word->text, run.firstByte, run.bytes);
+        for (std::size_t g = run.firstGlyph; g < run.firstGlyph + run.glyphs; ++g) {
+          cairo_glyph_t glyph = word->glyphs[g];
+          glyph.x += x;
+          glyph.y += text.at.y;
+          group.glyphs.push_back(glyph);
+        }
+        group.clusters.insert(group.clusters.end(), word->clusters.begin() + static_cast<std::ptrdiff_t>(run.firstCluster),
+                              word->clusters.begin() + static_cast<std::ptrdiff_t>(run.firstCluster + run.clusters));
+      }
+      x += word->width;
+    }
+    return true;
+  }
+
+  // No letter of a script written right to left and no mark that turns
+  // the direction: then every word runs left to right where it stands.
+  static bool leftToRightOnly(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      if (lead < 0xD6) {  // below U+0580: Latin, Greek, Cyrillic, Armenian
+        at += lead < 0x80 ? 1 : 2;
+        continue;
+      }
+      char32_t c = 0;
+      const std::size_t length = utf8Length(text, at, c);
+      if (length == 0) return false;
+      at += length;
+      if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+          (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x061C || c == 0x200E ||
+          c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+        return false;
+    }
+    return true;
+  }
+
+  GlyphGroup& groupOf(cairo_scaled_font_t* font) {
+    for (GlyphGroup& g : groups_)
+      if (g.font == font) return g;
+    groups_.push_back(GlyphGroup{lib_.cairo_scaled_font_reference(font), {}, {}, {}});
+    return groups_.back();
+  }
+
+  void flush() {
+    if (groups_.empty()) return;
+    colour(groupColour_);
+    for (const GlyphGroup& g : groups_) {
+      if (g.glyphs.empty() && g.clusters.empty()) continue;
+      lib_.cairo_set_scaled_font(cr_, g.font);
+      lib_.cairo_show_text_glyphs(cr_, g.text.data(), static_cast<int>(g.text.size()), g.glyphs.data(),
+                                  static_cast<int>(g.glyphs.size()), g.clusters.data(), static_cast<int>(g.clusters.size()),
+                                  static_cast<cairo_text_cluster_flags_t>(0));
+    }
+    dropGroups();
+  }
+  void dropGroups() {
+    for (const GlyphGroup& g : groups_) lib_.cairo_scaled_font_destroy(g.font);
+    groups_.clear();
+  }
+
   static std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", v);
@@ -377,6 +637,9 @@ class PagePainter {
   const PdfLibraries& lib_;
   const Canvas::Fonts& fonts_;
   cairo_t* cr_;
+  std::vector<GlyphGroup> groups_;
+  picture::Colour groupColour_;
+  std::vector<const Canvas::Fonts::ShapedWord*> words_;
 };
 
 std::string drawableTitle(const std::string& title) { return picture::drawableText(title); }

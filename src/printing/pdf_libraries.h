@@ -52,6 +52,7 @@ namespace kinrow::printing {
   F(cairo_scale)                          \
   F(cairo_scaled_font_create)             \
   F(cairo_scaled_font_destroy)            \
+  F(cairo_scaled_font_reference)          \
   F(cairo_scaled_font_glyph_extents)      \
   F(cairo_scaled_font_text_extents)       \
   F(cairo_scaled_font_text_to_glyphs)     \
@@ -60,11 +61,13 @@ namespace kinrow::printing {
   F(cairo_set_dash)                       \
   F(cairo_set_font_options)               \
   F(cairo_set_font_size)                  \
+  F(cairo_set_scaled_font)                \
   F(cairo_set_line_width)                 \
   F(cairo_set_source_rgb)                 \
   F(cairo_show_glyphs)                    \
   F(cairo_show_page)                      \
   F(cairo_show_text)                      \
+  F(cairo_show_text_glyphs)               \
   F(cairo_status)                         \
   F(cairo_status_to_string)               \
   F(cairo_stroke)                         \
@@ -112,6 +115,7 @@ namespace kinrow::printing {
 
 #define KINROW_PANGOCAIRO_FUNCTIONS(F)           \
   F(pango_cairo_context_set_font_options)        \
+  F(pango_cairo_font_get_scaled_font)            \
   F(pango_cairo_font_map_new)                    \
   F(pango_cairo_show_layout_line)
 

@@ -17,4 +17,9 @@ const LatinLetter* findLatinLetter(char32_t letter);
 // there is none.
 char32_t composeLatinLetter(char base, char32_t mark);
 
+// The Latin letter Unicode composes from `base` (a plain or an accented
+// letter) and one combining mark (ê and U+0301 make ế); 0 when there is
+// none.
+char32_t composeLatinPair(char32_t base, char32_t mark);
+
 }  // namespace kinrow

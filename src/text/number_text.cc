@@ -36,6 +36,15 @@ std::string printNumberText(double value) { return numberText(value) + " "; }
 
 std::string digitsText(double value) { return numberText(value).substr(1); }
 
+bool isPositiveNumber(std::string_view text) {
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if ((c < '0' || c > '9') && c != '+' && c != '-' && c != '.') return false;
+    break;
+  }
+  return numericValue(text) > 0;
+}
+
 double numericValue(std::string_view text) {
   std::string s;
   s.reserve(text.size());

@@ -35,4 +35,10 @@ std::string digitsText(double value);
 // large for a double reads as the largest double of its sign.
 double numericValue(std::string_view text);
 
+// numericValue(text) > 0, as the charts ask of every piece of a name (a
+// positive number is no text to them). A text whose first character that
+// counts cannot start a number is 0 without the whole conversion: most
+// pieces are names and leave at once.
+bool isPositiveNumber(std::string_view text);
+
 }  // namespace kinrow

@@ -1,9 +1,11 @@
 #include "text/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "text/cp437.h"
+#include "text/latin_letters.h"
 
 namespace kinrow {
 
@@ -32,6 +34,33 @@ constexpr std::array<char32_t, 0xFF - 0xE0> AnselCombining = {
     0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, 0x0308, 0x030C, 0x030A,
     0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310, 0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333,
     0x0332, 0x0326, 0x031C, 0x032E, 0xFE22, 0xFE23, 0x0000, 0x0000, 0x0313};
+
+// Their canonical combining classes (above 230, below 220, attached below
+// 202, the comma above right 232): the order Unicode puts marks in.
+constexpr std::array<std::uint8_t, 0xFF - 0xE0> AnselCombiningClass = {
+    230, 230, 230, 230, 230, 230, 230, 230, 230, 230, 230, 230, 230, 232, 230, 230,
+    202, 202, 220, 220, 220, 220, 220, 220, 220, 220, 230, 230, 0,   0,   230};
+
+// The letter with the marks that stood before it, composed as Unicode's
+// canonical composition (NFC) composes them: the marks in canonical order,
+// each joined to the letter while no mark left standing between them is of
+// its class or a higher one. "u" with a diaeresis is "ü", so "Müller" read
+// from ANSEL is the Müller a UTF-8 file holds.
+void appendComposed(std::string& out, char32_t letter, std::basic_string<std::uint8_t>& marks) {
+  std::stable_sort(marks.begin(), marks.end(), [](std::uint8_t a, std::uint8_t b) {
+    return AnselCombiningClass[a - 0xE0] < AnselCombiningClass[b - 0xE0];
+  });
+  std::basic_string<std::uint8_t> left;
+  for (std::uint8_t m : marks) {
+    const bool blocked = !left.empty() && AnselCombiningClass[left.back() - 0xE0] >= AnselCombiningClass[m - 0xE0];
+    const char32_t composed = blocked ? 0 : composeLatinPair(letter, AnselCombining[m - 0xE0]);
+    if (composed != 0) letter = composed;
+    else left += m;
+  }
+  appendUtf8(out, letter);
+  for (std::uint8_t m : left) appendUtf8(out, AnselCombining[m - 0xE0]);
+  marks.clear();
+}
 
 // A byte of IBMPC text: ASCII as itself (its controls too), above it the
 // code page 437 letter.
@@ -218,14 +247,14 @@ int decodeLine(std::span<const std::uint8_t> bytes, GedcomEncoding encoding, std
       break;
     case GedcomEncoding::Ansel: {
       // Marks wait for the letter they stand before.
-      std::u32string marks;
+      std::basic_string<std::uint8_t> marks;
       auto flushMarks = [&out, &marks] {
-        for (char32_t m : marks) appendUtf8(out, m);
+        for (std::uint8_t m : marks) appendUtf8(out, AnselCombining[m - 0xE0]);
         marks.clear();
       };
       for (std::uint8_t b : bytes) {
         if (b >= 0xE0 && b <= 0xFE && AnselCombining[b - 0xE0] != 0) {
-          marks += AnselCombining[b - 0xE0];
+          marks += b;
           continue;
         }
         char32_t c = 0;
@@ -236,8 +265,7 @@ int decodeLine(std::span<const std::uint8_t> bytes, GedcomEncoding encoding, std
           flushMarks();
           continue;
         }
-        appendUtf8(out, c);
-        flushMarks();
+        appendComposed(out, c, marks);
       }
       flushMarks();  // marks with no letter after them stay, to be dropped later
       break;

@@ -211,11 +211,15 @@ TEST(ReadGedcom, AnAncestorLoopIsReported) {
   EXPECT_EQ(r.reportsWith("is among his or her own ancestors"), 1) << r.allReports();
 }
 
-TEST(ReadGedcom, ReadsAnAnselFile) {
-  // ANSEL's combining acute stands before its letter; in Unicode it
-  // follows it.
-  const Read r("0 @I1@ INDI\n1 NAME Sof\xe2ia /Ortega/\n", "0 HEAD\n1 CHAR ANSEL\n");
-  EXPECT_EQ(r.person(1).name()->given, "Sofi\u0301a");
+TEST(ReadGedcom, ReadsAnAnselFileAsAUtf8FileWithTheSameLettersIsRead) {
+  // ANSEL's combining marks stand before their letter; the model holds the
+  // letters composed, as a UTF-8 file of the same names holds them.
+  const Read ansel("0 @I1@ INDI\n1 NAME Sof\xe2ia /M\xe8uller/\n1 BIRT\n2 PLAC \xa1\xe2od\xe2z\n",
+                   "0 HEAD\n1 CHAR ANSEL\n");
+  const Read utf8("0 @I1@ INDI\n1 NAME Sof\u00eda /M\u00fcller/\n1 BIRT\n2 PLAC \u0141\u00f3d\u017a\n");
+  EXPECT_EQ(ansel.person(1).name()->given, "Sof\u00eda");
+  EXPECT_EQ(ansel.person(1).name()->surname, utf8.person(1).name()->surname);
+  EXPECT_EQ(ansel.person(1).events.at(0).place.text, utf8.person(1).events.at(0).place.text);
 }
 
 }  // namespace

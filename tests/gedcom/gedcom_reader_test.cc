@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"utf16le_bom", utf16("0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ann\r\n", false, true), GedcomEncoding::Utf16Le, "Ann"},
         EncodingCase{"utf16be_bom", utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann\n", true, true), GedcomEncoding::Utf16Be, "Ann"},
         EncodingCase{"utf16le_no_bom", utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann\n", false, false), GedcomEncoding::Utf16Le, "Ann"},
-        EncodingCase{"ansel", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Jos\xE2" "e\n", GedcomEncoding::Ansel, "Jose\xCC\x81"},
+        EncodingCase{"ansel", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Jos\xE2" "e\n", GedcomEncoding::Ansel, "Jos\xC3\xA9"},
         EncodingCase{"ansi", "0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME Jos\xE9\n", GedcomEncoding::Windows1252, "José"},
         EncodingCase{"ibmpc", "0 HEAD\n1 CHAR IBMPC\n0 @I1@ INDI\n1 NAME Jos\x82\n", GedcomEncoding::Cp437, "José"},
         EncodingCase{"none_utf8", "0 HEAD\n0 @I1@ INDI\n1 NAME Jos\xC3\xA9\n", GedcomEncoding::Utf8, "José"},

@@ -222,6 +222,54 @@ TEST(Canvas, APngIsThePageAtItsResolution) {
   EXPECT_NE(tooLarge.problem.find("too large"), std::string::npos);
 }
 
+// Most lines are drawn from their words shaped once and gathered into a
+// few calls a page; a turned line goes through a layout of its own, as a
+// line written right to left does. A full turn is no turn, so each line
+// drawn both ways must give the very same pixels. (A blank after Chinese
+// or Japanese is the one place they part: a layout of the whole line sets
+// it in the CJK face, the words and the measure in DejaVu Sans.)
+TEST(Canvas, LinesGatheredFromTheirWordsLookAsALayoutDrawsThem) {
+  ASSERT_TRUE(canvas().ready()) << canvas().problem();
+  const struct {
+    std::string text;
+    Font font;
+    picture::Anchor anchor;
+    picture::Colour colour;
+  } lines[] = {
+      {"b: 5 Jan 1850 Springfield, Sangamon", Font{7, false}, picture::Anchor::Start, picture::Black},
+      {"1. ASHFORD, Daniel James, Jr", Font{7, true}, picture::Anchor::Start, picture::Black},
+      {"M\xC3\xBCller Mu\xCC\x88ller AVAT\xC3\x81R  two  blanks", Font{9, false}, picture::Anchor::Middle,
+       picture::Colour::grey(0.55)},
+      {"Taro \xE6\xB8\xA1\xE8\xBE\xBA\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", Font{8, false}, picture::Anchor::End,
+       picture::Black},
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D Cohen", Font{8, true},
+       picture::Anchor::Start, picture::Black},
+      {"ctrl\x07 and \xC3 cut", Font{6, false}, picture::Anchor::Start, picture::Colour{0.8, 0.1, 0.1}},
+  };
+  const auto page = [&lines](double angle) {
+    picture::Page p;
+    p.width = 320;
+    p.height = 120;
+    double y = 14;
+    for (const auto& line : lines) {
+      const double x = line.anchor == picture::Anchor::Start ? 8 : line.anchor == picture::Anchor::Middle ? 160 : 312;
+      p.add(picture::Text{line.text, {x, y}, line.font, line.colour, line.anchor, angle});
+      y += 17;
+    }
+    p.add(picture::Box{{4, 4, 312, 112}, std::nullopt, picture::Stroke{}});
+    return p;
+  };
+  const std::string gathered = painted([&](const CanvasOutput& out) { return canvas().png(page(0), 200, out); });
+  const std::string laidOut = painted([&](const CanvasOutput& out) { return canvas().png(page(360), 200, out); });
+  EXPECT_GT(gathered.size(), 1000u);
+  EXPECT_TRUE(gathered == laidOut);
+  // The PDF keeps every line's text, whichever way it was drawn.
+  picture::Picture one;
+  one.pages.push_back(page(0));
+  const std::string pdf = painted([&](const CanvasOutput& out) { return canvas().pdf(one, out); });
+  EXPECT_NE(pdf.find("/ToUnicode"), std::string::npos);
+}
+
 TEST(Canvas, AWriteThatFailsFailsThePicture) {
   ASSERT_TRUE(canvas().ready()) << canvas().problem();
   const picture::Picture p = twoPages();

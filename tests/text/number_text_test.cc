@@ -25,6 +25,14 @@ TEST(NumericValue, OverflowReadsAsTheLargestNumber) {
   EXPECT_LT(numericValue("-1E999"), -1e300);
 }
 
+TEST(IsPositiveNumber, AsNumericValueIsAboveZero) {
+  const std::pair<const char*, bool> cases[] = {
+      {"5", true},  {" \t5", true}, {"+.5", true},    {"5 Smith", true}, {"1E3", true}, {"Smith", false},
+      {"", false},  {"0", false},    {"-3", false},    {"x5", false},     {". ", false}, {"- 0.0", false},
+  };
+  for (const auto& [text, positive] : cases) EXPECT_EQ(isPositiveNumber(text), positive) << "text \"" << text << "\"";
+}
+
 TEST(NumberText, BlankOrMinusThenDigits) {
   struct Case {
     double value;

@@ -42,10 +42,22 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ansi", "M\xFCller \x80", GedcomEncoding::Windows1252, "Müller €", 0},
         DecodeCase{"ansi_undefined", "\x81", GedcomEncoding::Windows1252, "\xEF\xBF\xBD", 1},
         DecodeCase{"ibmpc", "M\x81ller \x82", GedcomEncoding::Cp437, "Müller é", 0},
-        // ANSEL: the mark before its letter comes out after it.
-        DecodeCase{"ansel_acute", "\xE2" "e", GedcomEncoding::Ansel, "e\xCC\x81", 0},
+        // ANSEL: the marks before a letter joined to it as Unicode composes
+        // them (NFC), in canonical order whatever order they stood in; a
+        // mark nothing composes with comes out after its character.
+        DecodeCase{"ansel_acute", "\xE2" "e", GedcomEncoding::Ansel, "\xC3\xA9", 0},
+        DecodeCase{"ansel_muller", "M\xE8uller", GedcomEncoding::Ansel, "M\xC3\xBCller", 0},
+        DecodeCase{"ansel_ring_capital", "\xEA" "A", GedcomEncoding::Ansel, "\xC3\x85", 0},
         DecodeCase{"ansel_spacing", "\xA1\xB1\xCF", GedcomEncoding::Ansel, "Łłß", 0},
-        DecodeCase{"ansel_two_marks", "\xE8\xE5u", GedcomEncoding::Ansel, "u\xCC\x88\xCC\x84", 0},
+        DecodeCase{"ansel_two_marks", "\xE8\xE5u", GedcomEncoding::Ansel, "\xC7\x96", 0},          // ǖ
+        DecodeCase{"ansel_two_marks_turned", "\xE5\xE8u", GedcomEncoding::Ansel, "\xE1\xB9\xBB", 0},  // ṻ
+        DecodeCase{"ansel_below_then_above", "\xF0\xE2" "c", GedcomEncoding::Ansel, "\xE1\xB8\x89", 0},  // ḉ
+        DecodeCase{"ansel_above_then_below", "\xE2\xF0" "c", GedcomEncoding::Ansel, "\xE1\xB8\x89", 0},
+        DecodeCase{"ansel_dot_below_circumflex", "\xE3\xF2" "e", GedcomEncoding::Ansel, "\xE1\xBB\x87", 0},  // ệ
+        DecodeCase{"ansel_on_a_spacing_letter", "\xE2\xBC", GedcomEncoding::Ansel, "\xE1\xBB\x9B", 0},  // ớ
+        DecodeCase{"ansel_on_a_digit", "\xE2" "1", GedcomEncoding::Ansel, "1\xCC\x81", 0},
+        DecodeCase{"ansel_ligature_halves", "\xEBt\xECs", GedcomEncoding::Ansel, "t\xEF\xB8\xA0s\xEF\xB8\xA1", 0},
+        DecodeCase{"ansel_mark_left_over", "\xE2\xE2" "e", GedcomEncoding::Ansel, "\xC3\xA9\xCC\x81", 0},
         DecodeCase{"ansel_undefined", "a\x90" "b", GedcomEncoding::Ansel, "a\xEF\xBF\xBD" "b", 1}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 

@@ -367,53 +367,61 @@ class PedigreeLayout::Pages {
     }
   }
 
+  // Where each person's lines begin in the index; the lines themselves are
+  // made again for the page that shows them, so the index of a pedigree of
+  // thousands of people is never held as laid-out text.
   void indexLines() {
+    rows_ = std::max(1, static_cast<int>((page_.height - 2 * Margin - HeadingHeight) / g_.lineHeight));
+    std::size_t total = 0;
+    lineStarts_.reserve(document_.names.size() + 1);
+    for (const NameIndexEntry& entry : document_.names) {
+      lineStarts_.push_back(total);
+      total += entryLines(entry).size();
+    }
+    lineStarts_.push_back(total);
+  }
+
+  // The lines of one person of the index as runs relative to its column:
+  // the name whole over as many lines as it takes, then the years and
+  // every place the person stands, each a link to its chart.
+  std::vector<std::vector<TextRun>> entryLines(const NameIndexEntry& entry) const {
     const double size = g_.fontSize;
-    const double line = g_.lineHeight;
     const double columnWidth = (page_.width - 2 * Margin - IndexColumnGap) / 2;
-    const int rows = std::max(1, static_cast<int>((page_.height - 2 * Margin - HeadingHeight) / line));
     const double indent = 2 * size;
     const double space = measure_.width(" ", font(false));
-
-    // Every line of the index as runs relative to its column: the name
-    // whole over as many lines as it takes, then the years and every place
-    // the person stands, each a link to its chart.
-    std::vector<std::vector<TextRun>>& lines = indexLines_;
-    for (const NameIndexEntry& entry : document_.names) {
-      std::vector<TextRun> current;
-      const std::vector<std::string> nameLines = measure_.wrap(entry.name, columnWidth, font(true));
-      for (std::size_t i = 0; i < nameLines.size(); ++i) {
-        if (i > 0) {
-          lines.push_back(std::move(current));
-          current.clear();
-        }
-        current.push_back(text(i == 0 ? 0 : indent, 0, size, true, nameLines[i], -1));
+    std::vector<std::vector<TextRun>> lines;
+    std::vector<TextRun> current;
+    const std::vector<std::string> nameLines = measure_.wrap(entry.name, columnWidth, font(true));
+    for (std::size_t i = 0; i < nameLines.size(); ++i) {
+      if (i > 0) {
+        lines.push_back(std::move(current));
+        current.clear();
       }
-      double x = current.empty() ? indent - space : current.back().x + current.back().width;
-      std::vector<std::pair<std::string, std::string>> words;
-      if (!entry.years.empty()) words.emplace_back("(" + entry.years + ")", "");
-      for (std::size_t i = 0; i < entry.places.size(); ++i)
-        words.emplace_back(chartNo(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""),
-                           chartDestination(entry.places[i].chart));
-      for (auto& [word, link] : words) {
-        const double w = measure_.width(word, font(false));
-        if (x + space + w > columnWidth && x > indent) {
-          lines.push_back(std::move(current));
-          current.clear();
-          x = indent - space;
-        }
-        current.push_back(text(x + space, 0, size, false, measure_.fit(word, columnWidth - indent, font(false)), -1, link));
-        x += space + current.back().width;
-      }
-      lines.push_back(std::move(current));
+      current.push_back(text(i == 0 ? 0 : indent, 0, size, true, nameLines[i], -1));
     }
-
-    rows_ = rows;
+    double x = current.empty() ? indent - space : current.back().x + current.back().width;
+    std::vector<std::pair<std::string, std::string>> words;
+    if (!entry.years.empty()) words.emplace_back("(" + entry.years + ")", "");
+    for (std::size_t i = 0; i < entry.places.size(); ++i)
+      words.emplace_back(chartNo(entry.places[i]) + (i + 1 < entry.places.size() ? ";" : ""),
+                         chartDestination(entry.places[i].chart));
+    for (auto& [word, link] : words) {
+      const double w = measure_.width(word, font(false));
+      if (x + space + w > columnWidth && x > indent) {
+        lines.push_back(std::move(current));
+        current.clear();
+        x = indent - space;
+      }
+      current.push_back(text(x + space, 0, size, false, measure_.fit(word, columnWidth - indent, font(false)), -1, link));
+      x += space + current.back().width;
+    }
+    lines.push_back(std::move(current));
+    return lines;
   }
 
   std::size_t indexPageCount() const {
     const std::size_t perPage = static_cast<std::size_t>(rows_) * 2;
-    return std::max<std::size_t>(1, (indexLines_.size() + perPage - 1) / perPage);
+    return std::max<std::size_t>(1, (lineStarts_.back() + perPage - 1) / perPage);
   }
 
   PedigreePage indexPage(std::size_t p) const {
@@ -421,7 +429,6 @@ class PedigreeLayout::Pages {
     const double line = g_.lineHeight;
     const double columnWidth = (page_.width - 2 * Margin - IndexColumnGap) / 2;
     const int rows = rows_;
-    const std::vector<std::vector<TextRun>>& lines = indexLines_;
     const std::size_t perPage = static_cast<std::size_t>(rows) * 2;
     const std::size_t pages = indexPageCount();
     PedigreePage page;
@@ -429,15 +436,25 @@ class PedigreeLayout::Pages {
     pageHeading(page, pages == 1 ? "Index of names"
                                  : "Index of names, page " + std::to_string(p + 1) + " of " + std::to_string(pages));
     if (p == 0) page.destinations.push_back({"index", {Margin, Margin}});
-    for (std::size_t i = p * perPage; i < std::min(lines.size(), (p + 1) * perPage); ++i) {
-      const std::size_t onPage = i - p * perPage;
-      const double x0 = Margin + (onPage >= static_cast<std::size_t>(rows) ? columnWidth + IndexColumnGap : 0);
-      const double baseline = Margin + HeadingHeight + size * Ascent +
-                              static_cast<double>(onPage % static_cast<std::size_t>(rows)) * line;
-      for (TextRun run : lines[i]) {
-        run.x += x0;
-        run.baseline = baseline;
-        page.texts.push_back(std::move(run));
+    const std::size_t first = p * perPage, end = std::min(lineStarts_.back(), (p + 1) * perPage);
+    if (first >= end) return page;
+    // The person whose lines hold the page's first line, and those after.
+    std::size_t e = static_cast<std::size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end() - 1, first) -
+                                             lineStarts_.begin()) - 1;
+    for (; e < document_.names.size() && lineStarts_[e] < end; ++e) {
+      const std::vector<std::vector<TextRun>> lines = entryLines(document_.names[e]);
+      for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::size_t i = lineStarts_[e] + l;
+        if (i < first || i >= end) continue;
+        const std::size_t onPage = i - first;
+        const double x0 = Margin + (onPage >= static_cast<std::size_t>(rows) ? columnWidth + IndexColumnGap : 0);
+        const double baseline = Margin + HeadingHeight + size * Ascent +
+                                static_cast<double>(onPage % static_cast<std::size_t>(rows)) * line;
+        for (TextRun run : lines[l]) {
+          run.x += x0;
+          run.baseline = baseline;
+          page.texts.push_back(std::move(run));
+        }
       }
     }
     return page;
@@ -450,7 +467,7 @@ class PedigreeLayout::Pages {
   ChartGeometry g_;
   PedigreeDocument document_;  // its pages left empty
   std::vector<std::pair<std::size_t, std::size_t>> chartGroups_;  // the charts of each page, first and end
-  std::vector<std::vector<TextRun>> indexLines_;
+  std::vector<std::size_t> lineStarts_;  // of each person of the index, and the end
   int rows_ = 1;  // of a column of the index
 };
 
