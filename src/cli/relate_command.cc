@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/relation/relation_picture.h"
@@ -19,7 +20,9 @@
 #include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "family/relationship.h"
+#include "platform/system_paper.h"
 #include "printing/canvas.h"
+#include "printing/paper_size.h"
 
 namespace kinrow::cli {
 
@@ -33,6 +36,9 @@ struct RelateOptions {
   std::string style = "ordinal";
   bool json = false;
   std::string output;
+  std::string paper;
+  bool landscape = false;
+  double dpi = 150;
   bool verbose = false;
 };
 
@@ -40,15 +46,37 @@ const std::vector<std::string> RelateExtensions{".txt", ".json", ".pdf", ".svg",
 
 void drawPicture(FileSystem& files, const RelateOptions& options, const std::string& form,
                  const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
-                 const family::Relatedness& found, relation::GreatsStyle style) {
+                 const family::Relatedness& found, relation::GreatsStyle style, std::ostream& err) {
+  // The paper as every drawing command takes it: --paper, else the
+  // system's, else the default; upright unless --landscape.
+  printing::PaperSize paper = printing::defaultPaperSize();
+  if (auto known = printing::paperSizeNamed(options.paper.empty() ? systemPaperName() : options.paper)) paper = *known;
+  relation::PaperPage page{paper.widthPoints, paper.heightPoints};
+  if (options.landscape != (page.width > page.height)) std::swap(page.width, page.height);
+  const std::string paperText = paper.name + (options.landscape ? " landscape" : "");
+  if (form == ".png") {
+    const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, options.dpi);
+    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
+      throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(options.dpi)) +
+                           " dpi is too large for a PNG image");
+  }
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no picture can be drawn: " + canvas.problem());
-  const picture::Picture drawn = relation::relationPicture(tree, a, b, found, style, canvas.measure());
-  writePictureFile(files, options.output, options.source, [&](const printing::CanvasOutput& out) {
-    if (form == ".pdf") return canvas.pdf(drawn, out);
-    if (form == ".svg") return canvas.svg(drawn.pages.front(), out);
-    return canvas.png(drawn.pages.front(), 150, out);
-  });
+  const picture::Picture drawn = relation::relationPicture(tree, a, b, found, style, canvas.measure(), page);
+  std::vector<std::string> written{options.output};
+  if (form == ".pdf") {
+    writePictureFile(files, options.output, options.source,
+                     [&](const printing::CanvasOutput& out) { return canvas.pdf(drawn, out); });
+  } else {
+    // A file a page: OUT, then OUT-2 ... for lines continued.
+    const std::string extension = options.output.substr(options.output.size() - form.size());
+    written = pageFileNames(options.output, extension, std::vector<bool>(drawn.pages.size(), false));
+    writePageFiles(files, written, options.source, [&](std::size_t p, const printing::CanvasOutput& out) {
+      return form == ".svg" ? canvas.svg(drawn.pages[p], out) : canvas.png(drawn.pages[p], options.dpi, out);
+    });
+  }
+  const std::size_t pages = drawn.pages.size();
+  err << writtenFiles(written) << ": " << pages << (pages == 1 ? " page" : " pages") << " on " << paperText << "\n";
 }
 
 int runRelate(const RelateOptions& options, CommandContext& context) {
@@ -73,7 +101,7 @@ int runRelate(const RelateOptions& options, CommandContext& context) {
                   << " is recorded as an ancestor of " << relation::sentenceName(tree, loop.child)
                   << " and as a parent of them too; that link was left out\n";
   if (form == ".pdf" || form == ".svg" || form == ".png") {
-    drawPicture(context.files, options, form, tree, a, b, found, style);
+    drawPicture(context.files, options, form, tree, a, b, found, style, context.err);
     return 0;
   }
   const std::string answer = json ? relation::relationJson(tree, a, b, found, style, options.all)
@@ -123,6 +151,8 @@ void addRelateCommand(CLI::App& app, CommandAction& action) {
   addOutputOption(command, options->output, RelateExtensions,
                   "OUT.txt or OUT.json: the answer as text or JSON;\nOUT.pdf, OUT.svg, OUT.png: the two lines "
                   "drawn\nas boxes under the common ancestors");
+  addPaperOptions(command, options->paper, options->landscape);
+  addDpiOption(command, options->dpi);
   addVerboseOption(command, options->verbose);
 }
 

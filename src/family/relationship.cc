@@ -249,18 +249,25 @@ class BloodSearch {
     if (!meet) return;
     slot_.assign(links_.nodes(), -1);
     auto common = [this](Node node) { return isCommon(node); };
-    auto never = [](Node) { return false; };
+    for (int side = 0; side < 2; ++side)
+      walkUp(links_, ancestry_[static_cast<std::size_t>(side)]->cut, start_[static_cast<std::size_t>(side)], common,
+             false, clean_[static_cast<std::size_t>(side)], slot_, visited_);
     for (int side = 0; side < 2; ++side) {
       const auto s = static_cast<std::size_t>(side);
       const Node other = start_[1 - s];
-      walkUp(links_, ancestry_[s]->cut, start_[s], never, false, all_[s], slot_, visited_);
-      walkUp(links_, ancestry_[s]->cut, start_[s], common, false, clean_[s], slot_, visited_);
+      // Every line is wanted only as far as the meetings the other side
+      // reaches by clean lines, unless every ancestor of both is listed:
+      // in an endogamous tree most of the ancestry lies above them.
+      std::vector<std::uint8_t> below;
+      if (!everyShared) below = belowCleanMeetings(side);
+      auto beyond = [&below](Node node) { return !below.empty() && below[static_cast<std::size_t>(node)] != Below; };
+      walkUp(links_, ancestry_[s]->cut, start_[s], beyond, false, all_[s], slot_, visited_);
       // The lines that avoid the other person differ from all lines only
       // when he is this side's ancestor.
       avoidsOther_[s] = &all_[s];
       if (isCommon(other)) {
-        walkUp(links_, ancestry_[s]->cut, start_[s], [other](Node node) { return node == other; }, false, avoiding_[s],
-               slot_, visited_);
+        walkUp(links_, ancestry_[s]->cut, start_[s], [&](Node node) { return node == other || beyond(node); }, false,
+               avoiding_[s], slot_, visited_);
         avoidsOther_[s] = &avoiding_[s];
       }
     }
@@ -277,6 +284,18 @@ class BloodSearch {
  private:
   bool isCommon(Node node) const { return isAncestorOfA(node) && isAncestorOfB(node); }
   Node unrecorded(FamilyId family, int slot) const { return n_ + 2 * family + slot; }
+  static constexpr std::uint8_t Below = 1, NotBelow = 2;
+  // By node of `side`'s ancestry: Below where the node is, or has among
+  // its ancestors, a common ancestor the other side reaches by a clean line.
+  std::vector<std::uint8_t> belowCleanMeetings(int side);
+  // Each common ancestor that a clean line of either side reaches, once.
+  template <class Visit>
+  void forEachCleanMeeting(Visit visit) const {
+    for (Node node : clean_[0].nodes())
+      if (isCommon(node)) visit(node);
+    for (Node node : clean_[1].nodes())
+      if (isCommon(node) && !clean_[0].has(node)) visit(node);
+  }
   void addCoefficient(HalvesSum& coefficient);
   void collectShared();
   // The pairs of lines of descents `da` (to A) and `db` (to B) and lengths
@@ -330,18 +349,56 @@ PathCount BloodSearch::tellingPairs(Node node, int a, int b, int da, int db) con
   return pairs;
 }
 
+std::vector<std::uint8_t> BloodSearch::belowCleanMeetings(int side) {
+  const auto s = static_cast<std::size_t>(side);
+  const ReachTable& otherClean = clean_[1 - s];
+  std::vector<std::uint8_t> state(links_.nodes(), 0);
+  // Depth first, each node once, a node settled after its parents.
+  struct Frame {
+    Node node;
+    std::size_t next;
+  };
+  std::vector<Frame> path{{start_[s], 0}};
+  std::vector<std::vector<Edge>> parents(1);
+  upEdges(links_, ancestry_[s]->cut, start_[s], parents[0]);
+  bool below = false;
+  std::vector<bool> found{false};
+  while (!path.empty()) {
+    Frame& top = path.back();
+    const std::size_t depth = path.size() - 1;
+    if (top.next < parents[depth].size()) {
+      const Node up = parents[depth][top.next++].to;
+      const std::uint8_t seen = state[static_cast<std::size_t>(up)];
+      if (seen == Below) found[depth] = true;
+      if (seen != 0) continue;
+      state[static_cast<std::size_t>(up)] = NotBelow;  // until settled; the cut links keep it from coming round
+      ++visited_;
+      path.push_back({up, 0});
+      if (parents.size() <= depth + 1) parents.emplace_back();
+      upEdges(links_, ancestry_[s]->cut, up, parents[depth + 1]);
+      if (found.size() <= depth + 1) found.push_back(false);
+      found[depth + 1] = false;
+      continue;
+    }
+    below = found[depth] || (isCommon(top.node) && otherClean.has(top.node));
+    state[static_cast<std::size_t>(top.node)] = below ? Below : NotBelow;
+    path.pop_back();
+    if (below && !path.empty()) found[path.size() - 1] = true;
+  }
+  return state;
+}
+
 void BloodSearch::addCoefficient(HalvesSum& coefficient) {
   // The telling pairs by blood, each weighed (1/2) to its length, summed
   // by the weighed counts of each side's lines: the clean lines to A with
   // the lines to B that avoid A, the clean lines to B with the lines to A
   // that avoid B, less the pairs of clean lines counted twice.
-  for (Node node : all_[0].nodes()) {
-    if (!isCommon(node) || !all_[1].has(node) || (!clean_[0].has(node) && !clean_[1].has(node))) continue;
+  forEachCleanMeeting([&](Node node) {
     const HalvesSum cleanA = clean_[0].bloodWeight(node), cleanB = clean_[1].bloodWeight(node);
     coefficient.add(cleanA * avoidsOther_[1]->bloodWeight(node));
     coefficient.add(avoidsOther_[0]->bloodWeight(node) * cleanB);
     coefficient.subtract(cleanA * cleanB);
-  }
+  });
 }
 
 Node BloodSearch::partnerIn(Node node, FamilyId family) const {
@@ -396,13 +453,12 @@ std::vector<Relationship> BloodSearch::relationships() const {
       });
     });
   };
-  for (Node node : all_[0].nodes()) {
-    if (!isCommon(node) || !all_[1].has(node)) continue;
+  forEachCleanMeeting([&](Node node) {
     // A pair tells where one of its lines is clean (all counts being whole
     // numbers, the pairs of two clean lines taken out cannot undo that).
     meet(node, clean_[0], *avoidsOther_[1]);
     meet(node, *avoidsOther_[0], clean_[1]);
-  }
+  });
   // One meeting for each node, generations and descent (the counts of the
   // sides' descents were split above).
   std::sort(meetings.begin(), meetings.end(), [](const Meeting& x, const Meeting& y) {

@@ -99,6 +99,39 @@ relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.png"
 relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.svg"
 xmllint --noout "$WORK/cousins.svg" || fail "svg: not well formed"
 grep -q "Dee ROOT" "$WORK/cousins.svg" || fail "svg: no names"
+# The picture lies on the paper as every drawing command's: A4 unless
+# --paper, turned by --landscape.
+page_size() { pdfinfo "$1" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 x \2/p'; }
+[ "$(page_size "$WORK/cousins.pdf")" = "595.276 x 841.89" ] || fail "pdf: page $(page_size "$WORK/cousins.pdf")"
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/letter.pdf" --paper letter --landscape
+[ "$status" = 0 ] && [ "$(page_size "$WORK/letter.pdf")" = "792 x 612" ] || fail "letter landscape: $(page_size "$WORK/letter.pdf")"
+grep -q "letter.pdf: 1 page on letter landscape" "$WORK/err" || fail "letter landscape: $(cat "$WORK/err")"
+relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.pdf" --paper folio
+[ "$status" = 64 ] || fail "an unknown paper: status $status"
+
+# A line of thirty generations down to a long name: the sentence wraps
+# whole on the page, the line goes on over pages, each end saying so; an
+# SVG of it is a file a page.
+line="$WORK/line.ged"
+{
+  printf '0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n'
+  for i in $(seq 1 30); do printf '0 @I%d@ INDI\n1 NAME Gen%d /Line/\n1 SEX M\n1 FAMS @F%d@\n' "$i" "$i" "$i"; done
+  printf '0 @I31@ INDI\n1 NAME Bartholomew Zebediah Maximilian Theodore Archibald /Montgomery-Featherstonehaugh/\n1 SEX M\n'
+  for i in $(seq 1 30); do printf '0 @F%d@ FAM\n1 HUSB @I%d@\n1 CHIL @I%d@\n' "$i" "$i" $((i + 1)); done
+  printf '0 TRLR\n'
+} >"$line"
+relate "$line" @I31@ @I1@ -o "$WORK/line.pdf"
+[ "$status" = 0 ] || fail "a long line: status $status: $(cat "$WORK/err")"
+pages=$(pdfinfo "$WORK/line.pdf" | sed -n 's/^Pages: *//p')
+[ "$pages" -ge 2 ] && [ "$(page_size "$WORK/line.pdf")" = "595.276 x 841.89" ] || fail "a long line: $pages pages of $(page_size "$WORK/line.pdf")"
+pdftotext -raw "$WORK/line.pdf" "$WORK/line.txt"
+tr '\n' ' ' <"$WORK/line.txt" | sed 's/- /-/g' | grep -qF "Bartholomew Zebediah Maximilian Theodore Archibald MONTGOMERY-FEATHERSTONEHAUGH is the 28th great-grandson of Gen1 LINE" ||
+  fail "a long line: the sentence is not whole: $(cat "$WORK/line.txt")"
+grep -q "continued on page 2" "$WORK/line.txt" && grep -q "continued from page 1" "$WORK/line.txt" || fail "a long line: no continuation notes"
+for i in $(seq 1 30); do grep -qx "Gen$i LINE" "$WORK/line.txt" || fail "a long line: Gen$i is not drawn"; done
+relate "$line" @I31@ @I1@ -o "$WORK/line.svg"
+[ "$status" = 0 ] && [ -s "$WORK/line-2.svg" ] || fail "a long line as SVG: no second page: $(cat "$WORK/err")"
+grep -q "line.svg ... .*line-$pages.svg: $pages pages on a4" "$WORK/err" || fail "a long line as SVG: $(cat "$WORK/err")"
 relate "$tree" "Dora Oak" "Dee Root" -o "$WORK/cousins.doc"
 [ "$status" = 64 ] || fail "a form it has not: status $status"
 [ ! -e "$WORK/cousins.doc" ] || fail "a form it has not was written"

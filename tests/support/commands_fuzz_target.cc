@@ -328,7 +328,8 @@ struct Run {
   bool failedPrinterWrite = false;
 };
 
-std::unique_ptr<Run> runOnce(const std::vector<std::string>& arguments, const Pieces& pieces, bool faults) {
+std::unique_ptr<Run> runOnce(const std::vector<std::string>& arguments, const Pieces& pieces, bool faults,
+                             const SubcommandsAdder& addSubcommands) {
   auto run = std::make_unique<Run>();
   run->files = startingFileSystem(pieces);
   MemoryFileSystem& files = *run->files;
@@ -366,6 +367,7 @@ std::unique_ptr<Run> runOnce(const std::vector<std::string>& arguments, const Pi
                                           }};
   environment.files = &files;
   environment.printer = &run->printer;
+  environment.addSubcommands = addSubcommands;
   run->status = cli::runCommandLine(arguments, environment);
   run->out = out.str();
   run->err = err.str();
@@ -402,6 +404,10 @@ std::string commandsFuzzInput(const std::vector<std::string>& arguments) {
 }
 
 std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size) {
+  return fuzzCommands(data, size, cli::addSubcommands);
+}
+
+std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size, const SubcommandsAdder& addSubcommands) {
   std::vector<std::string> problems;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t separator = input.find(FuzzSeparator);
@@ -410,7 +416,7 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   std::vector<std::string> arguments = splitArguments(input.substr(0, separator));
   keepPaintingSmall(arguments);
 
-  const std::unique_ptr<Run> run = runOnce(arguments, pieces, true);
+  const std::unique_ptr<Run> run = runOnce(arguments, pieces, true, addSubcommands);
   MemoryFileSystem* files = run->files.get();
   const std::map<std::string, std::string>& before = run->before;
   const std::vector<std::string>& directoriesBefore = run->directoriesBefore;
@@ -474,6 +480,7 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
     if (!why.empty()) problems.push_back(name + ": written and " + why);
   }
   for (const std::string& directory : files->directoryNames()) {
+    if (files->lockHeld(directory)) problems.push_back(directory + ": its lock is still held");
     if (std::find(directoriesBefore.begin(), directoriesBefore.end(), directory) != directoriesBefore.end()) continue;
     changed = true;
     bool named = false;
@@ -487,7 +494,7 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
                              shown == std::string("kinrow ") + KINROW_VERSION + "\n";
   if (status == 0 && !dialogue && !helpOrVersion) {
     const std::optional<std::string> output = lastOutput(arguments);
-    if (output && command != "export" && command != "import" && subcommandNames().count(command) > 0) {
+    if (output && command != "export" && command != "import") {
       if (!files->exists(*output)) {
         problems.push_back(*output + ": no such file after status 0");
       } else {
@@ -501,7 +508,7 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   // A fault the run met and got over must not show in what it made: the
   // same command line without the fault makes the same.
   if (status == 0 && (run->failedOperation || run->failedPrinterWrite)) {
-    const std::unique_ptr<Run> clean = runOnce(arguments, pieces, false);
+    const std::unique_ptr<Run> clean = runOnce(arguments, pieces, false, addSubcommands);
     const std::string fault = run->failedOperation ? "a failed " + operationName(*run->failedOperation)
                                                    : std::string("a refused printer write");
     if (clean->status != 0 || clean->out != shown || clean->printer.bytes() != printer.bytes())

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/subcommands.h"
 #include "support/fuzz_seeds.h"
 
 namespace kinrow::test {
@@ -32,6 +34,11 @@ namespace kinrow::test {
 // after 0 the OUT named is there, whole; no temporary, open file or lock
 // is left. Returns the broken promises.
 std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size);
+
+// The same with the subcommands `addSubcommands` declares (a test's own
+// beside the real ones).
+using SubcommandsAdder = std::function<void(CLI::App&, cli::CommandAction&)>;
+std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size, const SubcommandsAdder& addSubcommands);
 
 // A command line as the harness's input.
 std::string commandsFuzzInput(const std::vector<std::string>& arguments);
