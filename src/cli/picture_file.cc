@@ -13,18 +13,15 @@
 
 namespace kinrow::cli {
 
-namespace {
-
-// A list "a, b, c ..." broken into lines of the help's right column.
-std::string wrappedNames(const std::string& names) {
-  constexpr std::size_t Width = 48;
+std::string wrappedNames(const std::string& names, std::size_t columns) {
   std::string out;
   std::size_t lineStart = 0;
   std::size_t start = 0;
   while (start < names.size()) {
     std::size_t end = names.find(", ", start);
     const std::string word = names.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-    if (out.size() - lineStart + word.size() + 1 > Width && out.size() > lineStart) {
+    // The line so far ends in the blank after its last word.
+    if (out.size() - lineStart + word.size() > columns && out.size() > lineStart) {
       out.back() = '\n';
       lineStart = out.size();
     }
@@ -37,9 +34,7 @@ std::string wrappedNames(const std::string& names) {
   return out;
 }
 
-}  // namespace
-
-std::string paperNamesForHelp() { return wrappedNames(printing::knownPaperNames()); }
+std::string paperNamesForHelp() { return wrappedNames(printing::knownPaperNames(), 47); }
 
 void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape) {
   command

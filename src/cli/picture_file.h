@@ -49,6 +49,10 @@ printing::SvgLinkTarget linksAcrossFiles(const std::vector<std::string>& names, 
 // from the first to the last.
 std::string writtenFiles(const std::vector<std::string>& written);
 
+// A list "a, b, c ..." broken into lines of at most `columns` columns
+// for the help's right column, a line at a comma.
+std::string wrappedNames(const std::string& names, std::size_t columns);
+
 // The paper names a drawing command knows, broken into lines of the help's
 // right column ("a3, a4, a5, ...").
 std::string paperNamesForHelp();

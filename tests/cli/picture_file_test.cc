@@ -100,6 +100,22 @@ TEST(WritePageFiles, AnInputOfTheRunIsNeverWrittenOver) {
   EXPECT_TRUE(fs.hasFile("/t.svg"));
 }
 
+TEST(WrappedNames, ALineBreaksAtACommaWithinTheColumns) {
+  struct Case {
+    std::string names;
+    std::size_t columns;
+    std::string wrapped;
+  };
+  const std::vector<Case> cases{
+      {"", 10, ""},
+      {"a3, a4", 10, "a3, a4"},
+      {"a3, a4, a5", 10, "a3, a4, a5"},          // ten columns exactly
+      {"a3, a4, a5, b5", 10, "a3, a4,\na5, b5"},  // "a3, a4, a5," would be eleven
+      {"executive, a4", 5, "executive,\na4"},    // a name longer than a line stands alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrappedNames(c.names, c.columns), c.wrapped) << c.names;
+}
+
 TEST(ChosenPaper, TheNamedPaperUprightOrOnItsSide) {
   struct Case {
     std::string name;
