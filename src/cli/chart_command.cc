@@ -11,6 +11,7 @@
 #include "charts/finish_chart.h"
 #include "io/data_set_names.h"
 #include "cli/locale_text.h"
+#include "cli/picture_file.h"
 #include "cli/standard_output.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
@@ -18,7 +19,6 @@
 #include "platform/posix_file_system.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
-#include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_printer.h"
 #include "printing/pdf_writer.h"
@@ -137,11 +137,6 @@ class StreamPrinter final : public Printer {
   std::string reason_;
 };
 
-printing::PaperSize systemPaper() {
-  if (auto paper = printing::paperSizeNamed(systemPaperName())) return *paper;
-  return printing::defaultPaperSize();
-}
-
 }  // namespace
 
 struct ChartCommandOutput::Parts {
@@ -200,7 +195,7 @@ void ChartCommandOutput::open(const ChartCommandOptions& options, std::ostream& 
     // Nor the GEDCOM file the chart is read from.
     p.raw->protectFiles({options.source});
     if (where.pdf()) {
-      p.pdf = std::make_unique<printing::PdfPrinter>(*p.raw, systemPaper());
+      p.pdf = std::make_unique<printing::PdfPrinter>(*p.raw, paperOrSystem(""));
       destination = p.pdf.get();
     } else {
       destination = p.raw.get();
@@ -232,7 +227,7 @@ void ChartCommandOutput::finish() {
   const std::string name = shownArgument(p.writer->name());
   if (p.form == ChartOutputForm::Pdf) {
     const printing::PdfResult result = printing::writePdf(
-        p.stream, systemPaper(), [&p](std::string_view piece) { return p.writer->write(piece).ok(); });
+        p.stream, paperOrSystem(""), [&p](std::string_view piece) { return p.writer->write(piece).ok(); });
     if (!result.ok && p.writer->problem().empty())
       throw CommandFailure(name + ": no PDF written: " + result.problem);
     if (!result.ok) throw CommandFailure(name + ": cannot be written: " + p.writer->problem());

@@ -22,7 +22,6 @@
 #include "family/icu_library.h"
 #include "family/name_collation.h"
 #include "io/put_in_place.h"
-#include "platform/system_paper.h"
 #include "printing/canvas.h"
 #include "printing/paper_size.h"
 
@@ -48,12 +47,9 @@ int runTree(const TreeOptions& o, CommandContext& context) {
   const std::string form = outputExtension(o.output, TreeExtensions);
   const std::string extension = o.output.substr(o.output.size() - form.size());
 
-  printing::PaperSize paper = printing::defaultPaperSize();
-  const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
-  if (auto known = printing::paperSizeNamed(named)) paper = *known;
-  descendants::TreePageSize page{paper.widthPoints, paper.heightPoints};
-  if (o.landscape != (page.width > page.height)) std::swap(page.width, page.height);
-  const std::string paperText = paper.name + (o.landscape ? " landscape" : "");
+  const ChosenPaper paper = chosenPaper(o.paper, o.landscape);
+  const descendants::TreePageSize page{paper.width, paper.height};
+  const std::string& paperText = paper.text;
 
   const family::FamilyTree tree = readFamilySource(context.files, o.source, context.err, o.verbose);
   const family::PersonId root = chosenPerson(tree, o.who, shownArgument(o.source));
@@ -90,11 +86,7 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     for (const bool chart : isChart) indexPage.push_back(!chart);
     written = pageFileNames(o.output, extension, indexPage);
     const printing::SvgLinkTarget target = linksAcrossFiles(written, picture);
-    if (form == ".png") {
-      const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, PngDpi);
-      if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
-        throw CommandFailure("a page of " + paperText + " is too large for a PNG image");
-    }
+    if (form == ".png") refuseTooLargePng(page.width, page.height, PngDpi, paperText);
     writePageFiles(context.files, written, o.source, [&](std::size_t p, const printing::CanvasOutput& out) {
       return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
     });

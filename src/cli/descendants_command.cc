@@ -19,7 +19,6 @@
 #include "cli/locale_text.h"
 #include "cli/picture_file.h"
 #include "cli/subcommands.h"
-#include "platform/system_paper.h"
 #include "printing/canvas.h"
 #include "printing/paper_size.h"
 
@@ -59,17 +58,13 @@ int runDescendants(const DescendantsOptions& o, CommandContext& context) {
 
   std::string pages;
   if (extension == ".pdf") {
-    printing::PaperSize paper = printing::defaultPaperSize();
-    const std::string named = o.paper.empty() ? systemPaperName() : o.paper;
-    if (auto known = printing::paperSizeNamed(named)) paper = *known;
-    double width = paper.widthPoints, height = paper.heightPoints;
-    if (o.landscape != (width > height)) std::swap(width, height);
+    const ChosenPaper paper = chosenPaper(o.paper, o.landscape);
     const printing::Canvas canvas;
     if (!canvas.ready()) throw CommandFailure("no report pages can be made: " + canvas.problem());
     const picture::Picture picture =
-        descendants::layOutReport(tree, report, paragraphs, descendants::ReportPage{width, height}, canvas.measure());
+        descendants::layOutReport(tree, report, paragraphs, descendants::ReportPage{paper.width, paper.height}, canvas.measure());
     pages = std::to_string(picture.pages.size()) + (picture.pages.size() == 1 ? " page" : " pages") + " of " +
-            paper.name + (o.landscape ? " landscape" : "") + ", ";
+            paper.text + ", ";
     writePictureFile(context.files, o.output, o.source,
                      [&](const printing::CanvasOutput& out) { return canvas.pdf(picture, out); });
   } else {

@@ -26,7 +26,6 @@
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/native_name.h"
-#include "platform/system_paper.h"
 #include "printing/canvas.h"
 #include "printing/paper_size.h"
 
@@ -104,17 +103,9 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   const std::string form = a.output.empty() ? std::string() : outputExtension(a.output, FamilyExtensions);
   const bool pictured = form == ".pdf" || form == ".svg" || form == ".png";
 
-  printing::PaperSize paper = printing::defaultPaperSize();
-  const std::string named = a.paper.empty() ? systemPaperName() : a.paper;
-  if (auto known = printing::paperSizeNamed(named)) paper = *known;
-  double pageWidth = paper.widthPoints, pageHeight = paper.heightPoints;
-  if (a.landscape != (pageWidth > pageHeight)) std::swap(pageWidth, pageHeight);
-  if (form == ".png") {
-    const auto [width, height] = printing::Canvas::pixelSize(pageWidth, pageHeight, a.dpi);
-    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
-      throw CommandFailure("a page of " + paper.name + " at " + std::to_string(static_cast<int>(a.dpi)) +
-                           " dpi is too large for a PNG image");
-  }
+  const ChosenPaper paper = chosenPaper(a.paper, a.landscape);
+  const double pageWidth = paper.width, pageHeight = paper.height;
+  if (form == ".png") refuseTooLargePng(pageWidth, pageHeight, a.dpi, paper.text);
 
   FileSystem& files = context.files;
   // The tree is let go once its sheets are made: they hold every text they show.
@@ -196,7 +187,7 @@ int runFamily(const FamilyArguments& a, CommandContext& context) {
   if (names > 0)
     summary << " and the index of " << counted(names, "name", "names") << " on "
             << counted(allPages - sheetPages, "page", "pages");
-  summary << ", " << paper.name << (a.landscape ? " landscape" : "") << "\n";
+  summary << ", " << paper.text << "\n";
   return 0;
 }
 

@@ -74,23 +74,7 @@ std::string paperNames() {
   std::string names = printing::knownPaperNames();
   for (const Sheet& s : LargeSheets) names += std::string(", ") + s.name;
   names += ", fit";
-  std::string out;
-  std::size_t line = 0;
-  for (std::size_t at = 0; at < names.size();) {
-    const std::size_t end = std::min(names.find(' ', at), names.size());
-    const std::string word = names.substr(at, end - at);
-    if (line > 0 && line + 1 + word.size() > 44) {
-      out += '\n';
-      line = 0;
-    } else if (line > 0) {
-      out += ' ';
-      ++line;
-    }
-    out += word;
-    line += word.size();
-    at = end + 1;
-  }
-  return out;
+  return wrappedNames(names, 44);
 }
 
 // The paper turned to suit the shape: a half fan is twice as wide as high.

@@ -22,7 +22,6 @@
 #include "family/icu_library.h"
 #include "family/name_collation.h"
 #include "io/put_in_place.h"
-#include "platform/system_paper.h"
 #include "printing/canvas.h"
 #include "printing/paper_size.h"
 
@@ -65,12 +64,9 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
   std::string extension;
   const Format format = formatOf(a.output, extension);
 
-  printing::PaperSize paper = printing::defaultPaperSize();
-  const std::string named = a.paper.empty() ? systemPaperName() : a.paper;
-  if (auto known = printing::paperSizeNamed(named)) paper = *known;
-  pedigree::PageSize page{paper.widthPoints, paper.heightPoints};
-  if (a.landscape != (page.width > page.height)) std::swap(page.width, page.height);
-  const std::string paperText = paper.name + (a.landscape ? " landscape" : "");
+  const ChosenPaper paper = chosenPaper(a.paper, a.landscape);
+  const pedigree::PageSize page{paper.width, paper.height};
+  const std::string& paperText = paper.text;
 
   const int perChart = a.generationsPerChart > 0 ? a.generationsPerChart : pedigree::generationsPerChartFor(page);
   if (pedigree::chartGeometry(page, perChart).fontSize < pedigree::SmallestSize) {
@@ -79,12 +75,7 @@ int runPedigree(const PedigreeArguments& a, CommandContext& context) {
     throw CommandFailure(std::to_string(perChart) + " generations do not fit on one chart of " + paperText +
                          "; at most " + std::to_string(most) + " do");
   }
-  if (format == Format::Png) {
-    const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, a.dpi);
-    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
-      throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(a.dpi)) +
-                           " dpi is too large for a PNG image");
-  }
+  if (format == Format::Png) refuseTooLargePng(page.width, page.height, a.dpi, paperText);
 
   FileSystem& files = context.files;
   {

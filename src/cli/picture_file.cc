@@ -8,22 +8,20 @@
 #include "cli/command_failure.h"
 #include "cli/chart_source.h"
 #include "io/put_in_place.h"
+#include "platform/system_paper.h"
 #include "printing/paper_size.h"
 
 namespace kinrow::cli {
 
-namespace {
-
-// A list "a, b, c ..." broken into lines of the help's right column.
-std::string wrappedNames(const std::string& names) {
-  constexpr std::size_t Width = 48;
+std::string wrappedNames(const std::string& names, std::size_t columns) {
   std::string out;
   std::size_t lineStart = 0;
   std::size_t start = 0;
   while (start < names.size()) {
     std::size_t end = names.find(", ", start);
     const std::string word = names.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-    if (out.size() - lineStart + word.size() + 1 > Width && out.size() > lineStart) {
+    // The line so far ends in the blank after its last word.
+    if (out.size() - lineStart + word.size() > columns && out.size() > lineStart) {
       out.back() = '\n';
       lineStart = out.size();
     }
@@ -36,9 +34,7 @@ std::string wrappedNames(const std::string& names) {
   return out;
 }
 
-}  // namespace
-
-std::string paperNamesForHelp() { return wrappedNames(printing::knownPaperNames()); }
+std::string paperNamesForHelp() { return wrappedNames(printing::knownPaperNames(), 47); }
 
 void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape) {
   command
@@ -49,6 +45,26 @@ void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape) {
         return printing::paperSizeNamed(name) ? std::string() : "unknown paper " + name;
       });
   command.add_flag("--landscape", landscape, "the paper on its side");
+}
+
+printing::PaperSize paperOrSystem(const std::string& name) {
+  return printing::paperSizeNamed(name.empty() ? systemPaperName() : name).value_or(printing::defaultPaperSize());
+}
+
+ChosenPaper chosenPaper(const std::string& name, bool landscape) {
+  ChosenPaper chosen{paperOrSystem(name), 0, 0, ""};
+  chosen.width = chosen.paper.widthPoints;
+  chosen.height = chosen.paper.heightPoints;
+  if (landscape != (chosen.width > chosen.height)) std::swap(chosen.width, chosen.height);
+  chosen.text = chosen.paper.name + (landscape ? " landscape" : "");
+  return chosen;
+}
+
+void refuseTooLargePng(double width, double height, double dpi, const std::string& paperText) {
+  const auto [across, down] = printing::Canvas::pixelSize(width, height, dpi);
+  if (across > printing::Canvas::MostPixels || down > printing::Canvas::MostPixels)
+    throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(dpi)) +
+                         " dpi is too large for a PNG image");
 }
 
 void addDpiOption(CLI::App& command, double& dpi) {

@@ -10,6 +10,7 @@
 #include "picture/picture.h"
 #include "platform/platform.h"
 #include "printing/canvas.h"
+#include "printing/paper_size.h"
 
 namespace CLI {
 class App;
@@ -48,6 +49,10 @@ printing::SvgLinkTarget linksAcrossFiles(const std::vector<std::string>& names, 
 // from the first to the last.
 std::string writtenFiles(const std::vector<std::string>& written);
 
+// A list "a, b, c ..." broken into lines of at most `columns` columns
+// for the help's right column, a line at a comma.
+std::string wrappedNames(const std::string& names, std::size_t columns);
+
 // The paper names a drawing command knows, broken into lines of the help's
 // right column ("a3, a4, a5, ...").
 std::string paperNamesForHelp();
@@ -55,6 +60,24 @@ std::string paperNamesForHelp();
 // --paper NAME (one the printing knows) and --landscape, as every drawing
 // command takes them.
 void addPaperOptions(CLI::App& command, std::string& paper, bool& landscape);
+
+// The paper named (one the printing knows), else the system's setting
+// (PAPERSIZE, its configuration), else A4.
+printing::PaperSize paperOrSystem(const std::string& name);
+
+// The page --paper and --landscape choose: the paper, its measures turned
+// on its side with --landscape, and how a message names it ("A4", "Letter
+// landscape").
+struct ChosenPaper {
+  printing::PaperSize paper;
+  double width = 0, height = 0;  // points
+  std::string text;
+};
+ChosenPaper chosenPaper(const std::string& name, bool landscape);
+
+// Refuses a page of `width` by `height` points that is too large for a PNG
+// image at `dpi`: "a page of A4 at 600 dpi is too large for a PNG image".
+void refuseTooLargePng(double width, double height, double dpi, const std::string& paperText);
 
 // --dpi DPI, the resolution of PNG pages.
 constexpr double LeastDpi = 36;

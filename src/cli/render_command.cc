@@ -10,11 +10,11 @@
 #include <string>
 
 #include "cli/chart_source.h"
+#include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "io/put_in_place.h"
 #include "platform/platform.h"
 #include "platform/printable_text.h"
-#include "platform/system_paper.h"
 #include "printing/paper_size.h"
 #include "printing/pdf_writer.h"
 #include "printing/printer_text.h"
@@ -40,9 +40,7 @@ struct RenderOptions {
 
 int runRender(const RenderOptions& options, CommandContext& context) {
   const std::string& stream = options.stream;
-  printing::PaperSize paper = printing::defaultPaperSize();
-  const std::string named = options.paper.empty() ? systemPaperName() : options.paper;
-  if (auto known = printing::paperSizeNamed(named)) paper = *known;
+  const printing::PaperSize paper = paperOrSystem(options.paper);
   const std::string output = options.output.empty() ? pdfNameFor(stream) : options.output;
   const std::string shownStream = shownArgument(stream);
   const std::string shownOutput = shownArgument(output);

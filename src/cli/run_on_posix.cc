@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/chart_command.h"
+#include "cli/picture_file.h"
 #include "io/data_set_names.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
@@ -14,7 +15,6 @@
 #include "platform/posix_platform.h"
 #include "platform/posix_printer.h"
 #include "platform/printable_text.h"
-#include "platform/system_paper.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_session.h"
 #include "printing/pdf_printer.h"
@@ -45,12 +45,6 @@ class EndWatch final : public Printer {
   Printer& printer_;
   bool lastEndFailed_ = false;
 };
-
-// The paper the system is set to; A4 when it names none (or one not known).
-printing::PaperSize systemPaper() {
-  if (auto paper = printing::paperSizeNamed(systemPaperName())) return *paper;
-  return printing::defaultPaperSize();
-}
 
 // The screen or its transcript cannot be written: the run ends here, as
 // an ending signal ends it. A reader that has gone (EPIPE) ends it as it
@@ -96,7 +90,7 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
   PosixPrinter raw(destination);
   cli::protectDataSetFiles(raw);
-  printing::PdfPrinter pdf(raw, systemPaper());
+  printing::PdfPrinter pdf(raw, cli::paperOrSystem(""));
   EndWatch printer(destination.pdf() ? static_cast<Printer&>(pdf) : raw);
   // While the printer waits on its destination, the screen shows what the
   // chart has printed so far.

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gedcom/date_words.h"
+#include "text/trimmed.h"
 
 namespace kinrow::family {
 
@@ -181,13 +182,6 @@ std::string_view keyword(std::string_view word, Notes& notes) {
       return a.keyword;
     }
   return {};
-}
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 // The date of `datePart` (no phrase in it); false when it is none of the

@@ -8,6 +8,7 @@
 #include "family/date_reading.h"
 #include "family/text_pool.h"
 #include "gedcom/ancestor_loops.h"
+#include "text/trimmed.h"
 
 namespace kinrow::family {
 
@@ -18,13 +19,6 @@ using gedcom::GedcomReader;
 using gedcom::GedcomRecord;
 using gedcom::quotedText;
 using gedcom::Reports;
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // The words of a text joined by one blank: the text itself when it is so
 // already, as nearly every text is, else the joined words in `scratch`.

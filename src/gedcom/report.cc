@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "text/trimmed.h"
+
 namespace kinrow::gedcom {
 
 std::string quotedText(std::string_view text) {
@@ -20,12 +22,8 @@ NameValue splitNameValue(std::string_view value, int line, Reports& reports) {
   const std::size_t close = value.find('/', open + 1);
   if (close == std::string_view::npos) {
     parts.surname = value.substr(open + 1);
-    const std::size_t first = parts.surname.find_first_not_of(" \t\r\n");
-    const std::string_view shown =
-        first == std::string_view::npos
-            ? std::string_view()
-            : parts.surname.substr(first, parts.surname.find_last_not_of(" \t\r\n") + 1 - first);
-    reports.add(line, "name " + quotedText(value) + " has no closing \"/\": the surname is read as " + quotedText(shown));
+    reports.add(line, "name " + quotedText(value) + " has no closing \"/\": the surname is read as " +
+                          quotedText(trimmed(parts.surname)));
   } else {
     parts.surname = value.substr(open + 1, close - open - 1);
     parts.suffix = value.substr(close + 1);

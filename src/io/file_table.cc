@@ -233,9 +233,10 @@ bool FileTable::closeText(Loc at) {
     // write gives it up (made again from its start on Retry where the disk
     // was full); the file of that name stays as it was.
     const bool full = writer.text().outOfSpace();
+    std::string reason = writer.text().failureReason();
     loseText(full);
     handler_.handle(Failure{closed.kind() == IoStatus::DeviceFault ? FailureKind::DeviceFault : FailureKind::Other, at,
-                            closed.reason(), full});
+                            std::move(reason), full});
     return false;
   }
   // Whole: the chart takes the place of the file of its name.
@@ -271,10 +272,9 @@ TextChannel& FileTable::createText(const std::string& name, Loc at, const RunInp
   // that name as it was, never emptied or cut. A FIFO or a device is
   // written into, through the very file that was checked.
   auto writer = std::make_unique<OutputWriter>(
-      fs_, name, inputs, OutputOptions{.form = OutputForm::Text,
-                                                 .refusePafNames = false,
-                                                 .matchExistingCase = true,
-                                                 .refuseDataSetFiles = true});
+      fs_, name, inputs,
+      OutputOptions{
+          .form = OutputForm::Text, .refusePafNames = false, .matchExistingCase = true, .refuseDataSetFiles = true});
   const Status opened = writer->open();
   textName_ = name;
   textInputs_ = inputs;

@@ -100,5 +100,52 @@ TEST(WritePageFiles, AnInputOfTheRunIsNeverWrittenOver) {
   EXPECT_TRUE(fs.hasFile("/t.svg"));
 }
 
+TEST(WrappedNames, ALineBreaksAtACommaWithinTheColumns) {
+  struct Case {
+    std::string names;
+    std::size_t columns;
+    std::string wrapped;
+  };
+  const std::vector<Case> cases{
+      {"", 10, ""},
+      {"a3, a4", 10, "a3, a4"},
+      {"a3, a4, a5", 10, "a3, a4, a5"},          // ten columns exactly
+      {"a3, a4, a5, b5", 10, "a3, a4,\na5, b5"},  // "a3, a4, a5," would be eleven
+      {"executive, a4", 5, "executive,\na4"},    // a name longer than a line stands alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrappedNames(c.names, c.columns), c.wrapped) << c.names;
+}
+
+TEST(ChosenPaper, TheNamedPaperUprightOrOnItsSide) {
+  struct Case {
+    std::string name;
+    bool landscape;
+    double width, height;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {"letter", false, 612, 792, "letter"},
+      {"Letter", true, 792, 612, "letter landscape"},
+      {"ledger", false, 792, 1224, "ledger"},  // upright unless asked otherwise
+      {"ledger", true, 1224, 792, "ledger landscape"},
+  };
+  for (const Case& c : cases) {
+    const ChosenPaper chosen = chosenPaper(c.name, c.landscape);
+    EXPECT_EQ(chosen.width, c.width) << c.name;
+    EXPECT_EQ(chosen.height, c.height) << c.name;
+    EXPECT_EQ(chosen.text, c.text) << c.name;
+  }
+}
+
+TEST(RefuseTooLargePng, APageOfMorePixelsASideThanAnImageHolds) {
+  EXPECT_NO_THROW(refuseTooLargePng(1224, 792, 600, "ledger landscape"));
+  try {
+    refuseTooLargePng(4000, 792, 600, "a sheet");
+    ADD_FAILURE() << "a page 33,000 pixels wide was let through";
+  } catch (const CommandFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "a page of a sheet at 600 dpi is too large for a PNG image");
+  }
+}
+
 }  // namespace
 }  // namespace kinrow::cli

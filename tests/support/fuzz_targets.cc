@@ -24,6 +24,7 @@
 #include "paf/records.h"
 #include "select/select_individual.h"
 #include "support/capture_printer.h"
+#include "support/letter_measure.h"
 #include "support/run_checks.h"
 #include "support/session_fixture.h"
 #include "support/virtual_console.h"
@@ -299,16 +300,6 @@ void checkBuiltIndex(RecordChannel& index, double baseRin, double generationCoun
   }
 }
 
-// Every letter 0.6 of the size wide: the layout's geometry without a font.
-class FixedWidths : public picture::TextMeasure {
- public:
-  double width(std::string_view utf8, const picture::Font& font) const override {
-    double letters = 0;
-    for (char c : utf8)
-      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++letters;
-    return letters * 0.6 * font.size;
-  }
-};
 
 // The pictured pedigree of an index: its plan keeps its promises (a
 // continuation starts a chart with the same person, a repeat points at a
@@ -348,7 +339,7 @@ void checkPedigree(RecordChannel& index, FileTable& files, std::vector<std::stri
     }
   }
   const PeopleFacts people = readPeopleFacts(plan, individuals, marriages, names);
-  const PedigreeDocument document = layOutPedigree(plan, people, PageSize{595.276, 841.89}, FixedWidths());
+  const PedigreeDocument document = layOutPedigree(plan, people, PageSize{595.276, 841.89}, LetterMeasure(0.6, 0.6));
   for (const PedigreePage& page : document.pages) {
     for (std::size_t i = 0; i < page.boxes.size(); ++i)
       for (std::size_t j = i + 1; j < page.boxes.size(); ++j) {

@@ -94,15 +94,19 @@ const std::string& bannerOf(int generation) {
 
 // The entries from k on as long as each is what nearly every entry is, an
 // ancestor of the current generation (numbers below `generationLimit`)
-// other than the base person; the number of the first entry left. A loop
-// of its own, short, so that a long chart's entries cost little more than
-// their lines.
+// other than the base person; the number of the first entry left, read
+// into `left` (each entry is read once). A loop of its own, short, so that
+// a long chart's entries cost little more than their lines.
 [[gnu::noinline]] std::uint64_t writeGenerationEntries(ChartRun& run, AncestorIndexSequence& index, std::uint64_t k,
-                                     std::uint64_t entries, std::int64_t generationLimit, AhnentafelPeople& people) {
+                                                       std::uint64_t entries, std::int64_t generationLimit,
+                                                       AhnentafelPeople& people, AncestorIndexEntry& left) {
   for (; k <= entries; ++k) {
     const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
     const std::int64_t number = wholeAhnentafelNumber(entry.ahnentafelNumber);
-    if (number < 2 || number >= generationLimit) break;
+    if (number < 2 || number >= generationLimit) [[unlikely]] {
+      left = entry;
+      break;
+    }
     writeAhnentafelEntry(run, entry, number, people);
   }
   return k;
@@ -135,9 +139,9 @@ void writeAhnentafelChart(ChartRun& run, RecordChannel& indexFile, PrinterPort* 
   // Each generation's first number, 2 to the power g.
   std::int64_t generationLimit = 2;
   for (std::uint64_t k = 1; k <= entries; ++k) {
-    k = writeGenerationEntries(run, index, k, entries, generationLimit, people);
+    AncestorIndexEntry entry;
+    k = writeGenerationEntries(run, index, k, entries, generationLimit, people, entry);
     if (k > entries) break;
-    const AncestorIndexEntry entry = index.entry(k, Loc::AhnentafelReadIndex);
     // An AhnentafelNumber the walk can place is a whole number from 1 up
     // to below 2 to the power 53. A damaged entry (NaN, infinite,
     // negative, a fraction) starts no generation and prints nothing.

@@ -44,8 +44,13 @@ std::size_t letterLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0
 // its letters, line after line, so that no letter of it is lost.
 std::vector<std::string> wholeLines(const picture::TextMeasure& measure, std::string_view utf8, double room,
                                     const Font& font) {
-  const std::string text = picture::drawableText(utf8);
+  std::string text = picture::drawableText(utf8);
   std::vector<std::string> lines;
+  // Most texts fit on one line as they are.
+  if (!text.empty() && text.front() != ' ' && text.back() != ' ' && measure.width(text, font) <= room) {
+    lines.push_back(std::move(text));
+    return lines;
+  }
   std::string run;  // the words that break as they are
   const auto flush = [&] {
     for (std::string& line : measure.wrap(run, room, font)) lines.push_back(std::move(line));
@@ -120,6 +125,7 @@ struct PlannedBox {
   BoxPlace from;              // Continued: the box it continues
   int continuedOn = 0;
   int spousesLeftOut = 0;     // more spouses than a row holds beside the descendant
+  int lines = 0;              // of its text, as planned: a reference's may take fewer once drawn
 };
 
 struct PlannedChart {
@@ -201,11 +207,17 @@ class Layout {
       }
       ++places;
     }
-    // A number no chart's and no box's number exceeds: a "see" line is
-    // planned with as many digits, so the line it gets is never longer.
-    std::string nines;
-    for (std::size_t n = 2 * places; n > 0; n /= 10) nines += '9';
-    seeBound_ = BoxPlace{std::stoi(nines), std::stoi(nines)};
+    // Numbers no chart's and no box's number exceeds (there are fewer
+    // charts than places, and no more boxes on a chart than its rows hold
+    // side by side): a "see" line is planned with as many digits, so the
+    // line it gets is never longer.
+    const auto nines = [](std::size_t most) {
+      int n = 9;
+      while (static_cast<std::size_t>(n) < most && n < 99999999) n = n * 10 + 9;
+      return n;
+    };
+    const std::size_t abreast = static_cast<std::size_t>(width_ / BoxWidth) + 1;
+    seeBound_ = BoxPlace{nines(places), nines(abreast * static_cast<std::size_t>(rows_))};
   }
 
   TreeDocument run() {
@@ -385,16 +397,18 @@ class Layout {
     }
   }
 
-  // The height of each row the chart uses: its tallest box's. Planned, a
-  // "see" line is measured with the most digits it can have; drawn, with
-  // its own.
-  std::vector<double> rowHeights(const PlannedChart& c, bool planned) const {
+  // The height of each row the chart uses: its tallest box's. Planned,
+  // each box's lines are counted, a "see" line measured with the most
+  // digits it can have; drawn, only a reference's are counted again, with
+  // its own (every other text is the same as planned).
+  std::vector<double> rowHeights(PlannedChart& c, bool planned) const {
     std::vector<double> heights;
     for (std::size_t b = 0; b < c.boxes.size(); ++b) {
-      const PlannedBox& box = c.boxes[b];
+      PlannedBox& box = c.boxes[b];
       if (heights.size() <= static_cast<std::size_t>(box.row)) heights.resize(static_cast<std::size_t>(box.row) + 1, 0);
-      const int lines = static_cast<int>(boxLines(c, box, static_cast<int>(b) + 1, planned).size());
-      heights[static_cast<std::size_t>(box.row)] = std::max(heights[static_cast<std::size_t>(box.row)], boxHeight(lines));
+      if (planned || box.kind == TreeBoxKind::Reference)
+        box.lines = static_cast<int>(boxLines(c, box, static_cast<int>(b) + 1, planned).size());
+      heights[static_cast<std::size_t>(box.row)] = std::max(heights[static_cast<std::size_t>(box.row)], boxHeight(box.lines));
     }
     return heights;
   }
@@ -579,8 +593,13 @@ class Layout {
     // A box is never taller than half a page: beyond that the facts go
     // from the last, then the name's last lines, the last kept ending in
     // an ellipsis.
-    while (name.size() + facts.size() + links.size() > static_cast<std::size_t>(mostLines_) && !facts.empty())
+    bool factsCut = false;
+    while (name.size() + facts.size() + links.size() > static_cast<std::size_t>(mostLines_) && !facts.empty()) {
       facts.pop_back();
+      factsCut = true;
+    }
+    if (factsCut && !facts.empty())
+      facts.back().text = measure_.fit(facts.back().text + std::string(picture::Ellipsis), Room, plain);
     const std::size_t nameRoom =
         std::max<std::size_t>(1, static_cast<std::size_t>(mostLines_) - std::min(links.size(), static_cast<std::size_t>(mostLines_ - 1)));
     if (name.size() > nameRoom) {

@@ -300,6 +300,28 @@ TEST(AhnentafelChart, DamagedEntriesArePassedOver) {
   EXPECT_NE(f.chartFile().find(End + "\r\n\r\n" + Trailer), std::string::npos);
 }
 
+// A read of the index that fails is answered with Retry: the entry it was
+// for prints nothing, the next one reads the batch again, once, and the
+// chart goes on from there.
+TEST(AhnentafelChart, AFailedReadOfTheIndexLosesOnlyTheEntryItWasFor) {
+  AhnentafelFixture f;
+  smithFamily(f);
+  int indexReads = 0;
+  f.fs.setFault([&indexReads](const Operation& op) {
+    if (op.kind != OpKind::Read || !op.path.ends_with("kinrow.idx")) return IoStatus::Ok;
+    return ++indexReads == 1 ? IoStatus::DeviceFault : IoStatus::Ok;
+  });
+  EXPECT_EQ(f.run("Dr"), Step::EndMenu);
+  EXPECT_EQ(f.console.keysLeft(), 0u);
+  EXPECT_EQ(indexReads, 2);
+  std::vector<std::string> numbered;
+  for (const std::string& line : linesOf(f.chartFile()))
+    if (line.size() > 3 && line[0] == ' ' && line[1] >= '0' && line[1] <= '9') numbered.push_back(line.substr(0, 20));
+  EXPECT_EQ(numbered, (std::vector<std::string>{" 2  SMITH, William c", " 3  BROWN, Ann", " 4  SMITH, Thomas b:",
+                                                " 5  GREEN, Sarah"}))
+      << f.chartFile();
+}
+
 TEST(AhnentafelChart, PrinterOffLineAtTheSetUpRetriesWithoutTheRefusedBytes) {
   AhnentafelFixture f;
   smithFamily(f);

@@ -157,20 +157,8 @@ TEST(DescendantCollapse, AnEndogamousTreeIsAsLongAsItsDistinctDescendants) {
   // the son of one the daughter of the other: from the third generation on
   // everyone descends from A0 through more lines than there are people
   // (2^g of them); the report holds each person once.
-  using family::PersonId;
-  using family::Sex;
   TreeMaker m;
-  PersonId a = m.person("A0", "Left", Sex::Male, 1000), b = m.person("B0", "Left", Sex::Female, 1000);
-  PersonId c = m.person("C0", "Right", Sex::Male, 1000), d = m.person("D0", "Right", Sex::Female, 1000);
-  const PersonId root = a;
-  for (int g = 1; g < 40; ++g) {
-    const std::string n = std::to_string(g);
-    const PersonId a2 = m.person("A" + n, "Left", Sex::Male, 1000 + g), d2 = m.person("D" + n, "Left", Sex::Female, 1000 + g);
-    const PersonId c2 = m.person("C" + n, "Right", Sex::Male, 1000 + g), b2 = m.person("B" + n, "Right", Sex::Female, 1000 + g);
-    m.family(a, b, {a2, d2});
-    m.family(c, d, {c2, b2});
-    a = a2, b = b2, c = c2, d = d2;
-  }
+  const family::PersonId root = test::crossMarriedCouples(m, 40);
   for (Numbering n : {Numbering::DAboville, Numbering::Ngsq, Numbering::Meurgey}) {
     const DescendantReport report = buildReport(m.tree, root, ReportOptions{MostGenerations, n});
     std::set<family::PersonId> held;

@@ -17,18 +17,9 @@ namespace {
 using family::PersonId;
 using family::Sex;
 using test::ableFamily;
+using test::FixedMeasure;
 using test::TreeMaker;
 
-// Every letter 0.55 of the size wide, 0.6 in bold; a character of several
-// UTF-8 bytes is one letter.
-class FixedMeasure : public picture::TextMeasure {
- public:
-  double width(std::string_view utf8, const picture::Font& font) const override {
-    double letters = 0;
-    for (char c : utf8) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return letters * (font.bold ? 0.6 : 0.55) * font.size;
-  }
-};
 
 constexpr TreePageSize A4{595.276, 841.89};
 constexpr TreePageSize A4Landscape{841.89, 595.276};
@@ -345,18 +336,9 @@ TEST(DescendantTree, AWideFamilyGoesOnOverChartsNeverPastAnEdge) {
 TEST(DescendantTree, AnEndogamousTreeHasNoMoreBoxesThanItsPlaces) {
   // Twelve generations of two couples whose son and daughter marry across.
   TreeMaker m;
-  PersonId a = m.person("A0", "Left", Sex::Male, 1000), b = m.person("B0", "Left", Sex::Female, 1000);
-  PersonId c = m.person("C0", "Right", Sex::Male, 1000), d = m.person("D0", "Right", Sex::Female, 1000);
-  for (int g = 1; g < 12; ++g) {
-    const std::string n = std::to_string(g);
-    const PersonId a2 = m.person("A" + n, "Left", Sex::Male, 1000 + g), d2 = m.person("D" + n, "Left", Sex::Female, 1000 + g);
-    const PersonId c2 = m.person("C" + n, "Right", Sex::Male, 1000 + g), b2 = m.person("B" + n, "Right", Sex::Female, 1000 + g);
-    m.family(a, b, {a2, d2});
-    m.family(c, d, {c2, b2});
-    a = a2, b = b2, c = c2, d = d2;
-  }
-  const TreeDocument doc = drawn(m, 0, A4);
-  checkTree(m, 0, doc);
+  const PersonId root = test::crossMarriedCouples(m, 12);
+  const TreeDocument doc = drawn(m, root, A4);
+  checkTree(m, root, doc);
   std::size_t boxes = 0;
   for (const TreePage& p : doc.pages) boxes += p.boxes.size();
   // Each person's places: in full once, beside a spouse, under a second

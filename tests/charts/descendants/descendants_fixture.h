@@ -16,12 +16,19 @@
 #include <vector>
 
 #include "family/family.h"
+#include "support/letter_measure.h"
 
 namespace kinrow::descendants::test {
 
 using family::FamilyId;
 using family::FamilyTree;
 using family::PersonId;
+
+// Every letter 0.55 of the size wide, 0.6 in bold.
+class FixedMeasure : public kinrow::test::LetterMeasure {
+ public:
+  FixedMeasure() : LetterMeasure(0.55, 0.6) {}
+};
 
 class TreeMaker {
  public:
@@ -89,6 +96,25 @@ class TreeMaker {
   FamilyTree tree;
   std::map<std::string, PersonId> byName;
 };
+
+// `generations` generations of two couples, Left and Right, whose son and
+// daughter marry across: the son of one the daughter of the other. A0 of
+// the first couple, who is returned, is the first person of the tree.
+inline PersonId crossMarriedCouples(TreeMaker& m, int generations) {
+  using family::Sex;
+  PersonId a = m.person("A0", "Left", Sex::Male, 1000), b = m.person("B0", "Left", Sex::Female, 1000);
+  PersonId c = m.person("C0", "Right", Sex::Male, 1000), d = m.person("D0", "Right", Sex::Female, 1000);
+  const PersonId first = a;
+  for (int g = 1; g < generations; ++g) {
+    const std::string n = std::to_string(g);
+    const PersonId a2 = m.person("A" + n, "Left", Sex::Male, 1000 + g), d2 = m.person("D" + n, "Left", Sex::Female, 1000 + g);
+    const PersonId c2 = m.person("C" + n, "Right", Sex::Male, 1000 + g), b2 = m.person("B" + n, "Right", Sex::Female, 1000 + g);
+    m.family(a, b, {a2, d2});
+    m.family(c, d, {c2, b2});
+    a = a2, b = b2, c = c2, d = d2;
+  }
+  return first;
+}
 
 inline const std::vector<std::string>& elevenNames() {
   static const std::vector<std::string> names{"Ann", "Ben", "Cid", "Deb", "Eli", "Fen",

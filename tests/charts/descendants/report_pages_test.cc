@@ -12,16 +12,9 @@ namespace kinrow::descendants {
 namespace {
 
 using test::ableFamily;
+using test::FixedMeasure;
 using test::TreeMaker;
 
-class FixedMeasure : public picture::TextMeasure {
- public:
-  double width(std::string_view utf8, const picture::Font& font) const override {
-    double letters = 0;
-    for (char c : utf8) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return letters * (font.bold ? 0.6 : 0.55) * font.size;
-  }
-};
 
 constexpr ReportPage A5{419.53, 595.28};
 

@@ -90,14 +90,13 @@ FamilyTree population(int generations, int width, unsigned seed) {
       const int born = 2000 - 25 * g - static_cast<int>(random() % 10);
       const PersonId p = m.person(givens[random() % givens.size()], surnames[random() % surnames.size()],
                                   random() % 7 ? born : 0, random() % 3 ? born + 60 : 0, places[random() % places.size()]);
-      // The qualifiers in turn, so the random choices stay as they were.
+      // The one-word qualifiers in turn, so the random choices stay as
+      // they were ("Bet 1850 and 1851" has a test of its own).
       using K = family::Date::Kind;
-      static constexpr K kinds[] = {K::Exact, K::About, K::Before, K::Exact, K::After, K::Between, K::Estimated};
-      for (family::Event& e : m.tree.people[static_cast<std::size_t>(p)].events) {
-        if (!e.date.known()) continue;
-        e.date.kind = kinds[static_cast<std::size_t>(p + (e.kind == family::EventKind::Death ? 3 : 0)) % std::size(kinds)];
-        if (e.date.kind == K::Between) e.date.second.year = static_cast<std::int16_t>(e.date.first.year + 1);
-      }
+      static constexpr K kinds[] = {K::Exact, K::About, K::Before, K::Exact, K::After, K::Exact, K::Estimated};
+      for (family::Event& e : m.tree.people[static_cast<std::size_t>(p)].events)
+        if (e.date.known())
+          e.date.kind = kinds[static_cast<std::size_t>(p + (e.kind == family::EventKind::Death ? 3 : 0)) % std::size(kinds)];
     }
   }
   // Generation g's person i has parents 2k and 2k + 1 of generation g + 1
@@ -370,7 +369,7 @@ TEST(FanLayout, EveryShapeOfASmallTreeOnA4) {
     expectReadable(*r.layout, fan, people);
     // Six generations on A4: every name is written, the inner rings with
     // their years along the arc.
-    EXPECT_TRUE(r.layout->listed.empty());
+    EXPECT_TRUE(r.layout->listed.empty()) << (r.layout->listed.empty() ? "" : r.layout->listed[0].text + " no. " + std::to_string(r.layout->listed[0].number));
     bool arcYears = false;
     for (const FanText& t : r.layout->pages[0].texts)
       arcYears = arcYears || (t.path == TextPath::Arc && t.text.find("b. ") == 0);

@@ -15,6 +15,7 @@
 #include "charts/pedigree/pedigree_tree.h"
 #include "family/family.h"
 #include "cli/chart_source.h"
+#include "support/letter_measure.h"
 #include "support/memory_file_system.h"
 #include "support/paf_builder.h"
 
@@ -22,14 +23,9 @@ namespace kinrow::pedigree::test {
 
 // Every letter 0.6 of the size wide, 0.65 in bold; a character of several
 // UTF-8 bytes is one letter.
-class FixedMeasure : public picture::TextMeasure {
+class FixedMeasure : public kinrow::test::LetterMeasure {
  public:
-  double width(std::string_view utf8, const picture::Font& font) const override {
-    double letters = 0;
-    for (char c : utf8)
-      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++letters;
-    return letters * (font.bold ? 0.65 : 0.6) * font.size;
-  }
+  FixedMeasure() : LetterMeasure(0.6, 0.65) {}
 };
 
 constexpr PageSize A4{595.276, 841.89};
