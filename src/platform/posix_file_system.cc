@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/buffered_text_file.h"
@@ -251,28 +253,78 @@ bool followLinks(std::string& path) {
   return false;
 }
 
+// Whether `rest` is <process>-XXXXXX of a process no longer alive.
+bool ofAnEndedRun(std::string_view rest) {
+  const auto dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || rest.size() != dash + 7 || dash > 9) return false;
+  for (std::size_t i = 0; i < dash; ++i)
+    if (rest[i] < '0' || rest[i] > '9') return false;
+  const pid_t process = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+  return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
 // The entries of `directory` named `prefix`<process>-XXXXXX (a temporary
 // of a run, its process number in its name) whose process is no longer
-// alive: what a run that was killed (SIGKILL, a power cut) left.
+// alive: what a run that was killed (SIGKILL, a power cut) left. Without a
+// prefix, every .NAME.<process>-XXXXXX.
 std::vector<std::string> leftByEndedRuns(const std::string& directory, const std::string& prefix) {
   std::vector<std::string> ended;
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return ended;
   while (const dirent* entry = ::readdir(listing)) {
-    const std::string entryName = entry->d_name;
-    if (entryName.rfind(prefix, 0) != 0) continue;
-    const std::string rest = entryName.substr(prefix.size());
-    const auto dash = rest.find('-');
-    if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7) continue;
-    bool digits = true;
-    for (std::size_t i = 0; i < dash; ++i) digits = digits && rest[i] >= '0' && rest[i] <= '9';
-    if (!digits || dash > 9) continue;
-    const pid_t process = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
-    if (process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH) continue;
-    ended.push_back(directory + "/" + entryName);
+    const std::string_view entryName = entry->d_name;
+    std::size_t restAt = prefix.size();
+    if (prefix.empty()) {
+      const std::size_t dot = entryName.rfind('.');
+      if (!entryName.starts_with('.') || dot == std::string_view::npos || dot < 2) continue;
+      restAt = dot + 1;
+    } else if (!entryName.starts_with(prefix)) {
+      continue;
+    }
+    if (ofAnEndedRun(entryName.substr(restAt))) ended.push_back(directory + "/" + std::string(entryName));
   }
   ::closedir(listing);
   return ended;
+}
+
+// The temporaries of ended runs (.NAME.<process>-XXXXXX) in a directory,
+// listed once a process: a document of thousands of pages writes thousands
+// of files into one directory, and listing it again before each would take
+// time of the square of their number. Each output takes those of its own
+// name; what a run that ends later leaves, the next run finds.
+class EndedRunLeftovers {
+ public:
+  std::vector<std::string> take(const std::string& directory, const std::string& prefix) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto [listed, fresh] = byDirectory_.try_emplace(directory);
+    if (fresh) {
+      for (const std::string& path : leftByEndedRuns(directory, "")) {
+        // The name's own prefix: up to the dot before the process number.
+        const std::string name = path.substr(directory.size() + 1);
+        listed->second.emplace_back(name.substr(0, name.rfind('.') + 1), path);
+      }
+    }
+    std::vector<std::string> taken;
+    auto& entries = listed->second;
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->first == prefix) {
+        taken.push_back(it->second);
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return taken;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> byDirectory_;  // prefix, path
+};
+
+EndedRunLeftovers& endedRunLeftovers() {
+  static EndedRunLeftovers leftovers;
+  return leftovers;
 }
 
 // The mode a new file gets: read and write for all, less the umask.
@@ -446,7 +498,7 @@ Status PosixFileSystem::openOutput(const OutputPlace& place, OutputForm form, co
   std::string pattern;
   if (temporaryStem.empty()) {
     const std::string prefix = "." + lastPart(place.path) + ".";
-    for (const std::string& left : leftByEndedRuns(directory, prefix)) {
+    for (const std::string& left : endedRunLeftovers().take(directory, prefix)) {
       struct stat info;
       if (::lstat(left.c_str(), &info) == 0 && S_ISREG(info.st_mode)) (void)::unlink(left.c_str());
     }

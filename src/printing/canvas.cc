@@ -114,8 +114,27 @@ class Canvas::Fonts : public picture::TextMeasure {
 
   double wordWidth(std::string_view word, const picture::Font& font) const {
     const bool asIs = std::all_of(word.begin(), word.end(), [](char c) { return c >= ' ' && c < 0x7F; });
-    if (asIs) return shaped(word, font).width;
-    return shaped(picture::drawableText(word), font).width;
+    if (asIs) return widthOfDrawable(word, font);
+    return widthOfDrawable(picture::drawableText(word), font);
+  }
+
+  // The widths of many more words than their glyphs are kept: a chart
+  // measures every word of its pages (and of its index, first of all), and
+  // draws those of one page at a time.
+  double widthOfDrawable(std::string_view word, const picture::Font& font) const {
+    const WordView view{font.size, font.bold, word};
+    if (const auto known = widths_.find(view); known != widths_.end()) return known->second;
+    if (const auto kept = olderWidths_.find(view); kept != olderWidths_.end()) {
+      auto node = olderWidths_.extract(kept);
+      return widths_.insert(std::move(node)).position->second;
+    }
+    const double w = shaped(word, font).width;
+    if (widths_.size() >= MostWidthsKept) {
+      olderWidths_ = std::move(widths_);
+      widths_.clear();
+    }
+    widths_.emplace(WordKey{font.size, font.bold, std::string(word)}, w);
+    return w;
   }
 
   std::vector<std::string> wrap(std::string_view utf8, double room, const picture::Font& font) const override {
@@ -375,7 +394,9 @@ class Canvas::Fonts : public picture::TextMeasure {
   }
 
   static constexpr std::size_t MostShapedGlyphs = 1 << 16;
+  static constexpr std::size_t MostWidthsKept = 1 << 16;
   mutable ShapedWords shaped_, older_;
+  mutable std::unordered_map<WordKey, double, WordKeyHash, WordKeyEqual> widths_, olderWidths_;
   mutable std::size_t shapedGlyphs_ = 0;  // of shaped_
   mutable int holders_ = 0;
 

@@ -333,6 +333,33 @@ TEST_F(PosixFileSystemTest, TemporaryDirectoriesOfEndedRunsAreRemoved) {
   fs.releaseTemporary(made);
 }
 
+// Each output removes what killed runs left of its own name beside it,
+// the directory listed once for all the outputs of a run (a document of
+// thousands of pages is thousands of files in one directory); a live
+// run's temporary and another name's stay.
+TEST_F(PosixFileSystemTest, EachOutputRemovesWhatKilledRunsLeftOfItsName) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string ended = std::to_string(child), alive = std::to_string(::getpid());
+  const std::string left[] = {".out.svg." + ended + "-Ab12Cd", ".out-2.svg." + ended + "-Ef34Gh",
+                              ".out.svg." + alive + "-Xy34Zw", ".other.svg." + ended + "-Ij56Kl"};
+  for (const std::string& name : left) dir.put(name, "half a page");
+  for (const char* name : {"out.svg", "out-2.svg"}) {
+    OutputPlace place;
+    ASSERT_TRUE(fs.findOutputPlace(dir.at(name), place, false).ok());
+    std::unique_ptr<OutputFile> output;
+    ASSERT_TRUE(fs.openOutput(place, OutputForm::Text, "", output).ok());
+    output->abandon();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.at(left[0])));
+  EXPECT_FALSE(std::filesystem::exists(dir.at(left[1])));
+  EXPECT_TRUE(std::filesystem::exists(dir.at(left[2])));
+  EXPECT_TRUE(std::filesystem::exists(dir.at(left[3])));
+}
+
 TEST_F(PosixFileSystemTest, ANamedPipeInPlaceOfADataFileIsRefusedWithoutWaiting) {
   // A pipe opens only when another process opens its other end; the program
   // must not wait for one.
