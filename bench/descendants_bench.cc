@@ -129,16 +129,16 @@ int main(int argc, char** argv) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "Gramps' descend_report (text, every generation, no duplicates) alone on the tree it holds, its import not counted: "
-                  "%.2f s, %.0f MiB, %.1f MB, %s%s",
-                  r.run.seconds, r.run.peakMiB, reportBytes / 1e6, r.runs == 1 ? "once" : "median of 3",
+                  "%.2f s (CPU %.2f s), %.0f MiB, %.1f MB, %s%s",
+                  r.run.seconds, r.run.cpuSeconds, r.run.peakMiB, reportBytes / 1e6, r.runs == 1 ? "once" : "median of 3",
                   reportNamed ? "" : " (no report of the root)");
     reportAnchor = text;
     std::snprintf(text, sizeof text, "%.0fx faster", r.run.seconds / fromGedcom.seconds);
     reportRatio = text;
     std::snprintf(text, sizeof text,
                   "Gramps' descend_chart (PDF, every generation) alone on the tree it holds, its import not counted: "
-                  "%.1f s, %.0f MiB, %.0f MB, %s%s",
-                  c.run.seconds, c.run.peakMiB, chartBytes / 1e6, c.runs == 1 ? "once" : "median of 3",
+                  "%.1f s (CPU %.1f s), %.0f MiB, %.0f MB, %s%s",
+                  c.run.seconds, c.run.cpuSeconds, c.run.peakMiB, chartBytes / 1e6, c.runs == 1 ? "once" : "median of 3",
                   chartNamed ? "" : " (no chart of the root)");
     chartAnchor = text;
     std::snprintf(text, sizeof text, "%.1fx faster", c.run.seconds / tree.seconds);

@@ -90,9 +90,9 @@ std::pair<std::string, std::string> grampsAnchor(const bench::GrampsTree& tree, 
               what, g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs, g.runs == 1 ? "" : "s (medians)", bytes,
               named ? "its PDF names the husband" : "ITS PDF DOES NOT NAME THE HUSBAND");
   std::snprintf(text, sizeof text,
-                "Gramps' family_group (PDF) of %s alone on the tree it holds, its import not counted: %.2f s, %.0f MiB, "
-                "%s%s",
-                what, g.run.seconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no sheet of @F1@)");
+                "Gramps' family_group (PDF) of %s alone on the tree it holds, its import not counted: %.2f s "
+                "(CPU %.2f s), %.0f MiB, %s%s",
+                what, g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no sheet of @F1@)");
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.1fx faster", g.run.seconds / kinrowSeconds);
   return {text, ratio};

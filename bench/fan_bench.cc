@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "Gramps' fan_chart of 11 generations (its limit) alone on the tree it holds (its import not "
-                  "counted), %.2f s, %.0f MiB, %s%s",
-                  g.run.seconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
+                  "counted), %.2f s (CPU %.2f s), %.0f MiB, %s%s",
+                  g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
     anchor = text;
     std::snprintf(text, sizeof text, "%.1fx faster", g.run.seconds / fromGedcom.seconds);
     ratio = text;

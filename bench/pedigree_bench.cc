@@ -142,9 +142,9 @@ int main(int argc, char** argv) {
                 named ? "its PDF names the person" : "ITS PDF DOES NOT NAME THE PERSON");
     char text[256];
     std::snprintf(text, sizeof text,
-                  "Gramps' ancestor_chart alone on the tree it holds (its import of the file not counted), %.2f s, "
-                  "%.0f MiB, %s%s",
-                  g.run.seconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
+                  "Gramps' ancestor_chart alone on the tree it holds (its import of the file not counted), %.2f s "
+                  "(CPU %.2f s), %.0f MiB, %s%s",
+                  g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
     anchor = text;
     std::snprintf(text, sizeof text, "%.0fx faster", g.run.seconds / fromGedcom.seconds);
     ratio = text;

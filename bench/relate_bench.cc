@@ -109,8 +109,9 @@ void writeLadder(const fs::path& file, int generations) {
 // KINROW found related within that many are counted apart. It writes the
 // pairs done, the seconds the calculator took, the pairs it named a
 // relationship for, the names that agree, the pairs within its depth and
-// those of them it named, then a few of its answers. It stops after five
-// minutes: the figure is of the pairs it did.
+// those of them it named, the median and the longest time of a pair, then
+// a few of its answers. It stops after five minutes: the figure is of the
+// pairs it did.
 const char* const GrampsRelate = R"py(
 import os, sys, time
 os.environ["LANGUAGE"] = "en"
@@ -131,10 +132,12 @@ for line in open(pairs_file, encoding="utf-8"):
     f = line.rstrip("\n").split("\t")
     pairs.append((f[0], f[3], person(*f[0:3]), person(*f[3:6]), max(int(f[6]), int(f[7])) <= 15))
 calc = get_relationship_calculator()
-terms = []
+terms, each = [], []
 start = time.perf_counter()
 for a, b, p, q, within in pairs:
+    began = time.perf_counter()
     terms.append(calc.get_one_relationship(db, p, q) if p is not None and q is not None else "")
+    each.append(time.perf_counter() - began)
     if within:
         near += 1
         near_named += 1 if terms[-1] else 0
@@ -142,7 +145,9 @@ for a, b, p, q, within in pairs:
         break
 seconds = time.perf_counter() - start
 with open(out_file, "w", encoding="utf-8") as out:
-    out.write("%d %.6f %d %d %d %d\n" % (len(terms), seconds, sum(1 for t in terms if t), agree, near, near_named))
+    each.sort()
+    out.write("%d %.6f %d %d %d %d %.6f %.6f\n" % (len(terms), seconds, sum(1 for t in terms if t), agree, near,
+                                                 near_named, each[len(each) // 2], each[-1]))
     for (a, b, p, q, within), t in list(zip(pairs, terms))[:5]:
         out.write("%s to %s: %r\n" % (a, b, t))
 db.close()
@@ -221,22 +226,22 @@ int main(int argc, char** argv) {
                                                         (root / "gramps.log").string(), gramps->home.string()));
     std::ifstream in(answers);
     long done = 0, named = 0, agree = 0, near = 0, nearNamed = 0;
-    double seconds = 0;
-    in >> done >> seconds >> named >> agree >> near >> nearNamed;
+    double seconds = 0, medianPair = 0, slowestPair = 0;
+    in >> done >> seconds >> named >> agree >> near >> nearNamed >> medianPair >> slowestPair;
     std::string line;
     std::getline(in, line);
     std::printf("Gramps' get_one_relationship over %ld of the pairs: %.3f s of the calculator (the process %.1f s, "
-                "%.0f MiB), %ld pairs named, %ld of %ld names agree with Gramps' tree; %ld of the pairs are related within "
+                "%.0f MiB), a pair %.3f s (median) to %.1f s, %ld pairs named, %ld of %ld names agree with Gramps' tree; %ld of the pairs are related within "
                 "its depth of 15 generations, %ld of them named\n",
-                done, seconds, g.seconds, g.peakMiB, named, agree, 2 * static_cast<long>(pairs.size()), near, nearNamed);
+                done, seconds, g.seconds, g.peakMiB, medianPair, slowestPair, named, agree, 2 * static_cast<long>(pairs.size()), near, nearNamed);
     while (std::getline(in, line)) std::printf("  Gramps: %s\n", line.c_str());
     const double grampsPerSecond = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     char text[384];
     std::snprintf(text, sizeof text,
                   "Gramps' relationship calculator (get_one_relationship) on the same pairs in the tree it holds, its "
-                  "import not counted: %.2f pairs/s over %ld pairs in %.0f s, %ld named (%ld of the %ld within its "
-                  "depth of 15 generations)",
-                  grampsPerSecond, done, seconds, named, nearNamed, near);
+                  "import not counted: %.2f pairs/s over %ld pairs in %.0f s (a pair %.2f s median, %.0f s the slowest), "
+                  "%ld named (%ld of the %ld within its depth of 15 generations)",
+                  grampsPerSecond, done, seconds, medianPair, slowestPair, named, nearNamed, near);
     grampsAnchor = text;
     std::snprintf(text, sizeof text, "%.0fx faster", grampsPerSecond > 0 ? perSecond / grampsPerSecond : 0);
     grampsRatio = text;

@@ -34,6 +34,7 @@
 #include "text/cp437.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
+#include "process_run.h"
 #include "terminal/terminal_renderer.h"
 #include "support/capture_printer.h"
 #include "support/paf_builder.h"
@@ -46,6 +47,7 @@ namespace {
 
 using namespace kinrow;
 namespace fs = std::filesystem;
+using bench::median;
 
 constexpr int People = 5000;
 constexpr int Entries = 1000000;
@@ -92,11 +94,6 @@ double cpuMillis() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 struct Timing {

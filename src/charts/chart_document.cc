@@ -28,7 +28,7 @@ void ChartDocument::ahnentafelEntryEverywhere(double number, std::int64_t whole,
   line_ += tail;
   // The screen gets the main line before the file has both, the printer
   // last.
-  screen_.ahnentafelMainLine(number, whole, tail);
+  screen_.ahnentafelMainLine(whole, tail, line_);
   file_.ahnentafelPerson(AhnentafelLines::Ancestor, line_, event, controlFree);
   screen_.ahnentafelEventLine(event);
   printer_.ahnentafelPerson(AhnentafelLines::Ancestor, line_, event, controlFree);

@@ -44,6 +44,10 @@ void ScreenSink::ahnentafelEntryOtherwise(double number, std::int64_t whole, std
 }
 
 void ScreenSink::wholeLine(std::int64_t number, std::string_view tail) {
+  if (number < 0) {
+    screen_->print(tail, true);
+    return;
+  }
   whole_.clear();
   appendLastingLine(whole_, LastingLine{number, tail.data(), static_cast<std::uint32_t>(tail.size())});
   screen_->print(whole_, true);
@@ -103,9 +107,7 @@ void FileSink::generationBanner(std::string_view banner) {
   line(banner, Loc::AhnentafelBannerFile);
 }
 
-void FileSink::ahnentafelPerson(AhnentafelLines whose, std::string_view first, std::string_view event,
-                                bool controlFree) {
-  if (!file_) return;
+void FileSink::writePerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree) {
   const PersonLocations& at = locationsOf(FileLocations, whose);
   if (controlFree) {
     checkedLine(first, at.first);
@@ -154,9 +156,8 @@ void PrinterSink::generationBanner(std::string_view banner) {
   ++pages_.lineCount;
 }
 
-void PrinterSink::ahnentafelPerson(AhnentafelLines whose, std::string_view first, std::string_view event,
-                                   bool controlFree) {
-  if (!printer_) return;
+void PrinterSink::printPerson(AhnentafelLines whose, std::string_view first, std::string_view event,
+                              bool controlFree) {
   const PersonLocations& at = locationsOf(PrinterLocations, whose);
   if (controlFree) {
     checkedLine(first, at.first);

@@ -80,8 +80,22 @@ class ScreenSink {
       fractionLine(number, lastingTail);
     }
   }
+  // The same for a main line the chart has made whole already (`made`,
+  // the number and the tail): a screen that takes whole lines takes it.
+  void ahnentafelMainLine(std::int64_t whole, std::string_view lastingTail, std::string_view made) {
+    if (lasting_ && whole != 0) {
+      lastingLine(whole, lastingTail);
+    } else {
+      line(made);
+    }
+  }
   void ahnentafelEventLine(std::string_view lastingEvent) {
-    if (!lastingEvent.empty()) lastingLine(-1, lastingEvent);
+    if (lastingEvent.empty()) return;
+    if (lasting_) {
+      lastingLine(-1, lastingEvent);
+    } else {
+      line(lastingEvent);
+    }
   }
   // Both, one after the other: most of a long chart's lines, handed over
   // two at a time.
@@ -145,7 +159,9 @@ class FileSink {
   void ahnentafelHeading(std::string_view title, std::string_view banner);
   void generationBanner(std::string_view banner);
   // `controlFree`: neither line holds a control from data.
-  void ahnentafelPerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree);
+  void ahnentafelPerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree) {
+    if (file_) writePerson(whose, first, event, controlFree);
+  }
   void ahnentafelEnd(std::string_view endLine);
 
   void lineTitle(std::string_view centredTitle);
@@ -157,6 +173,8 @@ class FileSink {
   void trailer(std::string_view text);
 
  private:
+  void writePerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree);
+
   TextChannel* file_;
 };
 
@@ -195,7 +213,9 @@ class PrinterSink {
 
   void ahnentafelHeading(std::string_view title, std::string_view banner);
   void generationBanner(std::string_view banner);
-  void ahnentafelPerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree);
+  void ahnentafelPerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree) {
+    if (printer_) printPerson(whose, first, event, controlFree);
+  }
   // A page full after an entry: a form feed, and the next page numbered.
   void ahnentafelPageCheck();
   void ahnentafelEnd(std::string_view endLine);
@@ -213,6 +233,7 @@ class PrinterSink {
   void trailer(std::string_view text);
 
  private:
+  void printPerson(AhnentafelLines whose, std::string_view first, std::string_view event, bool controlFree);
   int counted(std::string_view text, Loc at) {
     if (!printer_) return 0;
     line(text, at);

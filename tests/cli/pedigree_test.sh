@@ -7,12 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/run_lib.sh"
 start_work pedigree "$1" "$2"
 
-data=$WORK/family
-mkdir -p "$data"
-cp "$SOURCE_DIR"/samples/family/*.DAT "$data/"
-chmod a-w "$data"
-before=$(ls -lA "$data"; cd "$data" && md5sum ./*.DAT)
-kept() { now=$(ls -lA "$data"; cd "$data" && md5sum ./*.DAT); [ "$now" = "$before" ] || fail "$1: the data set changed: $(diff <(echo "$before") <(echo "$now"))"; }
+read_only_sample
 
 pedigree() {  # ARGS...: status in $status, output in $WORK/out, messages in $WORK/err
   set +e

@@ -14,6 +14,22 @@ start_work() {
   trap 'rm -rf "$WORK"' EXIT
 }
 
+# read_only_sample: the sample data set copied to $WORK/family ($data) and
+# made read-only, as a chart command must leave it; `kept WHAT` fails when
+# a run changed it (a file's bytes, names or modes).
+read_only_sample() {
+  data=$WORK/family
+  mkdir -p "$data"
+  cp "$SOURCE_DIR"/samples/family/*.DAT "$data/"
+  chmod a-w "$data"
+  sample_before=$(ls -lA "$data"; cd "$data" && md5sum ./*.DAT)
+}
+kept() {
+  local now
+  now=$(ls -lA "$data"; cd "$data" && md5sum ./*.DAT)
+  [ "$now" = "$sample_before" ] || fail "$1: the data set changed: $(diff <(echo "$sample_before") <(echo "$now"))"
+}
+
 # run KEYS ARGS...: the keys on standard input; status in $status, the
 # screen output in $WORK/out, standard error in $WORK/err. The keys come
 # from a file, not a pipe, so a run that ends before reading every key is

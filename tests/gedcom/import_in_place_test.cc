@@ -36,6 +36,22 @@ ImportRun import(MemoryFileSystem& fs, const std::string& directory = "/d") {
 
 std::vector<std::string> namesOf(const MemoryFileSystem& fs) { return fs.fileNames(); }
 
+// The import with operation `nth` (from 0) of the kind failing as a full
+// disk fails; false when the import made fewer of that kind.
+bool importFailingAt(MemoryFileSystem& fs, OpKind kind, int nth, ImportRun& run) {
+  int seen = 0;
+  bool failed = false;
+  fs.setFault([&](const Operation& op) {
+    if (op.kind != kind || seen++ != nth) return IoStatus::Ok;
+    failed = true;
+    return IoStatus::Other;
+  });
+  fs.setFailureReason("No space left on device");
+  run = import(fs);
+  fs.setFault(nullptr);
+  return failed;
+}
+
 const std::vector<std::string> WholeSet{"/d/INDIV2.DAT", "/d/MARR2.DAT", "/d/NAME2.DAT", "/d/RINS.TXT", "/in.ged"};
 
 TEST(ImportInPlace, EveryFileAndDirectoryMadeIsHeldUntilTheDataSetIsInPlace) {
@@ -78,17 +94,8 @@ TEST(ImportInPlace, AFailureAtAnyStepLeavesNoDirectoryItMadeAndNothingElse) {
     for (int nth = 0; nth < 6; ++nth) {
       MemoryFileSystem fs;
       fs.putFile("/in.ged", Gedcom);
-      int seen = 0;
-      bool failed = false;
-      fs.setFault([&](const Operation& op) {
-        if (op.kind != kind || seen++ != nth) return IoStatus::Ok;
-        failed = true;
-        return IoStatus::Other;
-      });
-      fs.setFailureReason("No space left on device");
-      const ImportRun run = import(fs);
-      fs.setFault(nullptr);
-      if (!failed) continue;
+      ImportRun run;
+      if (!importFailingAt(fs, kind, nth, run)) continue;
       SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + std::to_string(nth));
       EXPECT_EQ(run.status, 1);
       EXPECT_NE(run.err.find("No space left on device; nothing was written"), std::string::npos) << run.err;
@@ -109,17 +116,8 @@ TEST(ImportInPlace, AFailureAtAnyStepIntoADirectoryThatIsThereLeavesItAsItWas) {
       fs.putFile("/in.ged", Gedcom);
       ASSERT_EQ(fs.makeDirectory("/d"), IoStatus::Ok);
       fs.putFile("/d/notes.txt", "kept");
-      int seen = 0;
-      bool failed = false;
-      fs.setFault([&](const Operation& op) {
-        if (op.kind != kind || seen++ != nth) return IoStatus::Ok;
-        failed = true;
-        return IoStatus::Other;
-      });
-      fs.setFailureReason("No space left on device");
-      const ImportRun run = import(fs);
-      fs.setFault(nullptr);
-      if (!failed) continue;
+      ImportRun run;
+      if (!importFailingAt(fs, kind, nth, run)) continue;
       SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + std::to_string(nth));
       EXPECT_EQ(run.status, 1);
       EXPECT_NE(run.err.find("No space left on device; nothing was written"), std::string::npos) << run.err;
