@@ -449,6 +449,9 @@ std::vector<std::string> fuzzCommands(const std::uint8_t* data, std::size_t size
   if (status != 0 && said.rfind("kinrow: ", 0) != 0 && said.find("\nkinrow: ") == std::string::npos)
     problems.push_back("status " + std::to_string(status) + " with no message: " + said);
   if (controlIn(said)) problems.push_back("a control character on standard error: " + said);
+  // What the text commands write on standard output is read on a terminal
+  // too; a GEDCOM file exported there is data, as it is in a file.
+  if (command != "export" && controlIn(shown)) problems.push_back("a control character on standard output: " + shown);
   if (status == cli::ExitUsage && !shown.empty()) problems.push_back("a usage error wrote on standard output");
   if (files->openFiles() != 0) problems.push_back(std::to_string(files->openFiles()) + " files left open");
   if (!files->heldTemporaries().empty()) problems.push_back("a temporary still held: " + *files->heldTemporaries().begin());
@@ -584,6 +587,23 @@ std::vector<FuzzSeed> commandsSeeds() {
        }) {
     add(name, arguments);
     seeds.back().bytes += separator + separator + ownFather;
+  }
+  // Names, places and dates of control characters, shown on standard output.
+  const std::string controls =
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME \x1b[31mRed\x07 /Es\xc2\x9b" "c\x7f/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN "
+      "19\x08" "00\n2 PLAC Sal\x1b]0;t\x07" "em\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Ann\x0c /B\x01/\n1 FAMC @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 PLAC \x1b[2J\n0 TRLR\n";
+  for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"controls_family", {"family", ged, "-p", "1"}},
+           {"controls_find", {"find", ged, "--all"}},
+           {"controls_relate", {"relate", ged, "1", "2", "--all"}},
+           {"controls_relate_json", {"relate", ged, "2", "1", "--json"}},
+           {"controls_descendants", {"descendants", ged, "-p", "1"}},
+           {"controls_ahnentafel", {"ahnentafel", ged, "-p", "2", "--rins"}},
+           {"controls_line", {"line", ged, "--from", "1", "--to", "2"}},
+       }) {
+    add(name, arguments);
+    seeds.back().bytes += separator + separator + controls;
   }
   const PafFiles family = pafFamily();
   add("data_set_given", {"family", paf, "-p", "2", "-o", "/out/f.txt"});
