@@ -24,6 +24,7 @@
 #include "select/select_individual.h"
 #include "text/cp437.h"
 #include "text/name_text.h"
+#include "text/trimmed.h"
 
 namespace kinrow::cli {
 
@@ -35,13 +36,6 @@ constexpr std::uint64_t IndexMemoryLimit = 8 * 1024 * 1024;
 
 // Only the first bytes are looked at to tell a GEDCOM file.
 constexpr std::size_t GedcomSniffLength = 512;
-
-std::string_view trimmedBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 // Whether the file begins as a GEDCOM file does: "0 HEAD" after an
 // optional byte-order mark and blank lines, in UTF-8, an 8-bit character

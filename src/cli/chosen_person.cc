@@ -8,17 +8,11 @@
 #include "family/icu_library.h"
 #include "family/name_search.h"
 #include "platform/native_name.h"
+#include "text/trimmed.h"
 
 namespace kinrow::cli {
 
 namespace {
-
-std::string_view trimmedBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 // A RIN, or a number that can be none (-5).
 bool isNumber(std::string_view text) {

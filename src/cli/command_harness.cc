@@ -10,6 +10,7 @@
 #include "family/icu_library.h"
 #include "io/failure.h"
 #include "platform/signal_cleanup.h"
+#include "text/trimmed.h"
 
 namespace kinrow::cli {
 
@@ -120,9 +121,8 @@ CLI::Option* addVerboseOption(CLI::App& command, bool& verbose) {
 }
 
 std::optional<double> generationsValue(std::string_view text, GenerationRange range, bool fractions) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  text = trimmedBlanks(text);
+  if (text.empty()) return std::nullopt;
   // Digits, and for a fraction one point among them: no sign, exponent,
   // "inf" or "nan" that from_chars would take.
   bool point = false;
