@@ -8,7 +8,8 @@ src=${1:-$(dirname "$0")/..}/src
 
 # The rooms from the bottom up; main.cc is the top. text: code page 437,
 # the folding and encodings of outside text, numbers, names; terminal: the
-# screen model; platform: the operating system; io: files and printers with
+# screen model and the lines a chart hands it by reference; platform: the
+# operating system; io: files and printers with
 # their recovery, the put-in-place, the staged data set, the data set's
 # file names; console; paf; gedcom; picture: pictures in points; printing:
 # pages and painting; session; family: the family model; index; select;

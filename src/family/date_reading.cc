@@ -63,18 +63,13 @@ struct Notes {
 
 // The month a word names in the calendar; 0 for none.
 int monthOf(std::string_view word, Calendar calendar, Notes& notes) {
-  auto find = [word](const auto& names) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == word) return static_cast<int>(i) + 1;
-    return 0;
-  };
   switch (calendar) {
-    case Calendar::Hebrew: return find(HebrewMonths);
-    case Calendar::FrenchRepublican: return find(FrenchMonths);
+    case Calendar::Hebrew: return gedcom::monthNumber(word, HebrewMonths);
+    case Calendar::FrenchRepublican: return gedcom::monthNumber(word, FrenchMonths);
     case Calendar::Gregorian:
     case Calendar::Julian: break;
   }
-  if (const int m = find(GregorianMonths)) return m;
+  if (const int m = gedcom::monthNumber(word, GregorianMonths)) return m;
   std::string_view bare = word;
   if (bare.size() > 3 && bare.back() == '.') bare.remove_suffix(1);
   int m = 0;
@@ -237,12 +232,7 @@ bool readCommonForm(std::string_view v, DatePoint& p) {
     i = end + 1;
   }
   if (v.size() >= i + 4 && v[i + 3] == ' ') {
-    const std::string_view word = v.substr(i, 3);
-    for (std::size_t m = 0; m < GregorianMonths.size(); ++m)
-      if (word == GregorianMonths[m]) {
-        p.month = static_cast<int>(m) + 1;
-        break;
-      }
+    p.month = gedcom::monthNumber(v.substr(i, 3), GregorianMonths);
     if (p.month == 0) return false;
     i += 4;
   }

@@ -2,6 +2,12 @@
 
 namespace kinrow::gedcom {
 
+int monthNumber(std::string_view word, std::span<const std::string_view> months) {
+  for (std::size_t i = 0; i < months.size(); ++i)
+    if (months[i] == word) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 std::string dateCapitals(std::string_view value) {
   std::string upper(value);
   for (char& c : upper)

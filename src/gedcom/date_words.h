@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ constexpr std::array<std::string_view, 13> HebrewMonths = {"TSH", "CSH", "KSL", 
                                                            "NSN", "IYR", "SVN", "TMZ", "AAV", "ELL"};
 constexpr std::array<std::string_view, 13> FrenchMonths = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
                                                            "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+
+// The month (from 1) a word in capitals names among a calendar's
+// abbreviations; 0 for none.
+int monthNumber(std::string_view word, std::span<const std::string_view> months);
 
 // The value with its letters a to z in capitals, every other byte as it is.
 std::string dateCapitals(std::string_view value);

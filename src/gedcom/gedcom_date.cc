@@ -48,15 +48,10 @@ Tokens tokenize(std::string_view text) {
 }
 
 int monthIndex(std::string_view token, Calendar calendar) {
-  auto find = [token](const auto& names) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == token) return static_cast<int>(i) + 1;
-    return 0;
-  };
   switch (calendar) {
-    case Calendar::Hebrew: return find(HebrewMonths);
-    case Calendar::French: return find(FrenchMonths);
-    default: return find(GregorianMonths);
+    case Calendar::Hebrew: return monthNumber(token, HebrewMonths);
+    case Calendar::French: return monthNumber(token, FrenchMonths);
+    default: return monthNumber(token, GregorianMonths);
   }
 }
 
