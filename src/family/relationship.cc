@@ -686,6 +686,175 @@ bool validFamily(const FamilyTree& tree, FamilyId f) {
   return f >= 0 && static_cast<std::size_t>(f) < tree.families.size();
 }
 
+// The coefficient in full, every pair of lines that meet only at their top,
+// those whose lines both pass nearer meetings too. With the persons in an
+// order that puts parents before their children, psi(X, X) = 1, and for X
+// later than Y (so no ancestor of Y) psi(X, Y) is half the sum of psi(P, Y)
+// over X's parents by birth: a line from X goes up through one of them. An
+// unrecorded partner is the one node its family implies, shared by its
+// children. Each pair of persons is weighed once; past `budget` pairs the
+// answer is none, for a closed population would take every ancestor
+// against every other.
+std::optional<HalvesSum> fullCoefficient(const ParentLinks& links, Node a, const Ancestry& ofA, Node b,
+                                         const Ancestry& ofB, std::int64_t budget, std::int64_t& weighed,
+                                         bool& loop) {
+  const std::size_t nodes = links.nodes();
+  // A loop is cut where each side's walk came round to it; where the two
+  // cut it at different links, and one side goes up a link the other left
+  // out, there is no one order of parents before children for both, and
+  // the sum is not to be had.
+  auto crosses = [](const Ancestry& cutter, const Ancestry& other) {
+    for (std::uint64_t key : cutter.cut)
+      if (!other.cut.count(key) && other.mark[static_cast<std::size_t>(key >> 32)] != 0) return true;
+    return false;
+  };
+  if (crosses(ofA, ofB) || crosses(ofB, ofA)) {
+    loop = true;
+    return std::nullopt;
+  }
+  auto bloodParents = [&](Node node, std::vector<Node>& out) {
+    out.clear();
+    for (const ParentLinks::Link* l = links.begin(node); l != links.end(node); ++l) {
+      if (l->descent != Descent::Blood) continue;
+      const std::uint64_t key = edgeKey(node, l->to);
+      if (ofA.cut.count(key) || ofB.cut.count(key)) continue;
+      out.push_back(l->to);
+    }
+  };
+  // Depth first from A and from B: a node is numbered when its parents are.
+  std::vector<std::int32_t> order(nodes, -1);
+  std::vector<Node> byOrder;
+  {
+    std::vector<std::uint8_t> entered(nodes, 0);
+    struct Frame {
+      Node node;
+      std::size_t first, next;
+    };
+    std::vector<Frame> path;
+    std::vector<Node> waiting, parents;
+    for (Node start : {a, b}) {
+      if (entered[static_cast<std::size_t>(start)]) continue;
+      auto enter = [&](Node node) {
+        entered[static_cast<std::size_t>(node)] = 1;
+        bloodParents(node, parents);
+        path.push_back({node, waiting.size(), waiting.size()});
+        waiting.insert(waiting.end(), parents.begin(), parents.end());
+      };
+      enter(start);
+      while (!path.empty()) {
+        Frame& top = path.back();
+        if (top.next == waiting.size()) {
+          order[static_cast<std::size_t>(top.node)] = static_cast<std::int32_t>(byOrder.size());
+          byOrder.push_back(top.node);
+          waiting.resize(top.first);
+          path.pop_back();
+          continue;
+        }
+        const Node up = waiting[top.next++];
+        if (!entered[static_cast<std::size_t>(up)]) enter(up);
+      }
+    }
+  }
+  // Each node's parents by its place in the order; a link up to a node not
+  // numbered before it would close a loop, and is left out.
+  const std::size_t count = byOrder.size();
+  std::vector<std::int32_t> first(count + 1, 0), up;
+  {
+    std::vector<Node> parents;
+    for (std::size_t i = 0; i < count; ++i) {
+      first[i] = static_cast<std::int32_t>(up.size());
+      bloodParents(byOrder[i], parents);
+      for (Node p : parents) {
+        const std::int32_t o = order[static_cast<std::size_t>(p)];
+        if (o >= 0 && static_cast<std::size_t>(o) < i) up.push_back(o);
+      }
+    }
+    first[count] = static_cast<std::int32_t>(up.size());
+  }
+  // Two persons are related only if some ancestor (or self) of both is:
+  // then so is one of the first ancestors above it, and that one is an
+  // ancestor of A and of B. Each person keeps the set of those first
+  // ancestors it descends from, as bits, unless they would take too much.
+  std::vector<std::int32_t> founder(count, -1);
+  std::int32_t founders = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto node = static_cast<std::size_t>(byOrder[i]);
+    if (first[i] == first[i + 1] && ofA.mark[node] != 0 && ofB.mark[node] != 0) founder[i] = founders++;
+  }
+  const std::size_t words = (static_cast<std::size_t>(founders) + 63) / 64;
+  constexpr std::size_t MostWords = std::size_t{1} << 22;  // 32 MB of bits
+  std::vector<std::uint64_t> bits;
+  const bool pruned = words * count <= MostWords;
+  if (pruned) {
+    bits.assign(words * count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t* mine = bits.data() + i * words;
+      if (founder[i] >= 0) mine[founder[i] / 64] |= std::uint64_t{1} << (founder[i] % 64);
+      for (std::int32_t k = first[i]; k < first[i + 1]; ++k) {
+        const std::uint64_t* theirs = bits.data() + static_cast<std::size_t>(up[static_cast<std::size_t>(k)]) * words;
+        for (std::size_t w = 0; w < words; ++w) mine[w] |= theirs[w];
+      }
+    }
+  }
+  auto related = [&](std::int32_t x, std::int32_t y) {
+    if (!pruned) return true;
+    const std::uint64_t* p = bits.data() + static_cast<std::size_t>(x) * words;
+    const std::uint64_t* q = bits.data() + static_cast<std::size_t>(y) * words;
+    for (std::size_t w = 0; w < words; ++w)
+      if (p[w] & q[w]) return true;
+    return false;
+  };
+
+  HalvesSum one, zero;
+  one.add(PathCount(1), 0);
+  auto keyOf = [](std::int32_t x, std::int32_t y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+  };
+  std::unordered_map<std::uint64_t, HalvesSum> memo;
+  // The value of a pair when it is known without weighing: x == y,
+  // unrelated, or weighed before.
+  auto known = [&](std::int32_t x, std::int32_t y) -> const HalvesSum* {
+    if (x == y) return &one;
+    if (x < y) std::swap(x, y);
+    if (!related(x, y)) return &zero;
+    const auto it = memo.find(keyOf(x, y));
+    return it == memo.end() ? nullptr : &it->second;
+  };
+  const std::int32_t oa = order[static_cast<std::size_t>(a)], ob = order[static_cast<std::size_t>(b)];
+  if (const HalvesSum* v = known(oa, ob)) return *v;
+  // Depth first, a pair weighed once its parents' pairs are; the later of
+  // each pair is the one that goes up, so the later one's place falls with
+  // every step and the stack stays shorter than the order.
+  std::vector<std::pair<std::int32_t, std::int32_t>> stack{{std::max(oa, ob), std::min(oa, ob)}};
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    const std::uint64_t key = keyOf(x, y);
+    if (memo.count(key)) {
+      stack.pop_back();
+      continue;
+    }
+    bool ready = true;
+    for (std::int32_t k = first[static_cast<std::size_t>(x)]; k < first[static_cast<std::size_t>(x) + 1]; ++k) {
+      const std::int32_t p = up[static_cast<std::size_t>(k)];
+      if (!known(p, y)) {
+        ready = false;
+        stack.emplace_back(std::max(p, y), std::min(p, y));
+      }
+    }
+    if (!ready) continue;
+    HalvesSum sum;
+    for (std::int32_t k = first[static_cast<std::size_t>(x)]; k < first[static_cast<std::size_t>(x) + 1]; ++k) {
+      const HalvesSum* v = known(up[static_cast<std::size_t>(k)], y);
+      sum.add(v->numerator(), v->exponent() + 1);
+    }
+    memo.emplace(key, std::move(sum));
+    ++weighed;
+    stack.pop_back();
+    if (static_cast<std::int64_t>(memo.size()) > budget) return std::nullopt;
+  }
+  return memo.at(keyOf(std::max(oa, ob), std::min(oa, ob)));
+}
+
 }  // namespace
 
 ParentLinks::ParentLinks(const FamilyTree& tree)
@@ -742,6 +911,13 @@ Relatedness relate(const FamilyTree& tree, const ParentLinks& links, PersonId a,
                             result.visited);
     result.relationships = blood.relationships();
     if (options.everySharedAncestor) result.sharedAncestors = blood.shared();
+  }
+  if (std::optional<HalvesSum> full =
+          fullCoefficient(links, a, ofA, b, ofB, options.coefficientPairs, result.pairsWeighed,
+                          result.coefficientLoop)) {
+    result.coefficient = std::move(*full);
+  } else {
+    result.coefficientExact = false;  // the telling pairs' sum stands, a lower bound
   }
 
   // One marriage away: the partners of each, and step siblings. A loop

@@ -100,20 +100,35 @@ class ParentLinks {
   std::vector<Link> links_;
 };
 
+// The pairs of persons the full coefficient may weigh before it gives up:
+// enough for every ordinary family and for pedigrees that collapse in
+// every generation for forty generations and more, small enough that a
+// closed population where that would take every ancestor against every
+// other still answers at once.
+constexpr std::int64_t DefaultCoefficientPairs = 200000;
+
 struct RelationshipOptions {
   bool everySharedAncestor = false;  // list every ancestor of both (sharedAncestors)
+  std::int64_t coefficientPairs = DefaultCoefficientPairs;  // see DefaultCoefficientPairs
 };
 
 struct Relatedness {
   std::vector<Relationship> relationships;  // the nearest first; empty when not related
   // The sum, over the pairs of lines of descent by birth that join A and B
-  // in a common ancestor and meet only there, of (1/2) to their length;
-  // a pair whose two lines both pass a nearer common ancestor is told by
-  // those nearer meetings and is not added.
+  // in a common ancestor and meet only there, of (1/2) to their length.
+  // When that takes more pairs of persons than the options allow,
+  // coefficientExact is false and the figure is a lower bound: the sum over
+  // the pairs of lines where one line at least passes no nearer common
+  // ancestor (the pairs that tell the relationships found).
   HalvesSum coefficient;
+  bool coefficientExact = true;
+  // Not exact because a loop was cut at different links from A's side and
+  // from B's, not for the pairs it would take.
+  bool coefficientLoop = false;
   std::vector<AncestorLoop> loops;
   std::vector<SharedAncestor> sharedAncestors;  // with everySharedAncestor, the nearest first
   std::int64_t visited = 0;                     // persons and families looked at: the work done
+  std::int64_t pairsWeighed = 0;                // pairs of persons the full coefficient weighed
 };
 
 // How A is related to B ("A is the ... of B"). A and B are people of `tree`.

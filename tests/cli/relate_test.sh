@@ -43,14 +43,14 @@ relate "$tree" "Pip Root" "Carl Oak" --json
 python3 - "$WORK/out" <<'PY' || fail "json: $(cat "$WORK/out")"
 import json, sys
 answer = json.load(open(sys.argv[1]))
-assert list(answer) == ["a", "b", "relationships", "coefficient"], list(answer)
+assert list(answer) == ["a", "b", "relationships", "coefficient", "coefficient_exact"], list(answer)
 assert answer["a"] == {"rin": 13, "xref": "@I13@", "name": "Pip Root"}, answer["a"]
 r = answer["relationships"][0]
 assert list(r) == ["term", "generations", "half", "double", "by_marriage", "common_ancestors"], list(r)
 assert r["term"] == "first cousin once removed (by adoption)", r["term"]
 assert r["generations"] == [3, 2] and not r["half"] and not r["double"] and not r["by_marriage"], r
 assert [p["rin"] for p in r["common_ancestors"]] == [1, 2], r
-assert answer["coefficient"] == "0", answer["coefficient"]
+assert answer["coefficient"] == "0" and answer["coefficient_exact"] is True, answer
 PY
 
 # --all: every ancestor of both with its generations and lines.

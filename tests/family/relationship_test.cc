@@ -232,6 +232,14 @@ TEST(Relationship, TheLoopIsToldAndCut) {
   EXPECT_EQ(sentences, (std::vector<std::string>{"Zed WU is the father of Yan WU", "Zed WU is the son of Yan WU"}));
   const std::string text = relation::relationText(t.tree, t["Zed"], t["Yan"], r, GreatsStyle::Ordinal, false);
   EXPECT_NE(text.find("A loop in the tree: Zed WU is recorded as an ancestor of Yan WU"), std::string::npos) << text;
+  // Each side cut the loop at another link, and each goes up the link the
+  // other left out: the sum of the telling pairs is all there is.
+  const Relatedness siblings = relate(t.tree, t["Zed"], t["Zoe"]);
+  EXPECT_FALSE(siblings.coefficientExact);
+  EXPECT_TRUE(siblings.coefficientLoop);
+  EXPECT_NE(relation::relationText(t.tree, t["Zed"], t["Zoe"], siblings, GreatsStyle::Ordinal, false)
+                .find("at least 3/4 (75%): a loop in the tree keeps some lines from being added"),
+            std::string::npos);
 }
 
 TEST(Relationship, AWomanWhoIsMotherAndHalfSisterIsBoth) {
@@ -355,9 +363,10 @@ TEST(Relationship, AChildOfCousinsIsRelatedToHerFatherTwice) {
 // The sum and the meetings by listing every line up from A and from B: the
 // definition itself, for trees small enough to list. A pair counts when its
 // two lines meet only at the top and one of them passes no other common
-// ancestor.
+// ancestor; the full sum counts every pair that meets only at the top.
 struct Listed {
   std::string coefficient;
+  std::string full;
   std::set<std::tuple<PersonId, int, int>> meetings;  // the ancestor, a, b of each telling pair
 };
 
@@ -389,7 +398,7 @@ Listed byListing(const FamilyTree& tree, PersonId a, PersonId b) {
     return true;
   };
   Listed out;
-  HalvesSum sum;
+  HalvesSum sum, full;
   for (const auto& p : fromA)
     for (const auto& q : fromB) {
       if (p.back() != q.back()) continue;
@@ -397,12 +406,14 @@ Listed byListing(const FamilyTree& tree, PersonId a, PersonId b) {
       for (std::size_t i = 0; i + 1 < p.size() && apart; ++i)
         for (std::size_t j = 0; j + 1 < q.size() && apart; ++j) apart = p[i] != q[j];
       if (!apart) continue;
-      if (!clean(p) && !clean(q)) continue;
       const int la = static_cast<int>(p.size()) - 1, lb = static_cast<int>(q.size()) - 1;
+      full.add(PathCount(1), la + lb);
+      if (!clean(p) && !clean(q)) continue;
       sum.add(PathCount(1), la + lb);
       out.meetings.insert({p.back(), la, lb});
     }
   out.coefficient = sum.text();
+  out.full = full.text();
   return out;
 }
 
@@ -436,7 +447,7 @@ TreeMaker closedPopulation(std::mt19937& random) {
 
 TEST(Relationship, TheSearchAgreesWithEveryLineListed) {
   std::mt19937 random(1934);
-  int inbred = 0;
+  int inbred = 0, collapsed = 0, lowerBounds = 0;
   for (int round = 0; round < 60; ++round) {
     const TreeMaker t = closedPopulation(random);
     for (int k = 0; k < 20; ++k) {
@@ -446,7 +457,14 @@ TEST(Relationship, TheSearchAgreesWithEveryLineListed) {
       SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(a) + " and " + std::to_string(b));
       const Listed listed = byListing(t.tree, a, b);
       const Relatedness found = relate(t.tree, a, b);
-      EXPECT_EQ(found.coefficient.text(), listed.coefficient);
+      EXPECT_TRUE(found.coefficientExact);
+      EXPECT_EQ(found.coefficient.text(), listed.full);
+      if (listed.full != listed.coefficient) ++collapsed;
+      // With no pairs to weigh, the sum of the telling pairs stands, as a
+      // lower bound, unless the answer needed no weighing.
+      const Relatedness bounded = relate(t.tree, a, b, {.coefficientPairs = 0});
+      EXPECT_EQ(bounded.coefficient.text(), bounded.coefficientExact ? listed.full : listed.coefficient);
+      if (!bounded.coefficientExact) ++lowerBounds;
       std::set<std::tuple<PersonId, int, int>> meetings;
       for (const Relationship& r : found.relationships)
         if (!r.byMarriage())
@@ -459,6 +477,10 @@ TEST(Relationship, TheSearchAgreesWithEveryLineListed) {
   }
   // The populations are small enough that many pairs are related twice.
   EXPECT_GT(inbred, 50);
+  // And the pedigree collapses above the meetings often enough that the
+  // full sum and the telling pairs' sum part.
+  EXPECT_GT(collapsed, 20);
+  EXPECT_GT(lowerBounds, 100);
 }
 
 Event dated(EventKind kind, Date::Kind rough, int year) {
@@ -605,19 +627,51 @@ TreeMaker ladder(int generations) {
 }
 
 TEST(Relationship, TheLadderIsDoubleFirstCousinsWithBoundedWork) {
-  for (int generations : {1, 3, 6, 20, 40}) {
+  // Every pair of lines that meet only at their top: each generation more
+  // of the ladder adds more of them, the sum nearing 1.
+  const std::map<int, std::string> full{{1, "1/4"},
+                                        {3, "1/2"},
+                                        {6, "47/64"},
+                                        {20, "2068495/2097152"},
+                                        {40, "2198589761115/2199023255552"}};
+  for (const auto& [generations, coefficient] : full) {
     SCOPED_TRACE(generations);
     const TreeMaker t = ladder(generations);
     const PersonId a = t["Last"], b = t["Lasting"];
     if (generations <= 6) {
-      EXPECT_EQ(byListing(t.tree, a, b).coefficient, "1/4");
+      const Listed listed = byListing(t.tree, a, b);
+      EXPECT_EQ(listed.coefficient, "1/4");
+      EXPECT_EQ(listed.full, coefficient);
     }
     const Relatedness near = relate(t.tree, a, b);
     // The four grandparents are the one relationship: everything above
     // them is reached through them on both sides.
     ASSERT_EQ(near.relationships.size(), 1u);
     EXPECT_EQ(relation::relationshipTerm(near.relationships[0], M, GreatsStyle::Ordinal), "double first cousin");
-    EXPECT_EQ(near.coefficient.text(), "1/4");
+    EXPECT_EQ(near.coefficient.text(), coefficient);
+    EXPECT_TRUE(near.coefficientExact);
+    // The pairs of persons weighed: a few for each pair of generations.
+    EXPECT_LE(near.pairsWeighed, 16 * (generations + 2) * (generations + 2));
+    // Past a budget of a few pairs the telling pairs' sum is what is left.
+    const Relatedness bounded = relate(t.tree, a, b, {.coefficientPairs = 3});
+    EXPECT_FALSE(bounded.coefficientExact);
+    EXPECT_EQ(bounded.coefficient.text(), "1/4");
+    if (generations == 6) {
+      const std::string text = relation::relationText(t.tree, a, b, bounded, GreatsStyle::Ordinal, false);
+      EXPECT_NE(text.find("Coefficient of relationship: at least 1/4 (25%): the pedigree collapses too often here "
+                          "to add every line\n"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(relation::relationJson(t.tree, a, b, bounded, GreatsStyle::Ordinal, false)
+                    .find("\"coefficient\": \"1/4\", \"coefficient_exact\": false"),
+                std::string::npos);
+      EXPECT_NE(relation::relationText(t.tree, a, b, near, GreatsStyle::Ordinal, false)
+                    .find("Coefficient of relationship: 47/64 (73.4375%)\n"),
+                std::string::npos);
+      EXPECT_NE(relation::relationJson(t.tree, a, b, near, GreatsStyle::Ordinal, false)
+                    .find("\"coefficient\": \"47/64\", \"coefficient_exact\": true"),
+                std::string::npos);
+    }
     // Each person a few times: the two ancestries, the walks of each side
     // (every line, the clean lines), one search for each partner; where the
     // lines number 2^(generations - 1) a side.
@@ -625,7 +679,7 @@ TEST(Relationship, TheLadderIsDoubleFirstCousinsWithBoundedWork) {
 
     const Relatedness all = relate(t.tree, a, b, {.everySharedAncestor = true});
     EXPECT_EQ(relation::relationshipTerm(all.relationships[0], M, GreatsStyle::Ordinal), "double first cousin");
-    EXPECT_EQ(all.coefficient.text(), "1/4");
+    EXPECT_EQ(all.coefficient.text(), coefficient);
     EXPECT_LE(all.visited, 8 * t.tree.size() + 40);
     // The first couples are everyone's ancestors by 2^(generations-1)
     // lines from each side at generation + 1: counted, not listed.

@@ -133,7 +133,7 @@ picture::Picture relationPicture(const family::FamilyTree& tree, PersonId a, Per
   for (const Relationship& r : found.relationships) sentences.push_back(relationshipSentence(tree, a, b, r, style));
   if (sentences.empty()) sentences.push_back(sentenceName(tree, a) + " and " + sentenceName(tree, b) + " are not related in this tree");
   if (!found.relationships.empty())
-    sentences.push_back("Coefficient of relationship: " + found.coefficient.text());
+    sentences.push_back("Coefficient of relationship: " + coefficientText(found, false));
 
   const Relationship* drawnOne = nullptr;
   for (const Relationship& r : found.relationships)

@@ -72,6 +72,19 @@ std::string percentText(double percent) {
   return text;
 }
 
+}  // namespace
+
+std::string coefficientText(const family::Relatedness& found, bool percent) {
+  std::string text = found.coefficient.text();
+  if (percent) text += " (" + percentText(found.coefficient.percent()) + ")";
+  if (found.coefficientExact) return text;
+  return "at least " + text +
+         (found.coefficientLoop ? ": a loop in the tree keeps some lines from being added"
+                                : ": the pedigree collapses too often here to add every line");
+}
+
+namespace {
+
 std::string padded(const std::string& text, int width) {
   return text + std::string(static_cast<std::size_t>(std::max(0, width - textColumns(text))), ' ');
 }
@@ -182,8 +195,7 @@ std::string relationText(const FamilyTree& tree, PersonId a, PersonId b, const R
     }
   }
   if (!found.relationships.empty())
-    out += "\nCoefficient of relationship: " + found.coefficient.text() + " (" +
-           percentText(found.coefficient.percent()) + ")\n";
+    out += "\nCoefficient of relationship: " + coefficientText(found, true) + "\n";
   if (everyShared) {
     out += "\nEvery ancestor of both (generations from " + sentenceName(tree, a) + "; from " +
            sentenceName(tree, b) + "):\n";
@@ -222,6 +234,7 @@ std::string relationJson(const FamilyTree& tree, PersonId a, PersonId b, const R
     out += "}";
   }
   out += "], \"coefficient\": " + jsonString(found.coefficient.text());
+  out += std::string(", \"coefficient_exact\": ") + (found.coefficientExact ? "true" : "false");
   if (everyShared) {
     out += ", \"shared_ancestors\": [";
     bool first = true;

@@ -27,8 +27,13 @@ std::string relationshipSentence(const family::FamilyTree& tree, family::PersonI
 std::string relationText(const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
                          const family::Relatedness& found, GreatsStyle style, bool everyShared);
 
+// "3/8 (37.5 %)", or where the sum could not be had in full, "at least
+// 3/8 (37.5 %): " and why; without the percentage when `percent` is false.
+std::string coefficientText(const family::Relatedness& found, bool percent);
+
 // The answer as one JSON object on one line, "\n" after it:
-// {"a": PERSON, "b": PERSON, "relationships": [...], "coefficient": "1/16"}
+// {"a": PERSON, "b": PERSON, "relationships": [...], "coefficient": "1/16",
+// "coefficient_exact": true} (false: the coefficient is a lower bound)
 // (and "shared_ancestors" with `everyShared`).
 std::string relationJson(const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
                          const family::Relatedness& found, GreatsStyle style, bool everyShared);
