@@ -67,24 +67,12 @@ int main(int argc, char** argv) {
   print("kinrow fan FILE.ged -g 12", fromGedcom);
   std::printf("%s\n", fromGedcom.summary.c_str());
 
-  std::string anchor = "gramps is not installed", ratio = "-";
-  if (const std::optional<bench::GrampsTree> gramps = bench::grampsTree(file)) {
-    const fs::path report = root / "gramps.pdf";
-    const bench::GrampsFigure g = bench::measureGrampsReport(
-        *gramps, "name=fan_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=11", root / "gramps.log");
-    const bool named = bench::reportNames(report, bench::gedcomSurname(file, "@I1@"));
-    std::printf("%-40s %8.3f s %8.3f s CPU %7.1f MiB, %d run%s, %s\n", "gramps -O TREE -a report fan_chart, 11 gen.",
-                g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs, g.runs == 1 ? "" : "s (medians)",
-                named ? "its PDF names the person" : "ITS PDF DOES NOT NAME THE PERSON");
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "Gramps' fan_chart of 11 generations (its limit) alone on the tree it holds (its import not "
-                  "counted), %.2f s (CPU %.2f s), %.0f MiB, %s%s",
-                  g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
-    anchor = text;
-    std::snprintf(text, sizeof text, "%.1fx faster", g.run.seconds / fromGedcom.seconds);
-    ratio = text;
-  }
+  const bench::GrampsAnchor gramps = bench::grampsChartAnchor(
+      file, "@I1@", "name=fan_chart,off=pdf,pid=I0001,maxgen=11", root / "gramps.pdf", root / "gramps.log",
+      "gramps -O TREE -a report fan_chart, 11 gen.",
+      "Gramps' fan_chart of 11 generations (its limit) alone on the tree it holds (its import not counted)", fromGedcom.seconds, "%.1fx faster");
+  const std::string& anchor = gramps.anchor;
+  const std::string& ratio = gramps.ratio;
   std::printf("@|kinrow fan, 65000 persons with collapse, 12 generations|%.3f s (CPU %.3f s), %.1f MiB, %.0f KB|-|-|"
               "< 1 s, < 128 MiB\n",
               onData.seconds, onData.cpuSeconds, onData.peakMiB, onData.bytes / 1024);

@@ -130,25 +130,12 @@ int main(int argc, char** argv) {
   print("kinrow pedigree FILE.ged -g 53", deep);
   print("kinrow pedigree LINE -g 30 (53 generations)", onLine);
 
-  std::string anchor = "gramps is not installed", ratio = "-";
-  if (const std::optional<bench::GrampsTree> gramps = bench::grampsTree(file)) {
-    const fs::path report = root / "gramps.pdf";
-    const bench::GrampsFigure g = bench::measureGrampsReport(
-        *gramps, "name=ancestor_chart,off=pdf,of=" + report.string() + ",pid=I0001,maxgen=10,papers=A4",
-        root / "gramps.log");
-    const bool named = bench::reportNames(report, bench::gedcomSurname(file, "@I1@"));
-    std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB, %d run%s, %s\n", "gramps -O TREE -a report ancestor_chart",
-                g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs, g.runs == 1 ? "" : "s (medians)",
-                named ? "its PDF names the person" : "ITS PDF DOES NOT NAME THE PERSON");
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "Gramps' ancestor_chart alone on the tree it holds (its import of the file not counted), %.2f s "
-                  "(CPU %.2f s), %.0f MiB, %s%s",
-                  g.run.seconds, g.run.cpuSeconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3", named ? "" : " (no chart of the person)");
-    anchor = text;
-    std::snprintf(text, sizeof text, "%.0fx faster", g.run.seconds / fromGedcom.seconds);
-    ratio = text;
-  }
+  const bench::GrampsAnchor gramps = bench::grampsChartAnchor(
+      file, "@I1@", "name=ancestor_chart,off=pdf,pid=I0001,maxgen=10,papers=A4", root / "gramps.pdf", root / "gramps.log",
+      "gramps -O TREE -a report ancestor_chart",
+      "Gramps' ancestor_chart alone on the tree it holds (its import of the file not counted)", fromGedcom.seconds, "%.0fx faster");
+  const std::string& anchor = gramps.anchor;
+  const std::string& ratio = gramps.ratio;
 
   std::printf("@|kinrow pedigree, 65000 persons with collapse, 10 generations|%.3f s, %.1f MiB, %d charts, %.0f "
               "charts/s, %.0f bytes/chart|-|-|< 0.5 s, < 64 MiB\n",

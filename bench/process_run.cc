@@ -298,4 +298,26 @@ std::string gedcomSurname(const std::filesystem::path& gedcom, const std::string
   return "";
 }
 
+GrampsAnchor grampsChartAnchor(const std::filesystem::path& gedcom, const std::string& xref,
+                               const std::string& options, const std::filesystem::path& report,
+                               const std::filesystem::path& log, const std::string& label, const std::string& what,
+                               double kinrowSeconds, const char* ratioFormat) {
+  GrampsAnchor row;
+  const std::optional<GrampsTree> gramps = grampsTree(gedcom);
+  if (!gramps) return row;
+  const GrampsFigure g = measureGrampsReport(*gramps, options + ",of=" + report.string(), log);
+  const bool named = reportNames(report, gedcomSurname(gedcom, xref));
+  std::printf("%-44s %8.3f s %8.3f s CPU %7.1f MiB, %d run%s, %s\n", label.c_str(), g.run.seconds, g.run.cpuSeconds,
+              g.run.peakMiB, g.runs, g.runs == 1 ? "" : "s (medians)",
+              named ? "its PDF names the person" : "ITS PDF DOES NOT NAME THE PERSON");
+  char text[512];
+  std::snprintf(text, sizeof text, "%s, %.2f s (CPU %.2f s), %.0f MiB, %s%s", what.c_str(), g.run.seconds,
+                g.run.cpuSeconds, g.run.peakMiB, g.runs == 1 ? "once" : "median of 3",
+                named ? "" : " (no chart of the person)");
+  row.anchor = text;
+  std::snprintf(text, sizeof text, ratioFormat, g.run.seconds / kinrowSeconds);
+  row.ratio = text;
+  return row;
+}
+
 }  // namespace kinrow::bench

@@ -127,4 +127,18 @@ bool reportNames(const std::filesystem::path& report, const std::string& word);
 // The surname of a GEDCOM file's INDI `xref` ("@I1@"), from its first NAME.
 std::string gedcomSurname(const std::filesystem::path& gedcom, const std::string& xref);
 
+// A row's anchor of a Gramps chart (a PDF) of the person of GEDCOM `xref`,
+// alone on the tree it holds: `options` for `-p` (the report's of= is
+// `report`), the figures printed on a line of their own under `label`, and
+// the row's anchor ("Gramps' WHAT alone on the tree it holds ..., 3.09 s
+// (CPU 3.07 s), 136 MiB, median of 3") and ratio against `kinrowSeconds`.
+struct GrampsAnchor {
+  std::string anchor = "gramps is not installed";
+  std::string ratio = "-";
+};
+GrampsAnchor grampsChartAnchor(const std::filesystem::path& gedcom, const std::string& xref,
+                               const std::string& options, const std::filesystem::path& report,
+                               const std::filesystem::path& log, const std::string& label, const std::string& what,
+                               double kinrowSeconds, const char* ratioFormat);
+
 }  // namespace kinrow::bench

@@ -1,5 +1,5 @@
 // `kinrow descendant-tree SOURCE -p WHO [-g N] -o OUT.pdf|.svg|.png
-// [--paper P] [--landscape]`: the descendants of one person drawn as a
+// [--paper P] [--landscape] [--dpi DPI]`: the descendants of one person drawn as a
 // tree, chart after chart, with the index of names, as a PDF, or as one
 // SVG or PNG file for each page.
 #include <CLI/CLI.hpp>
@@ -23,14 +23,12 @@
 #include "family/name_collation.h"
 #include "io/put_in_place.h"
 #include "printing/canvas.h"
-#include "printing/paper_size.h"
 
 namespace kinrow::cli {
 
 namespace {
 
 const std::vector<std::string> TreeExtensions{".pdf", ".svg", ".png"};
-constexpr double PngDpi = 150;
 
 struct TreeOptions {
   std::string source;
@@ -39,6 +37,7 @@ struct TreeOptions {
   std::string output;
   std::string paper;
   bool landscape = false;
+  double dpi = 150;
   bool verbose = false;
 };
 
@@ -86,9 +85,9 @@ int runTree(const TreeOptions& o, CommandContext& context) {
     for (const bool chart : isChart) indexPage.push_back(!chart);
     written = pageFileNames(o.output, extension, indexPage);
     const printing::SvgLinkTarget target = linksAcrossFiles(written, picture);
-    if (form == ".png") refuseTooLargePng(page.width, page.height, PngDpi, paperText);
+    if (form == ".png") refuseTooLargePng(page.width, page.height, o.dpi, paperText);
     writePageFiles(context.files, written, o.source, [&](std::size_t p, const printing::CanvasOutput& out) {
-      return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], PngDpi, out);
+      return form == ".svg" ? canvas.svg(picture.pages[p], out, target) : canvas.png(picture.pages[p], o.dpi, out);
     });
   }
   std::ostream& summary = context.err;  // standard output carries only data
@@ -120,6 +119,7 @@ void addDescendantTreeCommand(CLI::App& app, CommandAction& action) {
                   "OUT.pdf: every chart and the index;\nOUT.svg, OUT.png: page 1, then OUT-2 ...\nand OUT-index")
       ->required();
   addPaperOptions(command, o->paper, o->landscape);
+  addDpiOption(command, o->dpi);
   addVerboseOption(command, o->verbose);
 }
 

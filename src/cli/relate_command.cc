@@ -7,7 +7,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "charts/relation/relation_picture.h"
@@ -20,9 +19,7 @@
 #include "cli/picture_file.h"
 #include "cli/subcommands.h"
 #include "family/relationship.h"
-#include "platform/system_paper.h"
 #include "printing/canvas.h"
-#include "printing/paper_size.h"
 
 namespace kinrow::cli {
 
@@ -47,19 +44,10 @@ const std::vector<std::string> RelateExtensions{".txt", ".json", ".pdf", ".svg",
 void drawPicture(FileSystem& files, const RelateOptions& options, const std::string& form,
                  const family::FamilyTree& tree, family::PersonId a, family::PersonId b,
                  const family::Relatedness& found, relation::GreatsStyle style, std::ostream& err) {
-  // The paper as every drawing command takes it: --paper, else the
-  // system's, else the default; upright unless --landscape.
-  printing::PaperSize paper = printing::defaultPaperSize();
-  if (auto known = printing::paperSizeNamed(options.paper.empty() ? systemPaperName() : options.paper)) paper = *known;
-  relation::PaperPage page{paper.widthPoints, paper.heightPoints};
-  if (options.landscape != (page.width > page.height)) std::swap(page.width, page.height);
-  const std::string paperText = paper.name + (options.landscape ? " landscape" : "");
-  if (form == ".png") {
-    const auto [width, height] = printing::Canvas::pixelSize(page.width, page.height, options.dpi);
-    if (width > printing::Canvas::MostPixels || height > printing::Canvas::MostPixels)
-      throw CommandFailure("a page of " + paperText + " at " + std::to_string(static_cast<int>(options.dpi)) +
-                           " dpi is too large for a PNG image");
-  }
+  const ChosenPaper paper = chosenPaper(options.paper, options.landscape);
+  const relation::PaperPage page{paper.width, paper.height};
+  const std::string& paperText = paper.text;
+  if (form == ".png") refuseTooLargePng(page.width, page.height, options.dpi, paperText);
   const printing::Canvas canvas;
   if (!canvas.ready()) throw CommandFailure("no picture can be drawn: " + canvas.problem());
   const picture::Picture drawn = relation::relationPicture(tree, a, b, found, style, canvas.measure(), page);

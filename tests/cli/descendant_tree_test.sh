@@ -54,6 +54,13 @@ tree "$family" -o "$WORK/tree.png" --landscape
 size=$(od -An -tu1 -j16 -N8 "$WORK/tree.png" | tr -s ' ')
 [ "$(head -c 4 "$WORK/tree.png" | od -An -c | tr -d ' ')" = "211PNG" ] || fail "tree.png is no PNG image"
 [ "$size" = " 0 0 6 218 0 0 4 217" ] || fail "tree.png is not 1754 x 1241: $size"
+# The same at 72 dpi: a point a pixel.
+tree "$family" -o "$WORK/tree72.png" --landscape --dpi 72
+[ "$status" = 0 ] || fail "--dpi 72 ended with $status: $(cat "$WORK/err")"
+size=$(od -An -tu1 -j16 -N8 "$WORK/tree72.png" | tr -s ' ')
+[ "$size" = " 0 0 3 74 0 0 2 84" ] || fail "tree72.png is not 842 x 596: $size"
+tree "$family" -o "$WORK/tree.png" --dpi 20
+[ "$status" = 64 ] || fail "--dpi 20 ended with $status"
 
 # Refusals: a form it cannot draw (64), nobody of the name (1).
 tree "$family" -o "$WORK/tree.txt"

@@ -85,13 +85,22 @@ history_text() { tm capture-pane -p -S - -t "$SESSION" | sed 's/ *$//'; }
 # The screen line the cursor is on (0 is the top line), and that line.
 cursor_y() { tm display-message -p -t "$SESSION" '#{cursor_y}'; }
 cursor_line() { screen_text | sed -n "$(($(cursor_y) + 1))p"; }
-# Fails unless the cursor's line holds `text` (or the line `offset` above it does).
-expect_cursor_on() {
+# Whether the cursor's line holds `text` (or the line `offset` above it does).
+cursor_on() {
   local text=$1 offset=${2:-0} y
   y=$(cursor_y)
-  ((y >= offset)) || fail "the cursor is on line $y, no line $offset above it for \"$text\""
-  screen_text | sed -n "$((y - offset + 1))p" | grep -qF -- "$text" ||
-    fail "\"$text\" is not on the cursor's line (line $y, offset $offset)"
+  ((y >= offset)) && screen_text | sed -n "$((y - offset + 1))p" | grep -qF -- "$text"
+}
+# Fails unless the cursor comes to rest on the line that holds `text` (or
+# `offset` lines below it). The keys just sent may not have been taken yet,
+# and a screen is drawn a piece at a time, so it is looked at again, as
+# wait_for_text does, until the deadline.
+expect_cursor_on() {
+  local text=$1 offset=${2:-0} deadline=$((SECONDS + 10))
+  until cursor_on "$text" "$offset"; do
+    ((SECONDS < deadline)) || fail "\"$text\" is not on the cursor's line (line $(cursor_y), offset $offset)"
+    sleep 0.05
+  done
 }
 screen_has() { screen_text | grep -qF -- "$1"; }
 wait_for_text() { poll "\"$1\" on the screen" screen_has "$1"; }
