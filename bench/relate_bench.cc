@@ -14,7 +14,9 @@
 //     between the children of the last, in the library and, from a GEDCOM
 //     file of the ladder, as a whole process.
 //
-//   relate_bench [RUNS]   RUNS whole-process runs of each figure (default 7), medians
+//   relate_bench [RUNS] [PAIRS]   RUNS whole-process runs of each figure (default 7), medians;
+//                                 PAIRS the library calls' budget of pairs for the full coefficient
+//                                 (given, the Gramps comparison is left out: a sweep of budgets)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -162,7 +164,9 @@ family::FamilyTree readTree(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
+  family::RelationshipOptions options;
+  if (argc >= 3) options.coefficientPairs = std::max<long long>(0, std::atoll(argv[2]));
   const bench::BuiltPrograms built = bench::programsBesideThisOne();
   const fs::path root = bench::freshDirectory("kinrow_relate_bench");
   const auto [data, file] = bench::makeDataSet(built, root);
@@ -183,17 +187,20 @@ int main(int argc, char** argv) {
     if (!family::relate(tree, links, a, b).relationships.empty()) pairs.emplace_back(a, b);
   }
   double slowest = 0, total = 0;
-  std::int64_t visited = 0, mostVisited = 0;
-  std::size_t relationships = 0;
+  std::int64_t visited = 0, mostVisited = 0, weighed = 0, mostWeighed = 0;
+  std::size_t relationships = 0, exact = 0;
   for (const auto& [a, b] : pairs) {
     const auto start = std::chrono::steady_clock::now();
-    const family::Relatedness r = family::relate(tree, links, a, b);
+    const family::Relatedness r = family::relate(tree, links, a, b, options);
     const double s = secondsSince(start);
     total += s;
     slowest = std::max(slowest, s);
     visited += r.visited;
     mostVisited = std::max(mostVisited, r.visited);
     relationships += r.relationships.size();
+    exact += r.coefficientExact ? 1 : 0;
+    weighed += r.pairsWeighed;
+    mostWeighed = std::max(mostWeighed, r.pairsWeighed);
   }
   const double perSecond = static_cast<double>(pairs.size()) / total;
   std::printf("the links up of %d persons made in %.4f s\n", tree.size(), linkSeconds);
@@ -204,7 +211,7 @@ int main(int argc, char** argv) {
 
   // Gramps' calculator on the same pairs, in the tree it holds.
   std::string grampsAnchor = "gramps is not installed", grampsRatio = "-";
-  if (const std::optional<bench::GrampsTree> gramps = bench::grampsTree(file)) {
+  if (const std::optional<bench::GrampsTree> gramps = argc >= 3 ? std::nullopt : bench::grampsTree(file)) {
     const fs::path script = root / "gramps_relate.py", pairFile = root / "pairs.txt", answers = root / "gramps.txt";
     std::ofstream(script) << GrampsRelate;
     {
@@ -258,9 +265,13 @@ int main(int argc, char** argv) {
   const double processSeconds = medianSeconds(processes);
   std::printf("%-48s %9.3f s\n", "kinrow relate FILE.ged A B (median)", processSeconds);
 
+  std::printf("coefficient exact for %zu of the pairs (a budget of %lld pairs of persons), %lld pairs weighed a pair "
+              "(most %lld)\n",
+              exact, static_cast<long long>(options.coefficientPairs),
+              static_cast<long long>(weighed / static_cast<std::int64_t>(pairs.size())), static_cast<long long>(mostWeighed));
   std::printf("@|kinrow relate, 1000 random related pairs of 65000 persons, in the library|%.0f pairs/s, slowest %.4f s, "
-              "%lld persons looked at a pair|%s|%s|measured\n",
-              perSecond, slowest, static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())),
+              "%lld persons looked at a pair, coefficient exact for %zu|%s|%s|measured\n",
+              perSecond, slowest, static_cast<long long>(visited / static_cast<std::int64_t>(pairs.size())), exact,
               grampsAnchor.c_str(), grampsRatio.c_str());
   std::printf("@|kinrow relate FILE.ged A B, 65000 persons, whole process|%.3f s|none|-|< 0.3 s\n", processSeconds);
 
@@ -277,7 +288,7 @@ int main(int argc, char** argv) {
     const std::string term = r.relationships.empty()
                                  ? "not related"
                                  : relation::relationshipTerm(r.relationships[0], t.person(a).sex, relation::GreatsStyle::Ordinal);
-    ok = ok && term == "double first cousin";
+    ok = ok && term == "double first cousin" && r.coefficientExact;
     std::vector<ProcessRun> whole;
     for (int i = 0; i < runs; ++i)
       whole.push_back(bench::runProcess(
@@ -285,12 +296,14 @@ int main(int argc, char** argv) {
            "@I" + std::to_string(t.size()) + "@", "--all"},
           Quiet));
     const double processTime = medianSeconds(whole);
-    std::printf("ladder of %d generations (%d persons): %s, %zu ancestors of both, %lld looked at, %.6f s in the "
-                "library, %.3f s as a process\n",
-                generations, t.size(), term.c_str(), r.sharedAncestors.size(), static_cast<long long>(r.visited), inLibrary,
-                processTime);
-    std::printf("@|kinrow relate --all, ladder of %d generations|%.3f s (library %.6f s, %lld looked at), %s|none|-|< 1 s\n",
-                generations, processTime, inLibrary, static_cast<long long>(r.visited), term.c_str());
+    std::printf("ladder of %d generations (%d persons): %s, %zu ancestors of both, %lld looked at, %lld pairs weighed, "
+                "coefficient %s, %.6f s in the library, %.3f s as a process\n",
+                generations, t.size(), term.c_str(), r.sharedAncestors.size(), static_cast<long long>(r.visited),
+                static_cast<long long>(r.pairsWeighed), r.coefficient.text().c_str(), inLibrary, processTime);
+    std::printf("@|kinrow relate --all, ladder of %d generations|%.3f s (library %.6f s, %lld looked at, %lld pairs "
+                "weighed), %s|none|-|< 1 s\n",
+                generations, processTime, inLibrary, static_cast<long long>(r.visited),
+                static_cast<long long>(r.pairsWeighed), term.c_str());
   }
   fs::remove_all(root);
   return ok ? 0 : 1;

@@ -101,11 +101,11 @@ class ParentLinks {
 };
 
 // The pairs of persons the full coefficient may weigh before it gives up:
-// enough for every ordinary family and for pedigrees that collapse in
-// every generation for forty generations and more, small enough that a
-// closed population where that would take every ancestor against every
-// other still answers at once.
-constexpr std::int64_t DefaultCoefficientPairs = 200000;
+// an ordinary family takes a few dozen, a pedigree that collapses in every
+// generation some twenty a generation (785 for forty); a pair weighs about
+// a third of a microsecond, so two people of a closed population, where it
+// would take every ancestor against every other, give up within some 20 ms.
+constexpr std::int64_t DefaultCoefficientPairs = 50000;
 
 struct RelationshipOptions {
   bool everySharedAncestor = false;  // list every ancestor of both (sharedAncestors)

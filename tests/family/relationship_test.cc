@@ -650,8 +650,9 @@ TEST(Relationship, TheLadderIsDoubleFirstCousinsWithBoundedWork) {
     EXPECT_EQ(relation::relationshipTerm(near.relationships[0], M, GreatsStyle::Ordinal), "double first cousin");
     EXPECT_EQ(near.coefficient.text(), coefficient);
     EXPECT_TRUE(near.coefficientExact);
-    // The pairs of persons weighed: a few for each pair of generations.
-    EXPECT_LE(near.pairsWeighed, 16 * (generations + 2) * (generations + 2));
+    // The pairs of persons weighed: a few for each generation (the pairs
+    // of each generation's four persons and the next's, the rest unrelated).
+    EXPECT_LE(near.pairsWeighed, 20 * (generations + 2));
     // Past a budget of a few pairs the telling pairs' sum is what is left.
     const Relatedness bounded = relate(t.tree, a, b, {.coefficientPairs = 3});
     EXPECT_FALSE(bounded.coefficientExact);
