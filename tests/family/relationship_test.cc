@@ -699,6 +699,40 @@ TEST(Relationship, TheLadderIsDoubleFirstCousinsWithBoundedWork) {
   }
 }
 
+// An ordinary family whose parents each have a full pedigree ten
+// generations deep, none of it shared: the coefficient weighs only the
+// pairs of persons who share an ancestor, not every ancestor of the one
+// against every ancestor of the other (over a million pairs here).
+TEST(Relationship, DeepPedigreesThatNeverMeetCostNothing) {
+  TreeMaker t;
+  int made = 0;
+  std::function<PersonId(Sex, int)> pedigree = [&](Sex sex, int depth) {
+    const PersonId p = t.person("P" + std::to_string(made++), "Deep", sex);
+    if (depth > 0) t.family(pedigree(M, depth - 1), pedigree(F, depth - 1), std::vector<PersonId>{p});
+    return p;
+  };
+  const PersonId father = pedigree(M, 10), mother = pedigree(F, 10);
+  const PersonId uncle = t.person("Uncle", "Deep", M), aunt = t.person("Aunt", "Deep", F);
+  const Family& grandparents = t.tree.family(t.tree.person(father).parentFamilies.at(0));
+  const PersonId grandfather = grandparents.partner1, grandmother = grandparents.partner2;
+  t.family(grandfather, grandmother, std::vector<PersonId>{uncle});
+  const PersonId ann = t.person("Ann", "Deep", F), bob = t.person("Bob", "Deep", M), cy = t.person("Cy", "Deep", M);
+  t.family(father, mother, std::vector<PersonId>{ann, bob});
+  t.family(uncle, aunt, std::vector<PersonId>{cy});
+  struct Case {
+    PersonId a, b;
+    const char* coefficient;
+  };
+  // Siblings; first cousins through the father's parents, recorded as two
+  // families of the same couple; the father and his son.
+  for (const Case& c : {Case{ann, bob, "1/2"}, Case{ann, cy, "1/8"}, Case{father, bob, "1/2"}}) {
+    const Relatedness r = relate(t.tree, c.a, c.b, {.coefficientPairs = 100});
+    EXPECT_TRUE(r.coefficientExact);
+    EXPECT_EQ(r.coefficient.text(), c.coefficient);
+    EXPECT_LE(r.pairsWeighed, 20);
+  }
+}
+
 TEST(PathCount, SumsOfHalvesStayExact) {
   HalvesSum sum;
   for (int k = 1; k <= 200; ++k) sum.add(PathCount(1), k);  // 1 - 2^-200
