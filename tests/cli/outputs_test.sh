@@ -100,6 +100,15 @@ sum=$(md5sum <"$linked/INDIV2.DAT")
 run '\r3\rand' "$linked"
 grep -q 'It is one of the files this chart reads' "$WORK/out" || fail "chart file onto INDIV2.DAT: $(tail -5 "$WORK/out")"
 [ "$(md5sum <"$linked/INDIV2.DAT")" = "$sum" ] || fail "the chart was written into INDIV2.DAT"
+# The same for another data set's file, whatever the case of its name.
+other=$WORK/other
+mkdir -p "$other"
+cp "$SOURCE_DIR"/samples/family/INDIV2.DAT "$other/indiv2.dat"
+rm "$linked/AHNENTAF.TXT"
+ln -s ../other/indiv2.dat "$linked/AHNENTAF.TXT"
+run 'c\r3\rand' "$linked"
+grep -q 'It is one of the files this chart reads' "$WORK/out" || fail "chart file onto another INDIV2.DAT: $(tail -5 "$WORK/out")"
+[ "$(md5sum <"$other/indiv2.dat")" = "$sum" ] || fail "the chart was written into another data set's INDIV2.DAT"
 rm "$linked/AHNENTAF.TXT" "$linked/kinrow.idx"
 ln -s MARR2.DAT "$linked/kinrow.idx"
 sum=$(md5sum <"$linked/MARR2.DAT")
