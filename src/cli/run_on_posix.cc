@@ -8,7 +8,6 @@
 
 #include "cli/chart_command.h"
 #include "cli/picture_file.h"
-#include "io/data_set_names.h"
 #include "io/failure.h"
 #include "io/printer_setting.h"
 #include "platform/posix_file_system.h"
@@ -84,9 +83,6 @@ int runOnPosix(const std::function<int(Platform&)>& program) {
   options.outputFailed = &endForLostOutput;
   TerminalConsole console(StandardInputFd, StandardOutputFd, std::move(options));
   PosixFileSystem files;
-  // The dialogue's chart files are never written over a data set's files
-  // or an index, of this data set or another.
-  files.protectNames(dataSetFileNames());
   const PrinterDestination destination = parsePrinterDestination(std::getenv("KINROW_PRINTER"));
   PosixPrinter raw(destination);
   cli::protectDataSetFiles(raw);

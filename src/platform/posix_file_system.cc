@@ -107,22 +107,9 @@ IoStatus PosixFileSystem::createTextFile(const std::string& name, std::unique_pt
   file.reset();
   const std::optional<std::string> path = pathOf(name);
   if (!path) return failed(EILSEQ);
-  // Opened without emptying it: the file the name leads to now (a link may
-  // have been swapped since the name was checked) is looked at first, and
-  // emptied only when it is none of the files no text is ever written over.
+  // A FIFO or a device is written into, never emptied.
   const int fd = openWithoutWaiting(*path, O_WRONLY | O_CREAT, 0666);
   if (fd < 0) return failed(errno);
-  if (!protectedNames_.empty()) {
-    const std::string opened = pathOfOpenFile(fd);
-    const std::string last = opened.substr(opened.find_last_of('/') + 1);
-    for (const std::string& kept : protectedNames_) {
-      if (!opened.empty() && sameNameIgnoringCase(last, kept)) {
-        ::close(fd);
-        reason_ = "It is one of the files this chart reads";
-        return IoStatus::Other;
-      }
-    }
-  }
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
     const int error = errno;

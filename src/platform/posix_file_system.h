@@ -61,10 +61,6 @@ class PosixFileSystem final : public FileSystem {
   bool identify(const std::string& name, FileIdentity& identity) override;
   bool fileState(const std::string& name, std::uint64_t& length, std::int64_t& changed) override;
   void removeTemporaryDirectoriesOfEndedRuns(const std::string& name) override;
-  // Text files (the dialogue's chart files) are never written over a file
-  // of one of these names (a data set's files, an index), whatever link
-  // the name given leads through when it is opened.
-  void protectNames(std::vector<std::string> names) { protectedNames_ = std::move(names); }
   Status findOutputPlace(const std::string& name, OutputPlace& place, bool anyCase) override;
   using FileSystem::findOutputPlace;
   Status openOutput(const OutputPlace& place, OutputForm form, const std::string& temporaryStem,
@@ -87,7 +83,6 @@ class PosixFileSystem final : public FileSystem {
   bool nativeNames_ = false;
   std::uint64_t wholeFileLimit_ = WholeFileLimit;
   std::string reason_;
-  std::vector<std::string> protectedNames_;
 };
 
 }  // namespace kinrow
